@@ -1,0 +1,41 @@
+// orvik-tool: the program's libraries from the command line.
+
+#include "tools/command.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orvik_tool {
+
+namespace {
+std::vector<command>& registry() {
+    static std::vector<command> all;
+    return all;
+}
+} // namespace
+
+registration::registration(std::string name, std::string usage, command_function run) {
+    registry().push_back({std::move(name), std::move(usage), std::move(run)});
+}
+
+const std::vector<command>& commands() {
+    return registry();
+}
+
+} // namespace orvik_tool
+
+int main(int argc, char** argv) {
+    using namespace orvik_tool;
+    auto all = commands();
+    std::sort(all.begin(), all.end(),
+              [](const command& a, const command& b) { return a.name < b.name; });
+    if (argc >= 2) {
+        for (const command& c : all)
+            if (c.name == argv[1])
+                return c.run(arguments(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "usage: orvik-tool COMMAND ARGUMENTS\ncommands:\n");
+    for (const command& c : all)
+        std::fprintf(stderr, "  %s %s\n", c.name.c_str(), c.usage.c_str());
+    return 1;
+}

@@ -1,0 +1,35 @@
+// orvik-tool xml FILE: the element tree as the writer prints it, and how the scan and
+// the build went.
+
+#include "tools/command.h"
+#include "xml/node.h"
+#include "xml/text.h"
+
+#include <cstdio>
+
+namespace {
+
+int print_tree(const orvik_tool::arguments& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: orvik-tool xml FILE\n");
+        return 1;
+    }
+    std::string text;
+    if (!orvikxml::read_text_file(args[0], text)) {
+        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        return 1;
+    }
+    orvikxml::lexer tokens;
+    const bool scanned = tokens.read_text(std::move(text));
+    orvikxml::node document;
+    const bool built = document.build(tokens);
+    const std::string written = document.to_string("    ", "");
+    std::fwrite(written.data(), 1, written.size(), stdout);
+    std::fprintf(stderr, "scan=%s build=%s\n", scanned ? "ok" : "failed",
+                 built ? "ok" : "failed");
+    return 0;
+}
+
+const orvik_tool::registration xml_command("xml", "FILE", print_tree);
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "xml/lexer.h"
+
+#include "xml/node.h"
+#include "xml/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace orvikxml {
+
+namespace {
+
+size_t find_byte(const std::string& s, char c, size_t from) {
+    if (from >= s.size())
+        return std::string::npos;
+    const void* hit = std::memchr(s.data() + from, c, s.size() - from);
+    return hit ? static_cast<const char*>(hit) - s.data() : std::string::npos;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+} // namespace
+
+bool lexer::load(const std::string& path) {
+    std::string text;
+    if (!read_text_file(path, text))
+        return false;
+    return read_text(std::move(text));
+}
+
+bool lexer::read(std::istream& in) {
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    return read_text(std::move(text));
+}
+
+bool lexer::read_text(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return tokenize(std::move(text));
+}
+
+lexer::added lexer::add_candidate(size_t begin, size_t end) {
+    const char* s = buffer_.data();
+    while (begin < end && is_blank(s[begin]))
+        ++begin;
+    while (end > begin && is_blank(s[end - 1]))
+        --end;
+    if (begin == end)
+        return added::nothing;
+    const auto length = static_cast<uint32_t>(end - begin);
+    if (s[begin] != '<') {
+        tokens_.push_back({static_cast<uint32_t>(begin), length, tag_kind::text});
+        return added::token;
+    }
+    // A tag: the leading '<' and the last character go.
+    auto inner = static_cast<uint32_t>(begin + 1);
+    uint32_t inner_length = length >= 2 ? length - 2 : 0;
+    const char second = length > 1 ? s[begin + 1] : '\0';
+    if (second == '/') {
+        ++inner;
+        inner_length = inner_length > 0 ? inner_length - 1 : 0;
+        tokens_.push_back({inner, inner_length, tag_kind::close});
+        return added::token;
+    }
+    if (second == '!') {
+        if (length > 2 && s[begin + 2] == '[') {
+            tokens_.push_back({inner, inner_length, tag_kind::cdata});
+            return added::token;
+        }
+        return added::nothing; // comment or document type
+    }
+    if (second == '?') {
+        declarations_.push_back({inner, inner_length, tag_kind::declaration});
+        return added::declaration;
+    }
+    tokens_.push_back({inner, inner_length, tag_kind::open});
+    return added::token;
+}
+
+void lexer::add_close_for_self_closing() {
+    const token& last = tokens_.back();
+    const auto word = first_word(view(last).text);
+    tokens_.push_back({last.offset, static_cast<uint32_t>(word.size()), tag_kind::close});
+}
+
+bool lexer::tokenize(std::string text) {
+    buffer_ = std::move(text);
+    tokens_.clear();
+    declarations_.clear();
+    // Offsets are 32-bit; a larger text is not something a feed reader should scan.
+    if (buffer_.size() >= std::numeric_limits<uint32_t>::max())
+        return false;
+    tokens_.reserve(buffer_.size() / 32);
+
+    static constexpr std::string_view cdata_start = "![CDATA[";
+    size_t mark = find_byte(buffer_, '<', 0);
+    size_t pos = 0;
+    for (;;) {
+        pos = find_byte(buffer_, '<', pos);
+        if (pos == std::string::npos)
+            return true;
+        if (pos - mark > 1)
+            add_candidate(mark + 1, pos);
+        if (buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
+            const size_t close = buffer_.find("]]>", pos + cdata_start.size());
+            if (close == std::string::npos)
+                return false;
+            add_candidate(pos, close + 3);
+            mark = close + 2;
+            pos = close + 3;
+            continue;
+        }
+        const size_t gt = find_byte(buffer_, '>', pos);
+        if (gt == std::string::npos)
+            return false;
+        const added what = add_candidate(pos, gt + 1);
+        if (buffer_[gt - 1] == '/' && what == added::token)
+            add_close_for_self_closing();
+        mark = pos = gt;
+    }
+}
+
+std::string lexer::encoding() const {
+    for (const token& declaration : declarations_) {
+        const node start = node::from_start_tag(view(declaration).text);
+        const auto found = start.find_attribute("encoding");
+        if (found != start.attributes_end())
+            return found->value;
+    }
+    return {};
+}
+
+std::vector<tag> lexer::declarations() const {
+    std::vector<tag> out;
+    out.reserve(declarations_.size());
+    for (const token& declaration : declarations_)
+        out.push_back(view(declaration));
+    return out;
+}
+
+} // namespace orvikxml

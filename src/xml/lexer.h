@@ -1,0 +1,106 @@
+#pragma once
+// The tolerant tag scanner: splits text at '<' and '>' into tokens. It never decodes
+// entities and passes bytes through in whatever 8-bit encoding the text has.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvikxml {
+
+enum class tag_kind : unsigned char {
+    open = 1,
+    close = 2,
+    text = 3,
+    comment = 4,
+    declaration = 5,
+    cdata = 6,
+};
+
+// One token; the text points into the lexer's buffer and lives as long as it does.
+struct tag {
+    tag_kind kind;
+    std::string_view text;
+};
+
+class lexer {
+public:
+    lexer() = default;
+    // Scans at once; carriage returns are kept.
+    explicit lexer(std::string text) { tokenize(std::move(text)); }
+
+    // Reads the file in text mode and scans it with carriage returns made blanks.
+    bool load(const std::string& path);
+    bool read(std::istream& in);
+    // Scans text taken as the new buffer. False at a '<' without '>' or a CDATA section
+    // without "]]>"; the tokens found before stay.
+    bool tokenize(std::string text);
+    // The same as read, for text already in memory.
+    bool read_text(std::string text);
+
+    const std::string& buffer() const { return buffer_; }
+    // The first encoding attribute of the declarations, as written; "" when none.
+    std::string encoding() const;
+
+    class iterator;
+    iterator begin() const;
+    iterator end() const;
+    size_t size() const { return tokens_.size(); }
+    tag operator[](size_t index) const { return view(tokens_[index]); }
+    std::vector<tag> declarations() const;
+
+private:
+    struct token {
+        uint32_t offset;
+        uint32_t length;
+        tag_kind kind;
+    };
+    enum class added { nothing, token, declaration };
+
+    tag view(const token& t) const {
+        return {t.kind, std::string_view(buffer_).substr(t.offset, t.length)};
+    }
+    added add_candidate(size_t begin, size_t end);
+    void add_close_for_self_closing();
+
+    std::string buffer_;
+    std::vector<token> tokens_;
+    std::vector<token> declarations_;
+};
+
+class lexer::iterator {
+public:
+    using value_type = tag;
+    using difference_type = std::ptrdiff_t;
+    using iterator_category = std::forward_iterator_tag;
+
+    iterator() = default;
+    iterator(const lexer* owner, size_t index) : owner_(owner), index_(index) {}
+    tag operator*() const { return (*owner_)[index_]; }
+    iterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    iterator operator++(int) {
+        iterator before = *this;
+        ++index_;
+        return before;
+    }
+    bool operator==(const iterator& other) const { return index_ == other.index_; }
+    size_t index() const { return index_; }
+
+private:
+    const lexer* owner_ = nullptr;
+    size_t index_ = 0;
+};
+
+inline lexer::iterator lexer::begin() const {
+    return {this, 0};
+}
+inline lexer::iterator lexer::end() const {
+    return {this, tokens_.size()};
+}
+
+} // namespace orvikxml

@@ -1,0 +1,140 @@
+#include "xml/text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvikxml {
+
+std::string_view trimmed_view(std::string_view s, std::string_view characters) {
+    const auto first = s.find_first_not_of(characters);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(characters);
+    return s.substr(first, last - first + 1);
+}
+
+void trim(std::string& s, std::string_view characters) {
+    const auto first = s.find_first_not_of(characters);
+    if (first == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s.erase(s.find_last_not_of(characters) + 1);
+    s.erase(0, first);
+}
+
+std::string trimmed(std::string_view s, std::string_view characters) {
+    return std::string(trimmed_view(s, characters));
+}
+
+std::string_view first_word(std::string_view s) {
+    return s.substr(0, s.find_first_of(blanks));
+}
+
+namespace {
+
+bool read_all(const std::string& path, std::string& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string data;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.append(chunk, got);
+    std::fclose(file);
+    out = std::move(data);
+    return true;
+}
+
+struct fd_owner {
+    int fd = -1;
+    ~fd_owner() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+bool read_file(const std::string& path, std::string& out) {
+    return read_all(path, out);
+}
+
+bool read_text_file(const std::string& path, std::string& out) {
+    std::string data;
+    if (!read_all(path, data))
+        return false;
+    if (const auto eof = data.find('\x1a'); eof != std::string::npos)
+        data.erase(eof);
+    size_t to = 0;
+    for (size_t from = 0; from < data.size(); ++from) {
+        if (data[from] == '\r' && from + 1 < data.size() && data[from + 1] == '\n')
+            continue;
+        data[to++] = data[from];
+    }
+    data.resize(to);
+    out = std::move(data);
+    return true;
+}
+
+std::string to_text_mode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    size_t start = 0;
+    for (size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1) {
+        out.append(text, start, lf - start);
+        out += "\r\n";
+    }
+    out.append(text, start);
+    return out;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes) {
+    // Write through a symbolic link to the file it names, and keep its permissions.
+    std::string target = path;
+    if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
+        target = resolved;
+    mode_t mode = 0644;
+    if (struct stat info; ::stat(target.c_str(), &info) == 0)
+        mode = info.st_mode & 07777;
+
+    std::string temporary = target + ".tmp-XXXXXX";
+    fd_owner out{::mkstemp(temporary.data())};
+    if (out.fd < 0)
+        return false;
+    const bool written =
+        write_all(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+    const bool closed = ::close(out.fd) == 0;
+    out.fd = -1;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_text_file(const std::string& path, std::string_view text) {
+    return replace_file(path, to_text_mode(text));
+}
+
+} // namespace orvikxml

@@ -1,0 +1,35 @@
+#pragma once
+// String and text-file helpers shared by the XML library and its callers.
+
+#include <string>
+#include <string_view>
+
+namespace orvikxml {
+
+inline constexpr std::string_view blanks = " \t\n";
+
+// Removes every character of `characters` from both ends of s.
+void trim(std::string& s, std::string_view characters);
+std::string trimmed(std::string_view s, std::string_view characters);
+std::string_view trimmed_view(std::string_view s, std::string_view characters);
+
+// s up to its first blank, tab or line feed.
+std::string_view first_word(std::string_view s);
+
+// Reads a file in text mode: CR LF becomes LF and a byte 26 ends the data.
+// Leaves `out` untouched and returns false when the file cannot be opened.
+bool read_text_file(const std::string& path, std::string& out);
+bool read_file(const std::string& path, std::string& out);
+
+// LF becomes CR LF, as text mode stores it.
+std::string to_text_mode(std::string_view text);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
+// crash or a full disk never leaves a half-written file. False when any step failed,
+// in which case `path` is untouched.
+bool replace_file(const std::string& path, std::string_view bytes);
+
+// Text mode plus replace_file.
+bool write_text_file(const std::string& path, std::string_view text);
+
+} // namespace orvikxml

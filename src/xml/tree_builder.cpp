@@ -1,0 +1,143 @@
+// Builds the element tree from the scanner's tokens.
+//
+// Each element's end is the first close tag with the same first word at depth 0 after
+// its start tag, searched only inside the parent's range. Searching that way for every
+// start tag is quadratic on hostile input (a megabyte of unclosed tags), so the ends
+// are found once for all tags beforehand: per first word, start tags are brackets that
+// close tags match, which is exactly what the depth-counting search finds. A search
+// bounded by the parent's range then succeeds exactly when the precomputed end lies
+// inside that range. The elements are built with an explicit stack instead of one
+// native frame per nesting level.
+
+#include "xml/node.h"
+#include "xml/text.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvikxml {
+
+namespace {
+
+constexpr uint32_t no_end = UINT32_MAX;
+
+std::vector<uint32_t> match_ends(const lexer& tokens) {
+    const size_t count = tokens.size();
+    std::vector<uint32_t> ends(count, no_end);
+    std::unordered_map<std::string_view, std::vector<uint32_t>> open_by_word;
+    open_by_word.reserve(64);
+    // Consecutive tags mostly share few words; remember the last one looked up.
+    std::string_view last_word;
+    std::vector<uint32_t>* last_stack = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const tag token = tokens[i];
+        if (token.kind != tag_kind::open && token.kind != tag_kind::close)
+            continue;
+        const auto word = first_word(token.text);
+        std::vector<uint32_t>* stack = last_stack;
+        if (!stack || word != last_word) {
+            stack = &open_by_word[word];
+            last_word = word;
+            last_stack = stack;
+        }
+        if (token.kind == tag_kind::open) {
+            stack->push_back(static_cast<uint32_t>(i));
+        } else if (!stack->empty()) {
+            ends[stack->back()] = static_cast<uint32_t>(i);
+            stack->pop_back();
+        }
+    }
+    return ends;
+}
+
+} // namespace
+
+class tree_builder {
+public:
+    explicit tree_builder(const lexer& tokens) : tokens_(tokens), ends_(match_ends(tokens)) {}
+
+    bool build(node& root) {
+        root.clear();
+        const size_t count = tokens_.size();
+        if (count == 0)
+            return true;
+        if (tokens_[0].kind != tag_kind::open)
+            return false;
+        bool result = true;
+        std::vector<frame> stack;
+        stack.push_back(start_element(root, 0, count));
+        while (!stack.empty()) {
+            frame& current = stack.back();
+            if (current.next >= current.end) {
+                stack.pop_back();
+                continue;
+            }
+            const size_t index = current.next;
+            const tag token = tokens_[index];
+            if (token.kind == tag_kind::open) {
+                size_t last = ends_[index];
+                if (last == no_end || last >= current.end) {
+                    last = index;
+                    result = false;
+                }
+                current.next = last + 1;
+                node& child = current.element->children_.get().emplace_back();
+                stack.push_back(start_element(child, index, last + 1));
+                continue;
+            }
+            node& element = *current.element;
+            if (element.text_.empty())
+                element.text_ = std::string(token.text);
+            else
+                element.children_.get().emplace_back().text_ = std::string(token.text) + '\n';
+            current.next = index + 1;
+            result = false;
+        }
+        return result;
+    }
+
+private:
+    struct frame {
+        node* element;
+        size_t next; // next token inside the element
+        size_t end;  // one past the element's inner tokens
+    };
+
+    // Takes name, attributes and leading text of the element whose tokens are
+    // [first, last); the last token is its end and is left out.
+    frame start_element(node& element, size_t first, size_t last) {
+        const auto start_tag = tokens_[first].text;
+        const auto name_end = start_tag.find_first_of(" /\t\n");
+        element.name_ = std::string(start_tag.substr(0, name_end));
+        if (name_end != std::string_view::npos)
+            element.parse_attributes(start_tag.substr(name_end + 1));
+        size_t next = first + 1;
+        const size_t end = next < last ? last - 1 : last;
+        if (next < end) {
+            const tag token = tokens_[next];
+            if (token.kind == tag_kind::text) {
+                element.text_ = std::string(token.text);
+                element.text_kind_ = text_kind::plain;
+                ++next;
+            } else if (token.kind == tag_kind::cdata) {
+                element.text_kind_ = text_kind::cdata;
+                element.text_ = token.text.size() >= 10
+                                    ? std::string(token.text.substr(8, token.text.size() - 10))
+                                    : std::string();
+                ++next;
+            }
+        }
+        return {&element, next, end};
+    }
+
+    const lexer& tokens_;
+    std::vector<uint32_t> ends_;
+};
+
+bool node::build(const lexer& tokens) {
+    tree_builder builder(tokens);
+    return builder.build(*this);
+}
+
+} // namespace orvikxml

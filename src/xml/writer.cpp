@@ -1,0 +1,95 @@
+// The writer: indented text, nothing escaped, no XML declaration. Walks the tree with
+// an explicit stack so that deep documents do not exhaust the native stack.
+
+#include "xml/node.h"
+
+#include <vector>
+
+namespace orvikxml {
+
+namespace {
+
+void append_indent(std::string& out, std::string_view indent, std::string_view unit,
+                   size_t depth) {
+    out += indent;
+    for (size_t i = 0; i < depth; ++i)
+        out += unit;
+}
+
+} // namespace
+
+std::string node::to_string(std::string_view unit, std::string_view indent) const {
+    struct frame {
+        const node* element;
+        const_iterator next_child;
+    };
+    std::string out;
+    std::vector<frame> stack;
+
+    auto open = [&](const node& element) {
+        const size_t depth = stack.size();
+        const bool has_children = !element.empty();
+        if (!element.name_.empty()) {
+            append_indent(out, indent, unit, depth);
+            out += '<';
+            out += element.name_;
+            for (auto a = element.attributes_begin(); a != element.attributes_end(); ++a) {
+                out += ' ';
+                out += a->name;
+                out += "=\"";
+                out += a->value;
+                out += '"';
+            }
+            out += '>';
+        }
+        if (has_children)
+            out += '\n';
+        if (!element.text_.empty()) {
+            if (has_children)
+                append_indent(out, indent, unit, depth + 1);
+            if (element.text_kind_ == text_kind::cdata) {
+                out += "<![CDATA[";
+                out += element.text_;
+                out += "]]>";
+            } else {
+                out += element.text_;
+            }
+            if (has_children)
+                out += '\n';
+        }
+        stack.push_back({&element, element.begin()});
+    };
+
+    auto close = [&](const node& element) {
+        const size_t depth = stack.size();
+        const bool has_children = !element.empty();
+        if (has_children)
+            append_indent(out, indent, unit, depth);
+        if (element.name_.empty())
+            return;
+        if (element.text_.empty() && !has_children) {
+            out.back() = ' ';
+            out += "/>\n";
+        } else {
+            out += "</";
+            out += element.name_;
+            out += ">\n";
+        }
+    };
+
+    open(*this);
+    while (!stack.empty()) {
+        frame& current = stack.back();
+        if (current.next_child != current.element->end()) {
+            const node& child = *current.next_child++;
+            open(child);
+            continue;
+        }
+        const node& element = *current.element;
+        stack.pop_back();
+        close(element);
+    }
+    return out;
+}
+
+} // namespace orvikxml

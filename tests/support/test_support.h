@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the tests: scratch directories, files, running the tools.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
+
+// Path of a file under tests/data/.
+std::string data_file(const std::string& name);
+// The third-party feed corpus beside the project, or "" when it is absent.
+std::string corpus_dir();
+
+struct command_result {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+// Runs argv (no shell) and collects its exit code and both output streams.
+command_result run(const std::vector<std::string>& argv);
+
+} // namespace test_support

@@ -1,0 +1,75 @@
+// The real tree builder must give exactly the tree and result of the literal algorithm.
+
+#include "reference_builder.h"
+#include "tree_dump.h"
+#include "xml/node.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// Fragments that exercise matching by first word, self-closing tags, stray close tags,
+// text and CDATA in every position, and names that share prefixes.
+const char* const fragments[] = {
+    "<a>",      "</a>",         "<a x='1'>",      "<a/>",    "<a />",   "</a >",
+    "<b>",      "</b>",         "<b\ty=\"2\">",   "</b\t>",  "<b/>",    "<ab>",
+    "</ab>",    "<a:b>",        "</a:b>",         "<c>",     "</c>",    "< a>",
+    "</ a>",    "text",         " more text ",    "<![CDATA[cd]]>",      "<![CDATA[]]>",
+    "<!-- c -->", "<?pi x?>",   "<>",             "</>",     "<a\n>",   "</a\n>",
+    "<![x]>",   "<a/ >",        "<b y='/'/>",
+};
+
+std::string random_soup(std::mt19937& random, size_t length) {
+    std::uniform_int_distribution<size_t> pick(0, std::size(fragments) - 1);
+    std::string soup;
+    for (size_t i = 0; i < length; ++i)
+        soup += fragments[pick(random)];
+    return soup;
+}
+
+TEST(TreeBuilderDifferential, MatchesTheLiteralAlgorithmOnRandomTokenSoups) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<size_t> length(0, 60);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string soup = random_soup(random, length(random));
+        const orvikxml::lexer tokens(soup);
+        orvikxml::node fast, literal;
+        const bool fast_result = fast.build(tokens);
+        const bool literal_result = reference::build(literal, tokens, 0, tokens.size());
+        ASSERT_EQ(fast_result, literal_result) << soup;
+        ASSERT_EQ(dump_tree(fast), dump_tree(literal)) << soup;
+    }
+}
+
+TEST(TreeBuilderDifferential, MatchesOnWellFormedLookingDocuments) {
+    // Mostly balanced documents take the deep paths that random soups rarely reach.
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string soup;
+        std::vector<std::string> open;
+        for (int step = 0; step < 200; ++step) {
+            const int choice = static_cast<int>(random() % 10);
+            if (choice < 4) {
+                const std::string name(1, static_cast<char>('a' + random() % 3));
+                soup += "<" + name + ">";
+                open.push_back(name);
+            } else if (choice < 7 && !open.empty()) {
+                soup += "</" + open.back() + ">";
+                open.pop_back();
+            } else if (choice < 8) {
+                soup += "t";
+            } else if (choice < 9) {
+                soup += "<e/>";
+            } else {
+                soup += fragments[random() % std::size(fragments)];
+            }
+        }
+        const orvikxml::lexer tokens(soup);
+        orvikxml::node fast, literal;
+        ASSERT_EQ(fast.build(tokens), reference::build(literal, tokens, 0, tokens.size()));
+        ASSERT_EQ(dump_tree(fast), dump_tree(literal)) << soup;
+    }
+}
+
+} // namespace
