@@ -1,0 +1,231 @@
+#include "content/encoding.h"
+
+#include "content/ansi.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using byte_table = std::array<unsigned char, 256>;
+
+// Characters of windows-1251 bytes 80-FF; C0-FF are U+0410-U+044F.
+constexpr std::array<char16_t, 64> upper_half_characters = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+};
+
+constexpr char16_t character_of(unsigned char byte) {
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return char16_t(0x0410 + (byte - 0xC0));
+    return upper_half_characters[byte - 0x80];
+}
+
+// Windows-1251 bytes of U+0400-U+04FF, 0 where the code page has none.
+constexpr byte_table make_cyrillic_bytes() {
+    byte_table table{};
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        const char16_t c = character_of(static_cast<unsigned char>(byte));
+        if (c >= 0x0400 && c < 0x0500)
+            table[c - 0x0400] = static_cast<unsigned char>(byte);
+    }
+    return table;
+}
+constexpr byte_table cyrillic_bytes = make_cyrillic_bytes();
+
+// The other characters of 80-BF, for the rare code points outside U+0400-U+04FF.
+struct other_character {
+    char32_t code;
+    unsigned char byte;
+};
+constexpr size_t other_character_count = 34;
+constexpr std::array<other_character, other_character_count> make_other_characters() {
+    std::array<other_character, other_character_count> list{};
+    size_t n = 0;
+    for (unsigned byte = 0x80; byte < 0xC0; ++byte) {
+        const char16_t c = character_of(static_cast<unsigned char>(byte));
+        if (c < 0x0400 || c >= 0x0500)
+            list[n++] = {c, static_cast<unsigned char>(byte)};
+    }
+    return list;
+}
+constexpr auto other_characters = make_other_characters();
+
+char ansi_byte_of(char32_t code) {
+    if (code < 0x80)
+        return static_cast<char>(code);
+    if (code >= 0x0400 && code < 0x0500) {
+        const unsigned char byte = cyrillic_bytes[code - 0x0400];
+        return byte ? static_cast<char>(byte) : '?';
+    }
+    for (const other_character& c : other_characters)
+        if (c.code == code)
+            return static_cast<char>(c.byte);
+    return '?';
+}
+
+// Decodes one multi-byte sequence starting at text[i] (a byte >= 0x80) and returns the
+// position after it. A bad sequence gives U+FFFD; it spans its lead byte and the
+// continuation bytes that follow it, up to the length the lead byte announces.
+size_t decode_sequence(std::string_view text, size_t i, char32_t& code) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t needed;
+    char32_t smallest;
+    if (lead >= 0xC0 && lead < 0xE0) {
+        needed = 1, smallest = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        needed = 2, smallest = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+        needed = 3, smallest = 0x10000, code = lead & 0x07;
+    } else {
+        code = 0xFFFD;
+        return i + 1;
+    }
+    size_t j = i + 1;
+    const size_t end = std::min(text.size(), j + needed);
+    while (j < end && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80)
+        code = (code << 6) | (static_cast<unsigned char>(text[j++]) & 0x3F);
+    const bool complete = j - i - 1 == needed;
+    if (!complete || code < smallest || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        code = 0xFFFD;
+    return j;
+}
+
+constexpr byte_table make_koi8r_table() {
+    // Positions in а..я of the KOI8-R letters C0-DF (lower case; E0-FF are the capitals).
+    constexpr unsigned char letter_order[32] = {30, 0,  1,  22, 4,  5,  20, 3,  21, 8,  9,
+                                                10, 11, 12, 13, 14, 15, 31, 16, 17, 18, 19,
+                                                6,  2,  28, 27, 7,  24, 29, 25, 23, 26};
+    // Line drawing and signs become their nearest ASCII look-alikes.
+    constexpr unsigned char signs[64] = {
+        0x2D, 0xA6, 0x2D, 0xAC, 0x4C, 0x2D, 0x2B, 0x2B, 0x54, 0x2B, 0x2B, 0x2D, 0x2D,
+        0x2D, 0xA6, 0xA6, 0x2D, 0x2D, 0x2D, 0xA6, 0xA6, 0x95, 0x76, 0x3D, 0x3C, 0x3E,
+        0xA0, 0xA6, 0xB0, 0x32, 0xB7, 0x3A, 0x3D, 0xA6, 0x2D, 0xB8, 0xE3, 0xE3, 0xAC,
+        0xAC, 0xAC, 0x4C, 0x4C, 0x4C, 0x2D, 0x2D, 0x2D, 0xA6, 0xA6, 0xA6, 0xA6, 0xA8,
+        0xA6, 0xA6, 0x54, 0x54, 0x54, 0xA6, 0xA6, 0xA6, 0x2B, 0x2B, 0x2B, 0x63};
+    byte_table table{};
+    for (unsigned byte = 0; byte < 0x80; ++byte)
+        table[byte] = static_cast<unsigned char>(byte);
+    for (unsigned i = 0; i < 64; ++i)
+        table[0x80 + i] = signs[i];
+    for (unsigned i = 0; i < 32; ++i) {
+        table[0xC0 + i] = static_cast<unsigned char>(0xE0 + letter_order[i]);
+        table[0xE0 + i] = static_cast<unsigned char>(0xC0 + letter_order[i]);
+    }
+    return table;
+}
+constexpr byte_table koi8r_table = make_koi8r_table();
+
+constexpr byte_table make_lower_case_table() {
+    byte_table table{};
+    for (unsigned byte = 0; byte < 0x100; ++byte)
+        table[byte] = static_cast<unsigned char>(byte);
+    for (unsigned byte = 'A'; byte <= 'Z'; ++byte)
+        table[byte] = static_cast<unsigned char>(byte + 0x20);
+    for (unsigned byte = 0xC0; byte < 0xE0; ++byte)
+        table[byte] = static_cast<unsigned char>(byte + 0x20);
+    table[0xA8] = 0xB8;
+    return table;
+}
+constexpr byte_table lower_case_table = make_lower_case_table();
+
+// Length of the run of ASCII bytes at the start of [p, end), eight bytes at a time.
+size_t ascii_run(const char* p, const char* end) {
+    const char* start = p;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        p += 8;
+    }
+    while (p < end && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return static_cast<size_t>(p - start);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string utf8_to_ansi(std::string_view utf8) {
+    std::string out;
+    out.resize(utf8.size()); // never longer than the input
+    char* write = out.data();
+    const char* data = utf8.data();
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t run = ascii_run(data + i, data + utf8.size());
+        std::memcpy(write, data + i, run);
+        write += run;
+        i += run;
+        if (i == utf8.size())
+            break;
+        char32_t code;
+        i = decode_sequence(utf8, i, code);
+        *write++ = ansi_byte_of(code);
+    }
+    out.resize(static_cast<size_t>(write - out.data()));
+    return out;
+}
+
+std::string ansi(std::string_view utf8) {
+    return utf8_to_ansi(utf8);
+}
+
+std::string ansi_to_utf8(std::string_view ansi_text) {
+    std::string out;
+    out.reserve(ansi_text.size() * 2);
+    for (const char byte : ansi_text)
+        append_utf8(out, character_of(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+void convert_to_ansi(std::string& text, std::string_view encoding) {
+    if (encoding.empty() || encoding == "utf-8")
+        text = utf8_to_ansi(text);
+    else if (encoding == "koi8-r")
+        koi8r_to_1251(text);
+}
+
+void koi8r_to_1251(std::string& text) {
+    for (char& byte : text)
+        byte = static_cast<char>(koi8r_table[static_cast<unsigned char>(byte)]);
+}
+
+void koi8r_to_1251(char* text) {
+    if (!text)
+        return;
+    for (; *text; ++text)
+        *text = static_cast<char>(koi8r_table[static_cast<unsigned char>(*text)]);
+}
+
+void lower_case(std::string& text) {
+    for (char& byte : text)
+        byte = lower_case(byte);
+}
+
+char lower_case(char byte) {
+    return static_cast<char>(lower_case_table[static_cast<unsigned char>(byte)]);
+}
