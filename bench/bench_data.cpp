@@ -6,8 +6,8 @@ namespace bench_data {
 
 std::string rss_document(size_t bytes) {
     std::mt19937 random(42);
-    const char* words[] = {"market", "новости", "release", "update", "government", "science",
-                           "погода", "sports", "technology", "report", "city", "people"};
+    const char* words[] = {"market", "новости", "release",    "update", "government", "science",
+                           "погода", "sports",  "technology", "report", "city",       "people"};
     auto sentence = [&](int length) {
         std::string out;
         for (int i = 0; i < length; ++i) {
@@ -28,8 +28,10 @@ std::string rss_document(size_t bytes) {
         doc += "<item>\n<title>" + sentence(6) + "</title>\n";
         doc += "<link>http://example.com/news/" + id + "?ref=rss&amp;utm=feed</link>\n";
         doc += "<guid isPermaLink=\"false\">example-" + id + "</guid>\n";
-        doc += "<description>&lt;p&gt;" + sentence(40) + "&lt;/p&gt;&lt;img src=\"http://"
-               "example.com/i/" + id + ".jpg\" /&gt;</description>\n";
+        doc += "<description>&lt;p&gt;" + sentence(40) +
+               "&lt;/p&gt;&lt;img src=\"http://"
+               "example.com/i/" +
+               id + ".jpg\" /&gt;</description>\n";
         doc += "<category>" + sentence(1) + "</category>\n<dc:creator>" + sentence(2) +
                "</dc:creator>\n";
         doc += "<pubDate>Mon, 14 Dec 2026 " + std::to_string(10 + n % 10) +

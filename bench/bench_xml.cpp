@@ -11,6 +11,7 @@
 #include <libxml/parser.h>
 #include <new>
 #include <pugixml.hpp>
+#include <thread>
 
 namespace {
 
@@ -29,21 +30,29 @@ const std::string& document(size_t megabytes) {
     return megabytes == 5 ? five : fifty;
 }
 
-void ours(benchmark::State& state) {
-    const std::string& doc = document(state.range(0));
-    double peak_ratio = 0;
-    for (auto _ : state) {
+// The most memory one read holds at once, over the document size. Measured on a thread
+// of its own, whose node pool starts empty, so that the pool's blocks count.
+double peak_ratio(const std::string& doc) {
+    double ratio = 0;
+    std::thread([&] {
         const size_t before = live_bytes.load();
         peak_bytes = before;
-        {
-            orvikxml::node tree;
-            tree.read_text(doc); // copies the text, as reading a file would
-            benchmark::DoNotOptimize(tree);
-            peak_ratio = double(peak_bytes.load() - before) / double(doc.size());
-        }
+        orvikxml::node tree;
+        tree.read_text(doc);
+        ratio = double(peak_bytes.load() - before) / double(doc.size());
+    }).join();
+    return ratio;
+}
+
+void ours(benchmark::State& state) {
+    const std::string& doc = document(state.range(0));
+    for (auto _ : state) {
+        orvikxml::node tree;
+        tree.read_text(doc); // copies the text, as reading a file would
+        benchmark::DoNotOptimize(tree);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
-    state.counters["peak/size"] = peak_ratio;
+    state.counters["peak/size"] = peak_ratio(doc);
 }
 
 void libxml2_dom(benchmark::State& state) {

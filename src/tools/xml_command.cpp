@@ -25,8 +25,7 @@ int print_tree(const orvik_tool::arguments& args) {
     const bool built = document.build(tokens);
     const std::string written = document.to_string("    ", "");
     std::fwrite(written.data(), 1, written.size(), stdout);
-    std::fprintf(stderr, "scan=%s build=%s\n", scanned ? "ok" : "failed",
-                 built ? "ok" : "failed");
+    std::fprintf(stderr, "scan=%s build=%s\n", scanned ? "ok" : "failed", built ? "ok" : "failed");
     return 0;
 }
 

@@ -38,7 +38,9 @@ bool lexer::read(std::istream& in) {
 }
 
 bool lexer::read_text(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', ' ');
+    for (size_t cr = find_byte(text, '\r', 0); cr != std::string::npos;
+         cr = find_byte(text, '\r', cr + 1))
+        text[cr] = ' ';
     return tokenize(std::move(text));
 }
 
@@ -93,7 +95,7 @@ bool lexer::tokenize(std::string text) {
     // Offsets are 32-bit; a larger text is not something a feed reader should scan.
     if (buffer_.size() >= std::numeric_limits<uint32_t>::max())
         return false;
-    tokens_.reserve(buffer_.size() / 32);
+    tokens_.reserve(buffer_.size() / 24);
 
     static constexpr std::string_view cdata_start = "![CDATA[";
     size_t mark = find_byte(buffer_, '<', 0);
@@ -104,7 +106,8 @@ bool lexer::tokenize(std::string text) {
             return true;
         if (pos - mark > 1)
             add_candidate(mark + 1, pos);
-        if (buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
+        if (pos + 1 < buffer_.size() && buffer_[pos + 1] == '!' &&
+            buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
             const size_t close = buffer_.find("]]>", pos + cdata_start.size());
             if (close == std::string::npos)
                 return false;

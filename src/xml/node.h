@@ -4,6 +4,7 @@
 
 #include "xml/attribute.h"
 #include "xml/lexer.h"
+#include "xml/pool_allocator.h"
 #include "xml/ptr_type.h"
 
 #include <istream>
@@ -15,8 +16,8 @@
 namespace orvikxml {
 
 class node;
-using child_list = std::list<node>;
-using attribute_list = std::list<attribute>;
+using child_list = std::list<node, pool_allocator<node>>;
+using attribute_list = std::list<attribute, pool_allocator<attribute>>;
 
 template <> void ptr_type<child_list>::destroy(ptr_type<child_list>::impl* held);
 

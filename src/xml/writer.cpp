@@ -9,8 +9,7 @@ namespace orvikxml {
 
 namespace {
 
-void append_indent(std::string& out, std::string_view indent, std::string_view unit,
-                   size_t depth) {
+void append_indent(std::string& out, std::string_view indent, std::string_view unit, size_t depth) {
     out += indent;
     for (size_t i = 0; i < depth; ++i)
         out += unit;

@@ -12,12 +12,22 @@ namespace {
 // Fragments that exercise matching by first word, self-closing tags, stray close tags,
 // text and CDATA in every position, and names that share prefixes.
 const char* const fragments[] = {
-    "<a>",      "</a>",         "<a x='1'>",      "<a/>",    "<a />",   "</a >",
-    "<b>",      "</b>",         "<b\ty=\"2\">",   "</b\t>",  "<b/>",    "<ab>",
-    "</ab>",    "<a:b>",        "</a:b>",         "<c>",     "</c>",    "< a>",
-    "</ a>",    "text",         " more text ",    "<![CDATA[cd]]>",      "<![CDATA[]]>",
-    "<!-- c -->", "<?pi x?>",   "<>",             "</>",     "<a\n>",   "</a\n>",
-    "<![x]>",   "<a/ >",        "<b y='/'/>",
+    "<a>",          "</a>",
+    "<a x='1'>",    "<a/>",
+    "<a />",        "</a >",
+    "<b>",          "</b>",
+    "<b\ty=\"2\">", "</b\t>",
+    "<b/>",         "<ab>",
+    "</ab>",        "<a:b>",
+    "</a:b>",       "<c>",
+    "</c>",         "< a>",
+    "</ a>",        "text",
+    " more text ",  "<![CDATA[cd]]>",
+    "<![CDATA[]]>", "<!-- c -->",
+    "<?pi x?>",     "<>",
+    "</>",          "<a\n>",
+    "</a\n>",       "<![x]>",
+    "<a/ >",        "<b y='/'/>",
 };
 
 std::string random_soup(std::mt19937& random, size_t length) {

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<a><![CDATA[x < y]]></a>\n"},
         build_case{"<a>t</a>", true, "(a {t})", "<a>t</a>\n"},
         build_case{"<a x=\"1\"/>", true, "(a @x=[1])", "<a x=\"1\" />\n"},
-        build_case{"<a title=\" it's \"/>", true, "(a @title=[it's])",
-                   "<a title=\"it's\" />\n"},
+        build_case{"<a title=\" it's \"/>", true, "(a @title=[it's])", "<a title=\"it's\" />\n"},
         build_case{"<a b=c>", true, "(a)", "<a />\n"},
         build_case{"<!-- x > y --><a/>", false, "()", ""},
         build_case{"<a>t<b/>u</a>", false, "(a {t}(b)( {u\n}))",
@@ -51,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<dc:r>\n    <dc:date>d</dc:date>\n</dc:r>\n"},
         build_case{"<a><a><a/></a></a>", true, "(a(a(a)))",
                    "<a>\n    <a>\n        <a />\n    </a>\n</a>\n"},
-        build_case{"text first<a/>", true, "(a)", "<a />\n"},
-        build_case{"", true, "()", ""}));
+        build_case{"text first<a/>", true, "(a)", "<a />\n"}, build_case{"", true, "()", ""}));
 
 TEST(Node, LoadReportsTheScannerAndReplacesCarriageReturns) {
     node document;
@@ -72,7 +70,7 @@ TEST(Node, ParseKeepsCarriageReturns) {
 TEST(Node, CopiesShareChildrenAndAttributes) {
     node original("root");
     node copy = original;
-    copy.child("added").attr("k") .set("v");
+    copy.child("added").attr("k").set("v");
     copy.attr("shared").set(7);
     ASSERT_EQ(original.size(), 1u);
     EXPECT_EQ(original.begin()->find_attribute("k")->value, "v");
@@ -117,12 +115,10 @@ TEST(Node, ParseAttributesCountsPieces) {
         size_t count;
         const char* tree;
     };
-    for (const row& r : {row{"a=\"1\" b='2'", 2, "(e @a=[1] @b=[2])"},
-                         row{"a=\"x'y\"", 1, "(e @a=[x'y])"},
-                         row{"\"orphan\"", 1, "(e @=[])"},
-                         row{"a=1 b=\"2\"", 1, "(e @a=[1 b=\"2])"},
-                         row{"a=\"1\" /", 1, "(e @a=[1])"},
-                         row{"a=\"unclosed", 0, "(e)"}}) {
+    for (const row& r :
+         {row{"a=\"1\" b='2'", 2, "(e @a=[1] @b=[2])"}, row{"a=\"x'y\"", 1, "(e @a=[x'y])"},
+          row{"\"orphan\"", 1, "(e @=[])"}, row{"a=1 b=\"2\"", 1, "(e @a=[1 b=\"2])"},
+          row{"a=\"1\" /", 1, "(e @a=[1])"}, row{"a=\"unclosed", 0, "(e)"}}) {
         node element("e");
         EXPECT_EQ(element.parse_attributes(r.text), r.count) << r.text;
         EXPECT_EQ(dump_tree(element), r.tree) << r.text;

@@ -34,7 +34,9 @@ TEST(TextHelpers, TrimAndFirstWord) {
 
 TEST(TextFiles, ReadingUndoesTextModeAndStopsAtCtrlZ) {
     temp_dir dir;
-    write_bytes(dir.file("f"), std::string("a\r\nb\rc\r\n\x1a" "after", 12));
+    write_bytes(dir.file("f"), std::string("a\r\nb\rc\r\n\x1a"
+                                           "after",
+                                           12));
     std::string text = "untouched";
     ASSERT_TRUE(orvikxml::read_text_file(dir.file("f"), text));
     EXPECT_EQ(text, "a\nb\rc\n");

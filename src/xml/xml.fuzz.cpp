@@ -1,0 +1,23 @@
+// Fuzzes the tag scanner and the tree builder: scan any bytes, build, strip prefixes,
+// write the tree back and read the written text again.
+
+#include "xml/node.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    orvikxml::lexer tokens;
+    tokens.read_text(text);
+    (void)tokens.encoding();
+    orvikxml::node document;
+    document.build(tokens);
+    document.strip_prefixes();
+    const std::string written = document.to_string("  ", "");
+    orvikxml::node again;
+    again.parse(written);
+    (void)again.find("channel");
+    return 0;
+}
