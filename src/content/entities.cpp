@@ -1,0 +1,129 @@
+#include "content/entities.h"
+
+#include "content/entity_tables.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+struct entity_tables {
+    std::span<const named_entity> names;
+    std::span<const numeric_entity> codes;
+};
+
+constexpr size_t longest_name = 6; // "brvbar", "curren", "dagger" ...
+constexpr size_t longest_code = 4; // "8730"
+
+std::optional<char> find_name(std::string_view name, std::span<const named_entity> table) {
+    if (name.size() > longest_name)
+        return std::nullopt;
+    const auto found = std::lower_bound(
+        table.begin(), table.end(), name,
+        [](const named_entity& entry, std::string_view key) { return entry.name < key; });
+    if (found == table.end() || found->name != name)
+        return std::nullopt;
+    return found->replacement;
+}
+
+// `digits` is the text after "#"; leading zeros are skipped, the rest must be a code.
+std::optional<char> find_code(std::string_view digits, std::span<const numeric_entity> table) {
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    digits.remove_prefix(first);
+    if (digits.size() > longest_code)
+        return std::nullopt;
+    unsigned code = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        code = code * 10 + static_cast<unsigned>(c - '0');
+    }
+    const auto found = std::lower_bound(
+        table.begin(), table.end(), code,
+        [](const numeric_entity& entry, unsigned key) { return entry.code < key; });
+    if (found == table.end() || found->code != code)
+        return std::nullopt;
+    return found->replacement;
+}
+
+std::optional<char> find_reference(std::string_view name, const entity_tables& tables) {
+    if (!name.empty() && name.front() == '#')
+        return find_code(name.substr(1), tables.codes);
+    return find_name(name, tables.names);
+}
+
+std::string decode(std::string_view text, const entity_tables& tables) {
+    std::string out;
+    out.reserve(text.size());
+    size_t p = 0;
+    // The next ";" found so far: reused while it lies ahead, so that many "&" before
+    // one distant ";" (or none) cost one scan, not one each.
+    size_t semicolon = 0;
+    bool semicolon_searched = false;
+    for (;;) {
+        const size_t ampersand = text.find('&', p);
+        if (ampersand == std::string_view::npos) {
+            out.append(text.substr(p));
+            return out;
+        }
+        out.append(text.substr(p, ampersand - p));
+        p = ampersand + 1;
+        if (!semicolon_searched || semicolon < p) {
+            semicolon = text.find(';', p);
+            semicolon_searched = true;
+        }
+        out += '&';
+        if (semicolon == std::string_view::npos) {
+            out.append(text.substr(p)); // no reference can end anywhere after here
+            return out;
+        }
+        if (const auto replacement = find_reference(text.substr(p, semicolon - p), tables)) {
+            out.back() = *replacement;
+            p = semicolon + 1;
+        }
+    }
+}
+
+} // namespace
+
+std::string decode_entities(std::string_view text) {
+    return decode(text, {full_named_entities(), full_numeric_entities()});
+}
+
+std::string decode_markup_entities(std::string_view text) {
+    return decode(text, {markup_named_entities(), markup_numeric_entities()});
+}
+
+std::string escape_xml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    size_t p = 0;
+    for (;;) {
+        const size_t special = text.find_first_of("<>\"&'", p);
+        if (special == std::string_view::npos) {
+            out.append(text.substr(p));
+            return out;
+        }
+        out.append(text.substr(p, special - p));
+        switch (text[special]) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += "&apos;";
+            break;
+        }
+        p = special + 1;
+    }
+}

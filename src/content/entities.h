@@ -1,0 +1,19 @@
+#pragma once
+// Character references in feed text, and escaping of text written into XML.
+// Stateless and thread-safe; all texts are windows-1251.
+
+#include <string>
+#include <string_view>
+
+// Replaces the named and decimal references the program knows (HTML names such as
+// "&amp;", "&laquo;", codes such as "&#1040;") by their windows-1251 bytes. Unknown
+// names, hexadecimal references and "&" without a later ";" stay as they are; the
+// result is not scanned again.
+std::string decode_entities(std::string_view text);
+
+// The reduced set for text put into HTML pages: punctuation names and the codes of
+// ASCII punctuation only, so markup written as references stays markup.
+std::string decode_markup_entities(std::string_view text);
+
+// "<", ">", double quote, "&" and apostrophe as references; every other byte as it is.
+std::string escape_xml(std::string_view text);
