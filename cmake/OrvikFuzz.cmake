@@ -11,3 +11,12 @@ foreach(source ${fuzz_sources})
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${stem} PRIVATE orvik_content orvik_xml)
 endforeach()
+
+# The libraries under test need coverage instrumentation too, or the fuzzer only sees
+# its own entry function.
+foreach(library orvik_xml orvik_content)
+    get_target_property(type ${library} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+        target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+endforeach()

@@ -1,0 +1,39 @@
+#include "content/channel.h"
+
+#include "content/encoding.h"
+#include "content/entities.h"
+
+namespace {
+
+template <typename Decode> void decode_fields(channel_t& channel, Decode decode) {
+    for (std::string* field : {&channel.title, &channel.description, &channel.link, &channel.image})
+        *field = decode(*field);
+    for (item_t& item : channel.items)
+        for (std::string* field :
+             {&item.link, &item.description, &item.author, &item.category, &item.title})
+            *field = decode(*field);
+}
+
+} // namespace
+
+void channel_t::convert_channel(std::string_view from, bool all) {
+    convert_to_ansi(title, from);
+    convert_to_ansi(description, from);
+    for (item_t& item : items) {
+        convert_to_ansi(item.title, from);
+        convert_to_ansi(item.author, from);
+        convert_to_ansi(item.category, from);
+        if (all)
+            convert_to_ansi(item.description, from);
+    }
+    if (all)
+        encoding = "windows-1251";
+}
+
+void channel_t::decode_channel_entities() {
+    decode_fields(*this, [](const std::string& text) { return decode_entities(text); });
+}
+
+void channel_t::decode_channel_markup_entities() {
+    decode_fields(*this, [](const std::string& text) { return decode_markup_entities(text); });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A parsed feed document: the channel's header fields and its items, with the text
+// kept byte for byte as the document has it (no encoding conversion, no entity
+// decoding) until a user applies the operations at the end.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvikxml {
+class lexer;
+class node;
+} // namespace orvikxml
+
+struct item_t {
+    std::string date; // as written; read with date_parser
+    std::string title;
+    std::string link;
+    std::string description; // HTML allowed
+    std::string author;
+    std::string category;
+};
+
+struct channel_t {
+    std::vector<item_t> items; // in document order
+    bool read_header = true;
+    std::string raw_text; // the whole document, kept only for an HTML page
+    std::string encoding; // lower case; "" when neither declared nor detected
+    bool is_html = false;
+    std::string title;
+    std::string description;
+    std::string link;
+    std::string image;
+
+    channel_t() = default;
+    explicit channel_t(const std::string& path) { parse_file(path); }
+
+    // Empties everything but read_header.
+    void clear();
+
+    // Clears and parses the file; false only when the file cannot be read. A document
+    // that scans only partly is parsed as far as it goes.
+    bool parse_file(const std::string& path);
+    // Parses a document held in memory without clearing first; returns the item count.
+    size_t parse_text(std::string text);
+    // Takes the encoding, builds the tree and extracts; returns the item count.
+    size_t parse(const orvikxml::lexer& tokens);
+    // Extracts from a tree that is already built (no encoding work); returns the count.
+    size_t parse_element(orvikxml::node& root);
+    // Strips the prefixes of the tree's names, then reads the header and the items.
+    size_t extract(orvikxml::node& root);
+
+    void add_item(const item_t& item) { items.push_back(item); }
+    // Throws std::out_of_range for an index past the end.
+    const item_t& item(size_t index) const { return items.at(index); }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+
+    // Converts title and description of the channel, and title, author and category
+    // (with `all` also description) of every item, from `encoding` to windows-1251;
+    // with `all` the encoding becomes "windows-1251".
+    void convert_channel(std::string_view encoding, bool all);
+    // Decodes character references in every field but the dates.
+    void decode_channel_entities();
+    // The same with the reduced tables used for text put into HTML pages.
+    void decode_channel_markup_entities();
+};

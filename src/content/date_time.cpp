@@ -1,0 +1,92 @@
+#include "content/date_time.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_days epoch = sys_days(year(1899) / December / 30);
+constexpr long long seconds_per_day = 86400;
+
+std::optional<int> digits(std::string_view text, size_t from, size_t count) {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<date_time> make_date_time(int y, int m, int d, int hour, int minute, int second) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const year_month_day date{year(y), month(static_cast<unsigned>(m)),
+                              day(static_cast<unsigned>(d))};
+    if (!date.ok())
+        return std::nullopt;
+    const auto days_since_epoch = (sys_days(date) - epoch).count();
+    const int seconds_of_day = hour * 3600 + minute * 60 + second;
+    return static_cast<date_time>(days_since_epoch) +
+           static_cast<date_time>(seconds_of_day) / seconds_per_day;
+}
+
+bool is_showable(date_time value) {
+    static const date_time first = *make_date_time(1, 1, 1, 0, 0, 0);
+    static const date_time last = *make_date_time(9999, 12, 31, 23, 59, 59);
+    return value >= first && value <= last;
+}
+
+std::string format_date_text(date_time value) {
+    if (!std::isfinite(value))
+        return {};
+    // Whole seconds since the epoch, rounded so that 10:20:29.9999 shows as 10:20:30.
+    const auto total = std::llround(value * seconds_per_day);
+    auto days_since_epoch = total / seconds_per_day;
+    auto seconds_of_day = total % seconds_per_day;
+    if (seconds_of_day < 0) {
+        seconds_of_day += seconds_per_day;
+        --days_since_epoch;
+    }
+    const year_month_day date{epoch + days{days_since_epoch}};
+    const int hour = static_cast<int>(seconds_of_day / 3600);
+    const int minute = static_cast<int>(seconds_of_day / 60 % 60);
+    const int second = static_cast<int>(seconds_of_day % 60);
+    char text[40];
+    const int y = static_cast<int>(date.year());
+    const unsigned m = static_cast<unsigned>(date.month());
+    const unsigned d = static_cast<unsigned>(date.day());
+    if (seconds_of_day == 0)
+        std::snprintf(text, sizeof text, "%02u.%02u.%04d", d, m, y);
+    else
+        std::snprintf(text, sizeof text, "%02u.%02u.%04d %02d:%02d:%02d", d, m, y, hour, minute,
+                      second);
+    return text;
+}
+
+std::optional<date_time> read_date_text(std::string_view text) {
+    if (text.size() != 10 && text.size() != 19)
+        return std::nullopt;
+    if (text[2] != '.' || text[5] != '.')
+        return std::nullopt;
+    const auto d = digits(text, 0, 2), m = digits(text, 3, 2), y = digits(text, 6, 4);
+    if (!d || !m || !y)
+        return std::nullopt;
+    if (text.size() == 10)
+        return make_date_time(*y, *m, *d, 0, 0, 0);
+    if (text[10] != ' ' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const auto hour = digits(text, 11, 2), minute = digits(text, 14, 2),
+               second = digits(text, 17, 2);
+    if (!hour || !minute || !second)
+        return std::nullopt;
+    return make_date_time(*y, *m, *d, *hour, *minute, *second);
+}
