@@ -1,0 +1,107 @@
+#include "content/addresses.h"
+
+#include "content/text_edit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view plain_scheme = "http://";
+
+std::string absolute_link(std::string_view value, std::string_view base) {
+    std::string link(base.starts_with(plain_scheme) ? "" : plain_scheme);
+    link += base;
+    const bool value_rooted = value.starts_with('/');
+    const bool base_ends_with_slash = base.ends_with('/');
+    if (value_rooted && base_ends_with_slash)
+        value.remove_prefix(1);
+    else if (!value_rooted && !base_ends_with_slash)
+        link += '/';
+    link += value;
+    return link;
+}
+
+// One pass for one pattern, building the result as it goes (positions refer to `html`).
+void make_values_absolute(std::string& html, std::string_view pattern, std::string_view base) {
+    std::string out;
+    size_t copied = 0;
+    size_t p = 0;
+    for (;;) {
+        const size_t found = html.find(pattern, p);
+        if (found == std::string::npos)
+            break;
+        p = found + pattern.size();
+        if (p < html.size() && (html[p] == '"' || html[p] == '\''))
+            ++p;
+        const size_t end = html.find_first_of("\"' >", p);
+        if (end == std::string::npos)
+            continue;
+        const std::string_view value(html.data() + p, end - p);
+        if (value.starts_with(plain_scheme))
+            continue;
+        out.append(html, copied, p - copied);
+        out += absolute_link(value, base);
+        copied = p = end;
+    }
+    if (copied == 0)
+        return;
+    out.append(html, copied);
+    html = std::move(out);
+}
+
+std::vector<std::string_view> address_tokens(std::string_view address) {
+    std::vector<std::string_view> tokens;
+    size_t start = 0;
+    while (start <= address.size()) {
+        size_t end = address.find_first_of("./", start);
+        if (end == std::string_view::npos)
+            end = address.size();
+        if (end > start)
+            tokens.push_back(address.substr(start, end - start));
+        start = end + 1;
+    }
+    return tokens;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+} // namespace
+
+void make_links_absolute(std::string& html, std::string_view base) {
+    make_values_absolute(html, "href=", base);
+    make_values_absolute(html, "img src=", base);
+}
+
+std::string site_name(std::string_view address) {
+    std::string name(address);
+    strip_prefix(name, "http://");
+    strip_prefix(name, "https://");
+    strip_prefix(name, "www.");
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos)
+        name.resize(dot);
+    return name;
+}
+
+std::string convert_blog_url(std::string_view address) {
+    const std::vector<std::string_view> tokens = address_tokens(address);
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (!equals_ignoring_case(tokens[i], "livejournal"))
+            continue;
+        std::string mobile(blog_mobile_host);
+        mobile += "/read/user/";
+        mobile += tokens[i - 1];
+        if (i + 2 < tokens.size() && tokens[i + 2] != "data") {
+            mobile += '/';
+            mobile += tokens[i + 2];
+        }
+        return mobile;
+    }
+    return std::string(address);
+}

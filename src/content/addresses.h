@@ -1,0 +1,19 @@
+#pragma once
+// Helpers for web addresses found in feeds and downloaded pages.
+
+#include <string>
+#include <string_view>
+
+// Host of the blog service's mobile reading pages, used by convert_blog_url.
+inline constexpr std::string_view blog_mobile_host = "https://m.livejournal.com";
+
+// Prefixes the values of `href=` and `img src=` that do not begin with "http://" with
+// the base address (the page's own address, with "http://" added when it lacks it).
+void make_links_absolute(std::string& html, std::string_view base);
+
+// The first name of the host: "http://www.name.tld/feed" gives "name".
+std::string site_name(std::string_view address);
+
+// A blog service address (user feed or post) as its mobile reading address; any other
+// address is returned unchanged.
+std::string convert_blog_url(std::string_view address);

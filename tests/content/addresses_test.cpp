@@ -1,0 +1,89 @@
+#include "content/addresses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(MakeLinksAbsolute, PrefixesRelativeValuesWithTheBase) {
+    struct rewrite {
+        const char* base;
+        std::string html;
+        std::string result;
+    };
+    for (const rewrite& c : {
+             rewrite{"http://host/", "<a href=\"/a\">", "<a href=\"http://host/a\">"},
+             rewrite{"http://host/", "<a href=\"b\">", "<a href=\"http://host/b\">"},
+             rewrite{"http://host/page.html", "<a href=\"/a\">",
+                     "<a href=\"http://host/page.html/a\">"},
+             rewrite{"http://host/page.html", "<a href='b'>", "<a href='http://host/page.html/b'>"},
+             rewrite{"host", "<a href=x>", "<a href=http://host/x>"},
+             rewrite{"http://host/", "<a href=\"http://other/\">", "<a href=\"http://other/\">"},
+             rewrite{"http://host/", "<a href=\"https://other/\">",
+                     "<a href=\"http://host/https://other/\">"},
+             rewrite{"http://host/", "<a href=\"#top\">", "<a href=\"http://host/#top\">"},
+             rewrite{"http://host/", "<img src=\"i.png\">", "<img src=\"http://host/i.png\">"},
+             rewrite{"http://host/", "<IMG SRC=\"i.png\">", "<IMG SRC=\"i.png\">"},
+             rewrite{"http://host/", "<a href=\"a\"><a href=\"b\">",
+                     "<a href=\"http://host/a\"><a href=\"http://host/b\">"},
+             rewrite{"http://host/", "<a href=\"\">", "<a href=\"http://host/\">"},
+             rewrite{"http://host/", "href=unterminated", "href=unterminated"},
+             rewrite{"http://host/", "href=", "href="},
+             rewrite{"http://host/", "", ""},
+         }) {
+        std::string html = c.html;
+        make_links_absolute(html, c.base);
+        EXPECT_EQ(html, c.result) << c.html;
+    }
+}
+
+TEST(MakeLinksAbsolute, ManyLinksTakeOnePass) {
+    std::string html;
+    for (int i = 0; i < 100000; ++i)
+        html += "<a href=\"p\">x</a>";
+    make_links_absolute(html, "http://host/");
+    EXPECT_EQ(html.size(), 100000u * std::string("<a href=\"http://host/p\">x</a>").size());
+}
+
+TEST(SiteName, IsTheFirstNameOfTheHost) {
+    struct naming {
+        const char* address;
+        const char* name;
+    };
+    for (const naming& c : {
+             naming{"http://www.name.tld/feed", "name"},
+             naming{"https://www.name.tld/feed", "name"},
+             naming{"http://blog.name.tld/", "blog"},
+             naming{"name.tld", "name"},
+             naming{"http://localhost/feed", "localhost/feed"},
+             naming{"", ""},
+         }) {
+        EXPECT_EQ(site_name(c.address), c.name) << c.address;
+    }
+}
+
+TEST(ConvertBlogUrl, TurnsBlogAddressesIntoMobileReadingAddresses) {
+    const std::string reader = std::string(blog_mobile_host) + "/read/user/";
+    struct conversion {
+        std::string address;
+        std::string result;
+    };
+    for (const conversion& c : {
+             conversion{"http://someone.livejournal.com/data/rss", reader + "someone"},
+             conversion{"http://someone.livejournal.com/12345.html", reader + "someone/12345"},
+             conversion{"http://someone.LiveJournal.com/12345.html?thread=1",
+                        reader + "someone/12345"},
+             conversion{"http://someone.livejournal.com/", reader + "someone"},
+             conversion{"livejournal.com/x/y", "livejournal.com/x/y"},
+             conversion{"livejournal.livejournal.com/7.html", reader + "livejournal/7"},
+             conversion{"http://livejournal.com/7.html", reader + "http:/7"},
+             conversion{"http://example.com/livejournal", reader + "com"},
+             conversion{"http://example.com/feed.xml", "http://example.com/feed.xml"},
+             conversion{"", ""},
+         }) {
+        EXPECT_EQ(convert_blog_url(c.address), c.result) << c.address;
+    }
+}
+
+} // namespace
