@@ -1,0 +1,112 @@
+#pragma once
+// The user's settings: the file "settings.xml" loaded as an element tree, with one typed
+// field per setting. Fields are read and written directly (under the lock of the
+// sh_lock_ptr that holds the object, or on the main thread); the next save writes the
+// changed ones back. Elements and attributes the program does not know survive.
+
+#include "app/secret_store.h"
+#include "xml/node.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+// A colour in the window system's encoding: 0x00BBGGRR, or 0x80000000 | n for the
+// system's colour number n.
+using color = std::int32_t;
+
+// The system window colour (system colour number 5).
+inline constexpr color system_window_color = static_cast<color>(0x80000005u);
+// The background of even news list rows when none was chosen.
+inline constexpr color default_dark_row_color = 15793151;
+
+class settings : public orvikxml::node {
+public:
+    // Passwords are protected with `secrets`; without one, with the user's own key.
+    explicit settings(std::shared_ptr<const secret_store> secrets = nullptr);
+    // Saves once more when a value changed.
+    ~settings() override;
+    settings(const settings&) = delete;
+    settings& operator=(const settings&) = delete;
+
+    // Remembers `path`, reads the file (a missing or broken file leaves the defaults)
+    // and every setting, creating missing elements and attributes with their defaults.
+    // Always true.
+    bool load(const std::string& path) override;
+    // Writes the fields into the tree and, when a value changed or `force`, the tree to
+    // the remembered path (atomically). False when that write failed; the modified
+    // flag then stays set so that a later save tries again.
+    bool save(bool force);
+    // Not a save to another path: settings always go to the remembered one.
+    template <class T> bool save(T) = delete;
+
+    const std::string& path() const { return path_; }
+    bool modified() const { return modified_; }
+
+    std::int32_t download_threads = 3;
+    std::int32_t download_time = 60000;
+    std::string download_user;
+    std::string download_password;
+    bool download_auto_release = false;
+    bool paths_rss_default = true;
+    std::string paths_rss_dir;
+    bool paths_html_default = true;
+    std::string paths_html_dir;
+    bool paths_opml_default = true;
+    std::string paths_opml_file = "feeds.opml";
+    bool proxy_enabled = false;
+    std::string proxy_port;
+    std::string proxy_adress;
+    std::string proxy_user;
+    std::string proxy_password;
+    std::int32_t windows_scale = 100;
+    bool windows_news_list_enabled = true;
+    bool windows_news_list_full_screen = false;
+    std::int32_t windows_news_list_height = 145;
+    bool windows_news_list_htmlcolors = true;
+    bool windows_news_list_sorted = false;
+    std::uint8_t windows_news_list_font_charset = 1;
+    color windows_news_list_font_color = 0;
+    std::int32_t windows_news_list_font_height = -13;
+    std::string windows_news_list_font_name = "MS Shell Dlg";
+    color windows_news_list_color_light = 0;
+    color windows_news_list_color_dark = 0;
+    bool windows_news_list_columns_date_visible = true;
+    std::int32_t windows_news_list_columns_date_width = 135;
+    bool windows_news_list_columns_author_visible = false;
+    std::int32_t windows_news_list_columns_author_width = 100;
+    bool windows_news_list_columns_category_visible = false;
+    std::int32_t windows_news_list_columns_category_width = 100;
+    std::int32_t windows_channels_tree_width = 250;
+    bool windows_channels_tree_auto_hide = false;
+    bool windows_channels_tree_selected_visible = true;
+    std::uint8_t windows_channels_tree_font_charset = 1;
+    color windows_channels_tree_font_color = 0;
+    std::int32_t windows_channels_tree_font_height = -13;
+    std::string windows_channels_tree_font_name = "MS Shell Dlg";
+    bool windows_navigation_bar_enabled = false;
+    bool windows_tool_bar_captions = true;
+    bool windows_tool_bar_visible = true;
+    bool styles_enabled = false;
+    std::string styles_file;
+    bool templates_enabled = false;
+    std::string templates_file;
+    bool minimization_enabled = false;
+    bool tray_minimization_enabled = true;
+    bool start_minimization_enabled = false;
+    bool external_open_enabled = false;
+    bool url_conversion_enabled = false;
+    bool updating_schedule_enabled = false;
+    bool updating_start_enabled = false;
+
+private:
+    void store_fields();
+
+    std::string path_;
+    bool modified_ = false;
+    std::shared_ptr<const secret_store> secrets_;
+};
+
+} // namespace orvik
