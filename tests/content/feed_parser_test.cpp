@@ -1,0 +1,334 @@
+#include "content/ansi.h"
+#include "content/channel.h"
+#include "test_support.h"
+#include "xml/node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using test_support::data_file;
+
+channel_t parsed_file(const std::string& name) {
+    channel_t channel;
+    EXPECT_TRUE(channel.parse_file(data_file(name))) << name;
+    return channel;
+}
+
+channel_t parsed_text(std::string text) {
+    channel_t channel;
+    channel.parse_text(std::move(text));
+    return channel;
+}
+
+// What a reader expects from a real-looking feed, in the program's windows-1251.
+struct feed_case {
+    const char* file;
+    const char* encoding; // as declared or detected
+    const char* title;
+    const char* link;
+    const char* description;
+    const char* image;
+    size_t items;
+    // The first item.
+    const char* item_title;
+    const char* item_link;
+    const char* item_date;
+    const char* item_author;
+    const char* item_category;
+    const char* item_description;
+};
+
+void PrintTo(const feed_case& c, std::ostream* out) {
+    *out << c.file;
+}
+
+class feed_reading : public testing::TestWithParam<feed_case> {};
+
+TEST_P(feed_reading, gives_the_channel_and_items_a_reader_expects) {
+    const feed_case& c = GetParam();
+    channel_t channel = parsed_file(c.file);
+    EXPECT_EQ(channel.encoding, c.encoding);
+    EXPECT_FALSE(channel.is_html);
+    EXPECT_TRUE(channel.raw_text.empty());
+    channel.convert_channel(channel.encoding, true);
+    EXPECT_EQ(channel.encoding, "windows-1251");
+    EXPECT_EQ(channel.title, ansi(c.title));
+    EXPECT_EQ(channel.link, c.link);
+    EXPECT_EQ(channel.description, ansi(c.description));
+    EXPECT_EQ(channel.image, c.image);
+    ASSERT_EQ(channel.size(), c.items);
+    const item_t& item = channel.item(0);
+    EXPECT_EQ(item.title, ansi(c.item_title));
+    EXPECT_EQ(item.link, c.item_link);
+    EXPECT_EQ(item.date, c.item_date);
+    EXPECT_EQ(item.author, ansi(c.item_author));
+    EXPECT_EQ(item.category, ansi(c.item_category));
+    EXPECT_EQ(item.description, ansi(c.item_description));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    fixtures, feed_reading,
+    testing::Values(
+        feed_case{"rss091-utf8-undeclared.xml", "", "Example Weekly", "http://weekly.example.com/",
+                  "Plain ASCII news, no encoding declared",
+                  "http://weekly.example.com/images/logo.gif", 2, "Issue 42 is out",
+                  "http://weekly.example.com/issues/42", "", "", "",
+                  "Five articles about gardening &amp; cooking."},
+        feed_case{"rss20-utf8-declared.xml", "utf-8", "Новости науки", "http://science.example.ru/",
+                  "Свежие новости науки &amp; техники", "http://science.example.ru/logo.png", 2,
+                  "Телескоп увидел далёкую галактику", "http://science.example.ru/news/1",
+                  "Mon, 05 Jan 2004 10:20:30 GMT", "Иван Петров", "Космос",
+                  "&lt;p&gt;Астрономы сообщили о новой находке.&lt;/p&gt;"},
+        feed_case{"rss20-windows1251-undeclared.xml", "windows-1251", "Городская газета",
+                  "http://gazeta.example.ru/",
+                  "Новости нашего города и области, репортажи и интервью с жителями", "", 2,
+                  "Зима пришла в город раньше обычного",
+                  "http://gazeta.example.ru/2004/01/05/zima.html",
+                  "Mon, 05 Jan 2004 09:00:00 +0300", "", "Погода",
+                  "Синоптики предупреждают, что морозы продержатся до конца недели. Коммунальные "
+                  "службы работают в усиленном режиме, на улицы вышла вся снегоуборочная техника "
+                  "города. Водителей просят быть осторожнее на дорогах и не оставлять машины у "
+                  "обочин."},
+        feed_case{"rss10-rdf-koi8r-declared.xml", "koi8-r", "Лента происшествий",
+                  "http://lenta.example.ru/", "Последние события города", "", 2,
+                  "Открылся новый мост через реку", "http://lenta.example.ru/a/1",
+                  "2004-01-05T10:20:30+03:00", "Редакция", "",
+                  "Движение по мосту начнётся завтра утром."},
+        feed_case{"atom03-utf8.xml", "utf-8", "Дневник путешественника",
+                  "http://travel.example.org/", "Заметки о дальних странах", "", 2, "Утро в горах",
+                  "http://travel.example.org/2004/01/mountains", "2004-01-05T10:20:30Z", "Пётр", "",
+                  "Рассвет над перевалом."},
+        // The channel link is the first link whatever its rel; the entry's is the
+        // alternate one; content wins over summary.
+        feed_case{"atom10-windows1251-declared.xml", "windows-1251", "Блог программиста",
+                  "http://dev.example.ru/atom.xml", "Блог программиста О коде и не только", "", 2,
+                  "Почему тесты важны", "http://dev.example.ru/posts/1",
+                  "2004-01-05T10:20:30+03:00", "Алексей", "",
+                  "&lt;p&gt;Тесты ловят ошибки раньше пользователей.&lt;/p&gt;"}));
+
+TEST(feed_parser, reads_every_item_of_the_fixtures_in_order) {
+    const channel_t rss = parsed_file("rss20-utf8-declared.xml");
+    ASSERT_EQ(rss.size(), 2u);
+    EXPECT_EQ(rss.item(1).link, "http://science.example.ru/news/2");
+    EXPECT_EQ(rss.item(1).date, "Mon, 5 Jan 2004 08:00:00 +0300");
+    EXPECT_EQ(rss.item(1).category, "Химия"); // the first category only, still UTF-8
+    EXPECT_EQ(rss.item(1).author, "Мария Сидорова");
+
+    const channel_t atom = parsed_file("atom10-windows1251-declared.xml");
+    ASSERT_EQ(atom.size(), 2u);
+    EXPECT_EQ(atom.item(1).link, ""); // only an edit link and no guid
+    EXPECT_EQ(atom.item(1).date, "2004-01-04T12:00:00Z");
+}
+
+TEST(feed_parser, takes_the_guid_when_the_link_is_empty) {
+    const channel_t channel = parsed_file("rss20-empty-link-with-guid.xml");
+    ASSERT_EQ(channel.size(), 2u);
+    EXPECT_EQ(channel.item(0).link, "http://guid.example.com/posts/1");
+    EXPECT_EQ(channel.item(1).link, "");
+}
+
+TEST(feed_parser, quotes_the_summary_above_the_full_text) {
+    const channel_t channel = parsed_file("rss20-description-and-encoded.xml");
+    ASSERT_EQ(channel.size(), 4u);
+    EXPECT_EQ(channel.item(0).description,
+              "<blockquote><i><font size=\"-1\">Short summary</font></i></blockquote><br>"
+              "<p>The full text.</p>");
+    EXPECT_EQ(channel.item(1).description, "Summary only");
+    EXPECT_EQ(channel.item(2).description, "Everything");
+    EXPECT_EQ(channel.item(3).description,
+              "<blockquote><i><font size=\"-1\">Teaser</font></i></blockquote><br>Everything");
+}
+
+TEST(feed_parser, finds_items_only_beside_the_channel_or_inside_it) {
+    const channel_t channel = parsed_file("rss10-items-nested-too-deep.xml");
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel.item(0).title, "Found");
+    EXPECT_EQ(channel.title, "Deep");
+
+    const channel_t news = parsed_text("<root><news><entry><title>N</title></entry></news></root>");
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news.item(0).title, "N");
+    EXPECT_TRUE(parsed_text("<rss><channel><Item><title>x</title></Item></channel></rss>").empty());
+}
+
+TEST(feed_parser, keeps_the_other_items_around_a_broken_one) {
+    const channel_t channel = parsed_file("rss20-one-broken-item.xml");
+    ASSERT_EQ(channel.size(), 3u);
+    EXPECT_EQ(channel.item(0).title, "Before");
+    EXPECT_EQ(channel.item(0).link, "http://broken.example.com/1");
+    EXPECT_EQ(channel.item(2).title, "After");
+    EXPECT_EQ(channel.item(2).link, "http://broken.example.com/3");
+}
+
+TEST(feed_parser, recognises_a_web_page_and_keeps_its_text) {
+    const channel_t channel = parsed_file("html-page-upper-case.html");
+    EXPECT_TRUE(channel.is_html);
+    EXPECT_TRUE(channel.empty());
+    EXPECT_EQ(channel.raw_text, test_support::read_bytes(data_file("html-page-upper-case.html")));
+}
+
+TEST(feed_parser, item_fields_fall_back_in_order) {
+    const channel_t channel = parsed_text(R"(<feed>
+<entry><summary>S</summary><content>C</content><author><name>Named</name></author></entry>
+<entry><pubDate></pubDate><date>2004-01-05</date><creator>Creator</creator><author>A</author></entry>
+<entry><title></title><issued>I</issued><updated>U</updated><poster>Poster</poster><encoded>E</encoded></entry>
+<entry><link rel="self" href="s"/><link rel="alternate" href="a"/><link href="b"/></entry>
+<entry><link rel="replies" href="r"/><link href=""/><link href="c"/><guid>g</guid></entry>
+<entry><link rel="self" href="s"/><guid>g</guid><author> </author></entry>
+</feed>)");
+    ASSERT_EQ(channel.size(), 6u);
+    EXPECT_EQ(channel.item(0).description, "C");
+    EXPECT_EQ(channel.item(0).author, "Named");
+    EXPECT_EQ(channel.item(0).title, "...");
+    EXPECT_EQ(channel.item(1).date, "");
+    EXPECT_EQ(channel.item(1).author, "Creator");
+    EXPECT_EQ(channel.item(2).title, "...");
+    EXPECT_EQ(channel.item(2).date, "I");
+    EXPECT_EQ(channel.item(2).author, "Poster");
+    EXPECT_EQ(channel.item(2).description, "E");
+    EXPECT_EQ(channel.item(3).link, "a");
+    EXPECT_EQ(channel.item(4).link, "g"); // the empty href stops the walk
+    EXPECT_EQ(channel.item(5).link, "g");
+    EXPECT_EQ(channel.item(5).author, "");
+}
+
+TEST(feed_parser, header_fields_fall_back_in_order) {
+    const channel_t atom = parsed_text(
+        R"(<feed><title>T</title><subtitle>S</subtitle><link rel="self" href="h"/></feed>)");
+    EXPECT_EQ(atom.title, "T");
+    EXPECT_EQ(atom.link, "h");
+    EXPECT_EQ(atom.description, "T S");
+    EXPECT_EQ(parsed_text("<feed><title>T</title></feed>").description, "T");
+    EXPECT_EQ(parsed_text("<feed><id>x</id></feed>").description, "");
+    const channel_t rss = parsed_text("<rss><channel><title></title><link></link></channel>"
+                                      "<title>Root</title><link href=\"h\"/></rss>");
+    EXPECT_EQ(rss.title, "Root");
+    EXPECT_EQ(rss.link, "h");
+}
+
+TEST(feed_parser, reads_no_header_when_told_not_to) {
+    channel_t channel;
+    channel.read_header = false;
+    channel.parse_text(
+        "<rss><channel><title>T</title><item><title>I</title></item></channel></rss>");
+    EXPECT_EQ(channel.title, "");
+    ASSERT_EQ(channel.size(), 1u);
+    channel.clear();
+    EXPECT_FALSE(channel.read_header);
+    EXPECT_TRUE(channel.empty());
+}
+
+TEST(feed_parser, keeps_references_and_cdata_as_written) {
+    const channel_t channel =
+        parsed_text("<rss><channel><item><title>a &amp;amp; &#1040;</title>"
+                    "<description><![CDATA[<b>&amp;</b>]]></description></item></channel></rss>");
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel.item(0).title, "a &amp;amp; &#1040;");
+    EXPECT_EQ(channel.item(0).description, "<b>&amp;</b>");
+}
+
+TEST(feed_parser, parse_text_appends_and_parse_element_skips_encoding_work) {
+    channel_t channel;
+    channel.parse_text("<rss><item><title>1</title></item></rss>");
+    EXPECT_EQ(channel.parse_text("<rss><item><title>2</title></item></rss>"), 2u);
+    EXPECT_EQ(channel.item(1).title, "2");
+
+    orvikxml::node root;
+    root.parse("<atom:feed><atom:entry><atom:title>x</atom:title></atom:entry></atom:feed>");
+    channel_t from_tree;
+    EXPECT_EQ(from_tree.parse_element(root), 1u);
+    EXPECT_EQ(from_tree.item(0).title, "x");
+    EXPECT_EQ(from_tree.encoding, "");
+}
+
+TEST(feed_parser, reports_only_an_unreadable_file_as_a_failure) {
+    test_support::temp_dir dir;
+    channel_t channel = parsed_file("rss20-utf8-declared.xml");
+    EXPECT_FALSE(channel.parse_file(dir.file("missing.xml")));
+    EXPECT_TRUE(channel.empty());
+    EXPECT_EQ(channel.title, "");
+    EXPECT_EQ(channel.encoding, "");
+
+    for (const char* bytes : {"", "not xml at all", "<![CDATA[ unterminated", "<<<>>>", "</rss>"}) {
+        const std::string path = dir.file("odd.xml");
+        test_support::write_bytes(path, bytes);
+        EXPECT_TRUE(channel.parse_file(path)) << bytes;
+        EXPECT_TRUE(channel.empty()) << bytes;
+    }
+    // A download cut short inside a tag still gives the items completed before the cut.
+    EXPECT_TRUE(channel.parse_file(data_file("rss20-truncated-inside-a-tag.xml")));
+    ASSERT_FALSE(channel.empty());
+    EXPECT_EQ(channel.item(0).title, "Телескоп увидел далёкую галактику");
+    EXPECT_EQ(channel.item(0).link, "http://science.example.ru/news/1");
+}
+
+TEST(feed_parser, converts_only_the_shown_texts) {
+    channel_t channel;
+    channel.title = "Лента";
+    channel.description = "Описание";
+    channel.link = "http://x/Лента";
+    channel.image = "http://x/Лента.png";
+    channel.add_item({"Дата", "Заголовок", "http://x/Статья", "Текст", "Автор", "Раздел"});
+
+    channel_t titles_only = channel;
+    titles_only.encoding = "utf-8";
+    titles_only.convert_channel("utf-8", false);
+    EXPECT_EQ(titles_only.encoding, "utf-8");
+    EXPECT_EQ(titles_only.title, ansi("Лента"));
+    EXPECT_EQ(titles_only.description, ansi("Описание"));
+    EXPECT_EQ(titles_only.link, "http://x/Лента");
+    EXPECT_EQ(titles_only.image, "http://x/Лента.png");
+    const item_t& item = titles_only.item(0);
+    EXPECT_EQ(item.title, ansi("Заголовок"));
+    EXPECT_EQ(item.author, ansi("Автор"));
+    EXPECT_EQ(item.category, ansi("Раздел"));
+    EXPECT_EQ(item.description, "Текст");
+    EXPECT_EQ(item.date, "Дата");
+    EXPECT_EQ(item.link, "http://x/Статья");
+
+    channel_t all = channel;
+    all.convert_channel("", true);
+    EXPECT_EQ(all.encoding, "windows-1251");
+    EXPECT_EQ(all.item(0).description, ansi("Текст"));
+
+    channel_t unknown = channel;
+    unknown.convert_channel("iso-8859-5", true);
+    EXPECT_EQ(unknown.encoding, "windows-1251");
+    EXPECT_EQ(unknown.title, "Лента");
+
+    channel_t koi;
+    koi.title = "\xC1\xC2"; // "аб" in KOI8-R
+    koi.convert_channel("koi8-r", true);
+    EXPECT_EQ(koi.title, ansi("аб"));
+}
+
+TEST(feed_parser, decodes_every_field_but_the_dates) {
+    channel_t channel;
+    channel.title = "&lt;p&gt;&#1040;";
+    channel.description = channel.link = channel.image = "&amp;";
+    channel.add_item({"&amp;", "&#1040;&lt;", "a&amp;b", "&lt;p&gt;", "&quot;", "&laquo;"});
+
+    channel_t full = channel;
+    full.decode_channel_entities();
+    EXPECT_EQ(full.title, "<p>" + ansi("А"));
+    EXPECT_EQ(full.link, "&");
+    EXPECT_EQ(full.image, "&");
+    const item_t& item = full.item(0);
+    EXPECT_EQ(item.date, "&amp;");
+    EXPECT_EQ(item.title, ansi("А") + "<");
+    EXPECT_EQ(item.link, "a&b");
+    EXPECT_EQ(item.description, "<p>");
+    EXPECT_EQ(item.author, "\"");
+    EXPECT_EQ(item.category, ansi("«"));
+
+    channel_t markup = channel;
+    markup.decode_channel_markup_entities();
+    EXPECT_EQ(markup.title, "<p>&#1040;");
+    EXPECT_EQ(markup.item(0).title, "&#1040;<");
+    EXPECT_EQ(markup.item(0).date, "&amp;");
+}
+
+} // namespace
