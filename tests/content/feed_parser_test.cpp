@@ -123,6 +123,14 @@ TEST(feed_parser, reads_every_item_of_the_fixtures_in_order) {
     EXPECT_EQ(atom.item(1).date, "2004-01-04T12:00:00Z");
 }
 
+TEST(feed_parser, reads_a_feed_saved_with_a_byte_order_mark) {
+    const channel_t channel = parsed_file("rss20-utf8-bom.xml");
+    EXPECT_EQ(channel.encoding, "utf-8");
+    EXPECT_EQ(channel.title, "Byte order mark");
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel.item(0).link, "http://bom.example.com/1");
+}
+
 TEST(feed_parser, takes_the_guid_when_the_link_is_empty) {
     const channel_t channel = parsed_file("rss20-empty-link-with-guid.xml");
     ASSERT_EQ(channel.size(), 2u);
