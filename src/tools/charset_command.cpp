@@ -1,0 +1,30 @@
+// orvik-tool charset FILE: the encoding the detector finds for the whole file, or an
+// empty line when it is not confident.
+
+#include "content/charset_detector.h"
+#include "tools/command.h"
+#include "xml/text.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+int print_charset(const orvik_tool::arguments& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: orvik-tool charset FILE\n");
+        return 1;
+    }
+    std::string bytes;
+    std::error_code error;
+    if (std::filesystem::is_directory(args[0], error) || !orvikxml::read_file(args[0], bytes)) {
+        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        return 1;
+    }
+    std::printf("%s\n", detect_charset(bytes).c_str());
+    return 0;
+}
+
+const orvik_tool::registration charset_command("charset", "FILE", print_charset);
+
+} // namespace
