@@ -182,6 +182,18 @@ std::string utf8_to_ansi(std::string_view utf8) {
         i += run;
         if (i == utf8.size())
             break;
+        // Cyrillic letters (U+0400-U+04FF, two bytes each) come in runs: take them here.
+        while (i + 1 < utf8.size()) {
+            const unsigned char lead = static_cast<unsigned char>(data[i]);
+            const unsigned char next = static_cast<unsigned char>(data[i + 1]);
+            if (lead < 0xD0 || lead > 0xD3 || (next & 0xC0) != 0x80)
+                break;
+            const unsigned char byte = cyrillic_bytes[((lead & 0x03) << 6) | (next & 0x3F)];
+            *write++ = byte ? static_cast<char>(byte) : '?';
+            i += 2;
+        }
+        if (i == utf8.size() || static_cast<unsigned char>(data[i]) < 0x80)
+            continue;
         char32_t code;
         i = decode_sequence(utf8, i, code);
         *write++ = ansi_byte_of(code);
