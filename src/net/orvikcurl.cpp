@@ -1,0 +1,227 @@
+#include "net/orvikcurl.h"
+
+#include <new>
+
+namespace {
+
+constexpr long connect_timeout_seconds = 60;
+constexpr long max_redirects = 10;
+constexpr const char* allowed_protocols = "http,https";
+constexpr std::string_view header_spaces = " \r\n"; // tabs are part of a value
+
+std::string_view trimmed_header_part(std::string_view text) {
+    const auto first = text.find_first_not_of(header_spaces);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(header_spaces);
+    return text.substr(first, last - first + 1);
+}
+
+const char* text_or_null(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
+void replace_all(std::string& text, const std::string& what, std::string_view with) {
+    if (what.empty())
+        return;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.replace(at, what.size(), with), at += with.size();
+}
+
+} // namespace
+
+std::string url_without_user_info(std::string_view url) {
+    std::string result;
+    for (;;) {
+        const auto scheme_end = url.find("://");
+        if (scheme_end == std::string_view::npos)
+            break;
+        const auto host_start = scheme_end + 3;
+        const auto host_end = url.find_first_of("/?# \t\r\n'\"", host_start);
+        const auto authority = url.substr(host_start, host_end - host_start);
+        result.append(url.substr(0, host_start));
+        const auto at = authority.rfind('@');
+        result.append(at == std::string_view::npos ? authority : authority.substr(at + 1));
+        url.remove_prefix(std::min(host_end, url.size()));
+    }
+    result.append(url);
+    return result;
+}
+
+orvikcurl::orvikcurl() : handle_(curl_easy_init()) {
+    CURL* h = handle_.get();
+    if (!h)
+        return;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text_);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, max_redirects);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowed_protocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, allowed_protocols);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Workers run transfers on their own threads; the library must not use signals there.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+}
+
+void orvikcurl::set_connect_timeout(long seconds) {
+    if (handle_)
+        curl_easy_setopt(handle_.get(), CURLOPT_CONNECTTIMEOUT, seconds);
+}
+
+const std::string& orvikcurl::head(const std::string& address) {
+    if (handle_)
+        curl_easy_setopt(handle_.get(), CURLOPT_NOBODY, 1L);
+    if (const auto code = perform(address); code != CURLE_OK)
+        fail(code);
+    return body_;
+}
+
+const std::string& orvikcurl::get(const std::string& address) {
+    if (handle_) {
+        curl_easy_setopt(handle_.get(), CURLOPT_ACCEPT_ENCODING,
+                         accept_compressed ? "gzip, deflate" : "identity");
+        curl_easy_setopt(handle_.get(), CURLOPT_HTTPGET, 1L);
+    }
+    if (const auto code = perform(address); code != CURLE_OK)
+        fail(code);
+    return body_;
+}
+
+CURLcode orvikcurl::perform(const std::string& address) {
+    body_.clear();
+    headers.clear();
+    url = address;
+    error_text_[0] = '\0';
+    CURL* h = handle_.get();
+    if (h) {
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str());
+        if (write_callback) {
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_callback);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_);
+        }
+        if (progress_callback) {
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress_callback);
+            if (progress_context)
+                curl_easy_setopt(h, CURLOPT_XFERINFODATA, progress_context);
+        }
+        if (header_callback && header_context) {
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, header_context);
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, header_callback);
+        }
+        set_credentials();
+        set_proxy();
+    }
+    return curl_easy_perform(h);
+}
+
+void orvikcurl::set_credentials() {
+    CURL* h = handle_.get();
+    // Name and password go separately so that a colon in either survives.
+    if (!user.empty() || !password.empty()) {
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_ANY));
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
+    } else {
+        // The handle is reused for the next feed: forget the previous feed's credentials.
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_NONE));
+        curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+    }
+}
+
+void orvikcurl::set_proxy() {
+    CURL* h = handle_.get();
+    curl_easy_setopt(h, CURLOPT_PROXY, text_or_null(proxy_host));
+    curl_easy_setopt(h, CURLOPT_PROXYPORT, proxy_port > 0 ? static_cast<long>(proxy_port) : 0L);
+    const bool proxy_credentials = !proxy_user.empty() || !proxy_password.empty();
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxy_credentials ? proxy_user.c_str() : nullptr);
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD,
+                     proxy_credentials ? proxy_password.c_str() : nullptr);
+}
+
+void orvikcurl::fail(CURLcode code) const {
+    std::string text = error_text_;
+    if (text.empty())
+        text = curl_easy_strerror(code);
+    throw orvikcurl_exception(without_credentials(std::move(text)));
+}
+
+std::string orvikcurl::without_credentials(std::string text) const {
+    text = url_without_user_info(text);
+    replace_all(text, password, "***");
+    replace_all(text, proxy_password, "***");
+    return text;
+}
+
+double orvikcurl::info_double(CURLINFO id) const {
+    double value = 0;
+    if (handle_)
+        curl_easy_getinfo(handle_.get(), id, &value);
+    return value;
+}
+
+long orvikcurl::info_long(CURLINFO id) const {
+    long value = 0;
+    if (handle_)
+        curl_easy_getinfo(handle_.get(), id, &value);
+    return value;
+}
+
+transfer_statistics orvikcurl::statistics() const {
+    transfer_statistics result;
+    if (!handle_)
+        return result;
+    CURL* h = handle_.get();
+    const auto offset_info = [h](CURLINFO id) {
+        curl_off_t value = 0;
+        curl_easy_getinfo(h, id, &value);
+        return static_cast<double>(value);
+    };
+    result.request_bytes = info_long(CURLINFO_REQUEST_SIZE);
+    result.header_bytes = info_long(CURLINFO_HEADER_SIZE);
+    result.upload_bytes = offset_info(CURLINFO_SIZE_UPLOAD_T);
+    result.download_bytes = offset_info(CURLINFO_SIZE_DOWNLOAD_T);
+    result.download_speed = offset_info(CURLINFO_SPEED_DOWNLOAD_T);
+    result.total_seconds = info_double(CURLINFO_TOTAL_TIME);
+    result.redirect_count = info_long(CURLINFO_REDIRECT_COUNT);
+    return result;
+}
+
+void orvikcurl::add_header_line(std::string_view line) {
+    std::string_view name = line;
+    std::string_view value;
+    if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        name = line.substr(0, colon);
+        const auto value_start = line.find_first_not_of(':', colon);
+        if (value_start != std::string_view::npos)
+            value = line.substr(value_start);
+    }
+    name = trimmed_header_part(name);
+    if (!name.empty())
+        headers.try_emplace(std::string(name), trimmed_header_part(value));
+}
+
+size_t orvikcurl::collect_header(char* data, size_t size, size_t count, void* context) {
+    const size_t bytes = size * count;
+    if (!context)
+        return bytes;
+    try {
+        static_cast<orvikcurl*>(context)->add_header_line(std::string_view(data, bytes));
+    } catch (const std::bad_alloc&) {
+        return 0; // aborts the transfer instead of letting the exception cross the library
+    }
+    return bytes;
+}
+
+size_t orvikcurl::append_to_body(char* data, size_t size, size_t count, void* context) {
+    const size_t bytes = size * count;
+    try {
+        static_cast<std::string*>(context)->append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}

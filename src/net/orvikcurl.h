@@ -1,0 +1,112 @@
+#pragma once
+// One libcurl easy handle doing one HTTP(S) request at a time: HEAD or GET, the body kept in
+// memory, failures thrown as orvikcurl_exception with the library's text. The process-wide
+// curl_global_init/curl_global_cleanup belong to the worker pool, not to this class.
+
+#include <curl/curl.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A failed transfer; what() is the library's error text with every credential removed.
+class orvikcurl_exception : public std::exception {
+public:
+    explicit orvikcurl_exception(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// Owner of a curl easy handle; move-only, cleans the handle up when it goes.
+struct curl_easy_deleter {
+    void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+using curl_easy_handle = std::unique_ptr<CURL, curl_easy_deleter>;
+
+// The figures the download log shows after a transfer.
+struct transfer_statistics {
+    long request_bytes = 0;  // all requests sent, redirects included
+    long header_bytes = 0;   // all response headers received
+    double upload_bytes = 0; // body bytes sent
+    double download_bytes = 0;
+    double download_speed = 0; // average, bytes per second
+    double total_seconds = 0;
+    long redirect_count = 0;
+};
+
+class orvikcurl {
+public:
+    using write_function = curl_write_callback;
+    // Called with (context, expected body bytes, received body bytes, upload total, uploaded);
+    // a non-zero result aborts the transfer.
+    using progress_function = curl_xferinfo_callback;
+    using header_function = curl_write_callback;
+
+    static constexpr const char* default_user_agent = "orvik rss aggregator";
+
+    // Set by the owner before each request; they stay in force for the next one.
+    bool accept_compressed = false; // a GET asks for and decodes gzip and deflate bodies
+    std::string url;                // the URL of the last request
+    std::string user, password;     // server credentials; both empty sends none
+    std::string proxy_host;         // empty: no proxy of our own
+    int proxy_port = 0;             // 0 or less: the port in proxy_host, else the default
+    std::string proxy_user, proxy_password;
+    std::string user_agent = default_user_agent;
+    std::map<std::string, std::string> headers; // filled by the header callback; first wins
+    write_function write_callback = &append_to_body;
+    progress_function progress_callback = nullptr;
+    void* progress_context = nullptr;
+    header_function header_callback = nullptr; // collect_header with this object as context
+    void* header_context = nullptr;            // collects into `headers`
+
+    // Creates the handle with a 60 s connect time-out, up to 10 redirects over http and https
+    // only, and TLS peer and host verification on.
+    orvikcurl();
+    orvikcurl(const orvikcurl&) = delete; // the handle keeps pointers into this object
+    orvikcurl& operator=(const orvikcurl&) = delete;
+
+    void set_connect_timeout(long seconds);
+
+    // Header-only request; returns the (empty) body. Throws orvikcurl_exception on failure.
+    const std::string& head(const std::string& address);
+    // Full request; returns the body, decoded when accept_compressed. HTTP error statuses are
+    // not failures. Throws orvikcurl_exception when the transfer fails.
+    const std::string& get(const std::string& address);
+
+    // curl_easy_getinfo into a value starting at 0; use the getter that matches the id's type.
+    double info_double(CURLINFO id) const;
+    long info_long(CURLINFO id) const;
+    transfer_statistics statistics() const;
+
+    const std::string& body() const { return body_; }
+    // The library's text for the last failure, as received.
+    const char* error_text() const { return error_text_; }
+
+    // Adds one received header line to `headers` (name before the first ':', both sides
+    // trimmed of spaces and line ends); the first value of a name is kept.
+    void add_header_line(std::string_view line);
+    // Header callback for the library: context is an orvikcurl, or null to ignore the line.
+    static size_t collect_header(char* data, size_t size, size_t count, void* context);
+    // Default write callback: appends to the std::string given as context.
+    static size_t append_to_body(char* data, size_t size, size_t count, void* context);
+
+    // `text` with URL user information and this object's passwords masked, fit for a log.
+    std::string without_credentials(std::string text) const;
+
+private:
+    CURLcode perform(const std::string& address);
+    void set_credentials();
+    void set_proxy();
+    [[noreturn]] void fail(CURLcode code) const;
+
+    curl_easy_handle handle_;
+    std::string body_;
+    char error_text_[CURL_ERROR_SIZE] = {};
+};
+
+// `url` with any "user:password@" part after the scheme removed.
+std::string url_without_user_info(std::string_view url);
