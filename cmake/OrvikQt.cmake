@@ -1,5 +1,38 @@
-# The Qt side: the platform layer's Qt implementation and the program's windows.
-file(GLOB orvik_qt_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/qt/*.cpp)
-if(NOT orvik_qt_app_sources)
-    return()
+# The Qt side: the platform layer's Qt implementation, the program's windows (a library,
+# so that the GUI tests can drive them) and the program itself.
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Svg Test)
+
+file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
+add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
+set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
+target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
+                      Qt6::Widgets Qt6::WebEngineWidgets Qt6::Svg)
+
+file(GLOB orvik_app_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/qt/*.cpp)
+list(FILTER orvik_app_qt_sources EXCLUDE REGEX "/main\\.cpp$")
+file(GLOB_RECURSE orvik_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
+add_library(orvik_app_qt STATIC ${orvik_app_qt_sources} ${orvik_resources})
+set_target_properties(orvik_app_qt PROPERTIES AUTOMOC ON AUTORCC ON)
+target_link_libraries(orvik_app_qt PUBLIC orvik_platform_qt orvik_extras orvik_browse orvik_net
+                      orvik_view orvik_feeds orvik_content orvik_app orvik_xml)
+
+add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/qt/main.cpp)
+target_link_libraries(orvik-rss PRIVATE orvik_app_qt)
+
+# GUI tests run with their own main (a QApplication on the offscreen platform).
+file(GLOB orvik_gui_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/gui/*.cpp)
+if(orvik_gui_test_sources)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+    add_executable(test_gui ${orvik_gui_test_sources})
+    set_target_properties(test_gui PROPERTIES AUTOMOC ON)
+    target_link_libraries(test_gui PRIVATE orvik_app_qt Qt6::Test orvik_test_support
+                          GTest::gmock GTest::gtest)
+    target_compile_definitions(test_gui PRIVATE
+        ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        ORVIK_TOOL_PATH="$<TARGET_FILE:orvik-tool>"
+        ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>")
+    add_dependencies(test_gui orvik-rss orvik-tool)
+    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS gui ENVIRONMENT "TZ=UTC;QT_QPA_PLATFORM=offscreen")
 endif()

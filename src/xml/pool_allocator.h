@@ -19,6 +19,9 @@ public:
         }
         free_block* block = pool.free_;
         pool.free_ = block->next;
+        // Freed blocks come back in no particular order; fetch the next one while the
+        // caller fills this one, instead of stalling on it at the next allocation.
+        __builtin_prefetch(pool.free_, 1);
         return block;
     }
 

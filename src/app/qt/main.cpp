@@ -1,0 +1,35 @@
+// The process entry: the program-wide objects, the main window, the message loop.
+
+#include "app/program.h"
+#include "app/qt/close_signals.h"
+#include "app/qt/main_form.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+int main(int argc, char** argv) {
+    close_signals::install();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Orvik RSS Aggregator");
+    QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
+    try {
+        orvik::program_objects program;
+        TMainForm form(program, QApplication::arguments().mid(1));
+        close_signals closer([&form] {
+            form.close_with_alt_held();
+            if (!form.isVisible())
+                QApplication::quit();
+        });
+        if (!form.starts_minimized())
+            form.show();
+        QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, "Orvik RSS Aggregator", QString::fromUtf8(error.what()));
+        return 1;
+    } catch (...) {
+        QMessageBox::critical(nullptr, "Orvik RSS Aggregator", QString());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "platform/qt/qt_dispatcher.h"
+
+#include <QThread>
+
+namespace platform::qt {
+
+qt_dispatcher::qt_dispatcher() = default;
+
+bool qt_dispatcher::on_main_thread() const {
+    return QThread::currentThread() == thread();
+}
+
+void qt_dispatcher::call(const std::function<void()>& work) {
+    if (on_main_thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        const_cast<qt_dispatcher*>(this), [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
+} // namespace platform::qt
