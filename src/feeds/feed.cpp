@@ -1,0 +1,92 @@
+#include "feeds/feed.h"
+
+#include "app/secret_store.h"
+#include "feeds/interval.h"
+
+namespace orvik {
+
+namespace {
+
+void read_attribute(const orvikxml::node& element, std::string_view name, nullable_string& field) {
+    const auto found = element.find_attribute(name);
+    if (found != element.attributes_end())
+        field = found->value;
+}
+
+void write_attribute(orvikxml::node& element, const char* name, const nullable_string& field) {
+    if (field.has_content())
+        element.set_attr({name, field.value()});
+}
+
+// A number is written in the locale form whatever form it was read in; other text stays.
+nullable_string interval_for_file(const nullable_string& interval) {
+    if (!interval.has_content())
+        return interval;
+    const auto days = read_interval(interval.value());
+    return days ? nullable_string(format_interval(*days)) : interval;
+}
+
+} // namespace
+
+feed_t::feed_t(const orvikxml::node& outline, const secret_store& secrets) {
+    read(outline, secrets);
+}
+
+void feed_t::read(const orvikxml::node& outline, const secret_store& secrets) {
+    read_attribute(outline, "title", title);
+    if (!title.is_set())
+        read_attribute(outline, "text", title);
+    read_attribute(outline, "xmlUrl", xmlUrl);
+    read_attribute(outline, "description", description);
+    read_attribute(outline, "state", state);
+    read_attribute(outline, "interval", interval);
+    read_attribute(outline, "count", count);
+    read_attribute(outline, "countUpdated", countUpdated);
+    read_attribute(outline, "dateModified", dateModified);
+    read_attribute(outline, "datePrevious", datePrevious);
+    read_attribute(outline, "user", user);
+    read_attribute(outline, "password", password);
+    read_attribute(outline, "expanded", expanded);
+    read_attribute(outline, "group", group);
+    read_attribute(outline, "ETag", ETag);
+    if (password.is_set()) {
+        stored_password_ = password.value();
+        password = secrets.reveal(stored_password_).value_or("");
+    }
+}
+
+void feed_t::write(orvikxml::node& outline, const secret_store& secrets) const {
+    outline.set_name("outline");
+    write_attribute(outline, "title", title);
+    write_attribute(outline, "text", title);
+    write_attribute(outline, "xmlUrl", xmlUrl);
+    write_attribute(outline, "description", description);
+    write_attribute(outline, "state", state);
+    write_attribute(outline, "interval", interval_for_file(interval));
+    write_attribute(outline, "count", count);
+    write_attribute(outline, "countUpdated", countUpdated);
+    write_attribute(outline, "dateModified", dateModified);
+    write_attribute(outline, "datePrevious", datePrevious);
+    write_attribute(outline, "user", user);
+    write_password(outline, secrets);
+    write_attribute(outline, "expanded", expanded);
+    write_attribute(outline, "group", group);
+    write_attribute(outline, "ETag", ETag);
+}
+
+// A clear-text password from an old file is protected at the first save; one that
+// cannot be protected is left out rather than written in clear.
+void feed_t::write_password(orvikxml::node& outline, const secret_store& secrets) const {
+    if (password.is_set() && secret_store::is_protected(stored_password_) &&
+        secrets.keeps(stored_password_, password.value()))
+        outline.set_attr({"password", stored_password_});
+    else if (password.has_content())
+        if (const auto protected_text = secrets.protect(password.value()))
+            outline.set_attr({"password", *protected_text});
+}
+
+bool is_folder(const feed_t& record) {
+    return !record.xmlUrl.has_content();
+}
+
+} // namespace orvik

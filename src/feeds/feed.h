@@ -1,0 +1,71 @@
+#pragma once
+// One entry of a feed list: a subscription (it has an address) or a folder (it has
+// none). Reads itself from and writes itself to an "outline" element; the tree node that
+// shows it owns it.
+
+#include "feeds/group.h"
+#include "feeds/nullable.h"
+#include "platform/tree_node.h"
+#include "xml/node.h"
+
+#include <string>
+
+namespace orvik {
+
+class secret_store;
+
+class feed_t : public platform::node_data {
+public:
+    feed_t() = default;
+    // Reads the element; a protected password is revealed with `secrets`.
+    feed_t(const orvikxml::node& outline, const secret_store& secrets);
+
+    // Takes "title" (or "text" when there is no "title") and each other attribute that
+    // exists, as the element holds it.
+    void read(const orvikxml::node& outline, const secret_store& secrets);
+    // Names the element "outline" and sets every field that is set and not empty, in the
+    // file's attribute order; the password is written protected (left out when it cannot
+    // be protected), the interval in its locale form.
+    void write(orvikxml::node& outline, const secret_store& secrets) const;
+
+    // The group named by `group`, found in the list's group table; not owned.
+    group_t* group_ref = nullptr;
+    // Result of the last download, shown to the user; not stored.
+    std::string status;
+    // The last document that could not be used; not stored.
+    std::string failed_data;
+    bool viewed = true;
+    // The caption was last built with new-item counters.
+    bool marked = false;
+    // The next download skips the tests for an unchanged feed.
+    bool force = false;
+
+    // Values as stored in the file (user input goes in through escape_xml); the password
+    // is kept here in clear text.
+    nullable_string title;
+    nullable_string description;
+    nullable_string xmlUrl;
+    nullable_string state;
+    nullable_string interval;
+    nullable_string user;
+    nullable_string password;
+    nullable_string expanded;
+    nullable_string group;
+    nullable_string count;
+    nullable_string countUpdated;
+    nullable_string dateModified;
+    nullable_string datePrevious;
+    nullable_string ETag;
+
+private:
+    void write_password(orvikxml::node& outline, const secret_store& secrets) const;
+
+    // The password as the file had it, written back unchanged while it still stands for
+    // the clear text (or could not be revealed at all, so that a lost key loses nothing).
+    std::string stored_password_;
+};
+
+// True when the record has no address.
+bool is_folder(const feed_t& record);
+
+} // namespace orvik

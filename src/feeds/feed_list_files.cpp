@@ -1,0 +1,53 @@
+#include "feeds/feed_list_files.h"
+
+#include "app/settings.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvik {
+
+bool adopt_sample_list(const std::string& directory) {
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(directory) / "sample.opml";
+    const fs::path feeds = fs::path(directory) / "feeds.opml";
+    std::error_code error;
+    if (fs::exists(feeds, error) || error || !fs::exists(sample, error))
+        return false;
+    fs::rename(sample, feeds, error);
+    return !error;
+}
+
+std::string feed_list_path(const std::vector<std::string>& arguments, const settings& app_settings,
+                           std::string& feeds_file_name) {
+    if (!arguments.empty())
+        return arguments.front();
+    if (!app_settings.paths_opml_default)
+        feeds_file_name = app_settings.paths_opml_file;
+    return feeds_file_name;
+}
+
+bool open_feed_list(opml2tree& list, platform::tree_view& tree, const std::string& path) {
+    const bool loaded = list.load(path);
+    list.attach(&tree);
+    list.fill();
+    list.restore_expanded();
+    return loaded;
+}
+
+bool open_feed_list_at_start(opml2tree& feed_list, platform::tree_view& tree,
+                             const std::vector<std::string>& arguments,
+                             const settings& app_settings, std::string& feeds_file_name) {
+    return open_feed_list(feed_list, tree,
+                          feed_list_path(arguments, app_settings, feeds_file_name));
+}
+
+bool load_link_list(opml2tree& link_list, const std::string& links_file_name) {
+    return link_list.load(links_file_name);
+}
+
+bool save_if_modified(opml2tree& list) {
+    return !list.modified() || list.save();
+}
+
+} // namespace orvik

@@ -1,0 +1,267 @@
+#include "feeds/opml2tree.h"
+
+#include "app/secret_store.h"
+#include "content/date_time.h"
+#include "content/encoding.h"
+#include "content/feed_list_outline.h"
+#include "feeds/feed_node.h"
+#include "xml/lexer.h"
+#include "xml/text.h"
+
+#include <ctime>
+#include <vector>
+
+namespace orvik {
+
+namespace {
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// Copies that share nothing with the original (copies of a node share its lists).
+orvikxml::node deep_copy(const orvikxml::node& original) {
+    orvikxml::node copy;
+    std::vector<std::pair<const orvikxml::node*, orvikxml::node*>> pending{{&original, &copy}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->set_name(from->name());
+        to->set_text(from->text());
+        to->set_text_kind(from->text_kind());
+        for (auto a = from->attributes_begin(); a != from->attributes_end(); ++a)
+            to->attr(a->name).value = a->value;
+        for (const orvikxml::node& child : *from)
+            pending.emplace_back(&child, &to->add(orvikxml::node()));
+    }
+    return copy;
+}
+
+std::string current_date_text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto value = make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min, local.tm_sec);
+    return format_date_text(value.value_or(0));
+}
+
+} // namespace
+
+opml2tree::opml2tree(std::shared_ptr<const secret_store> secrets)
+    : secrets_(secrets ? std::move(secrets) : std::make_shared<secret_store>()) {
+    document_.child("head");
+}
+
+opml2tree::~opml2tree() = default;
+
+void opml2tree::reset_document(const std::string& path) {
+    document_.clear();
+    document_.set_name("opml");
+    document_.set_text("");
+    document_.child("head");
+    file_name_ = path;
+    groups_.clear();
+    if (tree_)
+        tree_->for_each([](platform::tree_node& node) {
+            if (feed_t* record = record_of(node))
+                record->group_ref = nullptr;
+        });
+}
+
+bool opml2tree::load(const std::string& path) {
+    reset_document(path);
+    orvikxml::lexer tokens;
+    if (!tokens.load(path))
+        return false;
+    std::string encoding = tokens.encoding();
+    lower_case(encoding);
+    const bool has_bom = tokens.buffer().starts_with(utf8_bom);
+    if (encoding == "utf-8" || (encoding.empty() && has_bom)) {
+        std::string_view text = tokens.buffer();
+        if (has_bom)
+            text.remove_prefix(utf8_bom.size());
+        tokens.read_text(utf8_to_ansi(text));
+    } else if (has_bom) {
+        tokens.read_text(tokens.buffer().substr(utf8_bom.size()));
+    }
+    if (!document_.build(tokens))
+        return false;
+    document_.set_name("opml");
+    document_.set_attr({"version", "1.0"});
+    read_groups();
+    return true;
+}
+
+// A later group of the same name replaces an earlier one.
+void opml2tree::read_groups() {
+    groups_.clear();
+    const auto head = document_.find("head");
+    if (head == document_.end())
+        return;
+    const auto groups = head->find("groups");
+    if (groups == head->end())
+        return;
+    for (const orvikxml::node& element : *groups)
+        if (element.name() == "group") {
+            auto group = std::make_unique<group_t>(element);
+            const std::string name = group->name;
+            groups_[name] = std::move(group);
+        }
+}
+
+group_t* opml2tree::find_group(const std::string& name) const {
+    const auto found = groups_.find(name);
+    return found == groups_.end() ? nullptr : found->second.get();
+}
+
+void opml2tree::fill() {
+    if (!tree_)
+        return;
+    platform::tree_update batch(*tree_);
+    tree_->clear();
+    const auto body = document_.find("body");
+    if (body != document_.end())
+        add_outlines(*body);
+}
+
+// Depth first with an explicit stack: lists from elsewhere may nest very deeply.
+void opml2tree::add_outlines(orvikxml::node& body) {
+    struct level {
+        orvikxml::node::const_iterator next, end;
+        platform::tree_node* parent;
+    };
+    const orvikxml::node& top = body;
+    std::vector<level> pending{{top.begin(), top.end(), nullptr}};
+    while (!pending.empty()) {
+        level& current = pending.back();
+        if (current.next == current.end) {
+            pending.pop_back();
+            continue;
+        }
+        const orvikxml::node& outline = *current.next++;
+        if (outline.name() != "outline")
+            continue;
+        platform::tree_node& node = add_node(current.parent, outline);
+        if (!outline.empty())
+            pending.push_back({outline.begin(), outline.end(), &node});
+    }
+}
+
+platform::tree_node& opml2tree::add_node(platform::tree_node* parent,
+                                         const orvikxml::node& outline) {
+    auto record = std::make_unique<feed_t>(outline, *secrets_);
+    record->group_ref = record->group.is_set() ? find_group(record->group.value()) : nullptr;
+    if (!record->group_ref)
+        record->group.reset();
+    std::string caption = node_caption(*record, false);
+    platform::tree_node& node = tree_->add(parent, std::move(caption), std::move(record));
+    apply_image(node);
+    return node;
+}
+
+void opml2tree::restore_expanded() {
+    if (!tree_)
+        return;
+    platform::tree_update batch(*tree_);
+    tree_->for_each([](platform::tree_node& node) {
+        if (const feed_t* record = record_of(node); record && record->expanded.is_set())
+            node.set_expanded(record->expanded.value() == "true");
+    });
+}
+
+bool opml2tree::save(const std::string& path, bool utf8) {
+    if (!tree_)
+        return false;
+    write_body();
+    const std::string text = document_.to_string("    ", "");
+    std::string content = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+    content += utf8 ? ansi_to_utf8(text) : text;
+    if (!orvikxml::write_text_file(path.empty() ? file_name_ : path, content))
+        return false;
+    set_modified(false);
+    return true;
+}
+
+void opml2tree::write_body() {
+    orvikxml::node& body = document_.child("body");
+    body.clear();
+    if (!groups_.empty()) {
+        orvikxml::node& groups = document_.child("head").child("groups");
+        groups.clear();
+        for (const auto& [name, group] : groups_)
+            groups.add(group->to_element());
+    }
+    document_.set_attr({"version", "1.0"});
+    for (size_t i = 0; i < tree_->top_count(); ++i) {
+        const platform::tree_node& node = *tree_->top(i);
+        if (record_of(node))
+            write_outline(node, body.add(orvikxml::node()));
+    }
+}
+
+// Each node's outline holds its children's outlines; walked with an explicit stack.
+void opml2tree::write_outline(const platform::tree_node& top, orvikxml::node& top_element) const {
+    std::vector<std::pair<const platform::tree_node*, orvikxml::node*>> pending{
+        {&top, &top_element}};
+    while (!pending.empty()) {
+        const auto [node, element] = pending.back();
+        pending.pop_back();
+        const feed_t* record = record_of(*node);
+        if (!record)
+            continue;
+        record->write(*element, *secrets_);
+        if (!is_folder_node(*node))
+            element->set_attr({"type", "rss"});
+        if (!node->has_children())
+            continue;
+        element->set_attr({"expanded", node->expanded() ? "true" : "false"});
+        std::vector<orvikxml::node*> children;
+        for (size_t i = 0; i < node->child_count(); ++i)
+            children.push_back(&element->add(orvikxml::node()));
+        for (size_t i = node->child_count(); i-- > 0;)
+            pending.emplace_back(node->child(i), children[i]);
+    }
+}
+
+bool opml2tree::import(const orvikxml::node& other) {
+    if (modified())
+        save();
+    orvikxml::node source = other;
+    const auto other_body = source.find("body");
+    if (other_body == source.end())
+        return false;
+    orvikxml::node& body = document_.child("body");
+    for (const orvikxml::node& outline : *other_body)
+        if (outline.name() == "outline")
+            body.add(deep_copy(outline));
+    fill();
+    restore_expanded();
+    set_modified();
+    return save();
+}
+
+void opml2tree::touch_head_date() {
+    document_.child("head").child("dateModified").set_text(current_date_text());
+}
+
+std::string opml2tree::to_html(const std::string& style, const std::string& pages_dir) {
+    orvikxml::node html("html");
+    if (!style.empty())
+        html.child("head").child("style").set_text(style);
+    const auto body = document_.find("body");
+    const orvikxml::node list_body = body != document_.end() ? *body : orvikxml::node("body");
+    html.child("body").add(feed_list_outline(list_body, pages_dir));
+    return html.to_string("    ", "");
+}
+
+bool opml2tree::modified() const {
+    auto_lock lock(active_lock());
+    return modified_;
+}
+
+void opml2tree::set_modified(bool modified) {
+    auto_lock lock(active_lock());
+    modified_ = modified;
+}
+
+} // namespace orvik

@@ -1,0 +1,86 @@
+#pragma once
+// A feed list file in OPML form bound to a tree view: loads the file into an element
+// tree, builds the tree's nodes from its outlines (each node owning a feed_t) and writes
+// the tree back. Main thread only, except the modified flag, which any thread may read
+// and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree>
+// to combine it with other steps).
+
+#include "app/locking.h"
+#include "feeds/feed.h"
+#include "feeds/group.h"
+#include "platform/tree_view.h"
+#include "xml/node.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+class secret_store;
+
+class opml2tree : public self_locking<opml2tree> {
+public:
+    // Passwords of the list are protected with `secrets`; without one, with the user's
+    // own key.
+    explicit opml2tree(std::shared_ptr<const secret_store> secrets = nullptr);
+    ~opml2tree() override;
+    opml2tree(const opml2tree&) = delete;
+    opml2tree& operator=(const opml2tree&) = delete;
+
+    // Reads the file (windows-1251, or UTF-8 when it says so or starts with a byte order
+    // mark) into the document and rebuilds the group table; the file becomes the list's
+    // own. False when the file cannot be read or does not build cleanly (what was built
+    // stays, without groups).
+    bool load(const std::string& path);
+    // The tree is not owned; null detaches.
+    void attach(platform::tree_view* tree) { tree_ = tree; }
+    platform::tree_view* tree() const { return tree_; }
+    // Replaces the tree's nodes with the body's outlines, in one batch; captions without
+    // new-item counters.
+    void fill();
+    // Opens or closes each node whose record says "expanded".
+    void restore_expanded();
+    // Writes the tree through a temporary file and a rename to `path` ("" for the list's
+    // own file), in windows-1251 or UTF-8. False without a tree or when the write
+    // failed; the old file then stays whole and the modified flag stays set. An empty
+    // tree gives a valid document with an empty body.
+    bool save(const std::string& path = "", bool utf8 = false);
+    // Saves when modified, appends the other document's body outlines, fills the tree
+    // again and saves; false when the other document has no body or a save failed.
+    bool import(const orvikxml::node& other);
+    // head/dateModified := the current local date and time in the date text form.
+    void touch_head_date();
+    // An HTML page listing the body of the last load or save, with the style sheet text
+    // (when not empty) in its head.
+    std::string to_html(const std::string& style, const std::string& pages_dir);
+
+    bool modified() const;
+    void set_modified(bool modified = true);
+
+    const std::string& file_name() const { return file_name_; }
+    void set_file_name(std::string path) { file_name_ = std::move(path); }
+    orvikxml::node& document() { return document_; }
+    const orvikxml::node& document() const { return document_; }
+    // The group of that name, or null.
+    group_t* find_group(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<group_t>>& groups() const { return groups_; }
+    const secret_store& secrets() const { return *secrets_; }
+
+private:
+    void reset_document(const std::string& path);
+    void read_groups();
+    void add_outlines(orvikxml::node& body);
+    platform::tree_node& add_node(platform::tree_node* parent, const orvikxml::node& outline);
+    void write_body();
+    void write_outline(const platform::tree_node& node, orvikxml::node& element) const;
+
+    std::shared_ptr<const secret_store> secrets_;
+    std::string file_name_;
+    platform::tree_view* tree_ = nullptr;
+    std::map<std::string, std::unique_ptr<group_t>> groups_;
+    orvikxml::node document_{"opml"};
+    bool modified_ = false;
+};
+
+} // namespace orvik
