@@ -2,8 +2,14 @@
 
 #include "content/date_parser.h"
 #include "content/entities.h"
+#include "feeds/feed.h"
 
 #include <algorithm>
+
+bool rss2list::load(const orvik::feed_t& feed, const std::string& document_path) {
+    reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
+    return load_file(document_path);
+}
 
 bool rss2list::load_file(const std::string& document_path) {
     channel_.clear();
@@ -66,6 +72,11 @@ bool rss2list::add_row(platform::list_view& list, item_t& item) {
     else
         links_.emplace_back(item.link, item.title);
     return is_new;
+}
+
+void rss2list::supply_description(orvik::feed_t& feed) const {
+    if (!feed.description.has_content() && !channel_.description.empty())
+        feed.description = escape_xml(channel_.description);
 }
 
 void rss2list::refresh_positions(const platform::list_view& list) {

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace orvik {
+class feed_t;
+}
+
 class rss2list {
 public:
     // (link, title) of one row.
@@ -18,6 +22,9 @@ public:
 
     rss2list() = default;
 
+    // Takes the feed's datePrevious as the reference date ("" when it has none), then
+    // load_file.
+    bool load(const orvik::feed_t& feed, const std::string& document_path);
     // Parses the document, converts the shown fields to windows-1251 and decodes their
     // character references; false when the file cannot be read (the channel stays empty).
     bool load_file(const std::string& document_path);
@@ -26,6 +33,9 @@ public:
     // number (1-based), image 0, or 2 for an item newer than the reference date, and the
     // sub-items author, category, date as switched on. Returns the number of new rows.
     int fill(platform::list_view& list);
+
+    // Gives a feed without a description the channel's, escaped for the feed list.
+    void supply_description(orvik::feed_t& feed) const;
 
     // Rebuilds the map from link to row index after the rows were put in another order.
     void refresh_positions(const platform::list_view& list);

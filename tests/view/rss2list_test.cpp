@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "feeds/feed.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,30 @@ TEST_F(NewsList, FillingIsOneBatch) {
     filler_.fill(list_);
     EXPECT_EQ(seen.begun, 1);
     EXPECT_EQ(seen.ended, 1);
+}
+
+TEST_F(NewsList, LoadTakesTheFeedsPreviousVisitAsReference) {
+    orvik::feed_t feed;
+    ASSERT_TRUE(filler_.load(feed, path_));
+    EXPECT_EQ(filler_.reference_date(), "");
+    EXPECT_EQ(filler_.fill(list_), 0);
+    feed.datePrevious = reference;
+    ASSERT_TRUE(filler_.load(feed, path_));
+    EXPECT_EQ(filler_.fill(list_), 1);
+}
+
+TEST_F(NewsList, AFeedWithoutDescriptionGetsTheChannelsEscaped) {
+    ASSERT_TRUE(filler_.load_file(path_));
+    const std::string escaped = escape_xml(ansi("Всё о <главном> & прочем"));
+    orvik::feed_t unset, empty, described;
+    empty.description = "";
+    described.description = "mine";
+    for (orvik::feed_t* feed : {&unset, &empty, &described})
+        filler_.supply_description(*feed);
+    EXPECT_EQ(unset.description.value(), escaped);
+    EXPECT_EQ(empty.description.value(), escaped);
+    EXPECT_EQ(described.description.value(), "mine");
+    EXPECT_EQ(filler_.channel().title, ansi("Лента & новости"));
 }
 
 TEST_F(NewsList, Koi8rTitlesAreShownInTheProgramsEncoding) {
