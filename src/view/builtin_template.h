@@ -1,0 +1,6 @@
+#pragma once
+// The page template used until a template file is loaded, in windows-1251.
+
+#include <string>
+
+const std::string& builtin_template();

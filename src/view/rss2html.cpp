@@ -1,0 +1,195 @@
+#include "view/rss2html.h"
+
+#include "content/addresses.h"
+#include "content/date_parser.h"
+#include "content/html_color.h"
+#include "content/text_edit.h"
+#include "view/builtin_template.h"
+#include "view/page_entities.h"
+#include "xml/node.h"
+#include "xml/text.h"
+
+namespace {
+
+constexpr std::string_view doctype_line = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">";
+
+// Reads a text file the way the templates and style sheets are read: line by line in
+// text mode, each line then ending in a line feed.
+bool read_lines(const std::string& path, std::string& text) {
+    if (!orvikxml::read_text_file(path, text))
+        return false;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return true;
+}
+
+} // namespace
+
+rss2html::rss2html() {
+    item_.set_delimiters("%[", "]%");
+    page_.set_delimiters("%[", "]%");
+    set_template_text(builtin_template());
+}
+
+bool rss2html::set_template_text(const std::string& text) {
+    orvikxml::node root;
+    root.parse(text);
+    if (root.name() != "feed") {
+        item_.set_template(root.to_string("    ", ""));
+        return true;
+    }
+    orvikxml::node& settings = root.child("settings");
+    background_color_ = parse_html_color(settings.attr("bgcolor").value);
+    dark_background_color_ = parse_html_color(settings.attr("darkbgcolor").value);
+    text_color_ = parse_html_color(settings.attr("textcolor").value);
+    orvikxml::node& heading = root.child("heading");
+    const std::string& head = heading.child("head").text();
+    const std::string& body = heading.child("body").text();
+    head_.set_template(head);
+    std::string page;
+    page.reserve(doctype_line.size() + head.size() + body.size() + 16);
+    page.append(doctype_line).append("\n<html>").append(head).append(body).append("\r</html>\n");
+    page_.set_template(std::move(page));
+    item_.set_template(root.child("item").text());
+    return true;
+}
+
+bool rss2html::load_template(const std::string& path) {
+    std::string text;
+    if (!read_lines(path, text))
+        return false;
+    return set_template_text(text);
+}
+
+void rss2html::load_styles(const std::string& path) {
+    std::string text;
+    if (read_lines(path, text))
+        style_text_ += text;
+}
+
+void rss2html::set_program_dir(const std::string& dir) {
+    page_.variable("program_dir") = dir;
+    item_.variable("program_dir") = dir;
+}
+
+const std::string& rss2html::render_channel(channel_t& channel) {
+    encoding_ = channel.encoding;
+    decode_channel_for_page(channel);
+    item_count_ = 0;
+    new_item_count_ = 0;
+    set_page_variables(channel);
+    render_items(channel);
+    page_.render_into(output_);
+    return output_;
+}
+
+void rss2html::set_page_variables(const channel_t& channel) {
+    page_.variable("feed_charset") = encoding_;
+    page_.variable("feed_title") = channel.title;
+    page_.variable("feed_style") = "style.css";
+    page_.variable("feed_link") = channel.link;
+    page_.variable("feed_description") = channel.description;
+    page_.variable("feed_image") = channel.image;
+    page_.variable("items").clear();
+    // The item template sees the page variables of the page being made; "items" would
+    // only be the page's own half-built output.
+    for (const auto& [name, value] : page_.variables())
+        if (name != "items")
+            item_.variable(name) = value;
+}
+
+void rss2html::render_items(channel_t& channel) {
+    std::string& items = page_.variable("items");
+    std::string& counter = item_.variable("counter");
+    std::string& title = item_.variable("title");
+    std::string& link = item_.variable("link");
+    std::string& pub_date = item_.variable("pubDate");
+    std::string& description = item_.variable("description");
+    std::string& author = item_.variable("author");
+    std::string& category = item_.variable("category");
+    size_t expected = 0;
+    for (const item_t& item : channel.items)
+        expected += item_.template_text().size() + item.description.size() + item.title.size();
+    items.reserve(expected);
+    for (item_t& item : channel.items) {
+        ++item_count_;
+        counter = std::to_string(item_count_);
+        title = item.title.empty() ? std::string("-") : item.title;
+        link = item.link;
+        pub_date.clear();
+        if (!item.date.empty()) {
+            const date_parser date(item.date);
+            pub_date = date.text();
+            if (date.parsed() && date.is_later_than(std::string_view(reference_date_)))
+                ++new_item_count_;
+        }
+        // Links meant for a new window open in the view itself.
+        replace_all_from(item.description, "_blank", "_self", 0);
+        description = item.description;
+        if (item.author.empty())
+            item.author = site_name(item.link);
+        author = item.author;
+        category = item.category;
+        items += item_.render();
+    }
+}
+
+void rss2html::generate_from_member_channel(const std::string* base) {
+    encoding_ = channel_.encoding;
+    if (!channel_.is_html) {
+        render_channel(channel_);
+        return;
+    }
+    // A web page instead of a feed is shown as it is.
+    item_count_ = 1;
+    new_item_count_ = 1;
+    output_ = channel_.raw_text;
+    if (base)
+        make_links_absolute(output_, *base);
+}
+
+bool rss2html::generate_file(const std::string& document_path, const std::string& page_path,
+                             const std::string& base) {
+    if (!channel_.parse_file(document_path))
+        return false;
+    generate_from_member_channel(&base);
+    return write_page(page_path);
+}
+
+bool rss2html::generate_text(std::string document_text, const std::string& base) {
+    channel_.clear();
+    channel_.parse_text(std::move(document_text));
+    generate_from_member_channel(&base);
+    return true;
+}
+
+const std::string& rss2html::render_text(std::string document_text) {
+    channel_.clear();
+    channel_.parse_text(std::move(document_text));
+    generate_from_member_channel(nullptr);
+    return output_;
+}
+
+const std::string& rss2html::render_element(orvikxml::node& root) {
+    channel_.clear();
+    channel_.parse_element(root);
+    if (channel_.encoding.empty())
+        channel_.encoding = encoding_;
+    generate_from_member_channel(nullptr);
+    return output_;
+}
+
+std::string rss2html::page_bytes() const {
+    std::string bytes = orvikxml::to_text_mode(output_);
+    bytes += "\r\n";
+    return bytes;
+}
+
+bool rss2html::write_page(const std::string& page_path) const {
+    return orvikxml::replace_file(page_path, page_bytes());
+}
+
+std::string rss2html::head_text() {
+    head_.copy_variables_from(page_);
+    return head_.render();
+}
