@@ -1,6 +1,9 @@
 #include "net/orvikcurl.h"
 
+#include <algorithm>
 #include <new>
+
+namespace orvik {
 
 namespace {
 
@@ -225,3 +228,5 @@ size_t orvikcurl::append_to_body(char* data, size_t size, size_t count, void* co
     }
     return bytes;
 }
+
+} // namespace orvik

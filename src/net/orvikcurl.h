@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // A failed transfer; what() is the library's error text with every credential removed.
 class orvikcurl_exception : public std::exception {
 public:
@@ -110,3 +112,5 @@ private:
 
 // `url` with any "user:password@" part after the scheme removed.
 std::string url_without_user_info(std::string_view url);
+
+} // namespace orvik

@@ -7,6 +7,9 @@
 
 namespace {
 
+using orvik::orvikcurl;
+using orvik::orvikcurl_exception;
+
 class orvikcurl_proxy_test : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -18,6 +18,9 @@
 
 namespace {
 
+using orvik::orvikcurl;
+using orvik::orvikcurl_exception;
+
 using namespace std::chrono_literals;
 using net_test::local_server;
 
@@ -496,7 +499,7 @@ TEST(orvikcurl_header_line, UrlUserInformationIsRemoved) {
         {"no address", "no address"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(url_without_user_info(c.text), c.expected);
+        EXPECT_EQ(orvik::url_without_user_info(c.text), c.expected);
 }
 
 } // namespace

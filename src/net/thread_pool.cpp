@@ -1,0 +1,194 @@
+#include "net/thread_pool.h"
+
+#include <algorithm>
+#include <curl/curl.h>
+#include <thread>
+
+namespace orvik {
+namespace {
+
+// Tree node images the queue looks at.
+constexpr int image_queued = 4;
+constexpr int image_paused = 5;
+constexpr int image_downloading = 20;
+
+bool is_folder_image(int image) {
+    return image == 6 || image == 7 || image == 9 || image == 11;
+}
+
+// Workers abandoned at shutdown keep running until the process ends; they must never be
+// deleted under their own feet, so they are kept here for good.
+std::vector<sh_ptr<thread>>& abandoned_workers() {
+    static auto* workers = new std::vector<sh_ptr<thread>>;
+    return *workers;
+}
+
+} // namespace
+
+thread_pool::thread_pool(int worker_count, sh_lock_ptr<settings> app_settings, int time,
+                         worker_factory make_worker)
+    : app_settings(std::move(app_settings)), time(time), worker_count_(worker_count),
+      make_worker_(std::move(make_worker)) {
+    curl_global_init(CURL_GLOBAL_ALL);
+}
+
+thread_pool::~thread_pool() {
+    if (!shut_down_)
+        shut_down(shutdown_limit, {});
+    curl_global_cleanup();
+}
+
+void thread_pool::start() {
+    make_sure_there_are_workers();
+    for (auto& worker : workers_) {
+        if (!worker->started())
+            worker->start();
+        else if (worker->suspended())
+            worker->resume();
+    }
+}
+
+void thread_pool::make_sure_there_are_workers() {
+    join_retired_workers();
+    if (workers_.empty()) {
+        for (int index = 0; index < worker_count_; ++index)
+            workers_.push_back(make_worker_(index, pool_ref()));
+        return;
+    }
+    for (size_t index = 0; index < workers_.size(); ++index) {
+        auto& slot = workers_[index];
+        if (slot && !slot->finished())
+            continue;
+        if (slot && !slot->ended())
+            retired_.push_back(slot); // deleting it now would wait for its thread
+        slot = make_worker_(static_cast<int>(index), pool_ref());
+    }
+}
+
+void thread_pool::join_retired_workers() {
+    std::erase_if(retired_, [](const sh_ptr<thread>& worker) {
+        if (!worker->ended())
+            return false;
+        worker->join();
+        return true;
+    });
+}
+
+void thread_pool::pause() {
+    for (auto& worker : workers_)
+        if (worker && worker->started() && !worker->finished())
+            worker->suspend();
+}
+
+void thread_pool::stop(bool report) {
+    for (auto& worker : workers_) {
+        if (!worker)
+            continue;
+        try {
+            worker->report_finish = report;
+            if (worker->transfer && !worker->finished())
+                worker->terminate();
+        } catch (...) {
+            // One worker that cannot be told must not keep the others running.
+        }
+    }
+}
+
+void thread_pool::enqueue(platform::tree_node* node) {
+    if (!node || node->image() == image_downloading || node->image() == image_queued)
+        return;
+    queue_.push_back(node);
+    node->set_image(image_queued);
+}
+
+void thread_pool::enqueue_tree(platform::tree_node* node) {
+    if (!node)
+        return;
+    if (node->image() == image_paused || is_folder_image(node->image())) {
+        for (size_t index = 0; index < node->child_count(); ++index)
+            enqueue_tree(node->child(index));
+        return;
+    }
+    enqueue(node);
+}
+
+void thread_pool::clear_queue() {
+    queue_.clear();
+}
+
+bool thread_pool::remove_from_queue(const platform::tree_node* node) {
+    const auto found = std::find(queue_.begin(), queue_.end(), node);
+    if (found == queue_.end())
+        return false;
+    queue_.erase(found);
+    return true;
+}
+
+bool thread_pool::queue_empty() const {
+    return queue_.empty();
+}
+
+size_t thread_pool::queue_size() const {
+    return queue_.size();
+}
+
+platform::tree_node* thread_pool::next_node() {
+    auto_lock lock(queue_lock_);
+    if (queue_.empty())
+        return nullptr;
+    auto* node = queue_.front();
+    queue_.pop_front();
+    return node;
+}
+
+void thread_pool::set_worker_count(int count) {
+    if (all_finished())
+        worker_count_ = count;
+}
+
+bool thread_pool::all_finished() const {
+    return std::all_of(workers_.begin(), workers_.end(),
+                       [](const sh_ptr<thread>& worker) { return !worker || worker->finished(); });
+}
+
+void thread_pool::shut_down(std::chrono::milliseconds limit,
+                            const std::function<void()>& while_waiting) {
+    if (shut_down_)
+        return;
+    shut_down_ = true;
+    std::vector<sh_ptr<thread>> running;
+    {
+        auto_lock lock(pool_lock_);
+        exiting = true;
+        clear_queue(); // nothing is fetched once the program ends
+        if (!all_finished())
+            stop(false);
+        for (auto& worker : workers_)
+            if (worker && worker->started())
+                running.push_back(worker);
+        running.insert(running.end(), retired_.begin(), retired_.end());
+        retired_.clear();
+    }
+    // Without the pool lock: the workers need it to leave their runs.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !std::all_of(running.begin(), running.end(),
+                        [](const sh_ptr<thread>& worker) { return worker->ended(); })) {
+        if (while_waiting)
+            while_waiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& worker : running) {
+        if (worker->ended()) {
+            worker->join();
+        } else {
+            worker->detach();
+            abandoned_workers().push_back(worker);
+        }
+    }
+    running.clear();
+    auto_lock lock(pool_lock_);
+    workers_.clear();
+}
+
+} // namespace orvik

@@ -1,0 +1,101 @@
+#pragma once
+// The download workers and their queue of feed tree nodes, with the few values the workers
+// share with the main window. One pool lives for the whole run; it is reached through
+// pool_ref(), under the pool lock. The pool owns the process-wide libcurl initialisation.
+
+#include "app/locking.h"
+#include "app/settings.h"
+#include "net/thread.h"
+#include "platform/tree_node.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace orvik {
+
+class thread_pool {
+public:
+    // Makes a suspended worker for slot `index` linked to the pool.
+    using worker_factory =
+        std::function<sh_ptr<thread>(int index, const lock_ref<thread_pool>& pool)>;
+
+    // Initialises libcurl for the whole process.
+    thread_pool(int worker_count, sh_lock_ptr<settings> app_settings, int time,
+                worker_factory make_worker);
+    // Shuts down (see shut_down) if that has not happened, then ends libcurl.
+    ~thread_pool();
+    thread_pool(const thread_pool&) = delete;
+    thread_pool& operator=(const thread_pool&) = delete;
+
+    // The pool with the lock that guards it; every use but next_node() holds that lock.
+    lock_ref<thread_pool> pool_ref() { return {this, &pool_lock_}; }
+
+    // Creates the workers at the first start and replaces finished ones later, then starts
+    // the new workers and resumes paused ones.
+    void start();
+    // Pauses every running worker at its next safe point.
+    void pause();
+    // Sets each worker's report_finish and asks every unfinished one to stop (a paused one
+    // wakes up to do so). A failure with one worker does not keep the others running.
+    void stop(bool report);
+
+    // Appends the node and shows it queued (image 4), unless it is queued or downloading.
+    void enqueue(platform::tree_node* node);
+    // A folder or a paused feed: its subtree in tree order; anything else: enqueue(node).
+    void enqueue_tree(platform::tree_node* node);
+    // Empties the queue; the nodes keep their images.
+    void clear_queue();
+    // Takes `node` out of the queue; false when it was not there. Its image stays.
+    bool remove_from_queue(const platform::tree_node* node);
+    bool queue_empty() const;
+    size_t queue_size() const;
+    // Takes the front of the queue under the queue lock (inside the pool lock); null when empty.
+    platform::tree_node* next_node();
+
+    // Takes effect at the first start only: later the slots stay as they are.
+    void set_worker_count(int count);
+    int worker_count() const { return worker_count_; }
+    // Every slot empty or holding a finished worker (true without slots).
+    bool all_finished() const;
+    bool updated() const { return updated_flag; }
+    const std::vector<sh_ptr<thread>>& workers() const { return workers_; }
+
+    // Ends the run of every worker: exiting flag on, queue emptied, stop(false), then waits
+    // without the pool lock, calling `while_waiting` (say, to serve the workers' calls into
+    // the main thread) until each run has ended or `limit` has passed. A worker still running
+    // then is left to the end of the process, detached and never deleted. Main thread only;
+    // the caller must not hold the pool lock.
+    void shut_down(std::chrono::milliseconds limit, const std::function<void()>& while_waiting);
+
+    // Shared with the workers, under the pool lock.
+    bool updated_flag = false;          // a worker stored a document with new items
+    std::atomic<bool> exiting{false};   // shutting down: workers make no calls into the UI
+    sh_lock_ptr<settings> app_settings; // the workers read their settings through it
+    std::int64_t total_bytes = 0;       // bytes of every download of the run
+    platform::tree_node* displayed_node = nullptr; // the node the main window shows
+    int time = 60000; // connect time-out in milliseconds for workers created from now on
+    // How long the destructor waits for the runs to end when shut_down was not called.
+    std::chrono::milliseconds shutdown_limit{30000};
+
+private:
+    void make_sure_there_are_workers();
+    void join_retired_workers();
+
+    // Declared first so that they outlive everything that may still use them.
+    critical_section queue_lock_;
+    critical_section pool_lock_;
+    int worker_count_;
+    std::vector<sh_ptr<thread>> workers_;
+    // Replaced workers whose thread was still on its way out (say, in its end-of-run call
+    // into the main thread); joined once they have ended.
+    std::vector<sh_ptr<thread>> retired_;
+    std::deque<platform::tree_node*> queue_;
+    worker_factory make_worker_;
+    bool shut_down_ = false;
+};
+
+} // namespace orvik
