@@ -1,0 +1,89 @@
+#include "app/program.h"
+
+#include "xml/text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace orvik {
+
+namespace {
+
+std::string with_trailing_slash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+} // namespace
+
+std::string executable_dir() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !executable.has_parent_path())
+        return {};
+    return with_trailing_slash(executable.parent_path().string());
+}
+
+std::string find_program_dir() {
+    if (const char* home = std::getenv("ORVIK_HOME"); home && *home)
+        return with_trailing_slash(home);
+    return executable_dir();
+}
+
+void set_program_dirs(program_objects& objects, const std::string& program_dir) {
+    objects.program_dir = with_trailing_slash(program_dir);
+    objects.css_dir = objects.program_dir + "css/";
+    objects.feeds_dir = objects.program_dir + "rss/";
+    objects.pages_dir = objects.program_dir + "html/";
+    objects.templates_dir = objects.program_dir + "templates/";
+}
+
+void load_settings(program_objects& objects) {
+    objects.app_settings.get()->load(objects.program_dir + objects.settings_file_name);
+}
+
+// Callers append file names to these directories, so a chosen directory without its
+// trailing "/" still has to name the directory itself.
+void apply_path_settings(program_objects& objects) {
+    const settings& values = *objects.app_settings.get();
+    if (!values.paths_rss_default && !values.paths_rss_dir.empty())
+        objects.feeds_dir = with_trailing_slash(values.paths_rss_dir);
+    if (!values.paths_html_default && !values.paths_html_dir.empty())
+        objects.pages_dir = with_trailing_slash(values.paths_html_dir);
+}
+
+void create_working_dirs(const program_objects& objects) {
+    for (const std::string* dir :
+         {&objects.feeds_dir, &objects.pages_dir, &objects.css_dir, &objects.templates_dir}) {
+        std::error_code ignored;
+        if (!dir->empty() && !std::filesystem::exists(*dir, ignored))
+            std::filesystem::create_directories(*dir, ignored);
+    }
+}
+
+void read_page_style(program_objects& objects) {
+    const settings& values = *objects.app_settings.get();
+    if (!values.styles_enabled)
+        return;
+    std::string text;
+    if (!orvikxml::read_text_file(values.styles_file, text))
+        return;
+    objects.page_style += text;
+    if (!text.empty() && text.back() != '\n')
+        objects.page_style += '\n';
+}
+
+void apply_default_list_colors(settings& values, color system_window) {
+    if (values.windows_news_list_color_light == 0)
+        values.windows_news_list_color_light = system_window;
+    if (values.windows_news_list_color_dark == 0)
+        values.windows_news_list_color_dark = default_dark_row_color;
+}
+
+bool save_settings(program_objects& objects) {
+    return objects.app_settings.get()->save(false);
+}
+
+} // namespace orvik

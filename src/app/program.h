@@ -1,0 +1,85 @@
+#pragma once
+// The program-wide objects and the start-up and shutdown steps that concern the
+// working directories and the settings. The main window owns one `program_objects`
+// for the whole run and calls, from its constructor and in this order:
+//
+//     set_program_dirs(objects, find_program_dir());
+//     load_settings(objects);
+//     apply_path_settings(objects);
+//     // (hide at start when start_minimization_enabled)
+//     create_working_dirs(objects);
+//     // (worker count and time of the pool)
+//     read_page_style(objects);
+//     ...
+//     apply_default_list_colors(*objects.app_settings.get(), <system window colour>);
+//
+// and, from its destruction, after storing the pane sizes and column widths:
+//
+//     save_settings(objects);
+//
+// Destroying the objects saves the settings once more when a value changed since.
+// All of it runs on the main thread.
+
+#include "app/locking.h"
+#include "app/settings.h"
+
+#include <string>
+
+namespace orvik {
+
+struct program_objects {
+    std::string feeds_file_name = "feeds.opml";
+    std::string settings_file_name = "settings.xml";
+    std::string links_file_name = "links.opml";
+    // feed_list and link_list (opml2tree) join here, before the settings.
+
+    sh_lock_ptr<settings> app_settings{new settings};
+
+    // Each ends in "/" once set.
+    std::string program_dir;
+    std::string feeds_dir;
+    std::string pages_dir;
+    std::string css_dir;
+    std::string templates_dir;
+
+    // The user's style sheet text, each line ended by a line feed.
+    std::string page_style;
+
+    // The news list filler (rss2list), the shared page generator (rss2html), the worker
+    // pool, pool_ref and the navigation history join here, in that order.
+};
+
+// The directory of the running executable with a trailing "/", from /proc/self/exe;
+// "" when it cannot be found.
+std::string executable_dir();
+
+// $ORVIK_HOME when set and not empty (a "/" is added when missing), otherwise
+// executable_dir().
+std::string find_program_dir();
+
+// program_dir and the four working directories below it: rss/, html/, css/, templates/.
+void set_program_dirs(program_objects& objects, const std::string& program_dir);
+
+// Loads program_dir + settings_file_name; a missing or broken file leaves the defaults.
+void load_settings(program_objects& objects);
+
+// A feeds or pages directory chosen in the settings (its `default` flag false and the
+// directory not empty) replaces the one below the program directory.
+void apply_path_settings(program_objects& objects);
+
+// Creates the feeds, pages, css and templates directories (with missing parents) that
+// do not exist yet; failures are left for the first use to meet.
+void create_working_dirs(const program_objects& objects);
+
+// With styles enabled, appends every line of the style file to page_style, each ended
+// by a line feed. A file that cannot be read adds nothing.
+void read_page_style(program_objects& objects);
+
+// Rows of the news list need a colour: an unchosen (0) light colour becomes
+// `system_window`, an unchosen dark colour default_dark_row_color.
+void apply_default_list_colors(settings& values, color system_window = system_window_color);
+
+// Saves the settings when a value changed. False when the file could not be written.
+bool save_settings(program_objects& objects);
+
+} // namespace orvik

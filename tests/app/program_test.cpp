@@ -1,0 +1,195 @@
+#include "app/program.h"
+
+#include "test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::read_bytes;
+using test_support::temp_dir;
+using test_support::write_bytes;
+
+// Sets ORVIK_HOME for the lifetime of the object.
+class orvik_home {
+public:
+    explicit orvik_home(const std::string& value) {
+        if (const char* old = std::getenv("ORVIK_HOME"))
+            saved_ = old;
+        ::setenv("ORVIK_HOME", value.c_str(), 1);
+    }
+    ~orvik_home() {
+        if (saved_)
+            ::setenv("ORVIK_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("ORVIK_HOME");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Runs the start-up steps about directories and settings, as the main window does.
+void start(orvik::program_objects& objects) {
+    orvik::set_program_dirs(objects, orvik::find_program_dir());
+    orvik::load_settings(objects);
+    orvik::apply_path_settings(objects);
+    orvik::create_working_dirs(objects);
+    orvik::read_page_style(objects);
+}
+
+TEST(program, the_objects_start_with_their_fixed_names_and_empty_directories) {
+    orvik::program_objects objects;
+    EXPECT_EQ(objects.feeds_file_name, "feeds.opml");
+    EXPECT_EQ(objects.settings_file_name, "settings.xml");
+    EXPECT_EQ(objects.links_file_name, "links.opml");
+    EXPECT_EQ(objects.app_settings.get()->name(), "settings");
+    EXPECT_EQ(objects.program_dir, "");
+    EXPECT_EQ(objects.page_style, "");
+}
+
+TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_another) {
+    const std::string own = orvik::executable_dir();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(own + "test_app"));
+    {
+        orvik_home home("/opt/orvik");
+        EXPECT_EQ(orvik::find_program_dir(), "/opt/orvik/");
+    }
+    {
+        orvik_home home("");
+        EXPECT_EQ(orvik::find_program_dir(), own);
+    }
+}
+
+TEST(program, a_first_start_creates_the_working_directories_and_a_full_settings_file) {
+    temp_dir dir;
+    orvik_home home(dir.path().string());
+    {
+        orvik::program_objects objects;
+        start(objects);
+        const std::string root = dir.path().string() + "/";
+        EXPECT_EQ(objects.program_dir, root);
+        EXPECT_EQ(objects.feeds_dir, root + "rss/");
+        EXPECT_EQ(objects.pages_dir, root + "html/");
+        EXPECT_EQ(objects.css_dir, root + "css/");
+        EXPECT_EQ(objects.templates_dir, root + "templates/");
+        for (const char* name : {"rss", "html", "css", "templates"})
+            EXPECT_TRUE(std::filesystem::is_directory(dir.file(name))) << name;
+        orvik::apply_default_list_colors(*objects.app_settings.get());
+        EXPECT_TRUE(orvik::save_settings(objects));
+    }
+    EXPECT_EQ(read_bytes(dir.file("settings.xml")),
+              read_bytes(test_support::data_file("settings-defaults.xml")));
+}
+
+struct path_case {
+    const char* paths;     // the <paths> element stored
+    const char* feeds_dir; // below the program directory unless absolute
+    const char* pages_dir;
+};
+
+TEST(program, chosen_feed_and_page_directories_apply_only_when_not_default_and_not_empty) {
+    temp_dir dir;
+    orvik_home home(dir.path().string());
+    const std::string chosen = dir.file("chosen");
+    const path_case cases[] = {
+        {"<rss dir=\"@\" default=\"false\" /><html dir=\"@\" default=\"false\" />", "@/", "@/"},
+        {"<rss dir=\"@/\" default=\"false\" />", "@/", "html/"},
+        {"<rss dir=\"@\" default=\"true\" /><html dir=\"@\" default=\"true\" />", "rss/", "html/"},
+        {"<rss dir=\"\" default=\"false\" /><html dir=\"\" default=\"false\" />", "rss/", "html/"},
+        {"<html dir=\"@\" />", "rss/", "@/"},
+    };
+    auto expand = [&](std::string text) {
+        for (size_t at; (at = text.find('@')) != std::string::npos;)
+            text.replace(at, 1, chosen);
+        return text;
+    };
+    for (const auto& c : cases) {
+        write_bytes(dir.file("settings.xml"),
+                    "<settings><paths>" + expand(c.paths) + "</paths></settings>");
+        orvik::program_objects objects;
+        start(objects);
+        const std::string root = dir.path().string() + "/";
+        auto expected = [&](const std::string& dir_text) {
+            const std::string text = expand(dir_text);
+            return text.front() == '/' ? text : root + text;
+        };
+        EXPECT_EQ(objects.feeds_dir, expected(c.feeds_dir)) << c.paths;
+        EXPECT_EQ(objects.pages_dir, expected(c.pages_dir)) << c.paths;
+        EXPECT_TRUE(std::filesystem::is_directory(objects.feeds_dir)) << c.paths;
+        EXPECT_TRUE(std::filesystem::is_directory(objects.pages_dir)) << c.paths;
+        std::filesystem::remove_all(chosen);
+    }
+}
+
+TEST(program, the_page_style_holds_each_line_of_the_style_file_ended_by_a_line_feed) {
+    temp_dir dir;
+    orvik_home home(dir.path().string());
+    const std::string style = dir.file("user.css");
+    struct style_case {
+        bool enabled;
+        const char* file_bytes; // nullptr: no file
+        const char* expected;
+    };
+    const style_case cases[] = {
+        {true, "body { color: red }\r\na { }", "body { color: red }\na { }\n"},
+        {true, "p {}\r\n", "p {}\n"},
+        {true, "", ""},
+        {true, nullptr, ""},
+        {false, "p {}\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(style);
+        if (c.file_bytes)
+            write_bytes(style, c.file_bytes);
+        write_bytes(dir.file("settings.xml"), std::string("<settings><styles enabled=\"") +
+                                                  (c.enabled ? "true" : "false") + "\" file=\"" +
+                                                  style + "\" /></settings>");
+        orvik::program_objects objects;
+        start(objects);
+        EXPECT_EQ(objects.page_style, c.expected) << (c.file_bytes ? c.file_bytes : "(none)");
+    }
+}
+
+TEST(program, unchosen_list_colours_get_the_system_window_colour_and_the_dark_default) {
+    orvik::settings values;
+    orvik::apply_default_list_colors(values, 0x123456);
+    EXPECT_EQ(values.windows_news_list_color_light, 0x123456);
+    EXPECT_EQ(values.windows_news_list_color_dark, 15793151);
+    values.windows_news_list_color_light = 255;
+    values.windows_news_list_color_dark = 65280;
+    orvik::apply_default_list_colors(values);
+    EXPECT_EQ(values.windows_news_list_color_light, 255);
+    EXPECT_EQ(values.windows_news_list_color_dark, 65280);
+    orvik::settings fresh;
+    orvik::apply_default_list_colors(fresh);
+    EXPECT_EQ(fresh.windows_news_list_color_light, -2147483643);
+}
+
+TEST(program, the_settings_are_saved_at_the_end_of_the_run_only_when_changed) {
+    temp_dir dir;
+    orvik_home home(dir.path().string());
+    {
+        orvik::program_objects objects;
+        start(objects);
+        EXPECT_TRUE(orvik::save_settings(objects));
+    }
+    const auto written = std::filesystem::last_write_time(dir.file("settings.xml"));
+    {
+        orvik::program_objects objects;
+        start(objects);
+        // A worker may still hold a copy when the window goes; the last one saves.
+        orvik::sh_lock_ptr<orvik::settings> worker_copy = objects.app_settings;
+        EXPECT_TRUE(orvik::save_settings(objects));
+        EXPECT_EQ(std::filesystem::last_write_time(dir.file("settings.xml")), written);
+        orvik::proxy_lock_ptr<orvik::settings>(worker_copy)->windows_scale = 120;
+    }
+    orvik::settings reread;
+    reread.load(dir.file("settings.xml"));
+    EXPECT_EQ(reread.windows_scale, 120);
+}
+
+} // namespace
