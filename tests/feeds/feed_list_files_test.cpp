@@ -1,6 +1,7 @@
 #include "app/secret_store.h"
 #include "app/settings.h"
 #include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,23 @@ TEST_F(feed_list_files, saved_links_load_without_a_tree) {
     EXPECT_EQ(list.tree(), nullptr);
     EXPECT_EQ(list.file_name(), links);
     EXPECT_FALSE(orvik::load_link_list(list, dir.file("no-links.opml")));
+}
+
+TEST_F(feed_list_files, the_sample_list_shipped_for_the_first_start_reads_cleanly) {
+    ASSERT_TRUE(orvik::open_feed_list(list, tree, ORVIK_SOURCE_DIR "/resources/sample.opml"));
+    EXPECT_EQ(tree.top_count(), 4u);
+    size_t feeds = 0;
+    tree.for_each([&](platform::tree_node& node) {
+        const orvik::feed_t* record = orvik::record_of(node);
+        ASSERT_NE(record, nullptr);
+        if (node.parent()) {
+            ++feeds;
+            EXPECT_TRUE(record->xmlUrl->starts_with("https://")) << node.text();
+            EXPECT_EQ(node.image(), 1);
+        } else {
+            EXPECT_TRUE(orvik::is_folder_node(node));
+        }
+    });
+    EXPECT_GE(feeds, 12u);
+    EXPECT_TRUE(tree.first()->expanded());
 }

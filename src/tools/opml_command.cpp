@@ -1,0 +1,43 @@
+// orvik-tool opml IN OUT [--utf8]: reads a feed list as the program does, shows it in a
+// tree without a window, restores the folders' open state and saves the tree to OUT in
+// the windows-1251 form (or UTF-8). A list that does not build cleanly is saved as far
+// as it was read, with a warning.
+
+#include "feeds/opml2tree.h"
+#include "platform/tree_view.h"
+#include "tools/command.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+int convert_feed_list(const orvik_tool::arguments& args) {
+    const bool utf8 = args.size() == 3 && args[2] == "--utf8";
+    if (args.size() != 2 && !utf8) {
+        std::fprintf(stderr, "usage: orvik-tool opml IN OUT [--utf8]\n");
+        return 1;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(args[0], error)) {
+        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    orvik::opml2tree list;
+    platform::tree_view tree;
+    if (!list.load(args[0]))
+        std::fprintf(stderr, "warning: %s does not build cleanly; saving what was read\n",
+                     args[0].c_str());
+    list.attach(&tree);
+    list.fill();
+    list.restore_expanded();
+    if (!list.save(args[1], utf8)) {
+        std::fprintf(stderr, "cannot write %s\n", args[1].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const orvik_tool::registration opml_command("opml", "IN OUT [--utf8]", convert_feed_list);
+
+} // namespace
