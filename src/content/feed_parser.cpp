@@ -1,6 +1,7 @@
 // Reading a feed document into a channel. One reader serves RSS 0.9x, 1.0, 2.0 and
 // Atom: it ignores the root's name and version and finds fields by a fixed order of
-// element names after the namespace prefixes are gone.
+// element names, each name compared without its namespace prefix (everything up to
+// the first colon).
 
 #include "content/channel.h"
 #include "content/charset_detector.h"
@@ -21,25 +22,69 @@ constexpr std::string_view quote_close = "</font></i></blockquote><br>";
 
 const std::string no_text;
 
-node* first_child(node& parent, std::string_view name) {
-    const auto found = parent.find(name);
-    return found == parent.end() ? nullptr : &*found;
+std::string_view local_name(const node& element) {
+    const std::string_view name = element.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// The text of the first child of that name, or "" when there is none.
-const std::string& child_text(node& parent, std::string_view name) {
-    const node* child = first_child(parent, name);
-    return child ? child->text() : no_text;
-}
+// The first child of each wanted name, found in one walk over the children: feeds
+// have many items, and a walk per field would dominate the parse.
+template <size_t count> class first_children {
+public:
+    first_children() { found_.fill(nullptr); }
+    first_children(node& parent, const std::array<std::string_view, count>& names) {
+        found_.fill(nullptr);
+        size_t missing = count;
+        for (node& child : parent) {
+            const auto name = local_name(child);
+            for (size_t i = 0; i < count; ++i) {
+                if (!found_[i] && names[i] == name) {
+                    found_[i] = &child;
+                    --missing;
+                    break;
+                }
+            }
+            if (missing == 0)
+                break;
+        }
+    }
+    node* operator[](size_t index) const { return found_[index]; }
+    const std::string& text(size_t index) const {
+        return found_[index] ? found_[index]->text() : no_text;
+    }
 
-// The text of the first existing child among the names, even when it is empty.
-const std::string& first_existing_text(node& parent,
-                                       std::initializer_list<std::string_view> names) {
-    for (const auto name : names)
-        if (const node* child = first_child(parent, name))
-            return child->text();
-    return no_text;
-}
+private:
+    std::array<node*, count> found_;
+};
+
+enum item_field : size_t {
+    link_field,
+    guid_field,
+    pub_date_field,
+    issued_field,
+    date_field,
+    published_field,
+    updated_field,
+    description_field,
+    encoded_field,
+    content_field,
+    summary_field,
+    full_text_field,
+    creator_field,
+    author_field,
+    poster_field,
+    category_field,
+    title_field,
+    item_field_count
+};
+
+constexpr std::array<std::string_view, item_field_count> item_field_names{
+    "link",    "guid",        "pubDate", "issued",   "date",    "published",
+    "updated", "description", "encoded", "content",  "summary", "full-text",
+    "creator", "author",      "poster",  "category", "title"};
+
+using item_children = first_children<item_field_count>;
 
 std::string_view attribute_value(node& element, std::string_view name) {
     const auto found = element.find_attribute(name);
@@ -53,37 +98,46 @@ std::string quoted(std::string_view summary, std::string_view full_text) {
     return result;
 }
 
-std::string item_link(node& item) {
-    node* first_link = first_child(item, "link");
-    if (!first_link)
+std::string item_link(node& item, const item_children& children) {
+    if (!children[link_field])
         return {};
-    std::string link = first_link->text();
+    std::string link = children.text(link_field);
     if (link.empty()) {
         // Atom: the first link that is the entry's own page.
-        for (auto it = item.find("link"); it != item.end(); it = item.find_next("link", it)) {
-            const auto rel = attribute_value(*it, "rel");
+        for (node& child : item) {
+            if (local_name(child) != "link")
+                continue;
+            const auto rel = attribute_value(child, "rel");
             if (rel.empty() || rel == "alternate") {
-                link = attribute_value(*it, "href");
+                link = attribute_value(child, "href");
                 break;
             }
         }
     }
     if (link.empty())
-        link = child_text(item, "guid");
+        link = children.text(guid_field);
     return link;
 }
 
-std::string item_description(node& item) {
+const std::string& first_existing_text(const item_children& children,
+                                       std::initializer_list<item_field> fields) {
+    for (const auto field : fields)
+        if (children[field])
+            return children.text(field);
+    return no_text;
+}
+
+std::string item_description(const item_children& children) {
     std::string description;
-    if (node* summary = first_child(item, "description")) {
-        description = summary->text();
-        const std::string& encoded = child_text(item, "encoded");
+    if (children[description_field]) {
+        description = children.text(description_field);
+        const std::string& encoded = children.text(encoded_field);
         if (!encoded.empty())
             description = quoted(description, encoded);
     } else {
-        description = first_existing_text(item, {"content", "summary", "encoded"});
+        description = first_existing_text(children, {content_field, summary_field, encoded_field});
     }
-    if (node* full_text = first_child(item, "full-text")) {
+    if (const node* full_text = children[full_text_field]) {
         if (description.empty())
             description = full_text->text();
         else
@@ -92,41 +146,68 @@ std::string item_description(node& item) {
     return description;
 }
 
-std::string item_author(node& item) {
-    if (node* creator = first_child(item, "creator"))
-        return creator->text();
-    if (node* author = first_child(item, "author")) {
-        orvikxml::trim(author->text(), " ");
-        if (!author->text().empty())
-            return author->text();
-        return child_text(*author, "name");
+std::string item_author(const item_children& children) {
+    if (children[creator_field])
+        return children.text(creator_field);
+    if (node* author = children[author_field]) {
+        const auto name = orvikxml::trimmed_view(author->text(), " ");
+        if (!name.empty())
+            return std::string(name);
+        // Atom: the author's name element.
+        return first_children<1>(*author, {"name"}).text(0);
     }
-    return child_text(item, "poster");
+    return children.text(poster_field);
 }
 
 item_t read_item(node& element) {
+    const item_children children(element, item_field_names);
     item_t item;
-    item.link = item_link(element);
-    item.date = first_existing_text(element, {"pubDate", "issued", "date", "published", "updated"});
-    item.description = item_description(element);
-    item.author = item_author(element);
-    item.category = child_text(element, "category");
-    item.title = child_text(element, "title");
+    item.link = item_link(element, children);
+    item.date = first_existing_text(
+        children, {pub_date_field, issued_field, date_field, published_field, updated_field});
+    item.description = item_description(children);
+    item.author = item_author(children);
+    item.category = children.text(category_field);
+    item.title = children.text(title_field);
     if (item.title.empty())
         item.title = "...";
     return item;
 }
 
 bool is_item(const node& element) {
-    return element.name() == "item" || element.name() == "entry";
+    const auto name = local_name(element);
+    return name == "item" || name == "entry";
 }
 
 // The first candidate that is not empty, or "".
-std::string first_filled(std::initializer_list<std::string> candidates) {
-    for (const auto& candidate : candidates)
+std::string first_filled(std::initializer_list<std::string_view> candidates) {
+    for (const auto candidate : candidates)
         if (!candidate.empty())
-            return candidate;
+            return std::string(candidate);
     return {};
+}
+
+// The channel's title, link, description and image: the channel element's own fields
+// first, then the Atom forms on the root.
+void read_channel_header(channel_t& channel, node& root) {
+    enum { channel_child, title_child, link_child, tagline_child, subtitle_child };
+    const first_children<5> in_root(root, {"channel", "title", "link", "tagline", "subtitle"});
+    enum { title_field, link_field, description_field, image_field };
+    first_children<4> in_channel;
+    if (node* element = in_root[channel_child])
+        in_channel = first_children<4>(*element, {"title", "link", "description", "image"});
+    channel.title = first_filled({in_channel.text(title_field), in_root.text(title_child)});
+    channel.link = first_filled(
+        {in_channel.text(link_field),
+         in_root[link_child] ? attribute_value(*in_root[link_child], "href") : std::string_view()});
+    const std::string& subtitle = in_root.text(subtitle_child);
+    const std::string& root_title = in_root.text(title_child);
+    channel.description =
+        first_filled({in_channel.text(description_field), in_root.text(tagline_child),
+                      subtitle.empty() ? root_title : root_title + " " + subtitle});
+    channel.image = in_channel[image_field]
+                        ? first_children<1>(*in_channel[image_field], {"url"}).text(0)
+                        : no_text;
 }
 
 } // namespace
@@ -176,35 +257,21 @@ size_t channel_t::parse_element(node& root) {
 }
 
 size_t channel_t::extract(node& root) {
-    root.strip_prefixes();
-    if (read_header) {
-        node* channel = first_child(root, "channel");
-        node* image_element = channel ? first_child(*channel, "image") : nullptr;
-        title = first_filled(
-            {channel ? child_text(*channel, "title") : no_text, child_text(root, "title")});
-        node* root_link = first_child(root, "link");
-        link =
-            first_filled({channel ? child_text(*channel, "link") : no_text,
-                          root_link ? std::string(attribute_value(*root_link, "href")) : no_text});
-        const std::string& subtitle = child_text(root, "subtitle");
-        description = first_filled({channel ? child_text(*channel, "description") : no_text,
-                                    child_text(root, "tagline"),
-                                    subtitle.empty() ? child_text(root, "title")
-                                                     : child_text(root, "title") + " " + subtitle});
-        image = image_element ? child_text(*image_element, "url") : no_text;
-    }
-    std::string root_name = root.name();
+    if (read_header)
+        read_channel_header(*this, root);
+    std::string root_name(local_name(root));
     lower_case(root_name);
     if (root_name == "html") {
         is_html = true;
         return items.size();
     }
     for (node& child : root) {
-        if (child.name() == "channel" || child.name() == "news") {
+        const auto name = local_name(child);
+        if (name == "channel" || name == "news") {
             for (node& grandchild : child)
                 if (is_item(grandchild))
                     items.push_back(read_item(grandchild));
-        } else if (is_item(child)) {
+        } else if (name == "item" || name == "entry") {
             items.push_back(read_item(child));
         }
     }
