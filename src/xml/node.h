@@ -30,7 +30,7 @@ public:
     using attribute_iterator = attribute_list::iterator;
     using const_attribute_iterator = attribute_list::const_iterator;
 
-    node() = default;
+    node() noexcept {} // not defaulted: value-initialising would zero the node first
     explicit node(std::string name) : name_(std::move(name)) {}
     node(std::string name, std::string text, std::string_view attribute_text);
     // Name and attributes parsed from the text of a start tag, as the tree builder does.

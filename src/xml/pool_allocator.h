@@ -1,58 +1,110 @@
 #pragma once
-// An allocator for the nodes of the element and attribute lists. Documents are built and
-// freed as tens of thousands of small list nodes; taking them from per-thread free lists
-// of fixed-size blocks instead of malloc roughly halves the time to read a feed. Blocks
-// are kept for reuse by the thread that frees them and never go back to the system.
+// An allocator for the nodes of the element and attribute lists. A document is built as
+// tens of thousands of small list nodes and freed all at once, so blocks are cut one
+// after another from 64 KB chunks (the next node is usually already in the cache) and a
+// chunk is given back as a whole once every block in it is free. Blocks freed singly are
+// not reused before their chunk empties; a long-lived document that changes a lot keeps
+// at most a few partly used chunks.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
-#include <vector>
 
 namespace orvikxml {
 
-template <size_t block_size> class block_pool {
+class chunk_arena {
 public:
-    static void* take() {
-        auto& pool = instance();
-        if (!pool.free_) {
-            pool.refill();
-        }
-        free_block* block = pool.free_;
-        pool.free_ = block->next;
-        // Freed blocks come back in no particular order; fetch the next one while the
-        // caller fills this one, instead of stalling on it at the next allocation.
-        __builtin_prefetch(pool.free_, 1);
+    static constexpr size_t chunk_size = 64 * 1024;
+
+    // A block of `size` bytes (at most a few hundred), aligned for any object.
+    static void* take(size_t size) {
+        bump_state& state = thread_state();
+        if (!state.chunk || state.next + size > state.end)
+            state.start_chunk();
+        void* block = state.next;
+        state.next += size;
+        state.chunk->live.fetch_add(1, std::memory_order_relaxed);
         return block;
     }
 
-    static void give(void* pointer) {
-        auto& pool = instance();
-        auto* block = static_cast<free_block*>(pointer);
-        block->next = pool.free_;
-        pool.free_ = block;
+    // Gives a block back, on any thread.
+    static void give(void* block) {
+        auto* owner = reinterpret_cast<chunk_header*>(reinterpret_cast<uintptr_t>(block) &
+                                                      ~uintptr_t(chunk_size - 1));
+        release(owner);
     }
 
 private:
-    struct free_block {
-        free_block* next;
+    struct chunk_header {
+        // Blocks in use, plus one while a thread is still cutting blocks from the chunk.
+        std::atomic<size_t> live{1};
     };
-    static constexpr size_t blocks_per_chunk = 64 * 1024 / block_size;
+    static constexpr size_t header_size = (sizeof(chunk_header) + alignof(std::max_align_t) - 1) /
+                                          alignof(std::max_align_t) * alignof(std::max_align_t);
 
-    static block_pool& instance() {
-        thread_local block_pool pool;
-        return pool;
-    }
-
-    void refill() {
-        auto* chunk = static_cast<char*>(::operator new(blocks_per_chunk* block_size));
-        for (size_t i = blocks_per_chunk; i-- > 0;) {
-            auto* block = reinterpret_cast<free_block*>(chunk + i * block_size);
-            block->next = free_;
-            free_ = block;
+    // Empty chunks kept by a thread for its next document, so that reading feed after
+    // feed does not hand memory back and forth with the system.
+    struct spare_chunks {
+        static constexpr size_t capacity = 64;
+        void* chunks[capacity];
+        size_t count = 0;
+        ~spare_chunks() {
+            while (count > 0)
+                std::free(chunks[--count]);
         }
+    };
+    static spare_chunks& spares() {
+        thread_local spare_chunks kept;
+        return kept;
     }
 
-    free_block* free_ = nullptr;
+    static void release(chunk_header* chunk) {
+        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        chunk->~chunk_header();
+        spare_chunks& kept = spares();
+        if (kept.count < spare_chunks::capacity)
+            kept.chunks[kept.count++] = chunk;
+        else
+            std::free(chunk);
+    }
+
+    static void* new_chunk() {
+        spare_chunks& kept = spares();
+        if (kept.count > 0)
+            return kept.chunks[--kept.count];
+        void* memory = std::aligned_alloc(chunk_size, chunk_size);
+        if (!memory)
+            throw std::bad_alloc();
+        return memory;
+    }
+
+    struct bump_state {
+        chunk_header* chunk = nullptr;
+        char* next = nullptr;
+        char* end = nullptr;
+
+        void start_chunk() {
+            void* memory = new_chunk();
+            finish_chunk();
+            chunk = new (memory) chunk_header;
+            next = static_cast<char*>(memory) + header_size;
+            end = static_cast<char*>(memory) + chunk_size;
+        }
+        void finish_chunk() {
+            if (chunk)
+                release(chunk);
+            chunk = nullptr;
+        }
+        ~bump_state() { finish_chunk(); }
+    };
+
+    static bump_state& thread_state() {
+        thread_local bump_state state;
+        return state;
+    }
 };
 
 template <class T> struct pool_allocator {
@@ -64,13 +116,14 @@ template <class T> struct pool_allocator {
     template <class U> pool_allocator(const pool_allocator<U>&) {}
 
     T* allocate(size_t count) {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
         if (count == 1)
-            return static_cast<T*>(block_pool<block_size>::take());
+            return static_cast<T*>(chunk_arena::take(block_size));
         return static_cast<T*>(::operator new(count * sizeof(T)));
     }
     void deallocate(T* pointer, size_t count) {
         if (count == 1)
-            block_pool<block_size>::give(pointer);
+            chunk_arena::give(pointer);
         else
             ::operator delete(pointer);
     }

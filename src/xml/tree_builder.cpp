@@ -13,7 +13,6 @@
 #include "xml/text.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace orvikxml {
@@ -22,30 +21,64 @@ namespace {
 
 constexpr uint32_t no_end = UINT32_MAX;
 
+// The open start tags of each first word. Documents use few distinct words, so a small
+// open-addressing table beats a general hash map here.
+class open_tags_by_word {
+public:
+    std::vector<uint32_t>& operator[](std::string_view word) {
+        if ((words_.size() + 1) * 2 > slots_.size())
+            grow();
+        size_t slot = find_slot(slots_, word);
+        if (slots_[slot] == empty) {
+            slots_[slot] = static_cast<uint32_t>(words_.size());
+            words_.push_back(word);
+            stacks_.emplace_back();
+        }
+        return stacks_[slots_[slot]];
+    }
+
+private:
+    static constexpr uint32_t empty = UINT32_MAX;
+
+    static size_t hash(std::string_view word) {
+        size_t h = 14695981039346656037ull;
+        for (const char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+    size_t find_slot(const std::vector<uint32_t>& slots, std::string_view word) const {
+        const size_t mask = slots.size() - 1;
+        size_t slot = hash(word) & mask;
+        while (slots[slot] != empty && words_[slots[slot]] != word)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow() {
+        std::vector<uint32_t> larger(slots_.empty() ? 64 : slots_.size() * 2, empty);
+        for (uint32_t i = 0; i < words_.size(); ++i)
+            larger[find_slot(larger, words_[i])] = i;
+        slots_.swap(larger);
+    }
+
+    std::vector<uint32_t> slots_;
+    std::vector<std::string_view> words_;
+    std::vector<std::vector<uint32_t>> stacks_;
+};
+
 std::vector<uint32_t> match_ends(const lexer& tokens) {
     const size_t count = tokens.size();
     std::vector<uint32_t> ends(count, no_end);
-    std::unordered_map<std::string_view, std::vector<uint32_t>> open_by_word;
-    open_by_word.reserve(64);
-    // Consecutive tags mostly share few words; remember the last one looked up.
-    std::string_view last_word;
-    std::vector<uint32_t>* last_stack = nullptr;
+    open_tags_by_word open_by_word;
     for (size_t i = 0; i < count; ++i) {
         const tag token = tokens[i];
         if (token.kind != tag_kind::open && token.kind != tag_kind::close)
             continue;
-        const auto word = first_word(token.text);
-        std::vector<uint32_t>* stack = last_stack;
-        if (!stack || word != last_word) {
-            stack = &open_by_word[word];
-            last_word = word;
-            last_stack = stack;
-        }
+        std::vector<uint32_t>& stack = open_by_word[first_word(token.text)];
         if (token.kind == tag_kind::open) {
-            stack->push_back(static_cast<uint32_t>(i));
-        } else if (!stack->empty()) {
-            ends[stack->back()] = static_cast<uint32_t>(i);
-            stack->pop_back();
+            stack.push_back(static_cast<uint32_t>(i));
+        } else if (!stack.empty()) {
+            ends[stack.back()] = static_cast<uint32_t>(i);
+            stack.pop_back();
         }
     }
     return ends;
