@@ -104,8 +104,9 @@ TEST(DetectCharset, TextWithoutRussianIsNotConfident) {
         charset_statistics statistics;
         EXPECT_EQ(detect_charset(c.document, statistics), "") << c.document.substr(0, 20);
         EXPECT_FALSE(statistics.confident);
-        if (c.document.empty())
+        if (c.document.empty()) {
             EXPECT_EQ(statistics.type, 5);
+        }
     }
 }
 
