@@ -2,15 +2,37 @@
 
 #include "content/entities.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool is_reference_body(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
 }
 
+// Eight bytes at a time: this runs over every description of every page.
+size_t count_non_ascii(std::string_view text) {
+    size_t count = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // One bit per byte, summed by the multiplication into the top byte.
+        count += (((word >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56;
+    }
+    for (; i < text.size(); ++i)
+        count += static_cast<unsigned char>(text[i]) >= 0x80;
+    return count;
+}
+
 void decode_in_place(std::string& text) {
-    if (text.find('&') != std::string::npos)
-        text = decode_markup_entities_ascii(text);
+    if (text.find('&') == std::string::npos)
+        return;
+    // References are ASCII, so a byte outside ASCII that the decoded text has and the
+    // text had not came from a reference; only such rare texts are decoded piecewise.
+    std::string decoded = decode_markup_entities(text);
+    text = count_non_ascii(decoded) == count_non_ascii(text) ? std::move(decoded)
+                                                             : decode_markup_entities_ascii(text);
 }
 
 } // namespace

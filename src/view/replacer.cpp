@@ -6,11 +6,13 @@ void replacer::set_delimiters(std::string opening, std::string closing) {
     opening_ = std::move(opening);
     closing_ = std::move(closing);
     segments_.clear();
+    lookups_.values.clear();
 }
 
 void replacer::set_template(std::string text) {
     template_ = std::move(text);
     segments_.clear();
+    lookups_.values.clear();
 }
 
 std::string& replacer::variable(const std::string& name) {
@@ -18,8 +20,10 @@ std::string& replacer::variable(const std::string& name) {
 }
 
 void replacer::copy_variables_from(const replacer& other) {
-    if (&other != this)
+    if (&other != this) {
         variables_ = other.variables_;
+        lookups_.values.clear();
+    }
 }
 
 template <class Literal, class Placeholder>
@@ -57,12 +61,21 @@ void replacer::parse_segments() {
 }
 
 const std::string& replacer::render() {
+    output_.clear();
+    render_append(output_);
+    return output_;
+}
+
+void replacer::render_append(std::string& out) {
     if (segments_.empty())
         parse_segments();
-    output_.clear();
-    for (const segment& s : segments_)
-        output_ += s.first ? variable(s.second) : s.second;
-    return output_;
+    if (lookups_.values.size() != segments_.size()) {
+        lookups_.values.clear();
+        for (const segment& s : segments_)
+            lookups_.values.push_back(s.first ? &variable(s.second) : &s.second);
+    }
+    for (const std::string* value : lookups_.values)
+        out += *value;
 }
 
 void replacer::render_into(std::string& out) {

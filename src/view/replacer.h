@@ -27,6 +27,9 @@ public:
 
     // Renders through the segments (parsed once per template) into the output member.
     const std::string& render();
+    // The same rendering appended to `out`, leaving the output member alone; for a
+    // template rendered many times into one text.
+    void render_append(std::string& out);
     // Renders in one pass straight from the template text into `out`; empties the
     // output member. Meant for templates used once.
     void render_into(std::string& out);
@@ -43,6 +46,19 @@ private:
     void scan(Literal&& literal, Placeholder&& placeholder) const;
 
     std::vector<segment> segments_;
+    // The text of each segment, with variables looked up once per parse or table: the
+    // nodes of the map stay put until the table is replaced. A copied or moved replacer
+    // starts without, so it never points into another's table.
+    struct lookup_cache {
+        std::vector<const std::string*> values;
+        lookup_cache() = default;
+        lookup_cache(const lookup_cache&) {}
+        lookup_cache& operator=(const lookup_cache&) {
+            values.clear();
+            return *this;
+        }
+    };
+    lookup_cache lookups_;
     std::string template_;
     std::string output_;
     std::string opening_ = "%[";

@@ -101,12 +101,11 @@ void rss2html::set_page_variables(const channel_t& channel) {
 void rss2html::render_items(channel_t& channel) {
     std::string& items = page_.variable("items");
     std::string& counter = item_.variable("counter");
-    std::string& title = item_.variable("title");
-    std::string& link = item_.variable("link");
     std::string& pub_date = item_.variable("pubDate");
-    std::string& description = item_.variable("description");
-    std::string& author = item_.variable("author");
-    std::string& category = item_.variable("category");
+    // The item's own texts are lent to these variables for its rendering, not copied.
+    std::string* const lent[] = {&item_.variable("title"), &item_.variable("link"),
+                                 &item_.variable("description"), &item_.variable("author"),
+                                 &item_.variable("category")};
     size_t expected = 0;
     for (const item_t& item : channel.items)
         expected += item_.template_text().size() + item.description.size() + item.title.size();
@@ -114,24 +113,42 @@ void rss2html::render_items(channel_t& channel) {
     for (item_t& item : channel.items) {
         ++item_count_;
         counter = std::to_string(item_count_);
-        title = item.title.empty() ? std::string("-") : item.title;
-        link = item.link;
-        pub_date.clear();
-        if (!item.date.empty()) {
-            const date_parser date(item.date);
-            pub_date = date.text();
-            if (date.parsed() && date.is_later_than(std::string_view(reference_date_)))
-                ++new_item_count_;
-        }
+        pub_date = item_date_text(item);
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
-        description = item.description;
         if (item.author.empty())
             item.author = site_name(item.link);
-        author = item.author;
-        category = item.category;
-        items += item_.render();
+        const bool untitled = item.title.empty();
+        if (untitled)
+            item.title = "-";
+        std::string* const fields[] = {&item.title, &item.link, &item.description, &item.author,
+                                       &item.category};
+        for (size_t i = 0; i < std::size(fields); ++i)
+            lent[i]->swap(*fields[i]);
+        item_.render_append(items);
+        for (size_t i = 0; i < std::size(fields); ++i)
+            lent[i]->swap(*fields[i]);
+        if (untitled)
+            item.title.clear();
     }
+    if (!channel.items.empty()) {
+        const item_t& last = channel.items.back();
+        *lent[0] = last.title.empty() ? std::string("-") : last.title;
+        *lent[1] = last.link;
+        *lent[2] = last.description;
+        *lent[3] = last.author;
+        *lent[4] = last.category;
+    }
+}
+
+// The date as shown, counting the item as new when it is dated after the reference date.
+std::string rss2html::item_date_text(const item_t& item) {
+    if (item.date.empty())
+        return std::string();
+    const date_parser date(item.date);
+    if (date.parsed() && date.is_later_than(std::string_view(reference_date_)))
+        ++new_item_count_;
+    return date.text();
 }
 
 void rss2html::generate_from_member_channel(const std::string* base) {

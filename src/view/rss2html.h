@@ -78,6 +78,7 @@ private:
     void generate_from_member_channel(const std::string* base);
     void set_page_variables(const channel_t& channel);
     void render_items(channel_t& channel);
+    std::string item_date_text(const item_t& item);
 
     std::int32_t background_color_ = -1;
     std::int32_t dark_background_color_ = -1;

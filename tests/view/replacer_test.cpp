@@ -98,6 +98,25 @@ TEST(Replacer, CopyingVariablesReplacesTheWholeTable) {
     EXPECT_EQ(to.variables().at("a"), "1");
 }
 
+TEST(Replacer, ACopyRendersFromItsOwnTable) {
+    replacer original;
+    original.set_template("<%[v]%>");
+    original.variable("v") = "original";
+    EXPECT_EQ(original.render(), "<original>");
+    replacer copy = original;
+    copy.variable("v") = "copy";
+    EXPECT_EQ(copy.render(), "<copy>");
+    original.copy_variables_from(copy);
+    EXPECT_EQ(original.render(), "<copy>");
+    {
+        replacer temporary = original;
+        temporary.render();
+        copy = temporary;
+    }
+    copy.variable("v") = "after";
+    EXPECT_EQ(copy.render(), "<after>");
+}
+
 TEST(Replacer, BytesOfAnyValuePassThrough) {
     replacer r;
     const std::string value("\0\xff\xe0", 3);

@@ -1,0 +1,85 @@
+// The presentation's speed goals on a generated feed of 1,000 items: generating its page
+// (parse + generate) against parsing it alone, and filling the news list with its rows.
+
+#include "bench_data.h"
+#include "content/channel.h"
+#include "platform/list_view.h"
+#include "view/rss2html.h"
+#include "view/rss2list.h"
+#include "xml/text.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr int item_count = 1000;
+
+// The generated document cut after its 1,000th item.
+const std::string& feed_document() {
+    static const std::string document = [] {
+        std::string text = bench_data::rss_document(2u << 20);
+        size_t end = 0;
+        for (int i = 0; i < item_count; ++i)
+            end = text.find("</item>\n", end) + 8;
+        text.resize(end);
+        return text + "</channel>\n</rss>\n";
+    }();
+    return document;
+}
+
+void BM_ParseFeed(benchmark::State& state) {
+    channel_t channel;
+    for (auto _ : state) {
+        channel.clear();
+        channel.parse_text(feed_document());
+        benchmark::DoNotOptimize(channel.items.data());
+    }
+    state.counters["items"] = static_cast<double>(channel.size());
+}
+BENCHMARK(BM_ParseFeed)->Unit(benchmark::kMillisecond);
+
+void BM_GeneratePage(benchmark::State& state) {
+    rss2html generator;
+    generator.set_reference_date("14.12.2026 12:00:00");
+    for (auto _ : state) {
+        generator.generate_text(feed_document(), "http://example.com/rss");
+        benchmark::DoNotOptimize(generator.output().data());
+    }
+    state.counters["items"] = generator.item_count();
+    state.counters["page_bytes"] = static_cast<double>(generator.output().size());
+}
+BENCHMARK(BM_GeneratePage)->Unit(benchmark::kMillisecond);
+
+// A model adapter listens to every change; this one only counts them.
+struct counting_observer : platform::list_observer {
+    size_t changes = 0;
+    void rows_inserted(size_t, size_t) override { ++changes; }
+    void row_changed(platform::list_item&, platform::row_change) override { ++changes; }
+};
+
+void BM_FillList(benchmark::State& state) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "orvik-bench-view-feed.xml").string();
+    orvikxml::replace_file(path, feed_document());
+    rss2list filler;
+    filler.show_author = filler.show_category = filler.show_date = true;
+    filler.set_reference_date("14.12.2026 12:00:00");
+    platform::list_view list;
+    counting_observer observer;
+    list.add_observer(&observer);
+    for (auto _ : state) {
+        state.PauseTiming();
+        filler.load_file(path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(filler.fill(list));
+    }
+    state.counters["rows"] = static_cast<double>(list.size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
