@@ -128,6 +128,7 @@ TEST(date_parser, standard_bias_follows_the_time_zone) {
 }
 
 TEST(date_parser, compares_with_date_texts_and_values) {
+    const scoped_time_zone zone(utc);
     const date_parser date("Mon, 05 Jan 2004 10:20:30 GMT");
     EXPECT_TRUE(date.is_later_than("01.01.1950 00:00:00"));
     EXPECT_TRUE(date.is_later_than("05.01.2004"));
