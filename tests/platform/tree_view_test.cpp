@@ -132,8 +132,9 @@ TEST(tree_view, handles_are_unique_and_never_reused) {
     EXPECT_EQ(tree.find(gone), nullptr);
     for (int i = 0; i < 100; ++i)
         EXPECT_NE(tree.add(nullptr, "n").handle(), gone);
+    const auto cleared = a.handle();
     tree.clear();
-    EXPECT_EQ(tree.find(a.handle() + 1), nullptr);
+    EXPECT_EQ(tree.find(cleared), nullptr);
     EXPECT_EQ(tree.size(), 0u);
 }
 
