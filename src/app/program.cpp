@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace orvik {
 
@@ -80,6 +81,25 @@ void apply_default_list_colors(settings& values, color system_window) {
         values.windows_news_list_color_light = system_window;
     if (values.windows_news_list_color_dark == 0)
         values.windows_news_list_color_dark = default_dark_row_color;
+}
+
+void store_column_widths(settings& values, std::span<const int> column_widths) {
+    const std::pair<bool, std::int32_t*> optional_columns[] = {
+        {values.windows_news_list_columns_author_visible,
+         &values.windows_news_list_columns_author_width},
+        {values.windows_news_list_columns_category_visible,
+         &values.windows_news_list_columns_category_width},
+        {values.windows_news_list_columns_date_visible,
+         &values.windows_news_list_columns_date_width},
+    };
+    size_t position = 1;
+    for (const auto& [visible, width] : optional_columns) {
+        if (!visible)
+            continue;
+        if (position < column_widths.size())
+            *width = column_widths[position];
+        ++position;
+    }
 }
 
 bool save_settings(program_objects& objects) {

@@ -13,7 +13,8 @@
 //     ...
 //     apply_default_list_colors(*objects.app_settings.get(), <system window colour>);
 //
-// and, from its destruction, after storing the pane sizes and column widths:
+// and, from its destruction, after storing the pane sizes and (store_column_widths) the
+// column widths:
 //
 //     save_settings(objects);
 //
@@ -23,6 +24,7 @@
 #include "app/locking.h"
 #include "app/settings.h"
 
+#include <span>
 #include <string>
 
 namespace orvik {
@@ -78,6 +80,11 @@ void read_page_style(program_objects& objects);
 // Rows of the news list need a colour: an unchosen (0) light colour becomes
 // `system_window`, an unchosen dark colour default_dark_row_color.
 void apply_default_list_colors(settings& values, color system_window = system_window_color);
+
+// Stores the widths of the news list's optional columns, which stand after the title
+// in the order author, category, date, less the invisible ones; `column_widths` holds
+// the width of every column of the list, the title's first.
+void store_column_widths(settings& values, std::span<const int> column_widths);
 
 // Saves the settings when a value changed. False when the file could not be written.
 bool save_settings(program_objects& objects);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -167,6 +169,32 @@ TEST(program, unchosen_list_colours_get_the_system_window_colour_and_the_dark_de
     orvik::settings fresh;
     orvik::apply_default_list_colors(fresh);
     EXPECT_EQ(fresh.windows_news_list_color_light, -2147483643);
+}
+
+TEST(program, column_widths_are_taken_from_the_positions_of_the_visible_columns) {
+    struct column_case {
+        bool author, category, date;
+        std::vector<int> widths; // title first
+        int author_width, category_width, date_width;
+    };
+    const column_case cases[] = {
+        {true, false, true, {300, 100, 180}, 100, 100, 180},
+        {false, false, true, {300, 90}, 100, 100, 90},
+        {true, true, true, {300, 70, 80, 90}, 70, 80, 90},
+        {false, true, false, {300, 60}, 100, 60, 135},
+        {false, false, false, {300}, 100, 100, 135},
+        {true, true, true, {300, 70}, 70, 100, 135}, // fewer columns than expected
+    };
+    for (const auto& c : cases) {
+        orvik::settings values;
+        values.windows_news_list_columns_author_visible = c.author;
+        values.windows_news_list_columns_category_visible = c.category;
+        values.windows_news_list_columns_date_visible = c.date;
+        orvik::store_column_widths(values, c.widths);
+        EXPECT_EQ(values.windows_news_list_columns_author_width, c.author_width);
+        EXPECT_EQ(values.windows_news_list_columns_category_width, c.category_width);
+        EXPECT_EQ(values.windows_news_list_columns_date_width, c.date_width);
+    }
 }
 
 TEST(program, the_settings_are_saved_at_the_end_of_the_run_only_when_changed) {
