@@ -1,12 +1,12 @@
 # The Qt side: the platform layer's Qt implementation, the program's windows (a library,
 # so that the GUI tests can drive them) and the program itself.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Svg Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg Test)
 
 file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
 add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
 set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
-                      Qt6::Widgets Qt6::WebEngineWidgets Qt6::Svg)
+                      Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg)
 
 file(GLOB orvik_app_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/qt/*.cpp)
 list(FILTER orvik_app_qt_sources EXCLUDE REGEX "/main\\.cpp$")
@@ -33,6 +33,9 @@ if(orvik_gui_test_sources)
         ORVIK_TOOL_PATH="$<TARGET_FILE:orvik-tool>"
         ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>")
     add_dependencies(test_gui orvik-rss orvik-tool)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+    target_link_libraries(test_gui PRIVATE PkgConfig::CPP_HTTPLIB)
     gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS gui ENVIRONMENT "TZ=UTC;QT_QPA_PLATFORM=offscreen")
 endif()

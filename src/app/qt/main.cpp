@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/qt/close_signals.h"
 #include "app/qt/main_form.h"
+#include "platform/qt/qt_web_view.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
     close_signals::install();
+    platform::qt::register_program_schemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");

@@ -1,0 +1,317 @@
+#include "platform/qt/qt_web_view.h"
+
+#include "platform/qt/qt_text.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <algorithm>
+#include <atomic>
+
+namespace platform::qt {
+
+namespace {
+
+// Text sizes of the five zoom levels, smallest to largest.
+constexpr double zoom_factors[web_view::zoom_levels] = {0.75, 0.9, 1.0, 1.2, 1.45};
+
+// setHtml sends the text as a data address, which shows nothing above 2 MB.
+constexpr qsizetype data_address_limit = 1500 * 1024;
+
+const char* const home_page = "about:blank";
+
+bool is_feed_content(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == "file" || scheme == "data" || scheme == "about" || scheme.isEmpty();
+}
+
+// Answers "feed" addresses that reach the engine after all (the program normally
+// cancels them before): with nothing.
+class feed_scheme_handler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    }
+};
+
+// The address as the page wrote it. Addresses of the program's own scheme are parsed
+// like web addresses on the way, which turns "feed://12" into "feed://0.0.0.12".
+QString written_address(const QUrl& url) {
+    QString text = url.toString();
+    if (url.scheme() != "feed")
+        return text;
+    const QStringList parts = url.host().split('.');
+    if (parts.size() != 4)
+        return text;
+    quint64 number = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint byte = part.toUInt(&ok);
+        if (!ok || byte > 255)
+            return text;
+        number = number * 256 + byte;
+    }
+    QUrl rebuilt = url;
+    rebuilt.setHost(QString());
+    return "feed://" + QString::number(number) + rebuilt.toString().mid(QString("feed://").size());
+}
+
+void install_feed_scheme(QWebEngineProfile* profile) {
+    if (!profile->urlSchemeHandler("feed"))
+        profile->installUrlSchemeHandler("feed", new feed_scheme_handler(profile));
+}
+
+} // namespace
+
+void register_program_schemes() {
+    QWebEngineUrlScheme feed("feed");
+    feed.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    feed.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(feed);
+}
+
+// Blocks every network request of one page while the view is offline.
+class offline_interceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!offline_)
+            return;
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != "file" && scheme != "data" && scheme != "about" && scheme != "qrc")
+            info.block(true);
+    }
+    std::atomic<bool> offline_{false};
+};
+
+class qt_web_page final : public QWebEnginePage {
+public:
+    qt_web_page(QWebEngineProfile* profile, qt_web_view* view)
+        : QWebEnginePage(profile, view), view_(view) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                 bool is_main_frame) override {
+        if (!is_main_frame)
+            return true;
+        const bool written = url.scheme() == "data" || url.toString() == "about:blank";
+        if (!written && view_->handler_ &&
+            !view_->handler_->before_navigate(*view_, from_qt(written_address(url))))
+            return false;
+        view_->apply_content_rules(url);
+        return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    }
+
+private:
+    qt_web_view* view_;
+};
+
+qt_web_view::qt_web_view(QWidget* parent)
+    : QWebEngineView(parent), interceptor_(std::make_unique<offline_interceptor>()) {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    install_feed_scheme(profile);
+    page_ = new qt_web_page(profile, this);
+    page_->setUrlRequestInterceptor(interceptor_.get());
+    setPage(page_);
+    apply_content_rules(QUrl("about:blank"));
+
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!handler_)
+            return;
+        const std::string address = location();
+        if (ok)
+            handler_->navigate_complete(*this, address);
+        else
+            handler_->navigate_error(*this, address);
+    });
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        if (handler_)
+            handler_->status_text(*this, from_qt(link));
+    });
+    connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (handler_)
+            handler_->title_changed(*this, from_qt(title));
+    });
+}
+
+qt_web_view::~qt_web_view() {
+    // The page uses the interceptor until it is gone.
+    delete page_;
+    page_ = nullptr;
+    if (!written_file_.isEmpty())
+        QFile::remove(written_file_);
+}
+
+void qt_web_view::apply_content_rules(const QUrl& target) {
+    QWebEngineSettings* settings = page_->settings();
+    const bool feed_content = is_feed_content(target);
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !feed_content);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+void qt_web_view::navigate(const std::string& address) {
+    const QString text = to_qt(address);
+    QUrl url = QFileInfo::exists(text) ? QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath())
+                                       : QUrl::fromUserInput(text);
+    // The built-in template names its anchors "#itemN"; only an escaped fragment
+    // reaches them, and a fragment of the loaded page scrolls without a reload.
+    if (const int hash = text.indexOf('#'); hash >= 0 && !QFileInfo::exists(text)) {
+        const QString fragment = text.mid(hash + 1);
+        QUrl base = QFileInfo::exists(text.left(hash))
+                        ? QUrl::fromLocalFile(QFileInfo(text.left(hash)).absoluteFilePath())
+                        : QUrl::fromUserInput(text.left(hash));
+        base.setFragment(fragment, QUrl::TolerantMode);
+        url = base;
+    }
+    apply_content_rules(url);
+    page_->load(url);
+}
+
+void qt_web_view::write_html(const std::string& html, const std::string& base) {
+    const QString text = to_qt(html);
+    const QUrl base_url = base.empty() ? QUrl() : QUrl::fromUserInput(to_qt(base));
+    apply_content_rules(QUrl("data:"));
+    if (text.size() < data_address_limit) {
+        page_->setHtml(text, base_url);
+        return;
+    }
+    QString dir = scratch_dir_.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                      : scratch_dir_;
+    if (written_file_.isEmpty()) {
+        QTemporaryFile file(QDir(dir).filePath("orvik-page-XXXXXX.html"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return;
+        written_file_ = file.fileName();
+    }
+    QFile file(written_file_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(text.toUtf8());
+    file.close();
+    page_->load(QUrl::fromLocalFile(written_file_));
+}
+
+void qt_web_view::set_document_url(const std::string& address) {
+    // Only the fragment can change without a load; anything else is left as it is.
+    const QString text = to_qt(address);
+    const int hash = text.indexOf('#');
+    if (hash < 0)
+        return;
+    scroll_to_anchor(from_qt(text.mid(hash + 1)));
+}
+
+void qt_web_view::scroll_to_anchor(const std::string& name) {
+    QString escaped = to_qt(name);
+    escaped.replace("\\", "\\\\").replace("'", "\\'");
+    page_->runJavaScript(QString("(function(n){var a=document.getElementsByName(n)[0]||"
+                                 "document.getElementById(n);if(a)a.scrollIntoView(true);})('%1')")
+                             .arg(escaped),
+                         QWebEngineScript::ApplicationWorld);
+}
+
+std::string qt_web_view::location() const {
+    return from_qt(page_->url().toString());
+}
+
+void qt_web_view::reload() {
+    page_->triggerAction(QWebEnginePage::Reload);
+}
+
+void qt_web_view::stop() {
+    page_->triggerAction(QWebEnginePage::Stop);
+}
+
+void qt_web_view::go_back() {
+    page_->triggerAction(QWebEnginePage::Back);
+}
+
+void qt_web_view::go_forward() {
+    page_->triggerAction(QWebEnginePage::Forward);
+}
+
+void qt_web_view::go_home() {
+    navigate(home_page);
+}
+
+void qt_web_view::set_zoom_level(int level) {
+    zoom_level_ = std::clamp(level, 0, zoom_levels - 1);
+    page_->setZoomFactor(zoom_factors[zoom_level_]);
+}
+
+void qt_web_view::set_offline(bool offline) {
+    interceptor_->offline_ = offline;
+}
+
+bool qt_web_view::offline() const {
+    return interceptor_->offline_;
+}
+
+void qt_web_view::print() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QEventLoop done;
+    connect(this, &QWebEngineView::printFinished, &done, &QEventLoop::quit);
+    QWebEngineView::print(&printer);
+    done.exec();
+}
+
+void qt_web_view::print_preview() {
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        QEventLoop done;
+        connect(this, &QWebEngineView::printFinished, &done, &QEventLoop::quit);
+        QWebEngineView::print(target);
+        done.exec();
+    });
+    preview.exec();
+}
+
+void qt_web_view::save_as() {
+    const QString path = QFileDialog::getSaveFileName(this, QString(), page_->title() + ".html",
+                                                      "HTML (*.html *.htm)");
+    if (!path.isEmpty())
+        page_->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+}
+
+void qt_web_view::selection(bool as_html, std::function<void(const std::string&)> done) {
+    if (!as_html) {
+        done(from_qt(page_->selectedText()));
+        return;
+    }
+    page_->runJavaScript(
+        "(function(){var s=window.getSelection();if(!s||!s.rangeCount)return '';"
+        "var d=document.createElement('div');for(var i=0;i<s.rangeCount;i++)"
+        "d.appendChild(s.getRangeAt(i).cloneContents());return d.innerHTML;})()",
+        QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant& result) { done(from_qt(result.toString())); });
+}
+
+void qt_web_view::focus_page() {
+    setFocus();
+    if (focusProxy())
+        focusProxy()->setFocus();
+}
+
+} // namespace platform::qt

@@ -1,0 +1,63 @@
+#pragma once
+// The web view over Qt WebEngine. Pages made from feed content (local files and written
+// HTML) run without JavaScript and may not read other local files; web pages behave as
+// in a browser.
+
+#include "platform/web_view.h"
+
+#include <QWebEngineView>
+#include <memory>
+
+namespace platform::qt {
+
+// Registers the program's own "feed" scheme, so that its links reach before_navigate.
+// Call once before the application object exists.
+void register_program_schemes();
+
+class qt_web_page;
+class offline_interceptor;
+
+class qt_web_view final : public QWebEngineView, public web_view {
+    Q_OBJECT
+public:
+    explicit qt_web_view(QWidget* parent = nullptr);
+    ~qt_web_view() override;
+
+    void set_handler(web_view_handler* handler) override { handler_ = handler; }
+    void navigate(const std::string& address) override;
+    void write_html(const std::string& html, const std::string& base = {}) override;
+    void set_document_url(const std::string& address) override;
+    void scroll_to_anchor(const std::string& name) override;
+    std::string location() const override;
+    void reload() override;
+    void stop() override;
+    void go_back() override;
+    void go_forward() override;
+    void go_home() override;
+    void set_zoom_level(int level) override;
+    int zoom_level() const override { return zoom_level_; }
+    void set_offline(bool offline) override;
+    bool offline() const override;
+    void print() override;
+    void print_preview() override;
+    void save_as() override;
+    void selection(bool as_html, std::function<void(const std::string&)> done) override;
+    void focus_page() override;
+
+    web_view_handler* handler() const { return handler_; }
+    // Where written HTML too large for a data address goes; set by the owner.
+    void set_scratch_dir(const QString& dir) { scratch_dir_ = dir; }
+
+private:
+    friend class qt_web_page;
+    void apply_content_rules(const QUrl& target);
+
+    web_view_handler* handler_ = nullptr;
+    qt_web_page* page_ = nullptr;
+    std::unique_ptr<offline_interceptor> interceptor_;
+    int zoom_level_ = normal_zoom;
+    QString scratch_dir_;
+    QString written_file_;
+};
+
+} // namespace platform::qt

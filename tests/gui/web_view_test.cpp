@@ -1,0 +1,166 @@
+// The web view over the real web engine, offscreen.
+
+#include "platform/qt/qt_web_view.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
+
+namespace {
+
+class recorder final : public platform::web_view_handler {
+public:
+    bool before_navigate(platform::web_view&, const std::string& address) override {
+        requested.push_back(address);
+        return address.rfind("feed:", 0) != 0;
+    }
+    void navigate_complete(platform::web_view&, const std::string& address) override {
+        completed.push_back(address);
+    }
+    void navigate_error(platform::web_view&, const std::string& address) override {
+        failed.push_back(address);
+    }
+    std::vector<std::string> requested, completed, failed;
+};
+
+bool wait_for(const std::function<bool()>& done, int limit_ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QVariant evaluate(platform::qt::qt_web_view& view, const QString& script) {
+    QVariant result;
+    bool finished = false;
+    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                               [&](const QVariant& value) {
+                                   result = value;
+                                   finished = true;
+                               });
+    wait_for([&] { return finished; });
+    return result;
+}
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.set_handler(&events);
+        view.resize(800, 600);
+        view.show();
+    }
+    void load_file(const std::string& name, const std::string& html) {
+        const auto path = dir.file(name);
+        test_support::write_bytes(path, html);
+        const size_t before = events.completed.size();
+        view.navigate(path);
+        ASSERT_TRUE(wait_for([&] { return events.completed.size() > before; }));
+    }
+
+    test_support::temp_dir dir;
+    recorder events;
+    platform::qt::qt_web_view view;
+};
+
+TEST_F(WebViewTest, FeedPagesRunWithoutJavaScriptAndFeedLinksAreOffered) {
+    load_file("page.html", "<html><head><title>Feed</title></head><body>"
+                           "<script>document.title='script ran';</script>"
+                           "<a id=l href=\"feed://12\">feed</a></body></html>");
+    EXPECT_EQ(evaluate(view, "document.title").toString(), "Feed");
+    EXPECT_NE(view.location().find("page.html"), std::string::npos);
+
+    evaluate(view, "document.getElementById('l').click()");
+    ASSERT_TRUE(wait_for([&] { return events.requested.back() == "feed://12"; }))
+        << events.requested.back() << " " << events.requested.size();
+    QCoreApplication::processEvents();
+    EXPECT_NE(view.location().find("page.html"), std::string::npos); // cancelled, page stays
+}
+
+TEST_F(WebViewTest, AnchorsOfTheBuiltInTemplateScrollIntoView) {
+    std::string page = "<html><body>";
+    for (int i = 1; i <= 40; ++i)
+        page += "<a name=\"#item" + std::to_string(i) + "\"></a><h3>Item " + std::to_string(i) +
+                "</h3><p style=\"height:300px\">text</p>";
+    load_file("items.html", page + "</body></html>");
+    view.scroll_to_anchor("#item30");
+    EXPECT_TRUE(wait_for([&] { return evaluate(view, "window.scrollY").toDouble() > 5000; }));
+
+    const size_t loads = events.completed.size();
+    view.set_document_url(view.location() + "##item2");
+    EXPECT_TRUE(wait_for([&] {
+        const double y = evaluate(view, "window.scrollY").toDouble();
+        return y > 0 && y < 1000;
+    }));
+    EXPECT_EQ(events.completed.size(), loads); // no reload
+}
+
+TEST_F(WebViewTest, WrittenHtmlAboveTwoMegabytesIsShown) {
+    std::string html = "<html><body>";
+    while (html.size() < 2300 * 1024)
+        html += "<p>A search result line with a few words in it.</p>\n";
+    html += "<p id=end>end</p></body></html>";
+    view.set_scratch_dir(QString::fromStdString(dir.path().string()));
+    const size_t before = events.completed.size();
+    view.write_html(html);
+    ASSERT_TRUE(wait_for([&] { return events.completed.size() > before; }, 90000));
+    EXPECT_EQ(evaluate(view, "document.getElementById('end').textContent").toString(), "end");
+}
+
+TEST_F(WebViewTest, AnOfflineViewSendsNoRequest) {
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("<html><body>online</body></html>", "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+
+    view.set_offline(true);
+    EXPECT_TRUE(view.offline());
+    view.navigate(address);
+    EXPECT_TRUE(wait_for([&] { return !events.failed.empty(); }));
+    EXPECT_EQ(requests, 0);
+
+    view.set_offline(false);
+    const size_t before = events.completed.size();
+    view.navigate(address);
+    EXPECT_TRUE(wait_for([&] { return events.completed.size() > before; }));
+    EXPECT_EQ(requests, 1);
+    server.stop();
+    serving.join();
+}
+
+TEST_F(WebViewTest, ZoomLevelsAreClampedToFive) {
+    view.set_zoom_level(4);
+    EXPECT_EQ(view.zoom_level(), 4);
+    EXPECT_GT(view.zoomFactor(), 1.0);
+    view.set_zoom_level(9);
+    EXPECT_EQ(view.zoom_level(), 4);
+    view.set_zoom_level(-1);
+    EXPECT_EQ(view.zoom_level(), 0);
+    EXPECT_LT(view.zoomFactor(), 1.0);
+}
+
+TEST_F(WebViewTest, SelectionComesAsTextOrHtml) {
+    load_file("sel.html", "<html><body><p id=p><b>bold</b> words</p></body></html>");
+    evaluate(view,
+             "var r=document.createRange();r.selectNodeContents(document.getElementById('p'));"
+             "window.getSelection().removeAllRanges();window.getSelection().addRange(r);");
+    std::string html, text;
+    view.selection(true, [&](const std::string& s) { html = s; });
+    view.selection(false, [&](const std::string& s) { text = s; });
+    EXPECT_TRUE(wait_for([&] { return !html.empty() && !text.empty(); }));
+    EXPECT_EQ(html, "<b>bold</b> words");
+    EXPECT_EQ(text, "bold words");
+}
+
+} // namespace
