@@ -1,0 +1,51 @@
+#include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
+#include "platform/tree_view.h"
+
+#include <gtest/gtest.h>
+
+TEST(feed_node_look, follows_kind_state_selection_and_group) {
+    struct look_case {
+        bool folder;
+        int image;
+        bool selected;
+        int group_color; // 0: no group
+        bool bold;
+        int text_color; // -1: none
+        int background; // -1: none
+        bool highlight;
+    };
+    const look_case cases[] = {
+        {true, 6, false, 0, true, -1, -1, false},
+        {true, 9, true, 255, true, 255, -1, false},
+        {false, 1, false, 0, false, -1, -1, false},
+        {false, 1, false, 0x00FF00, false, 0x00FF00, -1, false},
+        {false, 2, false, -1, false, -1, -1, false}, // "no colour" is not a colour
+        {false, 1, true, 255, false, -1, -1, true},
+        {false, 3, true, 255, false, -1, platform::red_color, false},
+        {false, 3, false, 255, false, 255, -1, false},
+        {false, 5, false, 255, false, platform::grey_color, -1, false},
+        {false, 5, true, 0, false, -1, -1, true},
+    };
+    for (const auto& c : cases) {
+        platform::tree_view tree;
+        orvik::group_t group;
+        group.color = c.group_color;
+        auto record = std::make_unique<orvik::feed_t>();
+        if (!c.folder)
+            record->xmlUrl = "http://x";
+        if (c.group_color)
+            record->group_ref = &group;
+        platform::tree_node& node = tree.add(nullptr, "n", std::move(record));
+        node.set_image(c.image);
+        if (c.selected)
+            tree.select(&node);
+        const auto look = orvik::feed_node_look(node);
+        EXPECT_EQ(look.bold, c.bold) << "image " << c.image;
+        EXPECT_EQ(look.text_color.value_or(-1), c.text_color) << "image " << c.image;
+        EXPECT_EQ(look.background.value_or(-1), c.background) << "image " << c.image;
+        EXPECT_EQ(look.highlight, c.highlight) << "image " << c.image;
+    }
+    platform::tree_view tree;
+    EXPECT_FALSE(orvik::feed_node_look(tree.add(nullptr, "bare")).bold);
+}
