@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "local_servers.h"
@@ -60,11 +59,24 @@ std::string base64(const std::string& text) {
     return out;
 }
 
-std::map<std::string, std::string> digest_fields(const std::string& header) {
+// The name=value and name="value" fields of a Digest authorization header.
+std::map<std::string, std::string> digest_fields(std::string_view header) {
     std::map<std::string, std::string> fields;
-    static const std::regex field(R"re((\w+)=(?:"([^"]*)"|([^,\s]*)))re");
-    for (std::sregex_iterator it(header.begin(), header.end(), field), end; it != end; ++it)
-        fields[(*it)[1]] = (*it)[2].matched ? (*it)[2].str() : (*it)[3].str();
+    header.remove_prefix(std::min(header.size(), std::string_view("Digest ").size()));
+    while (!header.empty()) {
+        const auto equals = header.find('=');
+        if (equals == std::string_view::npos)
+            break;
+        auto name = header.substr(0, equals);
+        name.remove_prefix(std::min(name.find_first_not_of(", "), name.size()));
+        header.remove_prefix(equals + 1);
+        const bool quoted = !header.empty() && header.front() == '"';
+        if (quoted)
+            header.remove_prefix(1);
+        const auto end = header.find(quoted ? '"' : ',');
+        fields[std::string(name)] = std::string(header.substr(0, end));
+        header.remove_prefix(end == std::string_view::npos ? header.size() : end + 1);
+    }
     return fields;
 }
 
