@@ -1,0 +1,34 @@
+#pragma once
+// What downloading changes on screen besides the tree: the status panels, the download log,
+// the tray icon and the page on display. The main window implements it (orvik-tool and the
+// tests too); every call comes on the main thread.
+
+#include "platform/tree_node.h"
+
+#include <string>
+
+namespace orvik {
+
+class download_events {
+public:
+    virtual ~download_events() = default;
+
+    // Panel 1 shows progress, panel 2 the state of the last feed.
+    virtual void status_panel(int /*panel*/, const std::string& /*text*/) {}
+    // Whether the download log is kept (read by each worker when its run begins).
+    virtual bool log_enabled() const { return false; }
+    // One line of the download log from worker `index` about the feed titled `caption`.
+    virtual void log_line(int /*index*/, const std::string& /*caption*/,
+                          const std::string& /*text*/) {}
+    // The tray icon's image; 13 animates.
+    virtual void tray_icon(int /*image*/) {}
+    // A feed on display was updated: refill the news list from its stored document and
+    // show its page.
+    virtual void show_page(platform::tree_node& /*node*/, const std::string& /*page_path*/) {}
+    // The next display of any node redraws the page and refills the news list.
+    virtual void reset_view_markers() {}
+    // Lets the window breathe between feeds of a long regeneration.
+    virtual void process_pending_messages() {}
+};
+
+} // namespace orvik

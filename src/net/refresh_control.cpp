@@ -1,0 +1,292 @@
+#include "net/refresh_control.h"
+
+#include "content/ansi.h"
+#include "content/file_names.h"
+#include "feeds/feed_node.h"
+#include "feeds/interval.h"
+#include "view/rss2html.h"
+
+#include <ctime>
+#include <filesystem>
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// A page is outdated when it is missing or older than its document.
+bool page_outdated(const std::string& page_path, const std::string& document_path) {
+    std::error_code error;
+    const auto page_time = fs::last_write_time(page_path, error);
+    if (error)
+        return true;
+    const auto document_time = fs::last_write_time(document_path, error);
+    return !error && page_time < document_time;
+}
+
+date_time local_clock() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec)
+        .value_or(0);
+}
+
+} // namespace
+
+refresh_control::refresh_control(refresh_parts parts) : parts_(std::move(parts)) {}
+
+void refresh_control::status(int panel, const std::string& text) {
+    if (parts_.events)
+        parts_.events->status_panel(panel, text);
+}
+
+date_time refresh_control::now() const {
+    return parts_.now ? parts_.now() : local_clock();
+}
+
+void refresh_control::start_pool() {
+    proxy_lock_ptr<thread_pool> locked(parts_.pool);
+    locked->start();
+}
+
+void refresh_control::refresh_selected() {
+    for (platform::tree_node* node : parts_.tree->selection()) {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        if (is_folder_node(*node))
+            locked->enqueue_tree(node);
+        else
+            locked->enqueue(node);
+    }
+    if (parts_.feed_list)
+        parts_.feed_list->touch_head_date();
+    start_pool();
+    status(1, ansi("Загрузка."));
+    if (parts_.events)
+        parts_.events->reset_view_markers();
+}
+
+void refresh_control::queue_where(const std::function<bool(int image)>& wanted) {
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        if (!wanted(node.image()))
+            return;
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->enqueue(&node);
+    });
+    start_pool();
+    status(1, ansi("Загрузка."));
+}
+
+void refresh_control::refresh_all() {
+    queue_where([](int image) {
+        return image == tree_image::feed_selected || image == tree_image::feed ||
+               image == tree_image::new_items || image == tree_image::nothing_new ||
+               image == tree_image::failed;
+    });
+    if (parts_.events)
+        parts_.events->reset_view_markers();
+    status(2, "");
+}
+
+void refresh_control::refresh_rest() {
+    queue_where([](int image) { return image == tree_image::failed || image == tree_image::feed; });
+    status(2, "");
+}
+
+void refresh_control::refresh_failed() {
+    queue_where([](int image) { return image == tree_image::failed; });
+    status(2, "");
+}
+
+void refresh_control::refresh_forced() {
+    platform::tree_node* node = parts_.tree->selected();
+    if (!node)
+        return;
+    feed_t* record = record_of(*node);
+    if (!record)
+        return;
+    record->force = true;
+    refresh_selected();
+}
+
+void refresh_control::stop_all() {
+    {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->clear_queue();
+    }
+    {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->stop(true);
+    }
+    reset_queued_images(parts_.tree);
+    reset_queued_images(parts_.links_tree);
+}
+
+void refresh_control::reset_queued_images(platform::tree_view* tree) {
+    if (!tree)
+        return;
+    tree->for_each([](platform::tree_node& node) {
+        if (node.image() == tree_image::queued)
+            node.set_image(tree_image::feed);
+    });
+}
+
+void refresh_control::stop_selected() {
+    platform::tree_node* node = parts_.tree->selected();
+    if (!node)
+        return;
+    {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->remove_from_queue(node);
+    }
+    if (node->image() == tree_image::queued)
+        node->set_image(tree_image::feed);
+}
+
+void refresh_control::pause() {
+    proxy_lock_ptr<thread_pool> locked(parts_.pool);
+    locked->pause();
+}
+
+void refresh_control::resume() {
+    start_pool();
+}
+
+bool refresh_control::is_due(const feed_t& record, int image, date_time moment) const {
+    const std::string& interval_text = record.interval.value();
+    if (interval_text.empty() || interval_text == "0")
+        return false;
+    const auto days = read_interval(interval_text);
+    // An unreadable interval (or one that is not positive) schedules nothing; it must not
+    // keep the other feeds of the tick from their turn either.
+    if (!days || *days <= 0)
+        return false;
+    const std::string& date_text = record.dateModified.value();
+    if (date_text.empty())
+        return true; // never downloaded: due at once
+    const auto last = read_date_text(date_text);
+    if (!last)
+        return false;
+    return moment >= *last + *days || image == tree_image::failed;
+}
+
+size_t refresh_control::scheduler_tick() {
+    if (parts_.connection && !parts_.connection->connected())
+        return 0;
+    const date_time moment = now();
+    proxy_lock_ptr<thread_pool> locked(parts_.pool);
+    if (!locked->all_finished())
+        return 0;
+    const size_t before = locked->queue_size();
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (record && is_idle_feed_node(node) && is_due(*record, node.image(), moment))
+            locked->enqueue(&node);
+    });
+    if (locked->queue_empty())
+        return 0;
+    locked->start();
+    status(2, "");
+    return locked->queue_size() - before;
+}
+
+void refresh_control::choose_update_mode(update_mode mode) {
+    const bool scheduled = mode == update_mode::scheduled;
+    if (parts_.scheduler_timer)
+        parts_.scheduler_timer->set_enabled(scheduled);
+    {
+        proxy_lock_ptr<settings> values(parts_.app_settings);
+        values->updating_schedule_enabled = scheduled;
+    }
+    {
+        proxy_lock_ptr<settings> values(parts_.app_settings);
+        values->updating_start_enabled = mode == update_mode::at_start;
+    }
+    if (scheduled)
+        scheduler_tick();
+}
+
+void refresh_control::set_proxy_enabled(bool enabled) {
+    bool incomplete = false;
+    {
+        proxy_lock_ptr<settings> values(parts_.app_settings);
+        values->proxy_enabled = enabled;
+        incomplete = values->proxy_adress.empty() || values->proxy_port.empty();
+    }
+    if (!incomplete)
+        return;
+    if (parts_.desktop)
+        parts_.desktop->message_box(ansi("Задайте параметры сервера в настройках прокси."),
+                                    ansi("Сообщение"), platform::message_buttons::ok,
+                                    platform::message_icon::warning);
+    if (parts_.show_options)
+        parts_.show_options();
+}
+
+void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
+    status(1, ansi("Чтение файлов RSS с диска"));
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (!record || !is_idle_feed_node(node))
+            return;
+        status(1, record->title.value());
+        const std::string& address = record->xmlUrl.value();
+        const std::string document_path = parts_.feeds_dir + document_file_name(address);
+        const std::string page_path = parts_.pages_dir + page_file_name(address);
+        if (!exists(document_path))
+            return;
+        if (outdated_only && !page_outdated(page_path, document_path))
+            return;
+        shared.generate_file(document_path, page_path, address);
+        if (parts_.events)
+            parts_.events->process_pending_messages();
+    });
+    status(1, ansi("Готово"));
+}
+
+bool refresh_control::reread_selected(const rss2html& shared) {
+    rss2html fresh;
+    fresh.set_program_dir(parts_.program_dir);
+    bool styles = false, templates = false, html_colors = false;
+    std::string styles_file, templates_file;
+    {
+        proxy_lock_ptr<settings> values(parts_.app_settings);
+        styles = values->styles_enabled;
+        styles_file = values->styles_file;
+        templates = values->templates_enabled;
+        templates_file = values->templates_file;
+        html_colors = values->windows_news_list_htmlcolors;
+    }
+    if (styles)
+        fresh.load_styles(styles_file);
+    if (templates && exists(templates_file)) {
+        fresh.load_template(templates_file);
+        if (html_colors && shared.background_color() >= 0) {
+            proxy_lock_ptr<settings> values(parts_.app_settings);
+            values->windows_news_list_color_light = shared.background_color();
+            values->windows_news_list_color_dark = shared.dark_background_color();
+            values->windows_news_list_font_color = shared.text_color();
+            values->windows_channels_tree_font_color = shared.text_color();
+        }
+    }
+    platform::tree_node* node = parts_.tree->selected();
+    feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record || !record->xmlUrl.has_content())
+        return false;
+    const std::string& address = *record->xmlUrl;
+    const std::string document_path = parts_.feeds_dir + document_file_name(address);
+    if (!exists(document_path))
+        return false;
+    fresh.set_reference_date(record->dateModified.value());
+    fresh.generate_file(document_path, parts_.pages_dir + page_file_name(address), address);
+    node->set_text(node_caption(*record, record->marked));
+    return true;
+}
+
+} // namespace orvik

@@ -1,0 +1,188 @@
+// orvik-tool update [OPML] [--threads N]: the program's download of every feed, without a
+// window. Settings and directories come from the program directory (ORVIK_HOME), the feed
+// list from the argument or the program's own list; documents and pages are stored as the
+// program stores them and the list is saved when it changed. One line per feed (title,
+// outcome, status text) and a summary. Exit 0 when no feed failed, 2 when some failed, 1 on
+// a usage or file error.
+
+#include "app/program.h"
+#include "content/ansi.h"
+#include "content/encoding.h"
+#include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
+#include "feeds/opml2tree.h"
+#include "net/download_worker.h"
+#include "net/refresh_control.h"
+#include "net/thread_pool.h"
+#include "platform/manual_dispatcher.h"
+#include "platform/tree_view.h"
+#include "tools/command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct update_options {
+    std::optional<std::string> list_path;
+    std::optional<int> threads;
+};
+
+std::optional<update_options> read_options(const orvik_tool::arguments& args) {
+    update_options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--threads") {
+            if (++i == args.size())
+                return std::nullopt;
+            int count = 0;
+            const auto& text = args[i];
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || count < 1)
+                return std::nullopt;
+            options.threads = count;
+        } else if (!options.list_path && args[i].rfind("--", 0) != 0) {
+            options.list_path = args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string list_file(const orvik::program_objects& objects, const update_options& options) {
+    std::vector<std::string> arguments;
+    if (options.list_path)
+        arguments.push_back(*options.list_path);
+    std::string feeds_file_name = objects.feeds_file_name;
+    std::string path =
+        orvik::feed_list_path(arguments, *objects.app_settings.get(), feeds_file_name);
+    if (!options.list_path && std::filesystem::path(path).is_relative())
+        path = objects.program_dir + path;
+    return path;
+}
+
+enum class outcome { updated, unchanged, failed };
+
+outcome outcome_of(const platform::tree_node& node) {
+    if (node.image() != orvik::tree_image::new_items &&
+        node.image() != orvik::tree_image::nothing_new)
+        return outcome::failed;
+    const orvik::feed_t* record = orvik::record_of(node);
+    return record && record->status == ansi("Канал не обновлялся.") ? outcome::unchanged
+                                                                    : outcome::updated;
+}
+
+const char* outcome_name(outcome result) {
+    switch (result) {
+    case outcome::updated:
+        return "updated";
+    case outcome::unchanged:
+        return "unchanged";
+    default:
+        return "failed";
+    }
+}
+
+// Serves the workers' calls into the main thread until every worker has ended.
+void wait_for_workers(platform::manual_dispatcher& dispatcher, orvik::thread_pool& pool) {
+    dispatcher.run_until(
+        [&] {
+            orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool.pool_ref());
+            const auto& workers = locked->workers();
+            return std::all_of(workers.begin(), workers.end(), [](const auto& worker) {
+                return !worker || !worker->started() || worker->ended();
+            });
+        },
+        std::chrono::hours(24 * 365));
+}
+
+int update_feeds(const orvik_tool::arguments& args) {
+    const auto options = read_options(args);
+    if (!options) {
+        std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N]\n");
+        return 1;
+    }
+    orvik::program_objects objects;
+    orvik::set_program_dirs(objects, orvik::find_program_dir());
+    orvik::load_settings(objects);
+    orvik::apply_path_settings(objects);
+    orvik::create_working_dirs(objects);
+
+    const std::string path = list_file(objects, *options);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    orvik::opml2tree list;
+    platform::tree_view tree;
+    if (!orvik::open_feed_list(list, tree, path))
+        std::fprintf(stderr, "warning: %s does not build cleanly; updating what was read\n",
+                     path.c_str());
+
+    const auto& values = *objects.app_settings.get();
+    platform::manual_dispatcher dispatcher;
+    auto context = std::make_shared<orvik::download_context>();
+    context->dispatcher = &dispatcher;
+    context->feed_list = &list;
+    context->program_dir = objects.program_dir;
+    context->feeds_dir = objects.feeds_dir;
+    context->pages_dir = objects.pages_dir;
+    orvik::thread_pool pool(options->threads.value_or(values.download_threads),
+                            objects.app_settings, values.download_time,
+                            orvik::download_worker::factory(context));
+
+    orvik::refresh_parts parts;
+    parts.tree = &tree;
+    parts.pool = pool.pool_ref();
+    parts.feed_list = &list;
+    parts.app_settings = objects.app_settings;
+    parts.program_dir = objects.program_dir;
+    parts.feeds_dir = objects.feeds_dir;
+    parts.pages_dir = objects.pages_dir;
+    orvik::refresh_control control(parts);
+
+    const auto began = std::chrono::steady_clock::now();
+    control.refresh_all();
+    // Workers change images only through the dispatcher, so the queued nodes still show it.
+    std::vector<platform::tree_node*> queued;
+    tree.for_each([&](platform::tree_node& node) {
+        if (node.image() == orvik::tree_image::queued)
+            queued.push_back(&node);
+    });
+    wait_for_workers(dispatcher, pool);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    int counts[3] = {0, 0, 0};
+    for (platform::tree_node* node : queued) {
+        const orvik::feed_t* record = orvik::record_of(*node);
+        if (!record || !record->xmlUrl.has_content())
+            continue;
+        const outcome result = outcome_of(*node);
+        ++counts[static_cast<int>(result)];
+        std::printf("%s\t%s\t%s\n", ansi_to_utf8(record->title.value()).c_str(),
+                    outcome_name(result), ansi_to_utf8(record->status).c_str());
+    }
+    std::int64_t bytes = 0;
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool.pool_ref());
+        bytes = locked->total_bytes;
+    }
+    std::printf("updated %d, unchanged %d, failed %d, %lld bytes, %.2f seconds\n", counts[0],
+                counts[1], counts[2], static_cast<long long>(bytes), seconds);
+    if (!orvik::save_if_modified(list)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return counts[2] > 0 ? 2 : 0;
+}
+
+const orvik_tool::registration update_command("update", "[OPML] [--threads N]", update_feeds);
+
+} // namespace

@@ -1,0 +1,153 @@
+#pragma once
+// A feed tree, the real pool with real download workers and a manual dispatcher pumped by
+// the test thread, and a record of everything the workers showed.
+
+#include "content/ansi.h"
+#include "content/file_names.h"
+#include "feeds/feed.h"
+#include "feeds/feed_node.h"
+#include "feeds/opml2tree.h"
+#include "net/download_events.h"
+#include "net/download_worker.h"
+#include "net/refresh_control.h"
+#include "net/thread_pool.h"
+#include "platform/manual_dispatcher.h"
+#include "platform/tree_view.h"
+#include "test_support.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace net_test {
+
+struct recorded_events : orvik::download_events {
+    std::vector<std::string> panel1, panel2, log;
+    std::vector<int> tray;
+    std::vector<std::string> shown_pages;
+    bool log_on = true;
+
+    void status_panel(int panel, const std::string& text) override {
+        (panel == 1 ? panel1 : panel2).push_back(text);
+    }
+    bool log_enabled() const override { return log_on; }
+    void log_line(int, const std::string&, const std::string& text) override {
+        log.push_back(text);
+    }
+    void tray_icon(int image) override { tray.push_back(image); }
+    void show_page(platform::tree_node&, const std::string& page_path) override {
+        shown_pages.push_back(page_path);
+    }
+    bool logged(const std::string& utf8_text) const {
+        const std::string text = ansi(utf8_text);
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
+};
+
+class download_harness {
+public:
+    explicit download_harness(int workers = 1)
+        : settings_(new orvik::settings), context_(std::make_shared<orvik::download_context>()) {
+        program_dir = dir.path().string() + "/";
+        feeds_dir = program_dir + "rss/";
+        pages_dir = program_dir + "html/";
+        std::filesystem::create_directories(feeds_dir);
+        std::filesystem::create_directories(pages_dir);
+        list.attach(&tree);
+        context_->dispatcher = &dispatcher;
+        context_->events = &events;
+        context_->feed_list = &list;
+        context_->program_dir = program_dir;
+        context_->feeds_dir = feeds_dir;
+        context_->pages_dir = pages_dir;
+        pool = std::make_unique<orvik::thread_pool>(workers, settings_, 60000,
+                                                    orvik::download_worker::factory(context_));
+    }
+    ~download_harness() {
+        // The workers may wait for this thread: serve them while the pool shuts down.
+        pool->shut_down(std::chrono::seconds(10), [this] { dispatcher.pump(); });
+    }
+
+    orvik::settings& values() { return *settings_.get(); }
+    orvik::sh_lock_ptr<orvik::settings> settings_handle() const { return settings_; }
+
+    platform::tree_node* add_feed(const std::string& title, const std::string& url,
+                                  platform::tree_node* parent = nullptr) {
+        auto record = std::make_unique<orvik::feed_t>();
+        record->title = title;
+        record->xmlUrl = url;
+        auto& node = tree.add(parent, title, std::move(record));
+        orvik::apply_image(node);
+        return &node;
+    }
+    platform::tree_node* add_folder(const std::string& title,
+                                    platform::tree_node* parent = nullptr) {
+        auto record = std::make_unique<orvik::feed_t>();
+        record->title = title;
+        auto& node = tree.add(parent, title, std::move(record));
+        node.set_image(orvik::tree_image::folder_open);
+        return &node;
+    }
+    static orvik::feed_t& record(platform::tree_node* node) { return *orvik::record_of(*node); }
+
+    std::string document_path(const std::string& url) const {
+        return feeds_dir + document_file_name(url);
+    }
+    std::string page_path(const std::string& url) const { return pages_dir + page_file_name(url); }
+
+    // Queues the nodes, starts the pool and serves the workers until all have ended.
+    bool download(const std::vector<platform::tree_node*>& nodes,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        {
+            orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool->pool_ref());
+            for (auto* node : nodes)
+                locked->enqueue(node);
+            locked->start();
+        }
+        return wait_for_workers(limit);
+    }
+    bool workers_ended() {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool->pool_ref());
+        const auto& workers = locked->workers();
+        return std::all_of(workers.begin(), workers.end(), [](const auto& worker) {
+            return !worker || !worker->started() || worker->ended();
+        });
+    }
+    bool wait_for_workers(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return dispatcher.run_until([this] { return workers_ended(); }, limit);
+    }
+
+    orvik::refresh_parts parts() {
+        orvik::refresh_parts parts;
+        parts.tree = &tree;
+        parts.pool = pool->pool_ref();
+        parts.feed_list = &list;
+        parts.app_settings = settings_;
+        parts.events = &events;
+        parts.program_dir = program_dir;
+        parts.feeds_dir = feeds_dir;
+        parts.pages_dir = pages_dir;
+        return parts;
+    }
+
+    test_support::temp_dir dir;
+    std::string program_dir, feeds_dir, pages_dir;
+    platform::tree_view tree;
+    orvik::opml2tree list;
+    platform::manual_dispatcher dispatcher;
+    recorded_events events;
+
+private:
+    orvik::sh_lock_ptr<orvik::settings> settings_;
+    std::shared_ptr<orvik::download_context> context_;
+
+public:
+    std::unique_ptr<orvik::thread_pool> pool;
+};
+
+} // namespace net_test
