@@ -1,10 +1,12 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
-#include "app/program.h"
 #include "app/qt/main_form.h"
+#include "app/qt/program_wide.h"
 #include "test_support.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,13 +28,13 @@ protected:
 };
 
 TEST_F(MainFormTest, StartsWithTheTitleAndCreatesTheWorkingDirectories) {
-    orvik::program_objects program;
+    orvik::program_wide_objects program;
     {
         TMainForm form(program, {});
         EXPECT_EQ(form.windowTitle(), "Orvik RSS Aggregator");
         for (const char* dir : {"rss", "html", "css", "templates"})
             EXPECT_TRUE(fs::is_directory(home.path() / dir)) << dir;
-        EXPECT_EQ(program.program_dir, home.path().string() + "/");
+        EXPECT_EQ(program.core.program_dir, home.path().string() + "/");
     }
     EXPECT_EQ(test_support::read_bytes(home.file("settings.xml")),
               test_support::read_bytes(test_support::data_file("settings-defaults.xml")));
@@ -40,7 +42,7 @@ TEST_F(MainFormTest, StartsWithTheTitleAndCreatesTheWorkingDirectories) {
 
 TEST_F(MainFormTest, CloseWithMinimizationOnlyHidesUnlessAltIsHeld) {
     write_settings("<settings><minimization enabled=\"true\" /></settings>");
-    orvik::program_objects program;
+    orvik::program_wide_objects program;
     TMainForm form(program, {});
     form.show();
     QApplication::processEvents();
@@ -53,7 +55,7 @@ TEST_F(MainFormTest, CloseWithMinimizationOnlyHidesUnlessAltIsHeld) {
 
 TEST_F(MainFormTest, StartMinimizationKeepsTheWindowHidden) {
     write_settings("<settings><start_minimization enabled=\"true\" /></settings>");
-    orvik::program_objects program;
+    orvik::program_wide_objects program;
     TMainForm form(program, {});
     EXPECT_TRUE(form.starts_minimized());
 }
@@ -62,15 +64,48 @@ TEST_F(MainFormTest, UnknownSettingsSurviveARun) {
     write_settings("<settings><plugin name=\"x\" level=\"3\"><inner>t</inner></plugin>"
                    "<download threads=\"5\" extra=\"kept\" /></settings>");
     {
-        orvik::program_objects program;
+        orvik::program_wide_objects program;
         TMainForm form(program, {});
-        EXPECT_EQ(program.app_settings.get()->download_threads, 5);
+        EXPECT_EQ(program.core.app_settings.get()->download_threads, 5);
     }
     const std::string saved = test_support::read_bytes(home.file("settings.xml"));
     EXPECT_NE(saved.find("<plugin name=\"x\" level=\"3\">\r\n        <inner>t</inner>"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("<download threads=\"5\" extra=\"kept\""), std::string::npos) << saved;
+}
+
+TEST_F(MainFormTest, ShowsTheFeedListNamedOnTheCommandLineWithFoldersAndFeeds) {
+    const std::string list = home.file("mine.opml");
+    std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
+    orvik::program_wide_objects program;
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::processEvents();
+    const QAbstractItemModel* model = form.tree_widget()->model();
+    ASSERT_GE(model->rowCount(), 3);
+    const QModelIndex folder = model->index(0, 0);
+    EXPECT_GT(model->rowCount(folder), 0);
+    EXPECT_FALSE(model->data(folder).toString().isEmpty());
+    EXPECT_FALSE(model->data(model->index(0, 0, folder)).toString().isEmpty());
+    EXPECT_EQ(form.feed_tree().selected(), form.feed_tree().first()); // as after Home
+    EXPECT_EQ(program.feed_list.file_name(), list);
+}
+
+TEST_F(MainFormTest, ClosingSavesAModifiedFeedListToItsOwnFile) {
+    const std::string list = home.file("feeds.opml");
+    std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
+    orvik::program_wide_objects program;
+    {
+        TMainForm form(program, {QString::fromStdString(list)});
+        form.feed_tree().first()->set_text("renamed");
+        program.feed_list.set_modified();
+        form.show();
+        form.close_with_alt_held();
+        EXPECT_FALSE(program.feed_list.modified());
+    }
+    const std::string saved = test_support::read_bytes(list);
+    EXPECT_NE(saved.find("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"), std::string::npos);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The process entry: the program-wide objects, the main window, the message loop.
 
-#include "app/program.h"
 #include "app/qt/close_signals.h"
 #include "app/qt/main_form.h"
+#include "app/qt/program_wide.h"
 #include "platform/qt/qt_web_view.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
     try {
-        orvik::program_objects program;
+        orvik::program_wide_objects program;
         TMainForm form(program, QApplication::arguments().mid(1));
         close_signals closer([&form] {
             form.close_with_alt_held();

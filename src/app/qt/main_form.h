@@ -1,6 +1,8 @@
 #pragma once
 // The main window. Its handlers only forward to the program's plain C++ code.
 
+#include "platform/tree_view.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -11,7 +13,10 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
-struct program_objects;
+struct program_wide_objects;
+}
+namespace platform::qt {
+class feed_tree_model;
 }
 
 class TMainForm : public QMainWindow {
@@ -19,7 +24,8 @@ class TMainForm : public QMainWindow {
 public:
     // The start-up steps of the program: directories, settings, the views. `arguments`
     // are the command line's arguments after the program name.
-    TMainForm(orvik::program_objects& program, QStringList arguments, QWidget* parent = nullptr);
+    TMainForm(orvik::program_wide_objects& program, QStringList arguments,
+              QWidget* parent = nullptr);
     // Saves what changed (FormDestroy).
     ~TMainForm() override;
 
@@ -31,6 +37,10 @@ public:
     // The shutdown preparation; leaves the window open.
     void ExitAppAction();
 
+    // The feed tree's data, shown by TreeView1.
+    platform::tree_view& feed_tree() { return feed_tree_; }
+    QTreeView* tree_widget() const { return TreeView1; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -41,7 +51,12 @@ private:
     void FormDestroy();
     void ApplyViewSettings();
 
-    orvik::program_objects& program_;
+    void build_feed_tree_view();
+    void open_feed_lists();
+
+    orvik::program_wide_objects& program_;
+    platform::tree_view feed_tree_;
+    platform::qt::feed_tree_model* tree_model_ = nullptr;
     QStringList arguments_;
     bool alt_held_override_ = false;
     bool shown_once_ = false;
