@@ -1,0 +1,68 @@
+// orvik-tool update run as a program against a server on 127.0.0.1.
+
+#include "local_servers.h"
+
+#include "content/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::string feed_list(const std::vector<std::pair<std::string, std::string>>& feeds) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<opml version=\"1.0\">"
+                       "<head><title>t</title></head><body>";
+    for (const auto& [title, url] : feeds)
+        text += "<outline title=\"" + title + "\" xmlUrl=\"" + url + "\"/>";
+    return text + "</body></opml>\r\n";
+}
+
+class update_command_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.routes().Get("/feed", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<rss version=\"2.0\"><channel><title>T</title><item>"
+                                 "<title>One</title><link>http://example.org/1</link></item>"
+                                 "</channel></rss>",
+                                 "application/rss+xml");
+        });
+        server.start();
+        ::setenv("ORVIK_HOME", home.path().c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
+
+    test_support::temp_dir home;
+    net_test::local_server server;
+};
+
+TEST_F(update_command_test, DownloadsEveryFeedStoresItAndReportsFailures) {
+    const std::string good = server.url("/feed");
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(net_test::free_loopback_port()) + "/feed";
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(list, feed_list({{"Good", good}, {"Refused", refused}}));
+    const auto result = test_support::run({ORVIK_TOOL_PATH, "update", list, "--threads", "2"});
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_NE(result.out.find("Good\tupdated\t"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Refused\tfailed\t"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("updated 1, unchanged 0, failed 1"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(home.file("rss/" + document_file_name(good))));
+    EXPECT_TRUE(std::filesystem::exists(home.file("html/" + page_file_name(good))));
+    // The list was saved with the new dates and counts.
+    EXPECT_NE(test_support::read_bytes(list).find("count=\"1\""), std::string::npos);
+}
+
+TEST_F(update_command_test, ProgramsOwnListAndExitCodes) {
+    test_support::write_bytes(home.file("feeds.opml"), feed_list({{"Good", server.url("/feed")}}));
+    const auto result = test_support::run({ORVIK_TOOL_PATH, "update"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("updated 1, unchanged 0, failed 0"), std::string::npos);
+
+    EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", "--threads", "x"}).exit_code, 1);
+    EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", home.file("missing.opml")}).exit_code,
+              1);
+}
+
+} // namespace
