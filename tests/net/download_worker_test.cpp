@@ -542,3 +542,25 @@ TEST(download_checks, ChannelDateIsTheFirstLastBuildDateElseTheFirstUpdated) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(download_worker_pause, PausedDownloadHoldsAndGoesOnWhereItStopped) {
+    download_harness harness;
+    block_server server(slow_feed{rss("", 2, 200000), 1000, true});
+    auto* node = harness.add_feed("Paused", server.url());
+    orvik::refresh_control control(harness.parts());
+    harness.tree.select(node);
+    control.refresh_selected();
+    ASSERT_TRUE(
+        harness.dispatcher.run_until([&] { return node->image() == image::downloading; }, 10s));
+    control.pause();
+    harness.dispatcher.run_until([] { return false; }, 500ms);
+    EXPECT_EQ(node->image(), image::downloading);
+    EXPECT_FALSE(harness.workers_ended());
+    control.resume();
+    ASSERT_TRUE(harness.wait_for_workers(10s));
+    EXPECT_EQ(node->image(), image::new_items);
+}
+
+} // namespace
