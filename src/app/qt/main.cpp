@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                 QApplication::quit();
         });
         if (!form.starts_minimized())
-            form.show();
+            form.showMaximized();
         QApplication::exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, "Orvik RSS Aggregator", QString::fromUtf8(error.what()));
