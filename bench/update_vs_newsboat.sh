@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Downloads 300 generated feeds from nginx on 127.0.0.1 with `orvik-tool update` and with
+# Newsboat (`newsboat -x reload`), the same number of threads on both sides, and prints the
+# median wall-clock seconds of each and their ratio.
+#   cold: an empty cache, every feed downloaded in full
+#   warm: the same feeds again; Newsboat asks with If-None-Match/If-Modified-Since, orvik with
+#         HEAD + ETag (download.auto_release on)
+# Usage: bench/update_vs_newsboat.sh [BUILD_DIR] [THREADS] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+threads=${2:-3}
+runs=${3:-5}
+feeds=300
+tool=$build/bin/orvik-tool
+[[ -x $tool ]] || { echo "no $tool" >&2; exit 1; }
+command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || { echo "nginx missing" >&2; exit 1; }
+command -v newsboat >/dev/null || { echo "newsboat missing" >&2; exit 1; }
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+
+work=$(mktemp -d)
+trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/www" "$work/logs"
+
+# Feeds of 20 items each, a few KB apiece.
+for ((f = 0; f < feeds; ++f)); do
+    {
+        echo '<?xml version="1.0" encoding="utf-8"?>'
+        echo "<rss version=\"2.0\"><channel><title>Feed $f</title><link>http://example.org/$f</link>"
+        echo "<lastBuildDate>Mon, 14 Dec 2026 10:00:00 GMT</lastBuildDate><description>Bench feed $f</description>"
+        for ((i = 0; i < 20; ++i)); do
+            echo "<item><title>Item $i of feed $f</title><link>http://example.org/$f/$i</link>"
+            echo "<pubDate>Mon, 14 Dec 2026 0$((i % 10)):00:00 GMT</pubDate><guid>http://example.org/$f/$i</guid>"
+            echo "<description>Some text of item $i, long enough to be worth compressing. Some text of item $i.</description></item>"
+        done
+        echo '</channel></rss>'
+    } > "$work/www/feed$f.xml"
+done
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+cat > "$work/nginx.conf" <<CONF
+worker_processes 2;
+pid $work/nginx.pid;
+error_log $work/logs/error.log;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    types { application/rss+xml xml; }
+    server {
+        listen 127.0.0.1:$port;
+        root $work/www;
+        etag on;
+        gzip on;
+        gzip_types application/rss+xml;
+        gzip_min_length 256;
+    }
+}
+CONF
+"$nginx_bin" -p "$work" -c "$work/nginx.conf"
+for _ in $(seq 50); do
+    curl -sf "http://127.0.0.1:$port/feed0.xml" >/dev/null && break
+    sleep 0.1
+done
+
+make_orvik_home() { # $1: dir, $2: auto_release
+    mkdir -p "$1"
+    printf '<settings><download threads="%s" time="60000" auto_release="%s" /></settings>\n' \
+        "$threads" "$2" > "$1/settings.xml"
+    {
+        echo '<?xml version="1.0" encoding="windows-1251"?><opml version="1.0"><head /><body>'
+        for ((f = 0; f < feeds; ++f)); do
+            echo "<outline title=\"Feed $f\" xmlUrl=\"http://127.0.0.1:$port/feed$f.xml\" />"
+        done
+        echo '</body></opml>'
+    } > "$1/feeds.opml"
+}
+make_newsboat_home() { # $1: dir
+    mkdir -p "$1"
+    for ((f = 0; f < feeds; ++f)); do echo "http://127.0.0.1:$port/feed$f.xml"; done > "$1/urls"
+    printf 'reload-threads %s\nshow-read-feeds yes\n' "$threads" > "$1/config"
+}
+seconds() { # runs the command, prints its wall-clock seconds
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+orvik() { ORVIK_HOME=$1 "$tool" update --threads "$threads"; }
+newsboat_reload() { HOME=$1 newsboat -x reload -u "$1/urls" -C "$1/config" -c "$1/cache.db"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A times
+for ((r = 0; r < runs; ++r)); do
+    o=$work/orvik$r n=$work/newsboat$r
+    make_orvik_home "$o" true
+    make_newsboat_home "$n"
+    times[orvik_cold]+="$(seconds orvik "$o")"$'\n'
+    times[newsboat_cold]+="$(seconds newsboat_reload "$n")"$'\n'
+    times[orvik_warm]+="$(seconds orvik "$o")"$'\n'
+    times[newsboat_warm]+="$(seconds newsboat_reload "$n")"$'\n'
+done
+ok=$(ls "$work/orvik0/rss" | wc -l)
+echo "feeds $feeds, threads $threads, runs $runs; documents stored by orvik: $ok"
+for phase in cold warm; do
+    o=$(printf '%s' "${times[orvik_$phase]}" | median)
+    n=$(printf '%s' "${times[newsboat_$phase]}" | median)
+    printf '%s: orvik-tool %.3f s, newsboat %.3f s, orvik/newsboat %.2f\n' "$phase" "$o" "$n" \
+        "$(echo "$o / $n" | bc -l)"
+done
