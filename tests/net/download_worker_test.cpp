@@ -422,8 +422,9 @@ TEST_F(download_worker_test, OddAnswersGetTheirOutcomes) {
         if (c.written && !c.encoding.empty()) {
             EXPECT_EQ(test_support::read_bytes(harness.document_path(url)).substr(0, 5), "<?xml");
         }
-        if (c.image == image::failed && !c.body.empty())
+        if (c.image == image::failed && !c.body.empty()) {
             EXPECT_EQ(record(node).failed_data, c.body);
+        }
     }
 }
 
