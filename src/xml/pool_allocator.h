@@ -86,6 +86,9 @@ private:
         char* next = nullptr;
         char* end = nullptr;
 
+        // The spare list must outlive this state: the thread's last chunk goes there when
+        // the thread ends (thread-locals die in the reverse order of their construction).
+        bump_state() { spares(); }
         void start_chunk() {
             void* memory = new_chunk();
             finish_chunk();
