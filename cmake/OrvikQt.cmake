@@ -36,12 +36,6 @@ if(orvik_gui_test_sources)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
     target_link_libraries(test_gui PRIVATE PkgConfig::CPP_HTTPLIB)
-    # The web engine's own code frees some objects with a mismatched size, which the
-    # address sanitizer would stop on.
-    set(gui_environment "TZ=UTC;QT_QPA_PLATFORM=offscreen")
-    if(ORVIK_SANITIZE STREQUAL "address" OR ORVIK_SANITIZE STREQUAL "ON")
-        list(APPEND gui_environment "ASAN_OPTIONS=new_delete_type_mismatch=0")
-    endif()
     gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS gui ENVIRONMENT "${gui_environment}")
+        PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// The web engine's own code frees some objects with a mismatched size, which the
+// address sanitizer would stop on; our code is checked for that in the other tests.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
