@@ -101,6 +101,26 @@ TEST_F(WebViewTest, AnchorsOfTheBuiltInTemplateScrollIntoView) {
     EXPECT_EQ(events.completed.size(), loads); // no reload
 }
 
+TEST_F(WebViewTest, AGeneratedFeedPageShowsItsItemsAndJumpsToEach) {
+    // A page exactly as the page generator writes it with the built-in template.
+    const std::string page = test_support::read_bytes(
+        test_support::data_file("page-rss20-utf8-entities-blank-targets.expected.html"));
+    view.resize(500, 120);
+    load_file("feed.html", page);
+    const QString text = evaluate(view, "document.body.innerText").toString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Новости & заметки"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Открыт новый «мост»"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fish & chips")) << text.toStdString();
+    for (const char* anchor : {"#item3", "#item1", "#item2"}) {
+        view.scroll_to_anchor(anchor);
+        const QString visible =
+            QString("(function(){var r=document.getElementsByName('%1')[0].getBoundingClientRect();"
+                    "return r.top >= -1 && r.top < window.innerHeight;})()")
+                .arg(anchor);
+        EXPECT_TRUE(wait_for([&] { return evaluate(view, visible).toBool(); })) << anchor;
+    }
+}
+
 TEST_F(WebViewTest, WrittenHtmlAboveTwoMegabytesIsShown) {
     std::string html = "<html><body>";
     while (html.size() < 2300 * 1024)
