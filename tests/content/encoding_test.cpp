@@ -1,30 +1,14 @@
 #include "content/ansi.h"
 #include "content/encoding.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <string>
 
 namespace {
 
-// Converts with the C library's iconv; "" when the text cannot be converted.
-std::string iconv_convert(const std::string& text, const char* from, const char* to) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "";
-    std::string in = text;
-    std::string out(text.size() * 4 + 16, '\0');
-    char* in_ptr = in.data();
-    char* out_ptr = out.data();
-    size_t in_left = in.size(), out_left = out.size();
-    const size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-    iconv_close(cd);
-    if (result == static_cast<size_t>(-1))
-        return "";
-    out.resize(out.size() - out_left);
-    return out;
-}
+using test_support::iconv_convert;
 
 std::string byte(unsigned value) {
     return std::string(1, static_cast<char>(value));

@@ -8,7 +8,6 @@
 #include "net/download_checks.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -39,20 +38,6 @@ std::string rss(const std::string& build_date, int items, size_t padding = 0) {
                 std::to_string(i) +
                 "</link><pubDate>Mon, 14 Dec 2026 10:00:00 GMT</pubDate></item>";
     return text + "</channel></rss>\n";
-}
-
-std::string compress(const std::string& text, int window_bits) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 // Counts the requests of each method.
@@ -394,8 +379,10 @@ TEST_F(download_worker_test, OddAnswersGetTheirOutcomes) {
         bool written;
     };
     const answer_case cases[] = {
-        {"/gzip", compress(feed_text, 31), "gzip", image::new_items, "Обновлено. (", true},
-        {"/deflate", compress(feed_text, 15), "deflate", image::new_items, "Обновлено. (", true},
+        {"/gzip", net_test::compressed(feed_text, true), "gzip", image::new_items, "Обновлено. (",
+         true},
+        {"/deflate", net_test::compressed(feed_text, false), "deflate", image::new_items,
+         "Обновлено. (", true},
         {"/empty", "", "", image::failed, "Нет данных.", false},
         {"/page", "<html><head><title>Hello</title></head><body><p>Text</p></body></html>", "",
          image::new_items, "Обновлено. (", true},

@@ -73,4 +73,7 @@ struct certificate_files {
 };
 certificate_files make_self_signed_certificate(const test_support::temp_dir& dir);
 
+// A zlib (deflate) or gzip stream of `text`, as a server sends a compressed body.
+std::string compressed(const std::string& text, bool gzip);
+
 } // namespace net_test

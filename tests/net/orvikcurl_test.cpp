@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,23 +20,8 @@ using orvik::orvikcurl;
 using orvik::orvikcurl_exception;
 
 using namespace std::chrono_literals;
+using net_test::compressed;
 using net_test::local_server;
-
-// zlib stream (deflate) or gzip stream of `text`.
-std::string compressed(const std::string& text, bool gzip) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8,
-                 Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 std::string md5_hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iconv.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -31,6 +32,23 @@ std::string read_bytes(const std::string& path) {
 void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string iconv_convert(const std::string& text, const char* from, const char* to) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "";
+    std::string in = text;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in_ptr = in.data();
+    char* out_ptr = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    const size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1))
+        return "";
+    out.resize(out.size() - out_left);
+    return out;
 }
 
 std::string data_file(const std::string& name) {

@@ -24,6 +24,10 @@ private:
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 
+// Converts with the C library's iconv, an independent judge of our own conversions;
+// "" when the text cannot be converted.
+std::string iconv_convert(const std::string& text, const char* from, const char* to);
+
 // Path of a file under tests/data/.
 std::string data_file(const std::string& name);
 // The third-party feed corpus beside the project, or "" when it is absent.

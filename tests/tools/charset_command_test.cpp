@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <string>
 
 using test_support::run;
@@ -11,20 +10,7 @@ using test_support::temp_dir;
 namespace {
 
 std::string iconv_convert(const std::string& text, const char* to) {
-    iconv_t cd = iconv_open(to, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "";
-    std::string in = text;
-    std::string out(text.size() * 4 + 16, '\0');
-    char* in_ptr = in.data();
-    char* out_ptr = out.data();
-    size_t in_left = in.size(), out_left = out.size();
-    const size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-    iconv_close(cd);
-    if (result == static_cast<size_t>(-1))
-        return "";
-    out.resize(out.size() - out_left);
-    return out;
+    return test_support::iconv_convert(text, "UTF-8", to);
 }
 
 const std::string russian_feed =
