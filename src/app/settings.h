@@ -19,6 +19,8 @@ using color = std::int32_t;
 
 // The system window colour (system colour number 5).
 inline constexpr color system_window_color = static_cast<color>(0x80000005u);
+// The system window text colour (system colour number 8).
+inline constexpr color system_window_text_color = static_cast<color>(0x80000008u);
 // The background of even news list rows when none was chosen.
 inline constexpr color default_dark_row_color = 15793151;
 

@@ -223,6 +223,7 @@ void qt_web_view::scroll_to_anchor(const std::string& name) {
     QString escaped = to_qt(name);
     escaped.replace("\\", "\\\\").replace("'", "\\'");
     page_->runJavaScript(QString("(function(n){var a=document.getElementsByName(n)[0]||"
+                                 "document.getElementsByName('#'+n)[0]||"
                                  "document.getElementById(n);if(a)a.scrollIntoView(true);})('%1')")
                              .arg(escaped),
                          QWebEngineScript::ApplicationWorld);

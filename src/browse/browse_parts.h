@@ -1,0 +1,39 @@
+#pragma once
+// What the reading commands work on: the window's controls, the program's shared
+// objects and directories. Everything is owned elsewhere and outlives the commands.
+
+#include "app/locking.h"
+#include "app/settings.h"
+#include "browse/reading_window.h"
+#include "net/thread_pool.h"
+#include "platform/desktop.h"
+#include "platform/list_view.h"
+#include "platform/tree_view.h"
+#include "platform/web_view.h"
+
+#include <functional>
+#include <string>
+
+class rss2html;
+class rss2list;
+
+namespace orvik {
+
+struct browse_parts {
+    platform::tree_view* tree = nullptr;
+    platform::list_view* list = nullptr;
+    platform::web_view* main_view = nullptr;
+    reading_window* window = nullptr;
+    platform::desktop* desktop = nullptr;
+    sh_lock_ptr<settings> app_settings;
+    rss2list* news_list_filler = nullptr;
+    rss2html* page_generator = nullptr; // the shared one
+    lock_ref<thread_pool> pool{nullptr, nullptr};
+    std::string program_dir, feeds_dir, pages_dir; // each ends in "/"
+    const std::string* page_style = nullptr;       // the user's style sheet text
+    // Runs the tree's selection report later (the window waits for the selection to
+    // settle); null runs it at once.
+    std::function<void(std::function<void()>)> defer;
+};
+
+} // namespace orvik

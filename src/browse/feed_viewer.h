@@ -1,0 +1,112 @@
+#pragma once
+// The reading path of the main window: showing the selected tree node (its page in the
+// main view, its items in the news list), showing an item by jumping to its anchor,
+// marking items read, walking from item to item and feed to feed, going back through the
+// history, sorting and colouring the list, and the mouse and keys of tree and list.
+// It follows the tree's and the list's selection itself. Main thread only.
+
+#include "browse/browse_parts.h"
+#include "browse/history.h"
+#include "browse/page_tabs.h"
+#include "feeds/feed.h"
+
+#include <string>
+
+namespace orvik {
+
+class feed_viewer {
+public:
+    // Watches the tree and the list until destroyed; `tabs` must outlive the viewer.
+    feed_viewer(const browse_parts& parts, page_tabs& tabs);
+    ~feed_viewer();
+    feed_viewer(const feed_viewer&) = delete;
+    feed_viewer& operator=(const feed_viewer&) = delete;
+
+    // Shows a node; `record` puts it into the history. Failures say "Error: TV1C".
+    void show_node(platform::tree_node* node, bool record);
+    // Shows the one selected row of the list by its anchor in the feed page.
+    void show_item(bool record);
+    // Fills the list from the node's stored document. Failures say "Error: UNL".
+    void fill_news_list(platform::tree_node& node);
+    // A download of the feed on display finished: refill the list and show the new page.
+    void show_updated_page(platform::tree_node& node, const std::string& page_path);
+    // The next display of any node navigates and fills again.
+    void reset_view_markers();
+
+    // The selected rows' links (`all`: every row), in tabs or outside.
+    void view_links(bool all);
+    void view_link_in_browser();
+    void copy_link();
+    void copy_feed_address();
+
+    void next_item();
+    void previous_item();
+    void next_feed();
+    void previous_feed();
+    void go_back();
+
+    void sort_by_column(std::size_t column);
+    // Negative when row a goes first under the current sort.
+    int compare_rows(const platform::list_item& a, const platform::list_item& b) const;
+
+    void choose_light_color();
+    void choose_dark_color();
+    void default_colors();
+    // Applies the stored colours (a missing one takes its default) to list and tree.
+    void apply_colors();
+
+    // Shows or hides the news list; the result is whether it is shown now.
+    bool toggle_list();
+
+    // Mouse and keys of the tree and the list.
+    void tree_hovered(platform::tree_node* node);
+    void list_hovered(platform::list_item* row);
+    void list_middle_button(platform::list_item* row, bool pressed);
+    void list_enter(bool ctrl_held);
+
+    void set_offline_mode(bool offline);
+    bool offline_mode() const { return offline_; }
+
+    int view_marker() const { return tabs_.view_tag(*parts_.main_view); }
+    int list_marker() const { return parts_.list->tag(); }
+
+private:
+    // Follow the selection of the tree (after the window let it settle) and the list, and
+    // forget rows and nodes that go.
+    struct tree_watch : platform::tree_observer {
+        feed_viewer* viewer;
+        void selection_changed() override { viewer->tree_selection_changed(); }
+        void node_removing(platform::tree_node& node) override;
+    };
+    struct list_watch : platform::list_observer {
+        feed_viewer* viewer;
+        void selection_changed() override { viewer->show_item(viewer->recording_rows_); }
+        void rows_removing(std::size_t, std::size_t) override { viewer->hovered_row_ = nullptr; }
+    };
+
+    void tree_selection_changed();
+    void show_node_steps(platform::tree_node* node, bool record);
+    void show_feed_page(platform::tree_node& node, feed_t& record);
+    void set_view_marker(int marker) { tabs_.set_view_tag(*parts_.main_view, marker); }
+    void record_place(const platform::tree_node& node, int row);
+    void select_row(platform::list_item& row);
+    void walk_feeds(bool forward);
+    void mark_read(platform::list_item& row, platform::tree_node& node);
+    std::string row_link(const platform::list_item& row) const;
+    void open_row_link(const platform::list_item& row);
+    void paint_list();
+
+    browse_parts parts_;
+    page_tabs& tabs_;
+    tree_watch tree_watch_;
+    list_watch list_watch_;
+    history_t history_;
+    std::size_t sort_column_ = 0;
+    int sort_direction_ = 1;
+    bool offline_ = false;
+    bool recording_rows_ = true;
+    platform::node_handle hovered_node_ = 0;
+    platform::list_item* hovered_row_ = nullptr;
+};
+
+} // namespace orvik

@@ -1,0 +1,48 @@
+#include "browse/placeholder_pages.h"
+
+#include "content/ansi.h"
+#include "view/rss2html.h"
+#include "xml/node.h"
+
+namespace orvik {
+
+namespace {
+
+orvikxml::node heading(const char* level, std::string text) {
+    orvikxml::node element(level);
+    element.attr("align").value = "center";
+    element.set_text(std::move(text));
+    return element;
+}
+
+} // namespace
+
+std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
+                             const std::string& page_style) {
+    orvikxml::node html("html");
+    if (!page_style.empty())
+        html.child("head").child("style").set_text(page_style);
+    orvikxml::node& body = html.add(orvikxml::node("body"));
+    switch (kind) {
+    case placeholder::updating:
+        body.add(
+            heading("h3", ansi("Канал \"") + title + ansi("\" находится в процессе обновления")));
+        break;
+    case placeholder::folder:
+        body.add(heading("h3", title));
+        break;
+    case placeholder::not_loaded:
+        body.add(heading("h3", title));
+        body.add(heading("h4", ansi("канал не загружен")));
+        break;
+    }
+    // The template's head section is markup of its own: it goes in as it is, first.
+    std::string page = html.to_string("    ");
+    const std::string start = "<html>";
+    const auto at = page.find(start);
+    if (at != std::string::npos)
+        page.insert(at + start.size(), "\n" + generator.head_text());
+    return page;
+}
+
+} // namespace orvik

@@ -1,0 +1,19 @@
+#pragma once
+// The small pages the main view shows instead of a feed's page: a feed being updated, a
+// folder, a feed never downloaded. Each is a centred heading under the head section of
+// the current template.
+
+#include <string>
+
+class rss2html;
+
+namespace orvik {
+
+enum class placeholder { updating, folder, not_loaded };
+
+// `title` is used as stored (no entity decoding); `page_style` goes into a style element
+// when not empty.
+std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
+                             const std::string& page_style);
+
+} // namespace orvik

@@ -1,0 +1,38 @@
+#pragma once
+// What downloading shows in the main window: status panels, the tray icon and the feed
+// on display, redrawn when its download finished. Main thread only.
+
+#include "browse/feed_viewer.h"
+#include "net/download_events.h"
+
+#include <functional>
+#include <utility>
+
+namespace orvik {
+
+class window_downloads final : public download_events {
+public:
+    window_downloads(reading_window& window, feed_viewer& viewer,
+                     std::function<void()> process_messages = {})
+        : window_(window), viewer_(viewer), process_messages_(std::move(process_messages)) {}
+
+    void status_panel(int panel, const std::string& text) override {
+        window_.set_status_panel(panel, text);
+    }
+    void tray_icon(int image) override { window_.set_tray_icon(image); }
+    void show_page(platform::tree_node& node, const std::string& page_path) override {
+        viewer_.show_updated_page(node, page_path);
+    }
+    void reset_view_markers() override { viewer_.reset_view_markers(); }
+    void process_pending_messages() override {
+        if (process_messages_)
+            process_messages_();
+    }
+
+private:
+    reading_window& window_;
+    feed_viewer& viewer_;
+    std::function<void()> process_messages_;
+};
+
+} // namespace orvik

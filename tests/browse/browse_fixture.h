@@ -1,0 +1,193 @@
+#pragma once
+// A reading window without a screen: the real tree, list, feed viewer and tabs over a fake
+// window, fake web views and a temporary program directory with stored documents.
+
+#include "browse/feed_viewer.h"
+#include "browse/page_tabs.h"
+#include "browse/reading_window.h"
+#include "content/ansi.h"
+#include "content/file_names.h"
+#include "fake_web_view.h"
+#include "feeds/feed.h"
+#include "feeds/feed_node.h"
+#include "net/thread_pool.h"
+#include "platform_fakes.h"
+#include "test_support.h"
+#include "view/rss2html.h"
+#include "view/rss2list.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace browse_test {
+
+class fake_window final : public orvik::reading_window {
+public:
+    struct tab {
+        std::string caption;
+        int image = -1;
+        std::unique_ptr<test_support::fake_web_view> view;
+    };
+
+    explicit fake_window(test_support::fake_web_view& main_view) {
+        tabs.push_back({"", -1, nullptr});
+        main = &main_view;
+    }
+
+    void set_status_panel(int panel, const std::string& text) override { panels[panel] = text; }
+    std::string status_panel(int panel) const override { return panels[panel]; }
+    void set_title(const std::string& text) override { title = text; }
+    void set_tray_icon(int image) override { tray = image; }
+    bool shift_held() const override { return shift; }
+    void make_tree_selection_visible() override { ++tree_scrolls; }
+    bool list_visible() const override { return list_shown; }
+    void set_list_visible(bool visible) override { list_shown = visible; }
+    void set_list_colors(orvik::color light_color, orvik::color dark_color,
+                         orvik::color font_color) override {
+        light = light_color;
+        dark = dark_color;
+        font = font_color;
+    }
+    std::optional<orvik::color> choose_color(orvik::color initial) override {
+        offered_colors.push_back(initial);
+        auto answer = color_answer;
+        return answer;
+    }
+    std::size_t tab_count() const override { return tabs.size(); }
+    std::size_t active_tab() const override { return active; }
+    void set_active_tab(std::size_t index) override { active = index; }
+    void set_tab_caption(std::size_t index, const std::string& caption) override {
+        tabs[index].caption = caption;
+    }
+    std::string tab_caption(std::size_t index) const override { return tabs[index].caption; }
+    void set_tab_image(std::size_t index, int image) override { tabs[index].image = image; }
+    int tab_image(std::size_t index) const override { return tabs[index].image; }
+    platform::web_view& add_tab(bool /*silent*/) override {
+        tabs.push_back({"", -1, std::make_unique<test_support::fake_web_view>()});
+        return *tabs.back().view;
+    }
+    void remove_tab(std::size_t index) override {
+        tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
+        if (active >= tabs.size())
+            active = tabs.size() - 1;
+    }
+    platform::web_view* tab_view(std::size_t index) const override {
+        return index == 0 ? static_cast<platform::web_view*>(main) : tabs[index].view.get();
+    }
+    void set_navigation_bar_visible(bool visible) override { navigation_bar = visible; }
+    bool navigation_bar_visible() const override { return navigation_bar; }
+    void set_address_text(const std::string& text) override { address = text; }
+    std::string address_text() const override { return address; }
+    void toggle_full_screen() override { ++full_screen_toggles; }
+
+    test_support::fake_web_view& view_of(std::size_t index) {
+        return index == 0 ? *main : *tabs[index].view;
+    }
+
+    std::string panels[3];
+    std::string title;
+    int tray = -1;
+    bool shift = false;
+    int tree_scrolls = 0;
+    bool list_shown = true;
+    orvik::color light = 0, dark = 0, font = 0;
+    std::optional<orvik::color> color_answer;
+    std::vector<orvik::color> offered_colors;
+    std::vector<tab> tabs;
+    std::size_t active = 0;
+    bool navigation_bar = false;
+    std::string address;
+    int full_screen_toggles = 0;
+    test_support::fake_web_view* main = nullptr;
+};
+
+// Three items: "Beta" (newest), "alpha", "Gamma" (oldest), each with its own link.
+inline std::string three_item_feed(const std::string& title = "Feed one") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>" +
+           title +
+           "</title><link>http://example.org/</link><description>About it</description>\n"
+           "<item><title>Beta</title><link>http://example.org/b</link>"
+           "<pubDate>Wed, 09 Dec 2026 10:00:00 GMT</pubDate></item>\n"
+           "<item><title>alpha</title><link>http://example.org/a</link>"
+           "<pubDate>Tue, 08 Dec 2026 10:00:00 GMT</pubDate></item>\n"
+           "<item><title>Gamma</title><link>http://example.org/g</link>"
+           "<pubDate>Mon, 07 Dec 2026 10:00:00 GMT</pubDate></item>\n"
+           "</channel></rss>\n";
+}
+
+struct reading_fixture {
+    test_support::temp_dir home;
+    platform::tree_view tree;
+    platform::list_view list;
+    test_support::fake_web_view main_view;
+    fake_window window{main_view};
+    test_support::fake_desktop desktop;
+    orvik::sh_lock_ptr<orvik::settings> app_settings{new orvik::settings};
+    rss2list filler;
+    rss2html generator;
+    orvik::thread_pool pool{3, app_settings, 60000, nullptr};
+    std::string page_style;
+    std::unique_ptr<orvik::page_tabs> tabs;
+    std::unique_ptr<orvik::feed_viewer> viewer;
+
+    reading_fixture() {
+        std::filesystem::create_directories(home.file("rss"));
+        std::filesystem::create_directories(home.file("html"));
+        list.add_column("Title", 200, true);
+        list.add_column("Date", 135);
+        orvik::browse_parts parts;
+        parts.tree = &tree;
+        parts.list = &list;
+        parts.main_view = &main_view;
+        parts.window = &window;
+        parts.desktop = &desktop;
+        parts.app_settings = app_settings;
+        parts.news_list_filler = &filler;
+        parts.page_generator = &generator;
+        parts.pool = pool.pool_ref();
+        parts.program_dir = home.path().string() + "/";
+        parts.feeds_dir = parts.program_dir + "rss/";
+        parts.pages_dir = parts.program_dir + "html/";
+        parts.page_style = &page_style;
+        tabs = std::make_unique<orvik::page_tabs>(parts);
+        viewer = std::make_unique<orvik::feed_viewer>(parts, *tabs);
+    }
+    ~reading_fixture() {
+        viewer.reset();
+        tabs.reset();
+    }
+
+    platform::tree_node& add_folder(const std::string& title,
+                                    platform::tree_node* parent = nullptr) {
+        auto record = std::make_unique<orvik::feed_t>();
+        record->title = title;
+        auto& node = tree.add(parent, title, std::move(record));
+        orvik::apply_image(node);
+        return node;
+    }
+    platform::tree_node& add_feed(const std::string& title, const std::string& address,
+                                  platform::tree_node* parent = nullptr) {
+        auto record = std::make_unique<orvik::feed_t>();
+        record->title = title;
+        record->xmlUrl = address;
+        auto& node = tree.add(parent, title, std::move(record));
+        orvik::apply_image(node);
+        return node;
+    }
+    std::string document_path(const std::string& address) const {
+        return home.file("rss/" + ::document_file_name(address));
+    }
+    std::string page_path(const std::string& address) const {
+        return home.file("html/" + ::page_file_name(address));
+    }
+    void store_document(const std::string& address, const std::string& text) const {
+        test_support::write_bytes(document_path(address), text);
+    }
+    orvik::settings& options() { return *app_settings.get(); }
+};
+
+} // namespace browse_test

@@ -1,0 +1,405 @@
+// Selecting tree nodes and news items against a fake window: what the main view, the news
+// list, the captions and the markers show afterwards.
+
+#include "browse_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using browse_test::reading_fixture;
+using browse_test::three_item_feed;
+
+namespace {
+
+constexpr const char* address_one = "http://example.org/one.xml";
+constexpr const char* address_two = "http://example.org/two.xml";
+
+std::vector<std::string> captions(const platform::list_view& list) {
+    std::vector<std::string> result;
+    for (size_t i = 0; i < list.size(); ++i)
+        result.push_back(list[i].caption());
+    return result;
+}
+
+int navigations(const test_support::fake_web_view& view) {
+    int count = 0;
+    for (const auto& call : view.calls)
+        count += call.rfind("navigate ", 0) == 0;
+    return count;
+}
+
+void set_file_age(const std::string& path, std::chrono::seconds age) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+struct feed_viewing : reading_fixture {
+    platform::tree_node* folder = &add_folder("Folder");
+    platform::tree_node* one = &add_feed("Feed &amp; one", address_one, folder);
+    platform::tree_node* two = &add_feed("Feed two", address_two, folder);
+
+    feed_viewing() {
+        store_document(address_one, three_item_feed());
+        store_document(address_two, three_item_feed("Feed two"));
+    }
+};
+
+TEST(FeedViewer, SelectingAFeedShowsItsPageAndFillsTheList) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    EXPECT_TRUE(std::filesystem::exists(f.page_path(address_one)));
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
+    EXPECT_EQ(f.list[0].data(), 1);
+    EXPECT_EQ(f.window.title, "Feed & one - Orvik RSS Aggregator");
+    EXPECT_EQ(f.window.tabs[0].caption, "Feed & one");
+    EXPECT_EQ(f.viewer->view_marker(), 1);
+    EXPECT_EQ(f.viewer->list_marker(), 1);
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> pool(f.pool.pool_ref());
+        EXPECT_EQ(pool->displayed_node, f.one);
+    }
+
+    // Selecting it again neither navigates nor refills.
+    const int before = navigations(f.main_view);
+    f.viewer->show_node(f.one, true);
+    EXPECT_EQ(navigations(f.main_view), before);
+}
+
+TEST(FeedViewer, ShiftHeldChangesOnlyTheNodeOnDisplay) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.window.shift = true;
+    f.tree.select(f.two);
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    EXPECT_EQ(f.window.title, "Feed & one - Orvik RSS Aggregator");
+    EXPECT_EQ(f.list.size(), 3u);
+    orvik::proxy_lock_ptr<orvik::thread_pool> pool(f.pool.pool_ref());
+    EXPECT_EQ(pool->displayed_node, f.two);
+}
+
+TEST(FeedViewer, AFeedBeingUpdatedShowsTheUpdatingHeadingAndKeepsTheActiveTab) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.tabs->OpenUrlInTab("http://example.org/", "web", true);
+    ASSERT_EQ(f.window.active, 1u);
+    f.two->set_image(orvik::tree_image::downloading);
+    f.tree.select(f.two);
+    EXPECT_TRUE(f.list.empty());
+    EXPECT_NE(f.main_view.written.find(ansi("Канал \"Feed two\" находится в процессе обновления")),
+              std::string::npos);
+    EXPECT_EQ(f.window.active, 1u);
+    EXPECT_EQ(f.viewer->view_marker(), 1) << "markers stay";
+}
+
+TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.tree.select(f.folder);
+    EXPECT_TRUE(f.list.empty());
+    EXPECT_EQ(f.window.title, "Orvik RSS Aggregator");
+    EXPECT_NE(f.main_view.written.find("<h3 align=\"center\">Folder</h3>"), std::string::npos);
+    EXPECT_EQ(f.viewer->view_marker(), 0);
+}
+
+TEST(FeedViewer, AFeedNeverDownloadedSaysSo) {
+    reading_fixture f;
+    f.page_style = "body { color: red }\n";
+    auto& node = f.add_feed("Nothing yet", "http://example.org/none.xml");
+    f.tree.select(&node);
+    EXPECT_NE(f.main_view.written.find("<h4 align=\"center\">" + ansi("канал не загружен")),
+              std::string::npos);
+    EXPECT_NE(f.main_view.written.find("<style>body { color: red }"), std::string::npos);
+    EXPECT_EQ(navigations(f.main_view), 0);
+}
+
+TEST(FeedViewer, PagesAreMadeOnlyWhenMissingOrOlderThanTheirDocument) {
+    struct page_case {
+        const char* name;
+        bool page_exists;
+        std::chrono::seconds page_age, document_age;
+        bool regenerated;
+    };
+    const page_case cases[] = {
+        {"document but no page", false, {}, std::chrono::seconds(10), true},
+        {"page older than the document", true, std::chrono::seconds(100), std::chrono::seconds(10),
+         true},
+        {"page newer than the document", true, std::chrono::seconds(10), std::chrono::seconds(100),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed_viewing f;
+        const std::string page = f.page_path(address_one);
+        if (c.page_exists) {
+            test_support::write_bytes(page, "old page");
+            set_file_age(page, c.page_age);
+        }
+        set_file_age(f.document_path(address_one), c.document_age);
+        f.tree.select(f.one);
+        EXPECT_EQ(test_support::read_bytes(page) != "old page", c.regenerated);
+        EXPECT_EQ(f.main_view.current, page);
+    }
+}
+
+TEST(FeedViewer, SelectingAnItemJumpsToItsAnchorAndMarksItRead) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    const int loads = navigations(f.main_view);
+    f.list.select(&f.list[1]);
+    EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item2");
+    EXPECT_EQ(navigations(f.main_view), loads) << "no reload for an item";
+    EXPECT_EQ(f.list[1].image(), 1);
+}
+
+TEST(FeedViewer, ReadingTheLastNewItemClearsTheNodeAndThenTheTray) {
+    feed_viewing f;
+    // Items after the previous visit are new: Beta only.
+    static_cast<orvik::feed_t*>(f.one->data())->datePrevious = "08.12.2026 12:00:00";
+    static_cast<orvik::feed_t*>(f.two->data())->datePrevious = "08.12.2026 12:00:00";
+    f.one->set_image(orvik::tree_image::new_items);
+    f.two->set_image(orvik::tree_image::new_items);
+    f.tree.select(f.one);
+    ASSERT_EQ(f.list[0].image(), 2);
+    f.list.select(&f.list[0]);
+    EXPECT_EQ(f.one->image(), orvik::tree_image::nothing_new);
+    EXPECT_EQ(f.window.tray, -1) << "feed two still has news";
+
+    f.tree.select(f.two);
+    f.list.select(&f.list[0]);
+    EXPECT_EQ(f.two->image(), orvik::tree_image::nothing_new);
+    EXPECT_EQ(f.window.tray, 12);
+}
+
+TEST(FeedViewer, NextAndPreviousItemStopAtTheEnds) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.viewer->previous_item();
+    EXPECT_EQ(f.list.focused(), &f.list[2]) << "no focus: previous goes to the last row";
+    f.viewer->next_item();
+    EXPECT_EQ(f.list.focused(), &f.list[2]) << "stays on the last row";
+    EXPECT_EQ(f.list.selected(), &f.list[2]);
+    f.list.set_focused(nullptr);
+    f.viewer->next_item();
+    EXPECT_EQ(f.list.focused(), &f.list[0]);
+    f.viewer->previous_item();
+    EXPECT_EQ(f.list.focused(), &f.list[0]);
+    EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item1");
+}
+
+TEST(FeedViewer, NextAndPreviousFeedSkipFoldersAndPausedFeeds) {
+    reading_fixture f;
+    auto& first = f.add_feed("First", "http://example.org/1");
+    f.add_folder("Folder");
+    auto& paused = f.add_feed("Paused", "http://example.org/2");
+    paused.set_image(orvik::tree_image::paused);
+    auto& last = f.add_feed("Last", "http://example.org/3");
+    f.viewer->next_feed();
+    EXPECT_EQ(f.tree.selected(), nullptr) << "nothing without a selection";
+    f.tree.select(&first);
+    f.viewer->next_feed();
+    EXPECT_EQ(f.tree.selected(), &last);
+    f.viewer->next_feed();
+    EXPECT_EQ(f.tree.selected(), &last);
+    f.viewer->previous_feed();
+    EXPECT_EQ(f.tree.selected(), &first);
+    f.viewer->previous_feed();
+    EXPECT_EQ(f.tree.selected(), &first);
+}
+
+TEST(FeedViewer, SortingTheDateColumnGivesNewestThenOldestAndTextSortsAToZ) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.viewer->sort_by_column(0);
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+    f.viewer->sort_by_column(0);
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Gamma", "Beta", "alpha"}));
+    f.viewer->sort_by_column(1);
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
+    f.viewer->sort_by_column(1);
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Gamma", "alpha", "Beta"}));
+    // Rows keep their item numbers, so a sorted row still jumps to its own anchor.
+    f.list.select(&f.list[0]);
+    EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item3");
+}
+
+TEST(FeedViewer, GoingBackWalksTheHistory) {
+    feed_viewing f;
+    f.viewer->go_back();
+    EXPECT_EQ(f.window.panels[1], "") << "a fresh history changes nothing";
+    EXPECT_EQ(f.tree.selected(), nullptr);
+
+    f.tree.select(f.one);
+    f.tree.select(f.two);
+    f.list.select(&f.list[2]);
+    f.viewer->go_back(); // the feed two itself
+    EXPECT_EQ(f.window.panels[1], "");
+    f.viewer->go_back();
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    EXPECT_EQ(f.window.panels[1], "Feed &amp; one");
+    f.viewer->go_back();
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one)) << "an empty entry changes nothing";
+    EXPECT_EQ(f.window.panels[1], "");
+}
+
+TEST(FeedViewer, GoingBackToARowSelectsItWithoutRecording) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.list.select(&f.list[2]);
+    f.tree.select(f.two);
+    f.viewer->go_back();
+    EXPECT_EQ(f.list.selected(), &f.list[2]);
+    EXPECT_EQ(f.window.panels[1], "Feed &amp; one >>> Gamma");
+}
+
+TEST(History, AHundredStepsBackReturnToWhereReadingStarted) {
+    orvik::history_t places;
+    places.record({1, -1});
+    places.record({2, -1});
+    EXPECT_EQ(places.step_back().node, 1u);
+    EXPECT_EQ(places.step_back().node, 0u) << "entries start empty";
+    for (int i = 2; i < 100; ++i)
+        places.step_back();
+    EXPECT_EQ(places.read_position(), 2u);
+    EXPECT_EQ(places.step_back().node, 1u);
+}
+
+TEST(History, RecordingWrapsAfterAHundredEntries) {
+    orvik::history_t places;
+    for (int i = 1; i <= 101; ++i)
+        places.record({static_cast<platform::node_handle>(i), -1});
+    EXPECT_EQ(places.write_index(), 1u);
+    EXPECT_EQ(places.step_back().node, 100u);
+}
+
+TEST(FeedViewer, ADeletedNodeIsNeverShownFromTheHistory) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.tree.select(f.two);
+    f.tree.remove(*f.one);
+    f.viewer->go_back();
+    f.viewer->go_back();
+    EXPECT_EQ(f.main_view.current, f.page_path(address_two));
+}
+
+TEST(FeedViewer, EnterOpensLinksOutsideOrInABackgroundTab) {
+    for (const bool external : {false, true}) {
+        SCOPED_TRACE(external ? "external" : "in a tab");
+        feed_viewing f;
+        f.options().external_open_enabled = external;
+        f.tree.select(f.one);
+        f.list.select(&f.list[1]);
+        f.viewer->list_enter(false);
+        if (external) {
+            EXPECT_EQ(f.desktop.opened, (std::vector<std::string>{"http://example.org/a"}));
+            EXPECT_EQ(f.window.tabs.size(), 1u);
+        } else {
+            EXPECT_TRUE(f.desktop.opened.empty());
+            ASSERT_EQ(f.window.tabs.size(), 2u);
+            EXPECT_EQ(f.window.tabs[1].caption, "alpha");
+            EXPECT_EQ(f.window.active, 0u) << "in the background";
+            EXPECT_EQ(f.window.view_of(1).current, "http://example.org/a");
+        }
+    }
+}
+
+TEST(FeedViewer, HidingAndShowingTheListRefillsItForTheShownNode) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    EXPECT_FALSE(f.viewer->toggle_list());
+    f.tree.select(f.two);
+    EXPECT_EQ(f.list.size(), 3u) << "a hidden list is left alone";
+    EXPECT_TRUE(f.viewer->toggle_list());
+    EXPECT_EQ(f.viewer->list_marker(), 2);
+}
+
+TEST(FeedViewer, AStoredCountFollowsTheRowsAndTheCaption) {
+    feed_viewing f;
+    auto* record = static_cast<orvik::feed_t*>(f.one->data());
+    record->count = "7";
+    f.tree.select(f.one);
+    EXPECT_EQ(*record->count, "3");
+    EXPECT_EQ(f.one->text(), "Feed & one [3]");
+}
+
+TEST(FeedViewer, ColourCommandsStoreAndPaint) {
+    reading_fixture f;
+    f.viewer->apply_colors();
+    EXPECT_EQ(f.options().windows_news_list_color_dark, orvik::default_dark_row_color);
+    EXPECT_EQ(f.window.light, orvik::system_window_color);
+    f.window.color_answer = 0x123456;
+    f.viewer->choose_light_color();
+    EXPECT_EQ(f.options().windows_news_list_color_light, 0x123456);
+    EXPECT_EQ(f.window.light, 0x123456);
+    f.window.color_answer.reset();
+    f.viewer->choose_dark_color();
+    EXPECT_EQ(f.options().windows_news_list_color_dark, orvik::default_dark_row_color);
+    f.viewer->default_colors();
+    EXPECT_EQ(f.options().windows_news_list_color_light, orvik::system_window_color);
+    EXPECT_EQ(f.options().windows_news_list_font_color, orvik::system_window_text_color);
+}
+
+TEST(FeedViewer, HoveringShowsTheAddressUnderTheMouse) {
+    feed_viewing f;
+    f.viewer->tree_hovered(f.one);
+    EXPECT_EQ(f.window.panels[0], address_one);
+    f.viewer->tree_hovered(f.folder);
+    EXPECT_EQ(f.window.panels[0], "");
+    f.tree.select(f.one);
+    f.viewer->list_hovered(&f.list[2]);
+    EXPECT_EQ(f.window.panels[0], "http://example.org/g");
+}
+
+TEST(FeedViewer, CopyCommandsPutLinksOnTheClipboard) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.list.select(&f.list[2]);
+    f.viewer->copy_link();
+    EXPECT_EQ(f.desktop.clipboard, "http://example.org/g");
+    f.viewer->copy_feed_address();
+    EXPECT_EQ(f.desktop.clipboard, address_one);
+}
+
+TEST(FeedViewer, TheSelectionIsShownOnceItHasSettled) {
+    feed_viewing f;
+    std::vector<std::function<void()>> deferred;
+    orvik::browse_parts parts;
+    // A second viewer over the same tree, as the window builds it, with a deferring hook.
+    f.viewer.reset();
+    parts.tree = &f.tree;
+    parts.list = &f.list;
+    parts.main_view = &f.main_view;
+    parts.window = &f.window;
+    parts.app_settings = f.app_settings;
+    parts.news_list_filler = &f.filler;
+    parts.page_generator = &f.generator;
+    parts.pool = f.pool.pool_ref();
+    parts.pages_dir = f.home.path().string() + "/html/";
+    parts.feeds_dir = f.home.path().string() + "/rss/";
+    parts.page_style = &f.page_style;
+    parts.defer = [&](std::function<void()> work) { deferred.push_back(std::move(work)); };
+    f.viewer = std::make_unique<orvik::feed_viewer>(parts, *f.tabs);
+    f.tree.select(f.one);
+    f.tree.select(f.two);
+    ASSERT_EQ(deferred.size(), 2u);
+    for (auto& work : deferred)
+        work();
+    EXPECT_EQ(f.main_view.current, f.page_path(address_two));
+    EXPECT_EQ(navigations(f.main_view), 1) << "the superseded selection is skipped";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FeedViewer, TheFirstNodeOfTheTreeIsShownAtTheStart) {
+    reading_fixture f;
+    auto& first = f.add_feed("First", address_one);
+    f.store_document(address_one, three_item_feed());
+    f.tree.select(&first);
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    EXPECT_EQ(f.list.size(), 3u);
+}
+
+} // namespace
