@@ -7,11 +7,11 @@ namespace {
 
 template <typename Decode> void decode_fields(channel_t& channel, Decode decode) {
     for (std::string* field : {&channel.title, &channel.description, &channel.link, &channel.image})
-        *field = decode(*field);
+        decode(*field);
     for (item_t& item : channel.items)
         for (std::string* field :
              {&item.link, &item.description, &item.author, &item.category, &item.title})
-            *field = decode(*field);
+            decode(*field);
 }
 
 } // namespace
@@ -31,9 +31,9 @@ void channel_t::convert_channel(std::string_view from, bool all) {
 }
 
 void channel_t::decode_channel_entities() {
-    decode_fields(*this, [](const std::string& text) { return decode_entities(text); });
+    decode_fields(*this, [](std::string& text) { decode_entities_in_place(text); });
 }
 
 void channel_t::decode_channel_markup_entities() {
-    decode_fields(*this, [](const std::string& text) { return decode_markup_entities(text); });
+    decode_fields(*this, [](std::string& text) { decode_markup_entities_in_place(text); });
 }

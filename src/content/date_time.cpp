@@ -22,6 +22,14 @@ std::optional<int> digits(std::string_view text, size_t from, size_t count) {
     return value;
 }
 
+// `value` (0 <= value < 10^count) as `count` decimal digits with leading zeros.
+void put_digits(char* out, int value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 } // namespace
 
 std::optional<date_time> make_date_time(int y, int m, int d, int hour, int minute, int second) {
@@ -60,16 +68,30 @@ std::string format_date_text(date_time value) {
     const int hour = static_cast<int>(seconds_of_day / 3600);
     const int minute = static_cast<int>(seconds_of_day / 60 % 60);
     const int second = static_cast<int>(seconds_of_day % 60);
-    char text[40];
     const int y = static_cast<int>(date.year());
     const unsigned m = static_cast<unsigned>(date.month());
     const unsigned d = static_cast<unsigned>(date.day());
+    if (y < 0 || y > 9999) {
+        char text[40];
+        if (seconds_of_day == 0)
+            std::snprintf(text, sizeof text, "%02u.%02u.%04d", d, m, y);
+        else
+            std::snprintf(text, sizeof text, "%02u.%02u.%04d %02d:%02d:%02d", d, m, y, hour, minute,
+                          second);
+        return text;
+    }
+    // Written by hand: pages and lists format a date for every item.
+    char text[19] = {'0', '0', '.', '0', '0', '.', '0', '0', '0', '0',
+                     ' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+    put_digits(text, static_cast<int>(d), 2);
+    put_digits(text + 3, static_cast<int>(m), 2);
+    put_digits(text + 6, y, 4);
     if (seconds_of_day == 0)
-        std::snprintf(text, sizeof text, "%02u.%02u.%04d", d, m, y);
-    else
-        std::snprintf(text, sizeof text, "%02u.%02u.%04d %02d:%02d:%02d", d, m, y, hour, minute,
-                      second);
-    return text;
+        return std::string(text, 10);
+    put_digits(text + 11, hour, 2);
+    put_digits(text + 14, minute, 2);
+    put_digits(text + 17, second, 2);
+    return std::string(text, sizeof text);
 }
 
 std::optional<date_time> read_date_text(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "content/entity_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -15,13 +16,22 @@ struct entity_tables {
 constexpr size_t longest_name = 6; // "brvbar", "curren", "dagger" ...
 constexpr size_t longest_code = 4; // "8730"
 
+// The byte order of std::string_view, without a library call for these few bytes.
+bool name_less(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
+
 std::optional<char> find_name(std::string_view name, std::span<const named_entity> table) {
     if (name.size() > longest_name)
         return std::nullopt;
     const auto found = std::lower_bound(
         table.begin(), table.end(), name,
-        [](const named_entity& entry, std::string_view key) { return entry.name < key; });
-    if (found == table.end() || found->name != name)
+        [](const named_entity& entry, std::string_view key) { return name_less(entry.name, key); });
+    if (found == table.end() || name_less(name, found->name))
         return std::nullopt;
     return found->replacement;
 }
@@ -54,36 +64,52 @@ std::optional<char> find_reference(std::string_view name, const entity_tables& t
     return find_name(name, tables.names);
 }
 
-std::string decode(std::string_view text, const entity_tables& tables) {
-    std::string out;
-    out.reserve(text.size());
-    size_t p = 0;
+// Decodes over the text itself: a reference is longer than the byte it stands for, so
+// the decoded text never overtakes the part still to be read.
+void decode_over(std::string& text, const entity_tables& tables, bool keep_non_ascii) {
+    size_t ampersand = text.find('&');
+    if (ampersand == std::string::npos)
+        return;
+    char* const data = text.data();
+    const std::string_view source(data, text.size());
+    size_t read = ampersand, written = ampersand;
     // The next ";" found so far: reused while it lies ahead, so that many "&" before
     // one distant ";" (or none) cost one scan, not one each.
     size_t semicolon = 0;
     bool semicolon_searched = false;
     for (;;) {
-        const size_t ampersand = text.find('&', p);
-        if (ampersand == std::string_view::npos) {
-            out.append(text.substr(p));
-            return out;
-        }
-        out.append(text.substr(p, ampersand - p));
-        p = ampersand + 1;
-        if (!semicolon_searched || semicolon < p) {
-            semicolon = text.find(';', p);
+        if (written != read)
+            std::memmove(data + written, data + read, ampersand - read);
+        written += ampersand - read;
+        read = ampersand + 1;
+        if (!semicolon_searched || semicolon < read) {
+            semicolon = source.find(';', read);
             semicolon_searched = true;
         }
-        out += '&';
         if (semicolon == std::string_view::npos) {
-            out.append(text.substr(p)); // no reference can end anywhere after here
-            return out;
+            data[written++] = '&';
+            break; // no reference can end anywhere after here
         }
-        if (const auto replacement = find_reference(text.substr(p, semicolon - p), tables)) {
-            out.back() = *replacement;
-            p = semicolon + 1;
+        const auto replacement = find_reference(source.substr(read, semicolon - read), tables);
+        if (replacement && !(keep_non_ascii && static_cast<unsigned char>(*replacement) >= 0x80)) {
+            data[written++] = *replacement;
+            read = semicolon + 1;
+        } else {
+            data[written++] = '&';
         }
+        ampersand = source.find('&', read);
+        if (ampersand == std::string_view::npos)
+            break;
     }
+    if (written != read)
+        std::memmove(data + written, data + read, source.size() - read);
+    text.resize(written + (source.size() - read));
+}
+
+std::string decode(std::string_view text, const entity_tables& tables) {
+    std::string out(text);
+    decode_over(out, tables, false);
+    return out;
 }
 
 } // namespace
@@ -94,6 +120,14 @@ std::string decode_entities(std::string_view text) {
 
 std::string decode_markup_entities(std::string_view text) {
     return decode(text, {markup_named_entities(), markup_numeric_entities()});
+}
+
+void decode_entities_in_place(std::string& text) {
+    decode_over(text, {full_named_entities(), full_numeric_entities()}, false);
+}
+
+void decode_markup_entities_in_place(std::string& text, bool keep_non_ascii) {
+    decode_over(text, {markup_named_entities(), markup_numeric_entities()}, keep_non_ascii);
 }
 
 std::string escape_xml(std::string_view text) {

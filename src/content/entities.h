@@ -15,5 +15,11 @@ std::string decode_entities(std::string_view text);
 // ASCII punctuation only, so markup written as references stays markup.
 std::string decode_markup_entities(std::string_view text);
 
+// The same two decoders over the text itself, without a copy; a text without "&" is
+// left untouched. With `keep_non_ascii`, a reference standing for a byte outside ASCII
+// stays as written (for pages whose encoding is not windows-1251).
+void decode_entities_in_place(std::string& text);
+void decode_markup_entities_in_place(std::string& text, bool keep_non_ascii = false);
+
 // "<", ">", double quote, "&" and apostrophe as references; every other byte as it is.
 std::string escape_xml(std::string_view text);

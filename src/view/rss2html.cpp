@@ -106,6 +106,8 @@ void rss2html::render_items(channel_t& channel) {
     std::string* const lent[] = {&item_.variable("title"), &item_.variable("link"),
                                  &item_.variable("description"), &item_.variable("author"),
                                  &item_.variable("category")};
+    // Read once here rather than once per item.
+    const std::optional<date_time> reference = read_date_text(reference_date_);
     size_t expected = 0;
     for (const item_t& item : channel.items)
         expected += item_.template_text().size() + item.description.size() + item.title.size();
@@ -113,7 +115,7 @@ void rss2html::render_items(channel_t& channel) {
     for (item_t& item : channel.items) {
         ++item_count_;
         counter = std::to_string(item_count_);
-        pub_date = item_date_text(item);
+        pub_date = item_date_text(item, reference);
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
         if (item.author.empty())
@@ -142,11 +144,11 @@ void rss2html::render_items(channel_t& channel) {
 }
 
 // The date as shown, counting the item as new when it is dated after the reference date.
-std::string rss2html::item_date_text(const item_t& item) {
+std::string rss2html::item_date_text(const item_t& item, std::optional<date_time> reference) {
     if (item.date.empty())
         return std::string();
     const date_parser date(item.date);
-    if (date.parsed() && date.is_later_than(std::string_view(reference_date_)))
+    if (date.parsed() && reference && date.value() > *reference)
         ++new_item_count_;
     return date.text();
 }

@@ -3,9 +3,11 @@
 // counts the items newer than a reference date. One generator belongs to one thread.
 
 #include "content/channel.h"
+#include "content/date_time.h"
 #include "view/replacer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvikxml {
@@ -78,7 +80,7 @@ private:
     void generate_from_member_channel(const std::string* base);
     void set_page_variables(const channel_t& channel);
     void render_items(channel_t& channel);
-    std::string item_date_text(const item_t& item);
+    std::string item_date_text(const item_t& item, std::optional<date_time> reference);
 
     std::int32_t background_color_ = -1;
     std::int32_t dark_background_color_ = -1;

@@ -161,6 +161,25 @@ TEST(date_text, reads_back_exactly_what_it_writes) {
               "05.01.2004 10:20:30");
 }
 
+TEST(date_text, writes_every_field_with_its_leading_zeros) {
+    const date_time first = *make_date_time(1, 1, 1, 0, 0, 0);
+    const date_time last = *make_date_time(9999, 12, 31, 23, 59, 59);
+    struct shown {
+        date_time value;
+        const char* text;
+    };
+    for (const shown& c : {
+             shown{*make_date_time(7, 3, 9, 1, 2, 3), "09.03.0007 01:02:03"},
+             shown{*make_date_time(987, 11, 30, 0, 0, 0), "30.11.0987"},
+             shown{*make_date_time(2026, 12, 14, 0, 0, 1), "14.12.2026 00:00:01"},
+             shown{*make_date_time(2026, 12, 14, 23, 0, 0), "14.12.2026 23:00:00"},
+             shown{last + 1.0 / 86400, "01.01.10000"}, // past the years dates can take
+             shown{first - 1, "31.12.0000"},
+             shown{first - 367 + 0.5, "31.12.-001 12:00:00"},
+         })
+        EXPECT_EQ(format_date_text(c.value), c.text);
+}
+
 TEST(date_text, refuses_every_other_shape) {
     for (const char* text : {"", "5.01.2004", "05.01.04", "05.01.2004 10:20", "05.01.2004T10:20:30",
                              "05.01.2004 10:20:30 ", "05/01/2004", "32.01.2004",

@@ -48,6 +48,11 @@ TEST(Entities, DecodeWithTheFullAndTheReducedTables) {
          }) {
         EXPECT_EQ(decode_entities(c.input), c.full) << c.input;
         EXPECT_EQ(decode_markup_entities(c.input), c.markup) << c.input;
+        std::string full = c.input, markup = c.input;
+        decode_entities_in_place(full);
+        decode_markup_entities_in_place(markup);
+        EXPECT_EQ(full, c.full) << c.input;
+        EXPECT_EQ(markup, c.markup) << c.input;
     }
 }
 
@@ -70,12 +75,18 @@ TEST(Entities, EveryTableEntryDecodes) {
 
 // The decoding rule written as plainly as possible, with string keys; the real decoder
 // must agree with it on random text made of reference pieces.
-std::string plain_decode(const std::string& text, bool full) {
+// With `ascii_only`, references to bytes outside ASCII count as unknown.
+std::string plain_decode(const std::string& text, bool full, bool ascii_only = false) {
     std::map<std::string, char> keys;
+    const auto keep = [ascii_only](char c) {
+        return !ascii_only || static_cast<unsigned char>(c) < 0x80;
+    };
     for (const named_entity& e : full ? full_named_entities() : markup_named_entities())
-        keys[std::string(e.name)] = e.replacement;
+        if (keep(e.replacement))
+            keys[std::string(e.name)] = e.replacement;
     for (const numeric_entity& e : full ? full_numeric_entities() : markup_numeric_entities())
-        keys["#" + std::to_string(e.code)] = e.replacement;
+        if (keep(e.replacement))
+            keys["#" + std::to_string(e.code)] = e.replacement;
     std::string out;
     size_t p = 0;
     for (;;) {
@@ -105,8 +116,8 @@ std::string plain_decode(const std::string& text, bool full) {
 }
 
 TEST(Entities, AgreeWithThePlainRuleOnRandomText) {
-    const char* pieces[] = {"&", ";", "#",    "0",      "65",   "1040", "amp", "lt",
-                            "x", " ", "nbsp", "dagger", "#x41", "8212", "a"};
+    const char* pieces[] = {"&", ";",    "#",      "0",    "65",   "1040", "amp",   "lt",  "x",
+                            " ", "nbsp", "dagger", "#x41", "8212", "a",    "laquo", "\xE9"};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
@@ -115,6 +126,14 @@ TEST(Entities, AgreeWithThePlainRuleOnRandomText) {
             text += pieces[random() % std::size(pieces)];
         EXPECT_EQ(decode_entities(text), plain_decode(text, true)) << text;
         EXPECT_EQ(decode_markup_entities(text), plain_decode(text, false)) << text;
+        // The in-place forms write over text they have not read yet only if they are wrong.
+        std::string full = text, markup = text, ascii = text;
+        decode_entities_in_place(full);
+        decode_markup_entities_in_place(markup);
+        decode_markup_entities_in_place(ascii, true);
+        EXPECT_EQ(full, plain_decode(text, true)) << text;
+        EXPECT_EQ(markup, plain_decode(text, false)) << text;
+        EXPECT_EQ(ascii, plain_decode(text, false, true)) << text;
     }
 }
 
@@ -124,6 +143,9 @@ TEST(Entities, ManyAmpersandsBeforeOneSemicolonStayLinear) {
     EXPECT_EQ(decode_entities(text), text);
     const std::string no_semicolon(4'000'000, '&');
     EXPECT_EQ(decode_markup_entities(no_semicolon), no_semicolon);
+    std::string in_place = text;
+    decode_markup_entities_in_place(in_place, true);
+    EXPECT_EQ(in_place, text);
 }
 
 TEST(EscapeXml, ReplacesTheFiveSpecialCharacters) {
