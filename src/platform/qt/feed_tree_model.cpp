@@ -1,5 +1,6 @@
 #include "platform/qt/feed_tree_model.h"
 
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
 #include <QColor>
@@ -11,10 +12,6 @@
 namespace platform::qt {
 
 namespace {
-
-QColor from_window_color(std::int32_t color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 // Every index the tree's images use.
 constexpr int tree_images[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 20, 21};
