@@ -1,5 +1,6 @@
 // The presentation's speed goals on a generated feed of 1,000 items: generating its page
 // (parse + generate) against parsing it alone, and filling the news list with its rows.
+// On a shared machine BM_GenerateOverParse's "ratio" is the steadier figure.
 
 #include "bench_data.h"
 #include "content/channel.h"
@@ -8,9 +9,12 @@
 #include "view/rss2list.h"
 #include "xml/text.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,35 @@ void BM_GeneratePage(benchmark::State& state) {
     state.counters["page_bytes"] = static_cast<double>(generator.output().size());
 }
 BENCHMARK(BM_GeneratePage)->Unit(benchmark::kMillisecond);
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The goal itself, generating at most 1.5 times as long as parsing: each iteration
+// parses and then generates, so a busy machine slows both halves of a pair alike. The
+// counter is the median ratio of the pairs.
+void BM_GenerateOverParse(benchmark::State& state) {
+    channel_t channel;
+    rss2html generator;
+    generator.set_reference_date("14.12.2026 12:00:00");
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double start = thread_seconds();
+        channel.clear();
+        channel.parse_text(feed_document());
+        benchmark::DoNotOptimize(channel.items.data());
+        const double parsed = thread_seconds();
+        generator.generate_text(feed_document(), "http://example.com/rss");
+        benchmark::DoNotOptimize(generator.output().data());
+        ratios.push_back((thread_seconds() - parsed) / (parsed - start));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_GenerateOverParse)->Unit(benchmark::kMillisecond);
 
 // A model adapter listens to every change; this one only counts them.
 struct counting_observer : platform::list_observer {
