@@ -1,12 +1,27 @@
+// The main window's start-up, show, close and destruction.
+
 #include "app/qt/main_form.h"
 
 #include "app/program.h"
 #include "app/qt/program_wide.h"
 #include "app/settings.h"
+#include "browse/feed_viewer.h"
+#include "browse/page_tabs.h"
+#include "browse/window_downloads.h"
+#include "content/ansi.h"
 #include "feeds/feed_list_files.h"
-#include "feeds/feed_tree_look.h"
+#include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
+#include "platform/qt/news_list_model.h"
+#include "platform/qt/news_list_view.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_dispatcher.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_web_view.h"
+#include "view/template_colors.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,8 +30,19 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
-#include <QVBoxLayout>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+// How long closing waits for downloads to notice that they must stop.
+constexpr std::chrono::milliseconds worker_stop_limit{800};
+constexpr int scheduler_interval = 10000;
+
+} // namespace
 
 TMainForm::TMainForm(orvik::program_wide_objects& program, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), program_(program), arguments_(std::move(arguments)) {
@@ -27,12 +53,127 @@ TMainForm::TMainForm(orvik::program_wide_objects& program, QStringList arguments
     orvik::load_settings(core);
     orvik::apply_path_settings(core);
     orvik::create_working_dirs(core);
-    orvik::read_page_style(core);
     const auto& options = *core.app_settings.get();
-    ListView1->setVisible(options.windows_news_list_enabled);
-    Splitter2->handle(1)->setVisible(options.windows_news_list_enabled);
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
+        pool->set_worker_count(options.download_threads);
+    }
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
+        pool->time = options.download_time;
+    }
+    orvik::read_page_style(core);
+    add_news_list_columns();
+    set_list_visible(options.windows_news_list_enabled);
+
+    auto& generator = program_.page_generator;
+    generator.set_program_dir(core.program_dir);
+    if (options.styles_enabled)
+        generator.load_styles(options.styles_file);
+    std::error_code error;
+    if (options.templates_enabled &&
+        std::filesystem::is_regular_file(options.templates_file, error)) {
+        generator.load_template(options.templates_file);
+        orvik::proxy_lock_ptr<orvik::settings> locked(core.app_settings);
+        ::apply_template_colors(generator, *locked);
+    }
+    connect_program();
+    build_actions();
     ApplyViewSettings();
+    set_navigation_bar_visible(false);
+    ToolBar1->setToolButtonStyle(options.windows_tool_bar_captions ? Qt::ToolButtonTextUnderIcon
+                                                                   : Qt::ToolButtonIconOnly);
+    ToolBar1->setVisible(options.windows_tool_bar_visible);
     open_feed_lists();
+
+    Timer1->set_interval(scheduler_interval);
+    Timer1->set_enabled(options.updating_schedule_enabled);
+    action("N89")->setChecked(options.updating_schedule_enabled);
+    action("N142")->setChecked(options.updating_start_enabled);
+    action("N141")->setChecked(!options.updating_schedule_enabled &&
+                               !options.updating_start_enabled);
+    action("N158")->setChecked(options.proxy_enabled);
+    if (options.updating_start_enabled)
+        refresh_->refresh_all();
+}
+
+void TMainForm::add_news_list_columns() {
+    const auto& options = *program_.core.app_settings.get();
+    auto& filler = program_.news_list_filler;
+    filler.show_date = options.windows_news_list_columns_date_visible;
+    filler.show_author = options.windows_news_list_columns_author_visible;
+    filler.show_category = options.windows_news_list_columns_category_visible;
+    news_list_.add_column(ansi("Заголовок"), 200, true);
+    if (filler.show_author)
+        news_list_.add_column(ansi("Автор"), options.windows_news_list_columns_author_width);
+    if (filler.show_category)
+        news_list_.add_column(ansi("Тема"), options.windows_news_list_columns_category_width);
+    if (filler.show_date)
+        news_list_.add_column(ansi("Дата"), options.windows_news_list_columns_date_width);
+}
+
+// The commands of the program over the window's controls.
+void TMainForm::connect_program() {
+    auto& core = program_.core;
+    desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
+    dispatcher_ = std::make_unique<platform::qt::qt_dispatcher>();
+    Timer1 = std::make_unique<platform::qt::qt_timer>();
+
+    selection_timer_ = new QTimer(this);
+    selection_timer_->setSingleShot(true);
+    connect(selection_timer_, &QTimer::timeout, this, [this] {
+        if (auto work = std::move(pending_selection_))
+            work();
+    });
+
+    orvik::browse_parts parts;
+    parts.tree = &feed_tree_;
+    parts.list = &news_list_;
+    parts.main_view = CppWebBrowser1;
+    parts.window = this;
+    parts.desktop = desktop_.get();
+    parts.app_settings = core.app_settings;
+    parts.news_list_filler = &program_.news_list_filler;
+    parts.page_generator = &program_.page_generator;
+    parts.pool = program_.pool.pool_ref();
+    parts.program_dir = core.program_dir;
+    parts.feeds_dir = core.feeds_dir;
+    parts.pages_dir = core.pages_dir;
+    parts.page_style = &core.page_style;
+    parts.defer = [this](std::function<void()> work) {
+        pending_selection_ = std::move(work);
+        selection_timer_->start(selection_delay_);
+    };
+    tabs_ = std::make_unique<orvik::page_tabs>(parts);
+    viewer_ = std::make_unique<orvik::feed_viewer>(parts, *tabs_);
+    downloads_ = std::make_unique<orvik::window_downloads>(*this, *viewer_, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+
+    auto& context = *program_.downloads;
+    context.dispatcher = dispatcher_.get();
+    context.events = downloads_.get();
+    context.feed_list = &program_.feed_list;
+    context.program_dir = core.program_dir;
+    context.feeds_dir = core.feeds_dir;
+    context.pages_dir = core.pages_dir;
+
+    orvik::refresh_parts refresh;
+    refresh.tree = &feed_tree_;
+    refresh.pool = program_.pool.pool_ref();
+    refresh.feed_list = &program_.feed_list;
+    refresh.app_settings = core.app_settings;
+    refresh.events = downloads_.get();
+    refresh.desktop = desktop_.get();
+    refresh.scheduler_timer = Timer1.get();
+    refresh.program_dir = core.program_dir;
+    refresh.feeds_dir = core.feeds_dir;
+    refresh.pages_dir = core.pages_dir;
+    refresh_ = std::make_unique<orvik::refresh_control>(refresh);
+    Timer1->set_handler([this] { refresh_->scheduler_tick(); });
+
+    connect_news_list();
+    connect_tabs();
 }
 
 void TMainForm::open_feed_lists() {
@@ -46,79 +187,22 @@ void TMainForm::open_feed_lists() {
     orvik::load_link_list(program_.link_list, core.links_file_name);
 }
 
-void TMainForm::build_feed_tree_view() {
-    Q_INIT_RESOURCE(tree_icons);
-    tree_model_ = new platform::qt::feed_tree_model(feed_tree_, this);
-    tree_model_->set_look(orvik::feed_node_look);
-    tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
-    TreeView1->setModel(tree_model_);
-    // Open state lives in the tree; the view follows it and reports the user's clicks.
-    connect(tree_model_, &platform::qt::feed_tree_model::expanded_changed, TreeView1,
-            [this](const QModelIndex& index, bool expanded) {
-                TreeView1->setExpanded(index, expanded);
-            });
-    connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (auto* node = tree_model_->node_at(index))
-            node->set_expanded(true);
-    });
-    connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (auto* node = tree_model_->node_at(index))
-            node->set_expanded(false);
-    });
-    connect(
-        TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { feed_tree_.select(tree_model_->node_at(current)); });
-}
-
 TMainForm::~TMainForm() {
     FormDestroy();
-    // The model watches the tree, which dies with the window's members, before the
-    // window's children go.
-    TreeView1->setModel(nullptr);
+    // The logic watches the tree and the list, the models watch them too and the views
+    // show the models: all go before the window's members, views before models.
+    refresh_.reset();
+    viewer_.reset();
+    tabs_.reset();
+    list_binding_.reset();
+    delete ListView1;
+    list_model_.reset();
+    delete TreeView1;
     delete tree_model_;
 }
 
-void TMainForm::build_window() {
-    resize(1100, 720);
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    TreeView1 = new QTreeView(Splitter1);
-    TreeView1->setObjectName("TreeView1");
-    TreeView1->setHeaderHidden(true);
-    build_feed_tree_view();
-    PageControl1 = new QTabWidget(Splitter1);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setDocumentMode(true);
-
-    auto* first_page = new QWidget;
-    auto* layout = new QVBoxLayout(first_page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new QSplitter(Qt::Vertical, first_page);
-    ListView1 = new QTreeView(Splitter2);
-    ListView1->setObjectName("ListView1");
-    ListView1->setRootIsDecorated(false);
-    ListView1->setAlternatingRowColors(true);
-    MainView = new QWidget(Splitter2);
-    MainView->setObjectName("MainView");
-    Splitter2->setStretchFactor(0, 0);
-    Splitter2->setStretchFactor(1, 1);
-    layout->addWidget(Splitter2);
-    // Sizes are stored back at exit only when the user moved a splitter: a window
-    // manager's layout alone must not rewrite the settings.
-    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { list_resized_ = true; });
-    PageControl1->addTab(first_page, QString());
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    setCentralWidget(Splitter1);
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { tree_resized_ = true; });
-
-    for (auto*& panel : StatusPanels) {
-        panel = new QLabel(this);
-        statusBar()->addWidget(panel);
-    }
-}
-
 void TMainForm::ApplyViewSettings() {
-    orvik::apply_default_list_colors(*program_.core.app_settings.get());
+    viewer_->apply_colors();
 }
 
 bool TMainForm::starts_minimized() const {
@@ -136,15 +220,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     // Like the Home key in the tree: the first node is selected.
     if (auto* first = feed_tree_.first())
-        TreeView1->setCurrentIndex(tree_model_->index_of(first));
+        feed_tree_.select(first);
     const auto& options = *program_.core.app_settings.get();
-    QList<int> heights{options.windows_news_list_height, height()};
-    Splitter2->setSizes(heights);
+    Splitter2->setSizes({options.windows_news_list_height, height()});
     Splitter1->setSizes({options.windows_channels_tree_width, width()});
-    // Status panels 0 and 1 take 45 % and 35 % of the bar.
-    const int bar = statusBar()->width();
-    StatusPanels[0]->setFixedWidth(static_cast<int>(bar * 0.45));
-    StatusPanels[1]->setFixedWidth(static_cast<int>(bar * 0.35));
+    FormResize();
+    if (Timer1->enabled())
+        refresh_->scheduler_tick();
 }
 
 void TMainForm::close_with_alt_held() {
@@ -168,15 +250,33 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMainForm::ExitAppAction() {}
+void TMainForm::ExitAppAction() {
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
+        pool->exiting = true;
+    }
+    tabs_->close_all_tabs();
+    orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
+    if (!pool->all_finished())
+        pool->stop(false);
+}
 
 void TMainForm::FormDestroy() {
+    // Workers hold nodes of the tree, which goes with the window: they end first. A
+    // worker may be waiting in a call into this thread; serve it.
+    program_.pool.shut_down(worker_stop_limit, [this] {
+        QCoreApplication::sendPostedEvents(dispatcher_.get(), QEvent::MetaCall);
+    });
     orvik::save_if_modified(program_.feed_list);
     auto& options = *program_.core.app_settings.get();
     if (list_resized_ && ListView1->height() != options.windows_news_list_height)
         options.windows_news_list_height = ListView1->height();
     if (tree_resized_ && TreeView1->width() != options.windows_channels_tree_width)
         options.windows_channels_tree_width = TreeView1->width();
+    std::vector<int> widths;
+    for (size_t i = 0; i < news_list_.column_count(); ++i)
+        widths.push_back(news_list_.column(i).width);
+    orvik::store_column_widths(options, widths);
     orvik::save_settings(program_.core);
     // The tree goes with the window; the lists outlive it.
     program_.feed_list.attach(nullptr);

@@ -1,29 +1,53 @@
 #pragma once
-// The main window. Its handlers only forward to the program's plain C++ code.
+// The main window: the feed tree, the tabs with the news list and the web views, the
+// menus, tool bars and status bar. Its handlers only forward to the program's plain C++
+// code (the reading commands, the refresh commands); the window itself is the
+// reading_window those commands see.
 
+#include "browse/reading_window.h"
+#include "platform/list_view.h"
 #include "platform/tree_view.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
 #include <memory>
 
+class QAction;
+class QActionGroup;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
+class QToolBar;
 class QTreeView;
 class QWidget;
 
 namespace orvik {
 struct program_wide_objects;
-}
+class feed_viewer;
+class page_tabs;
+class refresh_control;
+class window_downloads;
+} // namespace orvik
 namespace platform::qt {
 class feed_tree_model;
-}
+class news_list_binding;
+class news_list_model;
+class qt_desktop;
+class qt_dispatcher;
+class qt_timer;
+class qt_web_view;
+} // namespace platform::qt
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public orvik::reading_window {
     Q_OBJECT
 public:
-    // The start-up steps of the program: directories, settings, the views. `arguments`
-    // are the command line's arguments after the program name.
+    // The start-up steps of the program: directories, settings, the views, the feed list.
+    // `arguments` are the command line's arguments after the program name.
     TMainForm(orvik::program_wide_objects& program, QStringList arguments,
               QWidget* parent = nullptr);
     // Saves what changed (FormDestroy).
@@ -34,40 +58,134 @@ public:
     // Whether the program starts without showing the main window.
     bool starts_minimized() const;
 
-    // The shutdown preparation; leaves the window open.
+    // The shutdown preparation: workers stop calling in and are stopped, tabs close. The
+    // window stays open.
     void ExitAppAction();
 
-    // The feed tree's data, shown by TreeView1.
     platform::tree_view& feed_tree() { return feed_tree_; }
+    platform::list_view& news_list() { return news_list_; }
     QTreeView* tree_widget() const { return TreeView1; }
+    QTreeView* list_widget() const { return ListView1; }
+    platform::qt::qt_web_view* main_view() const { return CppWebBrowser1; }
+    QTabWidget* page_control() const { return PageControl1; }
+    orvik::feed_viewer& viewer() { return *viewer_; }
+    orvik::page_tabs& tabs() { return *tabs_; }
+    orvik::refresh_control& refresh() { return *refresh_; }
+    // An action by its object name ("MTRefreshAllFeedsAction"), or null.
+    QAction* action(const QString& name) const;
+    // How long the tree's selection must settle before the node is shown.
+    void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
+
+    // The reading window.
+    void set_status_panel(int panel, const std::string& text) override;
+    std::string status_panel(int panel) const override;
+    void set_title(const std::string& text) override;
+    void set_tray_icon(int image) override { tray_image_ = image; }
+    bool shift_held() const override;
+    void make_tree_selection_visible() override;
+    bool list_visible() const override;
+    void set_list_visible(bool visible) override;
+    void set_list_colors(orvik::color light, orvik::color dark, orvik::color font) override;
+    std::optional<orvik::color> choose_color(orvik::color initial) override;
+    std::size_t tab_count() const override;
+    std::size_t active_tab() const override;
+    void set_active_tab(std::size_t index) override;
+    void set_tab_caption(std::size_t index, const std::string& caption) override;
+    std::string tab_caption(std::size_t index) const override;
+    void set_tab_image(std::size_t index, int image) override;
+    int tab_image(std::size_t index) const override;
+    platform::web_view& add_tab(bool silent) override;
+    void remove_tab(std::size_t index) override;
+    platform::web_view* tab_view(std::size_t index) const override;
+    void set_navigation_bar_visible(bool visible) override;
+    bool navigation_bar_visible() const override;
+    void set_address_text(const std::string& text) override;
+    std::string address_text() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Layout and widgets (main_form_layout.cpp).
     void build_window();
+    void build_feed_tree_view();
+    void build_news_list();
+    void build_navigation_bar();
+    QWidget* make_tab_page(QWidget* content);
+    void place_navigation_bar();
+    void FormResize();
+
+    // Start-up and shutdown (main_form.cpp).
     void FormShow();
     void FormDestroy();
     void ApplyViewSettings();
-
-    void build_feed_tree_view();
     void open_feed_lists();
+    void connect_program();
+    void add_news_list_columns();
+
+    // Actions, menus and tool bars (main_form_actions.cpp).
+    QAction* make_action(const char* name, const QString& caption, const QKeySequence& keys,
+                         std::function<void()> run, const QString& hint = {});
+    void build_actions();
+    void build_reading_actions();
+    void build_tab_actions();
+    void build_refresh_actions();
+    void build_menus();
+    void build_tool_bar();
+    void build_context_menus();
+    void ShowUpdatedFeedsAction();
+    void choose_update_mode(int mode);
+
+    // Mouse and keys (main_form_input.cpp).
+    bool tree_event(QEvent* event);
+    bool tab_bar_event(QEvent* event);
+    bool main_view_event(QEvent* event);
+    void connect_news_list();
+    void connect_tabs();
 
     orvik::program_wide_objects& program_;
     platform::tree_view feed_tree_;
-    platform::qt::feed_tree_model* tree_model_ = nullptr;
+    platform::list_view news_list_;
     QStringList arguments_;
     bool alt_held_override_ = false;
     bool shown_once_ = false;
     bool list_resized_ = false;
     bool tree_resized_ = false;
+    bool exited_ = false;
+    int tray_image_ = 12;
+    int selection_delay_ = 50;
+    bool changing_tabs_ = false;
 
     QSplitter* Splitter1 = nullptr; // tree | pages
     QTreeView* TreeView1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QSplitter* Splitter2 = nullptr; // news list over the main view
     QTreeView* ListView1 = nullptr;
-    QWidget* MainView = nullptr;
+    platform::qt::qt_web_view* CppWebBrowser1 = nullptr;
     QLabel* StatusPanels[3] = {};
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* CoolBar2 = nullptr; // the navigation bar
+    QLineEdit* Edit1 = nullptr;  // its address field
+    bool edit1_focused_ = false;
+    QMenu* tree_menu_ = nullptr;
+    QMenu* list_menu_ = nullptr;
+    QMenu* tab_menu_ = nullptr;
+    QTimer* selection_timer_ = nullptr;
+    std::function<void()> pending_selection_;
+    std::map<QString, QAction*> actions_;
+    std::map<int, QIcon> tab_icons_;
+
+    platform::qt::feed_tree_model* tree_model_ = nullptr;
+    std::unique_ptr<platform::qt::news_list_model> list_model_;
+    std::unique_ptr<platform::qt::news_list_binding> list_binding_;
+    std::unique_ptr<platform::qt::qt_desktop> desktop_;
+    std::unique_ptr<platform::qt::qt_dispatcher> dispatcher_;
+    std::unique_ptr<platform::qt::qt_timer> Timer1;
+    std::unique_ptr<orvik::page_tabs> tabs_;
+    std::unique_ptr<orvik::feed_viewer> viewer_;
+    std::unique_ptr<orvik::window_downloads> downloads_;
+    std::unique_ptr<orvik::refresh_control> refresh_;
 };

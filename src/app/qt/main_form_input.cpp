@@ -1,0 +1,120 @@
+// The mouse and keys of the main window's tree, news list, tab strip, address field and
+// main view, handed on to the reading commands.
+
+#include "app/qt/main_form.h"
+
+#include "browse/feed_viewer.h"
+#include "browse/page_tabs.h"
+#include "feeds/feed_node.h"
+#include "net/refresh_control.h"
+#include "platform/qt/feed_tree_model.h"
+#include "platform/qt/news_list_view.h"
+#include "platform/qt/qt_web_view.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+void TMainForm::connect_news_list() {
+    using platform::qt::list_key;
+    using platform::qt::mouse_button;
+    auto& binding = *list_binding_;
+    binding.on_column_clicked = [this](int column) {
+        viewer_->sort_by_column(static_cast<std::size_t>(column));
+    };
+    binding.on_activated = [this](platform::list_item&) { viewer_->view_links(false); };
+    binding.on_hover = [this](platform::list_item* row) { viewer_->list_hovered(row); };
+    binding.on_mouse_button = [this](platform::list_item* row, mouse_button button, bool pressed) {
+        if (button == mouse_button::middle)
+            viewer_->list_middle_button(row, pressed);
+    };
+    binding.on_key = [this](list_key key, bool ctrl) {
+        if (key == list_key::enter)
+            viewer_->list_enter(ctrl);
+        else if (ctrl)
+            viewer_->copy_link();
+    };
+    connect(TreeView1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        const platform::tree_node* node = tree_model_->node_at(index);
+        if (node && !orvik::is_folder_node(*node))
+            refresh_->refresh_selected();
+    });
+}
+
+void TMainForm::connect_tabs() {
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        if (changing_tabs_)
+            return;
+        place_navigation_bar();
+        tabs_->active_tab_changed();
+    });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { tabs_->address_entered(); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1->viewport() && tree_event(event))
+        return true;
+    if (watched == PageControl1->tabBar() && tab_bar_event(event))
+        return true;
+    if (watched == CppWebBrowser1)
+        main_view_event(event);
+    if (watched == Edit1) {
+        // The first click after the field got the focus selects all of it.
+        if (event->type() == QEvent::FocusIn)
+            edit1_focused_ = true;
+        else if (event->type() == QEvent::FocusOut)
+            edit1_focused_ = false;
+        else if (event->type() == QEvent::MouseButtonRelease && edit1_focused_) {
+            edit1_focused_ = false;
+            QTimer::singleShot(0, Edit1, &QLineEdit::selectAll);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::tree_event(QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        viewer_->tree_hovered(
+            tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint())));
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
+        platform::tree_node* node =
+            tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint()));
+        if (node) {
+            feed_tree_.select(node);
+            tabs_->open_feed_in_tab();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::tab_bar_event(QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool middle = mouse->button() == Qt::MiddleButton;
+    if (!middle && mouse->button() != Qt::LeftButton)
+        return false;
+    const int index = PageControl1->tabBar()->tabAt(mouse->position().toPoint());
+    tabs_->tab_strip_pressed(index, middle);
+    return middle;
+}
+
+// The keyboard focus follows the mouse into the page, and links there open beside it.
+bool TMainForm::main_view_event(QEvent* event) {
+    if (event->type() == QEvent::Enter)
+        tabs_->FocusPage(*CppWebBrowser1);
+    else if (event->type() == QEvent::Leave)
+        tabs_->set_view_tag(*CppWebBrowser1, orvik::page_tabs::page_left);
+    return false;
+}

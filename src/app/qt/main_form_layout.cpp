@@ -1,0 +1,165 @@
+// The main window's widgets: the tree beside the tabs, the news list over the main view
+// on the first tab, the navigation bar, the status bar.
+
+#include "app/qt/main_form.h"
+
+#include "browse/page_tabs.h"
+#include "feeds/feed_tree_look.h"
+#include "platform/qt/feed_tree_model.h"
+#include "platform/qt/news_list_model.h"
+#include "platform/qt/news_list_view.h"
+#include "platform/qt/qt_web_view.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+void TMainForm::build_window() {
+    resize(1100, 720);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    TreeView1 = new QTreeView(Splitter1);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setMouseTracking(true);
+    TreeView1->viewport()->installEventFilter(this);
+    build_feed_tree_view();
+    PageControl1 = new QTabWidget(Splitter1);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setDocumentMode(true);
+    PageControl1->tabBar()->installEventFilter(this);
+
+    Splitter2 = new QSplitter(Qt::Vertical);
+    Splitter2->setChildrenCollapsible(false);
+    build_news_list();
+    CppWebBrowser1 = new platform::qt::qt_web_view(Splitter2);
+    CppWebBrowser1->setObjectName("CppWebBrowser1");
+    CppWebBrowser1->installEventFilter(this);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    // Sizes are stored back at exit only when the user moved a splitter: a window
+    // manager's layout alone must not rewrite the settings.
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { list_resized_ = true; });
+    build_navigation_bar();
+    PageControl1->addTab(make_tab_page(Splitter2), QString::fromUtf8("Просмотр"));
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(Splitter1);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { tree_resized_ = true; });
+
+    for (auto*& panel : StatusPanels) {
+        panel = new QLabel(this);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setMinimumWidth(1);
+        statusBar()->addWidget(panel);
+    }
+    StatusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->setSizeGripEnabled(true);
+
+    const QStyle* look = style();
+    tab_icons_ = {{orvik::tab_image::loading, look->standardIcon(QStyle::SP_BrowserReload)},
+                  {orvik::tab_image::loaded, look->standardIcon(QStyle::SP_FileIcon)},
+                  {orvik::tab_image::failed, look->standardIcon(QStyle::SP_MessageBoxWarning)}};
+}
+
+void TMainForm::build_feed_tree_view() {
+    Q_INIT_RESOURCE(tree_icons);
+    tree_model_ = new platform::qt::feed_tree_model(feed_tree_);
+    tree_model_->set_look(orvik::feed_node_look);
+    tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
+    TreeView1->setModel(tree_model_);
+    // Open state lives in the tree; the view follows it and reports the user's clicks.
+    connect(tree_model_, &platform::qt::feed_tree_model::expanded_changed, TreeView1,
+            [this](const QModelIndex& index, bool expanded) {
+                TreeView1->setExpanded(index, expanded);
+            });
+    connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (auto* node = tree_model_->node_at(index))
+            node->set_expanded(true);
+    });
+    connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (auto* node = tree_model_->node_at(index))
+            node->set_expanded(false);
+    });
+    // The selection lives in the tree as well: the user's choice goes in, the program's
+    // choice (next feed, a "feed://" link) comes out.
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (auto* node = tree_model_->node_at(current);
+                    node && node != feed_tree_.selected())
+                    feed_tree_.select(node);
+            });
+    connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this, [this] {
+        const QModelIndex index = tree_model_->index_of(feed_tree_.selected());
+        if (index.isValid() && TreeView1->currentIndex() != index) {
+            TreeView1->setCurrentIndex(index);
+            TreeView1->scrollTo(index);
+        }
+    });
+}
+
+void TMainForm::build_news_list() {
+    ListView1 = new QTreeView(Splitter2);
+    ListView1->setObjectName("ListView1");
+    ListView1->setMouseTracking(true);
+    list_model_ = std::make_unique<platform::qt::news_list_model>(news_list_);
+    list_model_->set_icons(platform::qt::load_list_icons(":/icons/"));
+    list_binding_ = std::make_unique<platform::qt::news_list_binding>(*list_model_, *ListView1);
+}
+
+void TMainForm::build_navigation_bar() {
+    CoolBar2 = new QWidget;
+    CoolBar2->setObjectName("CoolBar2");
+    auto* layout = new QHBoxLayout(CoolBar2);
+    layout->setContentsMargins(2, 0, 2, 0);
+    auto* buttons = new QToolBar(CoolBar2);
+    buttons->setObjectName("ToolBar2");
+    buttons->setIconSize(QSize(16, 16));
+    layout->addWidget(buttons);
+    layout->addWidget(new QLabel(QString::fromUtf8("Адрес:"), CoolBar2));
+    Edit1 = new QLineEdit(CoolBar2);
+    Edit1->setObjectName("Edit1");
+    Edit1->installEventFilter(this);
+    layout->addWidget(Edit1, 1);
+}
+
+QWidget* TMainForm::make_tab_page(QWidget* content) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content, 1);
+    return page;
+}
+
+// The one navigation bar sits at the top of the active tab.
+void TMainForm::place_navigation_bar() {
+    QWidget* page = PageControl1->currentWidget();
+    if (!page || CoolBar2->parentWidget() == page)
+        return;
+    const bool visible = CoolBar2->parentWidget() && !CoolBar2->isHidden();
+    static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, CoolBar2);
+    CoolBar2->setVisible(visible);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+// Panels 0 and 1 take 45 % and 35 % of the status bar.
+void TMainForm::FormResize() {
+    if (!StatusPanels[0])
+        return;
+    const int bar = statusBar()->width();
+    StatusPanels[0]->setFixedWidth(static_cast<int>(bar * 0.45));
+    StatusPanels[1]->setFixedWidth(static_cast<int>(bar * 0.35));
+}
