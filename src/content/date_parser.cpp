@@ -169,8 +169,9 @@ std::optional<int> read_field(std::string_view s, field f) {
 
 std::optional<int> read_month_name(std::string_view s, field f) {
     const auto name = s.substr(f.position - 1, f.length);
+    // The first byte rules out most names without a comparison call.
     for (size_t i = 0; i < month_names.size(); ++i)
-        if (name == month_names[i])
+        if (name.size() == 3 && name[0] == month_names[i][0] && name == month_names[i])
             return static_cast<int>(i + 1);
     return std::nullopt;
 }

@@ -82,7 +82,12 @@ void replacer::render_into(std::string& out) {
     out.clear();
     output_.clear();
     // The placeholder may create its variable, so the scan must not hold a reference
-    // into the table; it only reads the template and the delimiters.
+    // into the table; it only reads the template and the delimiters. A first pass
+    // measures, so that a page of many items is not copied again as it grows.
+    size_t size = 0;
+    scan([&size](std::string_view text) { size += text.size(); },
+         [&size, this](std::string_view name) { size += variable(std::string(name)).size(); });
+    out.reserve(size);
     scan([&out](std::string_view text) { out += text; },
          [&out, this](std::string_view name) { out += variable(std::string(name)); });
 }
