@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -24,8 +25,12 @@ int main(int argc, char** argv) {
             if (!form.isVisible())
                 QApplication::quit();
         });
-        if (!form.starts_minimized())
+        if (!form.starts_minimized()) {
+            // Without a window manager to maximise it, the window takes the screen itself.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                form.setGeometry(screen->availableGeometry());
             form.showMaximized();
+        }
         QApplication::exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, "Orvik RSS Aggregator", QString::fromUtf8(error.what()));

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Writes a small feed list and the feeds it names, served from 127.0.0.1:PORT, for
+screenshots and manual trials: make_demo_feeds.py OUT_DIR PORT"""
+import datetime
+import sys
+from pathlib import Path
+from xml.sax.saxutils import escape
+
+out, port = Path(sys.argv[1]), int(sys.argv[2])
+now = datetime.datetime.now(datetime.timezone.utc)
+
+FEEDS = {
+    "science": ("Новости науки", "Открытия, экспедиции и эксперименты", [
+        ("Телескоп увидел самую далёкую галактику", "Астрономы", "Космос"),
+        ("Учёные вырастили кристалл за три дня", "Мария Сидорова", "Химия"),
+        ("Полярная экспедиция вернулась с новыми данными о льде", "Иван Петров", "Климат"),
+        ("Новый материал проводит ток без потерь при -20 °C", "Редакция", "Физика"),
+        ("Археологи нашли берестяную грамоту XII века", "Анна Орлова", "История"),
+        ("Как спят дельфины: результаты пятилетнего наблюдения", "Редакция", "Биология"),
+        ("Квантовый компьютер решил задачу о рюкзаке", "Пётр Смирнов", "Вычисления"),
+        ("Метеорный поток Геминиды: когда и где смотреть", "Астрономы", "Космос"),
+    ]),
+    "engineering": ("Engineering notes", "Posts about building software", [
+        ("Conditional GET: saving bandwidth with ETag and Last-Modified", "Dana", "HTTP"),
+        ("Parsing hostile XML without recursion", "Lee", "XML"),
+        ("Why our feed reader stores every document", "Sam", "Design"),
+        ("Benchmarking on a two-core machine", "Dana", "Performance"),
+        ("A thin Qt model over our own tree", "Lee", "Qt"),
+        ("Windows-1251 in 2026", "Sam", "Encodings"),
+    ]),
+    "weather": ("Погода в Москве", "Прогноз на ближайшие дни", [
+        ("Сегодня: облачно, -3 °C, лёгкий снег", "", "Прогноз"),
+        ("Завтра: ясно, -7 °C, ветер северный", "", "Прогноз"),
+        ("Выходные: оттепель до +1 °C", "", "Прогноз"),
+    ]),
+    "releases": ("Release notes", "New versions of the tools we use", [
+        ("libcurl 8.11 released", "curl", "Release"),
+        ("Qt 6.8 LTS is out", "Qt", "Release"),
+        ("GoogleTest 1.16", "Google", "Release"),
+        ("CMake 3.31 brings new presets", "Kitware", "Release"),
+    ]),
+}
+
+# The first node is a feed, so that the window opens on a page; None: the top level.
+LIST = [
+    (None, ["science"]),
+    ("Техника", ["engineering", "releases"]),
+    ("Разное", ["weather"]),
+]
+
+
+def rss(name, title, description, items):
+    parts = ['<?xml version="1.0" encoding="utf-8"?>', '<rss version="2.0"><channel>',
+             f"<title>{escape(title)}</title><link>http://127.0.0.1:{port}/{name}/</link>",
+             f"<description>{escape(description)}</description>"]
+    for n, (item_title, author, category) in enumerate(items):
+        date = (now - datetime.timedelta(hours=5 * n + 1)).strftime("%a, %d %b %Y %H:%M:%S GMT")
+        body = (f"<p>{escape(item_title)}.</p><p>Подробности — в полной версии материала. "
+                f"Details follow in the full article, with pictures and links.</p>")
+        parts.append(f"<item><title>{escape(item_title)}</title>"
+                     f"<link>http://127.0.0.1:{port}/{name}/{n + 1}.html</link>"
+                     f"<description>{escape(body)}</description>"
+                     f"<author>{escape(author)}</author><category>{escape(category)}</category>"
+                     f"<pubDate>{date}</pubDate></item>")
+    parts.append("</channel></rss>")
+    return "\n".join(parts) + "\n"
+
+
+out.mkdir(parents=True, exist_ok=True)
+outlines = []
+for folder, names in LIST:
+    if folder:
+        outlines.append(f'    <outline title="{escape(folder)}" expanded="true">')
+    for name in names:
+        title, description, items = FEEDS[name]
+        (out / f"{name}.xml").write_text(rss(name, title, description, items), encoding="utf-8")
+        for n, (item_title, _, _) in enumerate(items):
+            page_dir = out / name
+            page_dir.mkdir(exist_ok=True)
+            (page_dir / f"{n + 1}.html").write_text(
+                f"<html><head><meta charset='utf-8'><title>{escape(item_title)}</title></head>"
+                f"<body><h1>{escape(item_title)}</h1><p>The full article.</p></body></html>",
+                encoding="utf-8")
+        outlines.append(f'        <outline title="{escape(title)}" type="rss" '
+                        f'xmlUrl="http://127.0.0.1:{port}/{name}.xml" />')
+    if folder:
+        outlines.append("    </outline>")
+(out / "feeds.opml").write_text(
+    '<?xml version="1.0" encoding="utf-8"?>\n<opml version="1.0">\n<head><title>Demo</title></head>\n'
+    "<body>\n" + "\n".join(outlines) + "\n</body>\n</opml>\n", encoding="utf-8")
