@@ -1,5 +1,6 @@
 // The web view over the real web engine, offscreen.
 
+#include "gui_waits.h"
 #include "platform/qt/qt_web_view.h"
 #include "test_support.h"
 
@@ -29,25 +30,8 @@ public:
     std::vector<std::string> requested, completed, failed;
 };
 
-bool wait_for(const std::function<bool()>& done, int limit_ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limit_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QVariant evaluate(platform::qt::qt_web_view& view, const QString& script) {
-    QVariant result;
-    bool finished = false;
-    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                               [&](const QVariant& value) {
-                                   result = value;
-                                   finished = true;
-                               });
-    wait_for([&] { return finished; });
-    return result;
-}
+using gui_test::evaluate;
+using gui_test::wait_for;
 
 class WebViewTest : public ::testing::Test {
 protected:
