@@ -8,7 +8,7 @@
 //     model.set_icons(load_list_icons(":/icons/"));
 //     model.set_row_colors(dark, light);   // even rows dark, odd rows light
 //     model.set_font_color(font_color);
-//     view->setModel(&model);
+//     view->setModel(&model);              // or let news_list_binding do it
 
 #include "platform/list_view.h"
 

@@ -46,6 +46,8 @@ void news_list_binding::set_up_view() {
     view_->viewport()->setMouseTracking(true);
     view_->viewport()->installEventFilter(this);
     view_->installEventFilter(this);
+    viewport_object_ = view_->viewport();
+    view_object_ = view_.data();
 }
 
 void news_list_binding::connect_view() {
@@ -244,21 +246,25 @@ void news_list_binding::columns_changed() {
 
 // Mouse and keys
 
+// Also called while the view is being destroyed, when only its QWidget part is left: the
+// view is looked at only for the events it handles.
 bool news_list_binding::eventFilter(QObject* watched, QEvent* event) {
-    if (!view_)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return watched == viewport_object_ && view_ && mouse_event(event);
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        return watched == view_object_ && view_ && key_event(event);
+    default:
         return false;
-    if (watched == view_->viewport())
-        return mouse_event(event);
-    if (watched == view_.data())
-        return key_event(event);
-    return false;
+    }
 }
 
 bool news_list_binding::mouse_event(QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
-        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     list_item* row = model_.row_at(view_->indexAt(mouse->position().toPoint()));
     if (type == QEvent::MouseMove) {
@@ -280,8 +286,6 @@ bool news_list_binding::mouse_event(QEvent* event) {
 
 bool news_list_binding::key_event(QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool insert = key->key() == Qt::Key_Insert;

@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <functional>
 
-class QItemSelection;
 class QModelIndex;
 class QTreeView;
 
@@ -37,8 +36,9 @@ class news_list_binding : public QObject, private list_observer {
     Q_OBJECT
 
 public:
-    // Sets the model on `view` and the view up in report style. The view may go first;
-    // the binding then does nothing more with it.
+    // Sets the model on `view` and the view up in report style. Made after the model, so
+    // that the list tells it of changes after the model. The view may go first; the
+    // binding then does nothing more with it.
     news_list_binding(news_list_model& model, QTreeView& view);
     ~news_list_binding() override;
 
@@ -95,6 +95,9 @@ private:
     news_list_model& model_;
     list_view& list_;
     QPointer<QTreeView> view_;
+    // The view and its viewport as the event filter meets them, compared only.
+    const QObject* view_object_ = nullptr;
+    const QObject* viewport_object_ = nullptr;
     // Set while one side is being made to follow the other, so that it does not echo.
     bool syncing_ = false;
     bool applying_widths_ = false;
