@@ -39,3 +39,15 @@ if(orvik_gui_test_sources)
     gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The window's timings with the real web engine (bench/bench_window.cpp).
+if(TARGET PkgConfig::CPP_HTTPLIB)
+    add_executable(bench_window ${PROJECT_SOURCE_DIR}/bench/bench_window.cpp
+                                ${PROJECT_SOURCE_DIR}/bench/bench_data.cpp)
+    target_include_directories(bench_window PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+    target_link_libraries(bench_window PRIVATE orvik_app_qt PkgConfig::CPP_HTTPLIB)
+    foreach(mode startup select close)
+        add_test(NAME bench_window_${mode} COMMAND bench_window ${mode})
+        set_tests_properties(bench_window_${mode} PROPERTIES LABELS bench)
+    endforeach()
+endif()

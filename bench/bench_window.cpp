@@ -1,0 +1,228 @@
+// Times the real main window with the real web engine, offscreen, on a scratch program
+// directory. One measurement per run, printed as "name value unit":
+//   bench_window startup   process start to a usable window with 1,000 feeds (the first
+//                          feed's page shown; the web engine's first start included)
+//   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
+//                          the slowest time from the selection to the page shown, and
+//                          whether selecting items reloaded the page
+//   bench_window close     closing while 3 workers download slow feeds, to the end of the
+//                          program-wide objects
+// For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
+// ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
+// shown at once), ORVIK_BENCH_TRACE (every selection's time).
+
+#include "app/qt/main_form.h"
+#include "app/qt/program_wide.h"
+#include "bench_data.h"
+#include "content/file_names.h"
+#include "feeds/feed_node.h"
+#include "platform/qt/qt_web_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <httplib.h>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+const clock_type::time_point process_start = clock_type::now();
+
+double ms_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+bool wait_for(const std::function<bool()>& done, int limit_ms = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limit_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string feed_address(const std::string& server, int n) {
+    return server + "/feed" + std::to_string(n) + ".xml";
+}
+
+// A list of `count` feeds in folders of 50, the first feed at the top.
+void write_list(const std::string& path, const std::string& server, int count) {
+    std::string body =
+        "<outline title=\"Feed 0\" type=\"rss\" xmlUrl=\"" + feed_address(server, 0) + "\" />";
+    for (int n = 1; n < count; ++n) {
+        if (n % 50 == 1)
+            body += "<outline title=\"Folder " + std::to_string(n / 50) + "\">";
+        body += "<outline title=\"Feed " + std::to_string(n) + "\" type=\"rss\" xmlUrl=\"" +
+                feed_address(server, n) + "\" />";
+        if (n % 50 == 0 || n + 1 == count)
+            body += "</outline>";
+    }
+    write_file(path,
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"1.0\"><head/><body>" +
+                   body + "</body></opml>");
+}
+
+void store_documents(const std::string& home, const std::string& server, int count) {
+    const char* size = std::getenv("ORVIK_BENCH_DOC_KB");
+    std::string document = bench_data::rss_document((size ? std::atoi(size) : 60) * 1024);
+    if (std::getenv("ORVIK_BENCH_NO_IMG"))
+        for (size_t at; (at = document.find("&lt;img")) != std::string::npos;)
+            document.erase(at, document.find("/&gt;", at) + 5 - at);
+    for (int n = 0; n < count; ++n)
+        write_file(home + "/rss/" + document_file_name(feed_address(server, n)), document);
+}
+
+struct scratch_home {
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString();
+    scratch_home() {
+        ::setenv("ORVIK_HOME", path.c_str(), 1);
+        for (const char* sub : {"/rss", "/html"})
+            std::filesystem::create_directories(path + sub);
+    }
+};
+
+int startup() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    write_list(home.path + "/feeds.opml", server, 1000);
+    store_documents(home.path, server, 1);
+    orvik::program_wide_objects program;
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    bool shown = false;
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
+    form.show();
+    if (!wait_for([&] { return shown; }))
+        return 1;
+    std::printf("startup_1000_feeds %.1f ms (tree: %zu nodes)\n", ms_since(process_start),
+                form.feed_tree().size());
+    return 0;
+}
+
+int select_feeds() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    const int count = 100;
+    write_list(home.path + "/feeds.opml", server, count);
+    store_documents(home.path, server, count);
+    orvik::program_wide_objects program;
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    int loads = 0;
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+    // The generated items name images on hosts this machine cannot reach; offline, the
+    // page is done without waiting for them.
+    form.action("OffLineAction")->trigger();
+    if (std::getenv("ORVIK_BENCH_NO_DELAY"))
+        form.set_selection_delay(0);
+    form.show();
+    if (!wait_for([&] { return loads > 0; }))
+        return 1;
+    std::vector<platform::tree_node*> feeds;
+    form.feed_tree().for_each([&](platform::tree_node& node) {
+        if (!orvik::is_folder_node(node))
+            feeds.push_back(&node);
+    });
+    // The first pass makes the pages; the second shows pages that exist.
+    std::vector<double> times;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 1; i < feeds.size(); ++i) {
+            const int before = loads;
+            const auto start = clock_type::now();
+            form.feed_tree().select(feeds[i]);
+            if (!wait_for([&] { return loads > before; })) {
+                std::fprintf(stderr, "no page for %s (pass %d)\n", feeds[i]->text().c_str(), pass);
+                return 1;
+            }
+            if (std::getenv("ORVIK_BENCH_TRACE"))
+                std::fprintf(stderr, "%s %.1f ms\n", feeds[i]->text().c_str(), ms_since(start));
+            if (pass == 1)
+                times.push_back(ms_since(start));
+        }
+    }
+    std::sort(times.begin(), times.end());
+    const int before_items = loads;
+    auto& list = form.news_list();
+    for (size_t row = 0; row < list.size(); ++row) {
+        list.select(&list[row]);
+        QCoreApplication::processEvents();
+    }
+    wait_for([] { return false; }, 300);
+    std::printf("select_feed_median %.1f ms\nselect_feed_slowest %.1f ms\n"
+                "item_selections_reloading %d of %zu\n",
+                times[times.size() / 2], times.back(), loads - before_items, list.size());
+    return 0;
+}
+
+int close_while_downloading() {
+    scratch_home home;
+    httplib::Server slow;
+    slow.Get(R"(/feed\d+\.xml)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/rss+xml", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return sink.write("<!-- slow -->\n", 14);
+            });
+    });
+    const int port = slow.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { slow.listen_after_bind(); });
+    const std::string server = "http://127.0.0.1:" + std::to_string(port);
+    write_list(home.path + "/feeds.opml", server, 10);
+    double closing = -1;
+    {
+        auto program = std::make_unique<orvik::program_wide_objects>();
+        auto form = std::make_unique<TMainForm>(
+            *program, QStringList{QString::fromStdString(home.path + "/feeds.opml")});
+        form->show();
+        form->action("MTRefreshAllFeedsAction")->trigger();
+        int downloading = 0;
+        wait_for([&] {
+            downloading = 0;
+            form->feed_tree().for_each([&](platform::tree_node& node) {
+                downloading += node.image() == orvik::tree_image::downloading;
+            });
+            return downloading == 3;
+        });
+        wait_for([] { return false; }, 500);
+        const auto start = clock_type::now();
+        form->close_with_alt_held();
+        form.reset();
+        program.reset();
+        closing = ms_since(start);
+        std::printf("close_with_%d_downloading %.1f ms\n", downloading, closing);
+    }
+    slow.stop();
+    serving.join();
+    return closing >= 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::qt::register_program_schemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "startup")
+        return startup();
+    if (mode == "select")
+        return select_feeds();
+    if (mode == "close")
+        return close_while_downloading();
+    std::fprintf(stderr, "usage: bench_window startup|select|close\n");
+    return 2;
+}
