@@ -19,12 +19,15 @@ class rss2list;
 
 namespace orvik {
 
+class opml2tree;
+
 struct browse_parts {
     platform::tree_view* tree = nullptr;
     platform::list_view* list = nullptr;
     platform::web_view* main_view = nullptr;
     reading_window* window = nullptr;
     platform::desktop* desktop = nullptr;
+    opml2tree* feed_list = nullptr; // marked modified by the pause toggle
     sh_lock_ptr<settings> app_settings;
     rss2list* news_list_filler = nullptr;
     rss2html* page_generator = nullptr; // the shared one

@@ -8,6 +8,7 @@
 #include "content/entities.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/pause_toggle.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
@@ -472,6 +473,11 @@ void feed_viewer::tree_hovered(platform::tree_node* node) {
     hovered_node_ = handle;
     const feed_t* feed = record_of(*node);
     parts_.window->set_status_panel(0, is_feed(feed) ? *feed->xmlUrl : std::string());
+}
+
+void feed_viewer::tree_middle_clicked(platform::tree_node& node) {
+    if (parts_.feed_list)
+        toggle_pause(node, *parts_.feed_list);
 }
 
 void feed_viewer::list_hovered(platform::list_item* row) {

@@ -60,6 +60,8 @@ public:
 
     // Mouse and keys of the tree and the list.
     void tree_hovered(platform::tree_node* node);
+    // The middle button pauses or resumes the feed (a folder: each feed below it).
+    void tree_middle_clicked(platform::tree_node& node);
     void list_hovered(platform::list_item* row);
     void list_middle_button(platform::list_item* row, bool pressed);
     void list_enter(bool ctrl_held);

@@ -10,6 +10,7 @@
 #include "fake_web_view.h"
 #include "feeds/feed.h"
 #include "feeds/feed_node.h"
+#include "feeds/opml2tree.h"
 #include "net/thread_pool.h"
 #include "platform_fakes.h"
 #include "test_support.h"
@@ -127,6 +128,7 @@ struct reading_fixture {
     fake_window window{main_view};
     test_support::fake_desktop desktop;
     orvik::sh_lock_ptr<orvik::settings> app_settings{new orvik::settings};
+    orvik::opml2tree feed_list;
     rss2list filler;
     rss2html generator;
     orvik::thread_pool pool{3, app_settings, 60000, nullptr};
@@ -145,6 +147,7 @@ struct reading_fixture {
         parts.main_view = &main_view;
         parts.window = &window;
         parts.desktop = &desktop;
+        parts.feed_list = &feed_list;
         parts.app_settings = app_settings;
         parts.news_list_filler = &filler;
         parts.page_generator = &generator;

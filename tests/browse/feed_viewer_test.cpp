@@ -403,3 +403,16 @@ TEST(FeedViewer, TheFirstNodeOfTheTreeIsShownAtTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FeedViewer, TheMiddleButtonPausesAndResumesAFeed) {
+    feed_viewing f;
+    f.viewer->tree_middle_clicked(*f.one);
+    EXPECT_EQ(f.one->image(), orvik::tree_image::paused);
+    EXPECT_TRUE(f.feed_list.modified());
+    f.viewer->tree_middle_clicked(*f.one);
+    EXPECT_EQ(f.one->image(), orvik::tree_image::feed);
+}
+
+} // namespace
