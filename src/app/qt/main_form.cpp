@@ -16,6 +16,7 @@
 #include "platform/qt/news_list_view.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_dispatcher.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_web_view.h"
 #include "view/template_colors.h"
@@ -25,15 +26,18 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -132,6 +136,7 @@ void TMainForm::connect_program() {
     parts.main_view = CppWebBrowser1;
     parts.window = this;
     parts.desktop = desktop_.get();
+    parts.feed_list = &program_.feed_list;
     parts.app_settings = core.app_settings;
     parts.news_list_filler = &program_.news_list_filler;
     parts.page_generator = &program_.page_generator;
@@ -188,6 +193,11 @@ void TMainForm::open_feed_lists() {
 }
 
 TMainForm::~TMainForm() {
+    // Widgets on their way out must not reach the window's filter.
+    for (QObject* watched : {static_cast<QObject*>(TreeView1->viewport()),
+                             static_cast<QObject*>(PageControl1->tabBar()),
+                             static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
+        watched->removeEventFilter(this);
     FormDestroy();
     // The logic watches the tree and the list, the models watch them too and the views
     // show the models: all go before the window's members, views before models.
@@ -201,7 +211,27 @@ TMainForm::~TMainForm() {
     delete tree_model_;
 }
 
+namespace {
+
+// A font of the settings: the family by name (the Windows dialog font stands for the
+// desktop's own) and the height in pixels, negative as Windows stores it.
+QFont settings_font(const std::string& name, int height) {
+    QFont font = QApplication::font();
+    if (!name.empty() && name != "MS Shell Dlg" && name != "MS Shell Dlg 2")
+        font.setFamily(platform::qt::to_qt(name));
+    if (height != 0)
+        font.setPixelSize(std::abs(height));
+    return font;
+}
+
+} // namespace
+
 void TMainForm::ApplyViewSettings() {
+    const auto& options = *program_.core.app_settings.get();
+    ListView1->setFont(
+        settings_font(options.windows_news_list_font_name, options.windows_news_list_font_height));
+    TreeView1->setFont(settings_font(options.windows_channels_tree_font_name,
+                                     options.windows_channels_tree_font_height));
     viewer_->apply_colors();
 }
 
@@ -225,6 +255,11 @@ void TMainForm::FormShow() {
     Splitter2->setSizes({options.windows_news_list_height, height()});
     Splitter1->setSizes({options.windows_channels_tree_width, width()});
     FormResize();
+    if (options.windows_scale != 0 && options.windows_scale != 100) {
+        QFont scaled = font();
+        scaled.setPointSizeF(scaled.pointSizeF() * options.windows_scale / 100.0);
+        setFont(scaled);
+    }
     if (Timer1->enabled())
         refresh_->scheduler_tick();
 }

@@ -161,13 +161,15 @@ void TMainForm::build_tab_actions() {
     make_action("BrowserGoHomeAction", text("Домой"), {}, [&tabs] {
         tabs.go_home();
     })->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    make_action("IncreaseFontAction", text("Увеличить шрифт"),
-                QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus),
-                [&tabs] { tabs.zoom(+1); })
+    make_action(
+        "IncreaseFontAction", text("Увеличить шрифт"),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
+        [&tabs] { tabs.zoom(+1); })
         ->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    make_action("DecreaseFontAction", text("Уменьшить шрифт"),
-                QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus),
-                [&tabs] { tabs.zoom(-1); })
+    make_action(
+        "DecreaseFontAction", text("Уменьшить шрифт"),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
+        [&tabs] { tabs.zoom(-1); })
         ->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     make_action(
         "PrintAction", text("Печать..."), {}, [&tabs] { tabs.print(); }, text("Печать страницы"));

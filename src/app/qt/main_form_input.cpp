@@ -86,6 +86,12 @@ bool TMainForm::tree_event(QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::MiddleButton) {
+        if (platform::tree_node* node =
+                tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint())))
+            viewer_->tree_middle_clicked(*node);
+        return true;
+    }
     if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
         platform::tree_node* node =
             tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint()));
