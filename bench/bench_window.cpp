@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -133,23 +135,50 @@ int select_feeds() {
         if (!orvik::is_folder_node(node))
             feeds.push_back(&node);
     });
-    // The first pass makes the pages; the second shows pages that exist.
-    std::vector<double> times;
+    // The first pass makes the pages; the second shows pages that exist. Two moments are
+    // timed: the new page's document parsed and laid out for its first paint ("shown"),
+    // and the engine's load finished, which also waits for every image.
+    std::vector<double> times, shown_times;
+    auto& view = *form.main_view();
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 1; i < feeds.size(); ++i) {
             const int before = loads;
             const auto start = clock_type::now();
             form.feed_tree().select(feeds[i]);
-            if (!wait_for([&] { return loads > before; })) {
+            const QString page = QString::fromStdString(
+                page_file_name(*orvik::record_of(*feeds[i])->xmlUrl));
+            double shown = -1;
+            bool asking = false;
+            const bool loaded = wait_for([&] {
+                if (shown < 0 && !asking) {
+                    asking = true;
+                    view.page()->runJavaScript(
+                        "document.readyState + ' ' + location.href",
+                        QWebEngineScript::ApplicationWorld, [&](const QVariant& state) {
+                            asking = false;
+                            const QString text = state.toString();
+                            if (shown < 0 && !text.startsWith("loading") && text.endsWith(page))
+                                shown = ms_since(start);
+                        });
+                }
+                return loads > before && shown >= 0;
+            });
+            if (!loaded) {
                 std::fprintf(stderr, "no page for %s (pass %d)\n", feeds[i]->text().c_str(), pass);
                 return 1;
             }
             if (std::getenv("ORVIK_BENCH_TRACE"))
-                std::fprintf(stderr, "%s %.1f ms\n", feeds[i]->text().c_str(), ms_since(start));
-            if (pass == 1)
+                std::fprintf(stderr, "%s shown %.1f ms, loaded %.1f ms\n", feeds[i]->text().c_str(),
+                             shown, ms_since(start));
+            if (pass == 1) {
                 times.push_back(ms_since(start));
+                shown_times.push_back(shown);
+            }
         }
     }
+    std::sort(shown_times.begin(), shown_times.end());
+    std::printf("select_feed_shown_median %.1f ms\nselect_feed_shown_slowest %.1f ms\n",
+                shown_times[shown_times.size() / 2], shown_times.back());
     std::sort(times.begin(), times.end());
     const int before_items = loads;
     auto& list = form.news_list();
@@ -158,7 +187,7 @@ int select_feeds() {
         QCoreApplication::processEvents();
     }
     wait_for([] { return false; }, 300);
-    std::printf("select_feed_median %.1f ms\nselect_feed_slowest %.1f ms\n"
+    std::printf("select_feed_loaded_median %.1f ms\nselect_feed_loaded_slowest %.1f ms\n"
                 "item_selections_reloading %d of %zu\n",
                 times[times.size() / 2], times.back(), loads - before_items, list.size());
     return 0;
