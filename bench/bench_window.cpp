@@ -30,7 +30,6 @@
 #include <httplib.h>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -145,8 +144,8 @@ int select_feeds() {
             const int before = loads;
             const auto start = clock_type::now();
             form.feed_tree().select(feeds[i]);
-            const QString page = QString::fromStdString(
-                page_file_name(*orvik::record_of(*feeds[i])->xmlUrl));
+            const QString page =
+                QString::fromStdString(page_file_name(*orvik::record_of(*feeds[i])->xmlUrl));
             double shown = -1;
             bool asking = false;
             const bool loaded = wait_for([&] {
@@ -238,12 +237,7 @@ int close_while_downloading() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    platform::qt::register_program_schemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::qt::prepare_headless_web_engine();
     QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")

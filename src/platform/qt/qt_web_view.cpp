@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <algorithm>
 #include <atomic>
+#include <unistd.h>
 
 namespace platform::qt {
 
@@ -313,6 +315,15 @@ void qt_web_view::focus_page() {
     setFocus();
     if (focusProxy())
         focusProxy()->setFocus();
+}
+
+void prepare_headless_web_engine() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    register_program_schemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace platform::qt
