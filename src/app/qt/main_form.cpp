@@ -302,6 +302,7 @@ void TMainForm::FormDestroy() {
     program_.pool.shut_down(worker_stop_limit, [this] {
         QCoreApplication::sendPostedEvents(dispatcher_.get(), QEvent::MetaCall);
     });
+    program_.downloads->events = nullptr;
     orvik::save_if_modified(program_.feed_list);
     auto& options = *program_.core.app_settings.get();
     if (list_resized_ && ListView1->height() != options.windows_news_list_height)
