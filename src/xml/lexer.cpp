@@ -98,6 +98,8 @@ bool lexer::tokenize(std::string text) {
     tokens_.reserve(buffer_.size() / 24);
 
     static constexpr std::string_view cdata_start = "![CDATA[";
+    static constexpr std::string_view comment_start = "<!--";
+    static constexpr std::string_view doctype_start = "<!DOCTYPE";
     size_t mark = find_byte(buffer_, '<', 0);
     size_t pos = 0;
     for (;;) {
@@ -116,9 +118,31 @@ bool lexer::tokenize(std::string text) {
             pos = close + 3;
             continue;
         }
-        const size_t gt = find_byte(buffer_, '>', pos);
+        if (buffer_.compare(pos, comment_start.size(), comment_start) == 0) {
+            // A comment may hold '>' (commented-out markup): it ends at "-->".
+            const size_t close = buffer_.find("-->", pos + comment_start.size());
+            if (close == std::string::npos)
+                return false;
+            mark = close + 2;
+            pos = close + 3;
+            continue;
+        }
+        size_t gt = find_byte(buffer_, '>', pos);
         if (gt == std::string::npos)
             return false;
+        if (buffer_.compare(pos, doctype_start.size(), doctype_start) == 0) {
+            // A document type's internal subset declares entities with '>' inside it.
+            const size_t subset = buffer_.find('[', pos);
+            if (subset < gt) {
+                const size_t subset_end = buffer_.find(']', subset);
+                gt = subset_end == std::string::npos ? subset_end
+                                                     : find_byte(buffer_, '>', subset_end);
+                if (gt == std::string::npos)
+                    return false;
+            }
+            mark = pos = gt;
+            continue;
+        }
         const added what = add_candidate(pos, gt + 1);
         if (buffer_[gt - 1] == '/' && what == added::token)
             add_close_for_self_closing();

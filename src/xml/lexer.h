@@ -34,8 +34,9 @@ public:
     // Reads the file in text mode and scans it with carriage returns made blanks.
     bool load(const std::string& path);
     bool read(std::istream& in);
-    // Scans text taken as the new buffer. False at a '<' without '>' or a CDATA section
-    // without "]]>"; the tokens found before stay.
+    // Scans text taken as the new buffer. Comments (to "-->") and document types (past
+    // an internal subset) are dropped. False at a '<' without '>', or a CDATA section,
+    // comment or internal subset left open; the tokens found before stay.
     bool tokenize(std::string text);
     // The same as read, for text already in memory.
     bool read_text(std::string text);

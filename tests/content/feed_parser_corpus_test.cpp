@@ -26,34 +26,6 @@ bool is_item(const pugi::xml_node& element) {
     return name == "item" || name == "entry";
 }
 
-// Whether the text before the root element holds a comment with a ">" or a document
-// type with an internal subset: our scanner ends those at their first ">", so the
-// tree builder sees text before the root and builds nothing. That limit belongs to
-// the XML layer; the parser can only inherit it.
-bool prologue_defeats_the_scanner(const std::string& text) {
-    size_t at = 0;
-    while (true) {
-        at = text.find('<', at);
-        if (at == std::string::npos)
-            return false;
-        if (text.compare(at, 4, "<!--") == 0) {
-            const auto end = text.find("-->", at + 4);
-            if (end == std::string::npos || text.find('>', at + 4) < end)
-                return true;
-            at = end + 3;
-        } else if (text.compare(at, 2, "<!") == 0) {
-            const auto end = text.find('>', at);
-            if (end == std::string::npos || text.find('[', at) < end)
-                return true;
-            at = end + 1;
-        } else if (text.compare(at, 2, "<?") == 0) {
-            at += 2;
-        } else {
-            return false;
-        }
-    }
-}
-
 // Items beside the channel or inside it, counted by an XML parser that is not ours;
 // -1 when that parser finds the document ill-formed or not a feed.
 int independent_item_count(const std::string& path) {
@@ -94,7 +66,7 @@ TEST(feed_parser_corpus, reads_every_document_and_finds_items_in_well_formed_fee
         channel.convert_channel(channel.encoding, true);
         channel.decode_channel_entities();
         const int expected = independent_item_count(path);
-        if (expected <= 0 || prologue_defeats_the_scanner(test_support::read_bytes(path)))
+        if (expected <= 0)
             continue;
         ++feeds_with_items;
         if (channel.empty())

@@ -21,7 +21,7 @@ TEST(ToolXml, PrintsTheTreeAndTheOutcome) {
              tool_case{"<a x=\"1\"/>", "<a x=\"1\" />\n", "scan=ok build=ok\n"},
              tool_case{"<a>\r\n<![CDATA[x < y]]></a>", "<a><![CDATA[x < y]]></a>\n",
                        "scan=ok build=ok\n"},
-             tool_case{"<!-- x > y --><a/>", "", "scan=ok build=failed\n"},
+             tool_case{"<!-- x > y --><a/>", "<a />\n", "scan=ok build=ok\n"},
              tool_case{"<a>t<b/>u</a>", "<a>\n    t\n    <b />\nu\n</a>\n",
                        "scan=ok build=failed\n"},
              tool_case{"<a>t</a ><b", "<a>t</a>\n", "scan=failed build=ok\n"},

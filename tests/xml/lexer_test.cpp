@@ -35,23 +35,26 @@ TEST_P(ScanTable, SplitsTextIntoTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanTable,
-    ::testing::Values(scan_case{"", true, ""}, scan_case{"no tags at all", true, ""},
-                      scan_case{"<a x=\"1\">t</a>", true, "1:a x=\"1\"|3:t|2:a"},
-                      scan_case{"junk before<a/>", true, "1:a/|2:a/"},
-                      scan_case{"<br />", true, "1:br /|2:br"},
-                      scan_case{"<a x='1'/>", true, "1:a x='1'/|2:a"},
-                      scan_case{"<a>  \t\n spaced \n </a>", true, "1:a|3:spaced|2:a"},
-                      scan_case{"<a></a >", true, "1:a|2:a "},
-                      scan_case{"<!-- x > y --><a/>", true, "3:y -->|1:a/|2:a/"},
-                      scan_case{"<!DOCTYPE rss><rss/>", true, "1:rss/|2:rss/"},
-                      scan_case{"<?xml version=\"1.0\"?><a>", true, "1:a"},
-                      scan_case{"<a><![CDATA[x < y]]></a>", true, "1:a|6:![CDATA[x < y]]|2:a"},
-                      scan_case{"<a><![CDATA[x]]>yz</a>", true, "1:a|6:![CDATA[x]]|3:yz|2:a"},
-                      scan_case{"<a><![CDATA[never closed</a>", false, "1:a"},
-                      scan_case{"<a>t<b", false, "1:a|3:t"},
-                      scan_case{"<a>\r</a>", true, "1:a|3:\r|2:a"}, scan_case{"<>", true, "1:"},
-                      scan_case{"</>", true, "2:|2:"}, scan_case{"<![if x]>", true, "6:![if x]"},
-                      scan_case{"<?pi/>", true, ""}));
+    ::testing::Values(
+        scan_case{"", true, ""}, scan_case{"no tags at all", true, ""},
+        scan_case{"<a x=\"1\">t</a>", true, "1:a x=\"1\"|3:t|2:a"},
+        scan_case{"junk before<a/>", true, "1:a/|2:a/"}, scan_case{"<br />", true, "1:br /|2:br"},
+        scan_case{"<a x='1'/>", true, "1:a x='1'/|2:a"},
+        scan_case{"<a>  \t\n spaced \n </a>", true, "1:a|3:spaced|2:a"},
+        scan_case{"<a></a >", true, "1:a|2:a "}, scan_case{"<!-- x > y --><a/>", true, "1:a/|2:a/"},
+        scan_case{"<a><!-- <b>x</b> --></a>", true, "1:a|2:a"},
+        scan_case{"<!-- never closed > <a/>", false, ""},
+        scan_case{"<!DOCTYPE rss><rss/>", true, "1:rss/|2:rss/"},
+        scan_case{"<!DOCTYPE rss [<!ENTITY e \"&#62;\"> <!ENTITY f \"x\">]><rss/>", true,
+                  "1:rss/|2:rss/"},
+        scan_case{"<!DOCTYPE rss [<!ENTITY e \"x\">", false, ""},
+        scan_case{"<?xml version=\"1.0\"?><a>", true, "1:a"},
+        scan_case{"<a><![CDATA[x < y]]></a>", true, "1:a|6:![CDATA[x < y]]|2:a"},
+        scan_case{"<a><![CDATA[x]]>yz</a>", true, "1:a|6:![CDATA[x]]|3:yz|2:a"},
+        scan_case{"<a><![CDATA[never closed</a>", false, "1:a"},
+        scan_case{"<a>t<b", false, "1:a|3:t"}, scan_case{"<a>\r</a>", true, "1:a|3:\r|2:a"},
+        scan_case{"<>", true, "1:"}, scan_case{"</>", true, "2:|2:"},
+        scan_case{"<![if x]>", true, "6:![if x]"}, scan_case{"<?pi/>", true, ""}));
 
 TEST(Lexer, EncodingIsTheFirstDeclaredOneAsWritten) {
     lexer tokens;

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         build_case{"<a x=\"1\"/>", true, "(a @x=[1])", "<a x=\"1\" />\n"},
         build_case{"<a title=\" it's \"/>", true, "(a @title=[it's])", "<a title=\"it's\" />\n"},
         build_case{"<a b=c>", true, "(a)", "<a />\n"},
-        build_case{"<!-- x > y --><a/>", false, "()", ""},
+        build_case{"<!-- x > y --><a/>", true, "(a)", "<a />\n"},
         build_case{"<a>t<b/>u</a>", false, "(a {t}(b)( {u\n}))",
                    "<a>\n    t\n    <b />\nu\n</a>\n"},
         build_case{"<a>t</a >", true, "(a {t})", "<a>t</a>\n"},
