@@ -108,8 +108,8 @@ bool lexer::tokenize(std::string text) {
             return true;
         if (pos - mark > 1)
             add_candidate(mark + 1, pos);
-        if (pos + 1 < buffer_.size() && buffer_[pos + 1] == '!' &&
-            buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
+        const bool markup = pos + 1 < buffer_.size() && buffer_[pos + 1] == '!';
+        if (markup && buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
             const size_t close = buffer_.find("]]>", pos + cdata_start.size());
             if (close == std::string::npos)
                 return false;
@@ -118,7 +118,7 @@ bool lexer::tokenize(std::string text) {
             pos = close + 3;
             continue;
         }
-        if (buffer_.compare(pos, comment_start.size(), comment_start) == 0) {
+        if (markup && buffer_.compare(pos, comment_start.size(), comment_start) == 0) {
             // A comment may hold '>' (commented-out markup): it ends at "-->".
             const size_t close = buffer_.find("-->", pos + comment_start.size());
             if (close == std::string::npos)
@@ -130,7 +130,7 @@ bool lexer::tokenize(std::string text) {
         size_t gt = find_byte(buffer_, '>', pos);
         if (gt == std::string::npos)
             return false;
-        if (buffer_.compare(pos, doctype_start.size(), doctype_start) == 0) {
+        if (markup && buffer_.compare(pos, doctype_start.size(), doctype_start) == 0) {
             // A document type's internal subset declares entities with '>' inside it.
             const size_t subset = buffer_.find('[', pos);
             if (subset < gt) {
