@@ -172,7 +172,8 @@ void download_worker::header_test(feed_t& record, const std::string& address) {
     }
     const auto etag = headers.find("ETag");
     if (etag != headers.end()) {
-        const std::string tag = etag_value(etag->second);
+        // Kept as the feed list file stores it: a weak tag's quote would break the attribute.
+        const std::string tag = escape_xml(etag_value(etag->second));
         if (!tag.empty()) {
             if (record.ETag == tag) {
                 check_state_ = unchanged;

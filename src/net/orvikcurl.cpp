@@ -73,8 +73,11 @@ void orvikcurl::set_connect_timeout(long seconds) {
 }
 
 const std::string& orvikcurl::head(const std::string& address) {
-    if (handle_)
+    if (handle_) {
+        // Asked like the GET it stands for: servers tag each encoding of a document apart.
+        set_accept_encoding();
         curl_easy_setopt(handle_.get(), CURLOPT_NOBODY, 1L);
+    }
     if (const auto code = perform(address); code != CURLE_OK)
         fail(code);
     return body_;
@@ -82,13 +85,17 @@ const std::string& orvikcurl::head(const std::string& address) {
 
 const std::string& orvikcurl::get(const std::string& address) {
     if (handle_) {
-        curl_easy_setopt(handle_.get(), CURLOPT_ACCEPT_ENCODING,
-                         accept_compressed ? "gzip, deflate" : "identity");
+        set_accept_encoding();
         curl_easy_setopt(handle_.get(), CURLOPT_HTTPGET, 1L);
     }
     if (const auto code = perform(address); code != CURLE_OK)
         fail(code);
     return body_;
+}
+
+void orvikcurl::set_accept_encoding() {
+    curl_easy_setopt(handle_.get(), CURLOPT_ACCEPT_ENCODING,
+                     accept_compressed ? "gzip, deflate" : "identity");
 }
 
 CURLcode orvikcurl::perform(const std::string& address) {

@@ -73,7 +73,8 @@ public:
 
     void set_connect_timeout(long seconds);
 
-    // Header-only request; returns the (empty) body. Throws orvikcurl_exception on failure.
+    // Header-only request with the Accept-Encoding a get() would send; returns the (empty)
+    // body. Throws orvikcurl_exception on failure.
     const std::string& head(const std::string& address);
     // Full request; returns the body, decoded when accept_compressed. HTTP error statuses are
     // not failures. Throws orvikcurl_exception when the transfer fails.
@@ -101,6 +102,7 @@ public:
 
 private:
     CURLcode perform(const std::string& address);
+    void set_accept_encoding();
     void set_credentials();
     void set_proxy();
     [[noreturn]] void fail(CURLcode code) const;

@@ -103,11 +103,12 @@ TEST_F(download_worker_test, EtagDecidesWhetherTheFeedIsDownloaded) {
         const char* stored_after;
     };
     const etag_case cases[] = {
-        {"\"abc\"", "abc", false, "abc"},      // the stored tag in quotes
-        {"abc", "abc", false, "abc"},          // bare and equal
-        {"W/\"abc\"", "abc", true, "W/\"abc"}, // a weak tag is another tag
-        {"\"new\"", "abc", true, "new"},       // new tag: stored with the document
-        {"\"\"", "abc", true, "abc"},          // an empty tag decides nothing
+        {"\"abc\"", "abc", false, "abc"},          // the stored tag in quotes
+        {"abc", "abc", false, "abc"},              // bare and equal
+        {"W/\"abc\"", "abc", true, "W/&quot;abc"}, // another tag, kept as the list stores it
+        {"W/\"abc\"", "W/&quot;abc", false, "W/&quot;abc"},
+        {"\"new\"", "abc", true, "new"}, // new tag: stored with the document
+        {"\"\"", "abc", true, "abc"},    // an empty tag decides nothing
     };
     std::string served_tag;
     std::mutex mutex;

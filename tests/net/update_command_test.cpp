@@ -28,6 +28,17 @@ protected:
                                  "</channel></rss>",
                                  "application/rss+xml");
         });
+        // Tags each encoding of the document apart and weakly, as nginx does.
+        server.routes().Get(
+            "/tagged", [](const httplib::Request& request, httplib::Response& response) {
+                const bool gzip =
+                    request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+                response.set_header("ETag", gzip ? "W/\"t-1\"" : "\"t-1\"");
+                response.set_content("<rss version=\"2.0\"><channel><title>T</title><item>"
+                                     "<title>One</title><link>http://example.org/1</link></item>"
+                                     "</channel></rss>",
+                                     "application/rss+xml");
+            });
         server.start();
         ::setenv("ORVIK_HOME", home.path().c_str(), 1);
     }
@@ -63,6 +74,23 @@ TEST_F(update_command_test, ProgramsOwnListAndExitCodes) {
     EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", "--threads", "x"}).exit_code, 1);
     EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", home.file("missing.opml")}).exit_code,
               1);
+}
+
+TEST_F(update_command_test, WeakEtagsSurviveTheListAndTheSecondRunAsksOnlyHead) {
+    test_support::write_bytes(home.file("settings.xml"),
+                              "<settings><download auto_release=\"true\" /></settings>\n");
+    // One worker: the second feed's HEAD follows the first feed's GET on the same handle.
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(
+        list, feed_list({{"A", server.url("/tagged?a")}, {"B", server.url("/tagged?b")}}));
+    auto result = test_support::run({ORVIK_TOOL_PATH, "update", list, "--threads", "1"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("updated 2, unchanged 0"), std::string::npos) << result.out;
+    EXPECT_NE(test_support::read_bytes(list).find("ETag=\"W/&quot;t-1\""), std::string::npos);
+
+    result = test_support::run({ORVIK_TOOL_PATH, "update", list, "--threads", "1"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("updated 0, unchanged 2"), std::string::npos) << result.out;
 }
 
 } // namespace
