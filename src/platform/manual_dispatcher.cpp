@@ -12,8 +12,8 @@ void manual_dispatcher::call(const std::function<void()>& work) {
     pending_call pending{&work};
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return pending.finished; });
+    queued_.notify_one();
+    pending.done.wait(lock, [&] { return pending.finished; });
 }
 
 size_t manual_dispatcher::pump() {
@@ -32,7 +32,7 @@ size_t manual_dispatcher::pump() {
             ~finish_on_exit() {
                 std::lock_guard relock(self.mutex_);
                 call.finished = true;
-                self.changed_.notify_all();
+                call.done.notify_one();
             }
         } finish{*this, *next};
         (*next->work)();
@@ -53,8 +53,8 @@ bool manual_dispatcher::run_until(const std::function<bool()>& done,
             return false;
         // Wake for queued calls, and now and then for a `done` that needs no call.
         std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)),
-                            [&] { return !queue_.empty(); });
+        queued_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)),
+                           [&] { return !queue_.empty(); });
     }
 }
 

@@ -29,11 +29,12 @@ private:
     struct pending_call {
         const std::function<void()>* work;
         bool finished = false;
+        std::condition_variable done; // wakes only the caller of this call
     };
 
     std::thread::id owner_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable queued_; // wakes only the owner
     std::deque<pending_call*> queue_;
 };
 
