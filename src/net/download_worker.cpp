@@ -53,7 +53,8 @@ download_worker::factory(std::shared_ptr<const download_context> context) {
 }
 
 void download_worker::run() {
-    on_main_thread([this] { log_enabled_ = context_->events && context_->events->log_enabled(); });
+    if (context_->events)
+        on_main_thread([this] { log_enabled_ = context_->events->log_enabled(); });
     transfer->accept_compressed = true;
     try {
         prepare();
@@ -374,6 +375,8 @@ void download_worker::notify_caption(const std::string& text) {
 
 void download_worker::notify_progress(const std::string& text) {
     message_ = text;
+    if (!context_->events)
+        return; // nothing to show: spare the main thread a round trip
     on_main_thread([this] {
         if (context_->events)
             context_->events->status_panel(1, message_);
@@ -383,6 +386,8 @@ void download_worker::notify_progress(const std::string& text) {
 
 void download_worker::notify_status(const std::string& text) {
     message_ = text;
+    if (!context_->events)
+        return;
     on_main_thread([this] {
         if (context_->events)
             context_->events->status_panel(2, message_);
@@ -400,6 +405,8 @@ void download_worker::notify_icon(int image) {
 
 void download_worker::notify_tray(int image) {
     icon_ = image;
+    if (!context_->events)
+        return;
     on_main_thread([this] {
         if (context_->events)
             context_->events->tray_icon(icon_);
@@ -407,6 +414,8 @@ void download_worker::notify_tray(int image) {
 }
 
 void download_worker::notify_show_page() {
+    if (!context_->events)
+        return;
     on_main_thread([this] {
         if (!node_ || !context_->events)
             return;
@@ -435,7 +444,7 @@ void download_worker::add_log_line() {
 }
 
 void download_worker::run_ended() {
-    if (!pool.get() || !report_finish)
+    if (!pool.get() || !report_finish || !context_->events)
         return;
     on_main_thread([this] {
         proxy_lock_ptr<thread_pool> locked(pool);
