@@ -1,0 +1,281 @@
+// The commands of the news list and the tree: opening and copying links, walking from
+// item to item and feed to feed, going back, sorting, colours, and the mouse and keys.
+
+#include "app/program.h"
+#include "browse/feed_viewer.h"
+#include "content/addresses.h"
+#include "content/date_parser.h"
+#include "content/encoding.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
+#include "feeds/pause_toggle.h"
+#include "view/rss2list.h"
+
+namespace orvik {
+
+namespace {
+
+int position_of(const platform::tree_node& node) {
+    return static_cast<int>(node.absolute_index());
+}
+
+bool is_feed(const feed_t* record) {
+    return record && !is_folder(*record);
+}
+
+int compare_ignoring_case(std::string a, std::string b) {
+    lower_case(a);
+    lower_case(b);
+    return a < b ? -1 : a == b ? 0 : 1;
+}
+
+} // namespace
+
+std::string feed_viewer::row_link(const platform::list_item& row) const {
+    const auto& links = parts_.news_list_filler->links();
+    const auto number = static_cast<std::size_t>(row.data());
+    return number == 0 || number > links.size() ? std::string() : links[number - 1].first;
+}
+
+void feed_viewer::open_row_link(const platform::list_item& row) {
+    const auto& links = parts_.news_list_filler->links();
+    const auto number = static_cast<std::size_t>(row.data());
+    if (number == 0 || number > links.size())
+        return;
+    std::string link = links[number - 1].first;
+    if (parts_.app_settings.get()->url_conversion_enabled)
+        link = convert_blog_url(link);
+    tabs_.open_link(link, links[number - 1].second);
+}
+
+void feed_viewer::view_links(bool all) {
+    const platform::list_view& list = *parts_.list;
+    if (all) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            open_row_link(list[i]);
+        return;
+    }
+    for (const platform::list_item* row : list.selection())
+        open_row_link(*row);
+}
+
+void feed_viewer::view_link_in_browser() {
+    if (!parts_.desktop)
+        return;
+    for (const platform::list_item* row : parts_.list->selection())
+        if (const std::string link = row_link(*row); !link.empty())
+            parts_.desktop->shell_open(link);
+}
+
+void feed_viewer::copy_link() {
+    if (const platform::list_item* row = parts_.list->selected(); row && parts_.desktop)
+        parts_.desktop->set_clipboard_text(row_link(*row));
+}
+
+void feed_viewer::copy_feed_address() {
+    const platform::tree_node* node = parts_.tree->selected();
+    const feed_t* feed = node ? record_of(*node) : nullptr;
+    if (is_feed(feed) && parts_.desktop)
+        parts_.desktop->set_clipboard_text(*feed->xmlUrl);
+}
+
+void feed_viewer::select_row(platform::list_item& row) {
+    platform::list_view& list = *parts_.list;
+    list.select(&row);
+    list.set_focused(&row);
+    row.make_visible();
+}
+
+void feed_viewer::next_item() {
+    platform::list_view& list = *parts_.list;
+    if (list.empty())
+        return;
+    const platform::list_item* focused = list.focused();
+    const std::size_t next = !focused                             ? 0
+                             : focused->index() + 1 < list.size() ? focused->index() + 1
+                                                                  : focused->index();
+    select_row(list[next]);
+}
+
+void feed_viewer::previous_item() {
+    platform::list_view& list = *parts_.list;
+    if (list.empty())
+        return;
+    const platform::list_item* focused = list.focused();
+    const std::size_t previous = !focused               ? list.size() - 1
+                                 : focused->index() > 0 ? focused->index() - 1
+                                                        : 0;
+    select_row(list[previous]);
+}
+
+void feed_viewer::walk_feeds(bool forward) {
+    platform::tree_view& tree = *parts_.tree;
+    platform::tree_node* selected = tree.selected();
+    if (!selected)
+        return;
+    const std::size_t start = selected->absolute_index();
+    const std::size_t count = tree.size();
+    for (std::size_t step = 1; step <= count; ++step) {
+        if (!forward && step > start)
+            return;
+        const std::size_t at = forward ? start + step : start - step;
+        platform::tree_node* node = tree.node_at(at);
+        if (!node)
+            return;
+        if (!is_folder_node(*node) && node->image() != tree_image::paused) {
+            tree.select(node);
+            return;
+        }
+    }
+}
+
+void feed_viewer::next_feed() {
+    walk_feeds(true);
+}
+
+void feed_viewer::previous_feed() {
+    walk_feeds(false);
+}
+
+void feed_viewer::go_back() {
+    const history_entry entry = history_.step_back();
+    std::string text;
+    platform::tree_node* node = entry.node ? parts_.tree->find(entry.node) : nullptr;
+    if (node && node != parts_.tree->selected()) {
+        show_node(node, false);
+        text = node->text();
+    }
+    platform::list_view& list = *parts_.list;
+    if (node && entry.row >= 0 && static_cast<std::size_t>(entry.row) < list.size()) {
+        platform::list_item& row = list[static_cast<std::size_t>(entry.row)];
+        recording_rows_ = false;
+        select_row(row);
+        recording_rows_ = true;
+        text += " >>> " + row.caption();
+    }
+    parts_.window->set_status_panel(1, text);
+}
+
+int feed_viewer::compare_rows(const platform::list_item& a, const platform::list_item& b) const {
+    if (sort_column_ == 0)
+        return compare_ignoring_case(a.caption(), b.caption()) * sort_direction_;
+    const std::string& text_a = a.sub_item(sort_column_ - 1);
+    const std::string& text_b = b.sub_item(sort_column_ - 1);
+    const bool date_column =
+        parts_.news_list_filler->show_date && sort_column_ + 1 == parts_.list->column_count();
+    if (date_column)
+        return -compare_date_texts(text_a, text_b) * sort_direction_;
+    return compare_ignoring_case(text_a, text_b) * sort_direction_;
+}
+
+void feed_viewer::sort_by_column(std::size_t column) {
+    platform::list_view& list = *parts_.list;
+    if (column >= list.column_count())
+        return;
+    sort_column_ = column;
+    for (std::size_t i = 0; i < list.column_count(); ++i)
+        if (i != column)
+            list.set_column_tag(i, 0);
+    const bool sorted_up = list.column(column).tag != 0;
+    sort_direction_ = sorted_up ? -1 : 1;
+    list.set_column_tag(column, sorted_up ? 0 : 1);
+    list.sort([this](const platform::list_item& a, const platform::list_item& b) {
+        return compare_rows(a, b);
+    });
+    parts_.news_list_filler->refresh_positions(list);
+}
+
+void feed_viewer::apply_colors() {
+    apply_default_list_colors(*parts_.app_settings.get());
+    paint_list();
+}
+
+void feed_viewer::paint_list() {
+    const settings& options = *parts_.app_settings.get();
+    parts_.window->set_list_colors(options.windows_news_list_color_light,
+                                   options.windows_news_list_color_dark,
+                                   options.windows_news_list_font_color);
+}
+
+void feed_viewer::choose_light_color() {
+    settings& options = *parts_.app_settings.get();
+    if (auto chosen = parts_.window->choose_color(options.windows_news_list_color_light)) {
+        proxy_lock_ptr<settings>(parts_.app_settings)->windows_news_list_color_light = *chosen;
+        paint_list();
+    }
+}
+
+void feed_viewer::choose_dark_color() {
+    settings& options = *parts_.app_settings.get();
+    if (auto chosen = parts_.window->choose_color(options.windows_news_list_color_dark)) {
+        proxy_lock_ptr<settings>(parts_.app_settings)->windows_news_list_color_dark = *chosen;
+        paint_list();
+    }
+}
+
+void feed_viewer::default_colors() {
+    {
+        proxy_lock_ptr<settings> options(parts_.app_settings);
+        options->windows_news_list_color_dark = default_dark_row_color;
+        options->windows_news_list_color_light = system_window_color;
+        options->windows_news_list_font_color = system_window_text_color;
+        options->windows_channels_tree_font_color = system_window_text_color;
+    }
+    paint_list();
+}
+
+bool feed_viewer::toggle_list() {
+    bool visible = false;
+    {
+        proxy_lock_ptr<settings> options(parts_.app_settings);
+        options->windows_news_list_enabled = !options->windows_news_list_enabled;
+        visible = options->windows_news_list_enabled;
+    }
+    parts_.window->set_list_visible(visible);
+    platform::tree_node* node = parts_.tree->selected();
+    if (visible && node && position_of(*node) != parts_.list->tag())
+        show_node(node, true);
+    return visible;
+}
+
+void feed_viewer::tree_hovered(platform::tree_node* node) {
+    const platform::node_handle handle = node ? node->handle() : 0;
+    if (!node || handle == hovered_node_)
+        return;
+    hovered_node_ = handle;
+    const feed_t* feed = record_of(*node);
+    parts_.window->set_status_panel(0, is_feed(feed) ? *feed->xmlUrl : std::string());
+}
+
+void feed_viewer::tree_middle_clicked(platform::tree_node& node) {
+    if (parts_.feed_list)
+        toggle_pause(node, *parts_.feed_list);
+}
+
+void feed_viewer::list_hovered(platform::list_item* row) {
+    if (!row || row == hovered_row_)
+        return;
+    hovered_row_ = row;
+    if (const std::string link = row_link(*row); !link.empty())
+        parts_.window->set_status_panel(0, escape_xml(link));
+}
+
+void feed_viewer::list_middle_button(platform::list_item* row, bool pressed) {
+    if (!row)
+        return;
+    if (pressed) {
+        row->set_image(0);
+        parts_.list->select(row);
+    } else {
+        row->set_image(1);
+    }
+}
+
+void feed_viewer::list_enter(bool ctrl_held) {
+    if (ctrl_held || parts_.app_settings.get()->external_open_enabled)
+        view_link_in_browser();
+    else
+        view_links(false);
+}
+
+} // namespace orvik
