@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvik {
 namespace {
 
@@ -26,6 +29,15 @@ constexpr curl_off_t content_test_end = 10000;
 const std::string& unchanged_message() {
     static const std::string text = ansi("Канал не обновлялся.");
     return text;
+}
+
+// Writes out everything waiting for the file system that holds `dir`.
+void flush_file_system(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -74,6 +86,16 @@ void download_worker::run() {
         if (node_)
             notify_icon(tree_image::failed);
     }
+    flush_stored_files();
+}
+
+void download_worker::flush_stored_files() {
+    if (!files_stored_)
+        return;
+    files_stored_ = false;
+    flush_file_system(context_->feeds_dir);
+    if (context_->pages_dir != context_->feeds_dir)
+        flush_file_system(context_->pages_dir);
 }
 
 void download_worker::prepare() {
@@ -227,9 +249,12 @@ void download_worker::store_feed(feed_t& record, const std::string& body) {
         notify_log(body);
         return;
     }
-    // A document or page that cannot be written is a failure, never "updated".
-    if (!orvikxml::write_text_file(document_path, body + "\n") ||
-        !generator_->write_page(page_path))
+    // A document or page that cannot be written is a failure, never "updated". Both are
+    // flushed once at the end of the run: a flush per file would cost more than the download.
+    files_stored_ = true;
+    if (!orvikxml::write_text_file(document_path, body + "\n", orvikxml::durability::deferred) ||
+        !orvikxml::replace_file(page_path, generator_->page_bytes(),
+                                orvikxml::durability::deferred))
         throw std::runtime_error("cannot write the feed's files");
     if (new_etag_)
         record.ETag = *new_etag_;

@@ -63,6 +63,8 @@ private:
     void fail_other(feed_t& record);
     void end_without_data(feed_t& record, const std::string& status);
     void mark_list_modified();
+    // Puts the documents and pages this run stored on the disk, one flush for them all.
+    void flush_stored_files();
     std::string report() const;
 
     static int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
@@ -103,6 +105,7 @@ private:
     int last_percent_ = -1;
     // A new ETag seen by the HEAD request, kept once the document is stored.
     std::optional<std::string> new_etag_;
+    bool files_stored_ = false; // written without their own flush since the last one
 };
 
 } // namespace orvik

@@ -109,7 +109,7 @@ std::string to_text_mode(std::string_view text) {
     return out;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
+bool replace_file(const std::string& path, std::string_view bytes, durability when) {
     // Write through a symbolic link to the file it names, and keep its permissions.
     std::string target = path;
     if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
@@ -122,8 +122,8 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     fd_owner out{::mkstemp(temporary.data())};
     if (out.fd < 0)
         return false;
-    const bool written =
-        write_all(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
+    const bool written = write_all(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 &&
+                         (when == durability::deferred || ::fsync(out.fd) == 0);
     const bool closed = ::close(out.fd) == 0;
     out.fd = -1;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -133,8 +133,8 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-bool write_text_file(const std::string& path, std::string_view text) {
-    return replace_file(path, to_text_mode(text));
+bool write_text_file(const std::string& path, std::string_view text, durability when) {
+    return replace_file(path, to_text_mode(text), when);
 }
 
 } // namespace orvikxml
