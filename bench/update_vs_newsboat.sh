@@ -21,6 +21,8 @@ nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 work=$(mktemp -d)
 trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/www" "$work/logs"
+# nginx's workers drop root to an unprivileged user: they must be able to read the feeds.
+chmod 755 "$work"
 
 # Feeds of 20 items each, a few KB apiece.
 for ((f = 0; f < feeds; ++f)); do
@@ -57,10 +59,13 @@ http {
 }
 CONF
 "$nginx_bin" -p "$work" -c "$work/nginx.conf"
+served=false
 for _ in $(seq 50); do
-    curl -sf "http://127.0.0.1:$port/feed0.xml" >/dev/null && break
+    curl -sf "http://127.0.0.1:$port/feed0.xml" >/dev/null && { served=true; break; }
     sleep 0.1
 done
+# An error page would be downloaded as fast as a feed and prove nothing.
+$served || { echo "nginx does not serve the feeds: $(cat "$work/logs/error.log")" >&2; exit 1; }
 
 make_orvik_home() { # $1: dir, $2: auto_release
     mkdir -p "$1"
