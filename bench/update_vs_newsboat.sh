@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Downloads 300 generated feeds from nginx on 127.0.0.1 with `orvik-tool update` and with
+# Downloads 300 (or FEEDS) generated feeds from nginx on 127.0.0.1 with `orvik-tool update` and with
 # Newsboat (`newsboat -x reload`), the same number of threads on both sides, and prints the
 # median wall-clock seconds of each and their ratio.
 #   cold: an empty cache, every feed downloaded in full
 #   warm: the same feeds again; Newsboat asks with If-None-Match/If-Modified-Since, orvik with
 #         HEAD + ETag (download.auto_release on)
-# Usage: bench/update_vs_newsboat.sh [BUILD_DIR] [THREADS] [RUNS]
+# Usage: bench/update_vs_newsboat.sh [BUILD_DIR] [THREADS] [RUNS] [FEEDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 threads=${2:-3}
 runs=${3:-5}
-feeds=300
+feeds=${4:-300}
 tool=$build/bin/orvik-tool
 [[ -x $tool ]] || { echo "no $tool" >&2; exit 1; }
 command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || { echo "nginx missing" >&2; exit 1; }
