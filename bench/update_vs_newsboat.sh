@@ -113,3 +113,11 @@ for phase in cold warm; do
     printf '%s: orvik-tool %.3f s, newsboat %.3f s, orvik/newsboat %.2f\n' "$phase" "$o" "$n" \
         "$(echo "$o / $n" | bc -l)"
 done
+# Peak memory of one more cold run of each (maximum resident set size).
+peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+o=$work/orvik-peak n=$work/newsboat-peak
+make_orvik_home "$o" true
+make_newsboat_home "$n"
+printf 'peak memory, cold: orvik-tool %s KB, newsboat %s KB\n' \
+    "$(peak_kb env ORVIK_HOME="$o" "$tool" update --threads "$threads")" \
+    "$(peak_kb env HOME="$n" newsboat -x reload -u "$n/urls" -C "$n/config" -c "$n/cache.db")"
