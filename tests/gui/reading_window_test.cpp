@@ -11,7 +11,12 @@
 #include "net/refresh_control.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -166,6 +171,61 @@ TEST_F(ReadingWindow, DownloadsShowsWalksFollowsLinksAndSavesOnClose) {
     }
     EXPECT_NE(test_support::read_bytes(list), before) << "the list was saved";
     EXPECT_TRUE(std::filesystem::exists(home.file("settings.xml")));
+}
+
+} // namespace
+
+namespace {
+
+class WindowControls : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("ORVIK_HOME", home.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
+    test_support::temp_dir home;
+};
+
+TEST_F(WindowControls, TheTabStripAndTheNavigationBarFollowTheTabs) {
+    orvik::program_wide_objects program;
+    TMainForm form(program, {});
+    form.resize(900, 600);
+    form.show();
+    QTabBar* strip = form.page_control()->tabBar();
+
+    form.action("NewTabAction")->trigger();
+    form.action("NewTabAction")->trigger();
+    ASSERT_EQ(form.tab_count(), 3u);
+    EXPECT_EQ(form.active_tab(), 0u) << "new tabs open in the background";
+    EXPECT_FALSE(form.navigation_bar_visible());
+
+    // The user picks tab 2: the navigation bar comes with it.
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(2).center());
+    EXPECT_EQ(form.active_tab(), 2u);
+    EXPECT_TRUE(form.navigation_bar_visible());
+
+    // A middle click closes a tab, never tab 0.
+    QTest::mouseClick(strip, Qt::MiddleButton, {}, strip->tabRect(0).center());
+    EXPECT_EQ(form.tab_count(), 3u);
+    QTest::mouseClick(strip, Qt::MiddleButton, {}, strip->tabRect(2).center());
+    EXPECT_EQ(form.tab_count(), 2u);
+    EXPECT_EQ(form.active_tab(), 1u) << "the last tab closed: the one before it";
+
+    form.action("CloseAllPagesAction")->trigger();
+    EXPECT_EQ(form.tab_count(), 1u);
+    EXPECT_FALSE(form.navigation_bar_visible());
+    EXPECT_EQ(form.windowTitle().toStdString(), "Orvik RSS Aggregator");
+}
+
+TEST_F(WindowControls, StatusPanelsTakeTheirShareOfTheBar) {
+    orvik::program_wide_objects program;
+    TMainForm form(program, {});
+    form.resize(1000, 600);
+    form.show();
+    QApplication::processEvents();
+    auto* bar = form.statusBar();
+    const auto panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(panels.size(), 2);
+    EXPECT_EQ(panels[0]->width(), static_cast<int>(bar->width() * 0.45));
+    EXPECT_EQ(panels[1]->width(), static_cast<int>(bar->width() * 0.35));
 }
 
 } // namespace
