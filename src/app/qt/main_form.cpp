@@ -26,8 +26,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
