@@ -7,6 +7,7 @@
 #   defaults: build, 1000 feeds, 50 ms, workers 3 and 8
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/orvik_home.sh"
 build=${1:-$root/build}
 feeds=${2:-1000}
 delay_ms=${3:-50}
@@ -81,16 +82,7 @@ port=$(cat "$work/port")
 curl -sf "http://127.0.0.1:$port/feed0.xml" >/dev/null || { echo "the server does not answer" >&2; exit 1; }
 
 make_orvik_home() { # $1: dir, $2: threads
-    mkdir -p "$1"
-    printf '<settings><download threads="%s" time="60000" auto_release="true" /></settings>\n' \
-        "$2" > "$1/settings.xml"
-    {
-        echo '<?xml version="1.0" encoding="windows-1251"?><opml version="1.0"><head /><body>'
-        for ((f = 0; f < feeds; ++f)); do
-            echo "<outline title=\"Feed $f\" xmlUrl=\"http://127.0.0.1:$port/feed$f.xml\" />"
-        done
-        echo '</body></opml>'
-    } > "$1/feeds.opml"
+    write_orvik_home "$1" "$2" true "$port" "$feeds"
 }
 run() { # $1: home, $2: threads; prints "seconds peak-KB summary"
     ORVIK_HOME=$1 /usr/bin/time -f '%e %M' -o "$1/time" "$tool" update --threads "$2" \

@@ -8,6 +8,7 @@
 # Usage: bench/update_vs_newsboat.sh [BUILD_DIR] [THREADS] [RUNS] [FEEDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/orvik_home.sh"
 build=${1:-$root/build}
 threads=${2:-3}
 runs=${3:-5}
@@ -68,16 +69,7 @@ done
 $served || { echo "nginx does not serve the feeds: $(cat "$work/logs/error.log")" >&2; exit 1; }
 
 make_orvik_home() { # $1: dir, $2: auto_release
-    mkdir -p "$1"
-    printf '<settings><download threads="%s" time="60000" auto_release="%s" /></settings>\n' \
-        "$threads" "$2" > "$1/settings.xml"
-    {
-        echo '<?xml version="1.0" encoding="windows-1251"?><opml version="1.0"><head /><body>'
-        for ((f = 0; f < feeds; ++f)); do
-            echo "<outline title=\"Feed $f\" xmlUrl=\"http://127.0.0.1:$port/feed$f.xml\" />"
-        done
-        echo '</body></opml>'
-    } > "$1/feeds.opml"
+    write_orvik_home "$1" "$threads" "$2" "$port" "$feeds"
 }
 make_newsboat_home() { # $1: dir
     mkdir -p "$1"
