@@ -20,7 +20,7 @@ using orvikxml::node;
 constexpr std::string_view quote_open = R"(<blockquote><i><font size="-1">)";
 constexpr std::string_view quote_close = "</font></i></blockquote><br>";
 
-const std::string no_text;
+constexpr std::string_view no_text;
 
 std::string_view local_name(const node& element) {
     const std::string_view name = element.name();
@@ -50,7 +50,7 @@ public:
         }
     }
     node* operator[](size_t index) const { return found_[index]; }
-    const std::string& text(size_t index) const {
+    std::string_view text(size_t index) const {
         return found_[index] ? found_[index]->text() : no_text;
     }
 
@@ -101,7 +101,7 @@ std::string quoted(std::string_view summary, std::string_view full_text) {
 std::string item_link(node& item, const item_children& children) {
     if (!children[link_field])
         return {};
-    std::string link = children.text(link_field);
+    std::string link(children.text(link_field));
     if (link.empty()) {
         // Atom: the first link that is the entry's own page.
         for (node& child : item) {
@@ -119,8 +119,8 @@ std::string item_link(node& item, const item_children& children) {
     return link;
 }
 
-const std::string& first_existing_text(const item_children& children,
-                                       std::initializer_list<item_field> fields) {
+std::string_view first_existing_text(const item_children& children,
+                                     std::initializer_list<item_field> fields) {
     for (const auto field : fields)
         if (children[field])
             return children.text(field);
@@ -131,7 +131,7 @@ std::string item_description(const item_children& children) {
     std::string description;
     if (children[description_field]) {
         description = children.text(description_field);
-        const std::string& encoded = children.text(encoded_field);
+        const std::string_view encoded = children.text(encoded_field);
         if (!encoded.empty())
             description = quoted(description, encoded);
     } else {
@@ -148,15 +148,15 @@ std::string item_description(const item_children& children) {
 
 std::string item_author(const item_children& children) {
     if (children[creator_field])
-        return children.text(creator_field);
+        return std::string(children.text(creator_field));
     if (node* author = children[author_field]) {
         const auto name = orvikxml::trimmed_view(author->text(), " ");
         if (!name.empty())
             return std::string(name);
         // Atom: the author's name element.
-        return first_children<1>(*author, {"name"}).text(0);
+        return std::string(first_children<1>(*author, {"name"}).text(0));
     }
-    return children.text(poster_field);
+    return std::string(children.text(poster_field));
 }
 
 item_t read_item(node& element) {
@@ -200,11 +200,11 @@ void read_channel_header(channel_t& channel, node& root) {
     channel.link = first_filled(
         {in_channel.text(link_field),
          in_root[link_child] ? attribute_value(*in_root[link_child], "href") : std::string_view()});
-    const std::string& subtitle = in_root.text(subtitle_child);
-    const std::string& root_title = in_root.text(title_child);
+    const std::string_view subtitle = in_root.text(subtitle_child);
+    const std::string root_title(in_root.text(title_child));
     channel.description =
         first_filled({in_channel.text(description_field), in_root.text(tagline_child),
-                      subtitle.empty() ? root_title : root_title + " " + subtitle});
+                      subtitle.empty() ? root_title : root_title + " " + std::string(subtitle)});
     channel.image = in_channel[image_field]
                         ? first_children<1>(*in_channel[image_field], {"url"}).text(0)
                         : no_text;

@@ -43,14 +43,14 @@ bool rss2html::set_template_text(const std::string& text) {
     dark_background_color_ = parse_html_color(settings.attr("darkbgcolor").value);
     text_color_ = parse_html_color(settings.attr("textcolor").value);
     orvikxml::node& heading = root.child("heading");
-    const std::string& head = heading.child("head").text();
-    const std::string& body = heading.child("body").text();
-    head_.set_template(head);
+    const std::string_view head = heading.child("head").text();
+    const std::string_view body = heading.child("body").text();
+    head_.set_template(std::string(head));
     std::string page;
     page.reserve(doctype_line.size() + head.size() + body.size() + 16);
     page.append(doctype_line).append("\n<html>").append(head).append(body).append("\r</html>\n");
     page_.set_template(std::move(page));
-    item_.set_template(root.child("item").text());
+    item_.set_template(std::string(root.child("item").text()));
     return true;
 }
 

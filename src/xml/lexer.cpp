@@ -15,7 +15,15 @@ namespace {
 size_t find_byte(const std::string& s, char c, size_t from) {
     if (from >= s.size())
         return std::string::npos;
-    const void* hit = std::memchr(s.data() + from, c, s.size() - from);
+    // Most tags and the gaps between them are a few bytes long, shorter than what pays
+    // for a call to memchr.
+    const size_t near_end = std::min(s.size(), from + 16);
+    for (size_t i = from; i < near_end; ++i)
+        if (s[i] == c)
+            return i;
+    if (near_end == s.size())
+        return std::string::npos;
+    const void* hit = std::memchr(s.data() + near_end, c, s.size() - near_end);
     return hit ? static_cast<const char*>(hit) - s.data() : std::string::npos;
 }
 
@@ -45,7 +53,7 @@ bool lexer::read_text(std::string text) {
 }
 
 lexer::added lexer::add_candidate(size_t begin, size_t end) {
-    const char* s = buffer_.data();
+    const char* s = buffer_->data();
     while (begin < end && is_blank(s[begin]))
         ++begin;
     while (end > begin && is_blank(s[end - 1]))
@@ -89,28 +97,29 @@ void lexer::add_close_for_self_closing() {
 }
 
 bool lexer::tokenize(std::string text) {
-    buffer_ = std::move(text);
+    buffer_ = std::make_shared<const std::string>(std::move(text));
+    const std::string& buffer = *buffer_;
     tokens_.clear();
     declarations_.clear();
     // Offsets are 32-bit; a larger text is not something a feed reader should scan.
-    if (buffer_.size() >= std::numeric_limits<uint32_t>::max())
+    if (buffer.size() >= std::numeric_limits<uint32_t>::max())
         return false;
-    tokens_.reserve(buffer_.size() / 24);
+    tokens_.reserve(buffer.size() / 24);
 
     static constexpr std::string_view cdata_start = "![CDATA[";
     static constexpr std::string_view comment_start = "<!--";
     static constexpr std::string_view doctype_start = "<!DOCTYPE";
-    size_t mark = find_byte(buffer_, '<', 0);
+    size_t mark = find_byte(buffer, '<', 0);
     size_t pos = 0;
     for (;;) {
-        pos = find_byte(buffer_, '<', pos);
+        pos = find_byte(buffer, '<', pos);
         if (pos == std::string::npos)
             return true;
         if (pos - mark > 1)
             add_candidate(mark + 1, pos);
-        const bool markup = pos + 1 < buffer_.size() && buffer_[pos + 1] == '!';
-        if (markup && buffer_.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
-            const size_t close = buffer_.find("]]>", pos + cdata_start.size());
+        const bool markup = pos + 1 < buffer.size() && buffer[pos + 1] == '!';
+        if (markup && buffer.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
+            const size_t close = buffer.find("]]>", pos + cdata_start.size());
             if (close == std::string::npos)
                 return false;
             add_candidate(pos, close + 3);
@@ -118,25 +127,25 @@ bool lexer::tokenize(std::string text) {
             pos = close + 3;
             continue;
         }
-        if (markup && buffer_.compare(pos, comment_start.size(), comment_start) == 0) {
+        if (markup && buffer.compare(pos, comment_start.size(), comment_start) == 0) {
             // A comment may hold '>' (commented-out markup): it ends at "-->".
-            const size_t close = buffer_.find("-->", pos + comment_start.size());
+            const size_t close = buffer.find("-->", pos + comment_start.size());
             if (close == std::string::npos)
                 return false;
             mark = close + 2;
             pos = close + 3;
             continue;
         }
-        size_t gt = find_byte(buffer_, '>', pos);
+        size_t gt = find_byte(buffer, '>', pos);
         if (gt == std::string::npos)
             return false;
-        if (markup && buffer_.compare(pos, doctype_start.size(), doctype_start) == 0) {
+        if (markup && buffer.compare(pos, doctype_start.size(), doctype_start) == 0) {
             // A document type's internal subset declares entities with '>' inside it.
-            const size_t subset = buffer_.find('[', pos);
+            const size_t subset = buffer.find('[', pos);
             if (subset < gt) {
-                const size_t subset_end = buffer_.find(']', subset);
+                const size_t subset_end = buffer.find(']', subset);
                 gt = subset_end == std::string::npos ? subset_end
-                                                     : find_byte(buffer_, '>', subset_end);
+                                                     : find_byte(buffer, '>', subset_end);
                 if (gt == std::string::npos)
                     return false;
             }
@@ -144,7 +153,7 @@ bool lexer::tokenize(std::string text) {
             continue;
         }
         const added what = add_candidate(pos, gt + 1);
-        if (buffer_[gt - 1] == '/' && what == added::token)
+        if (buffer[gt - 1] == '/' && what == added::token)
             add_close_for_self_closing();
         mark = pos = gt;
     }

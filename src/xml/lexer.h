@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ enum class tag_kind : unsigned char {
     cdata = 6,
 };
 
-// One token; the text points into the lexer's buffer and lives as long as it does.
+// One token; the text points into the lexer's buffer and lives as long as that buffer.
 struct tag {
     tag_kind kind;
     std::string_view text;
@@ -41,7 +42,9 @@ public:
     // The same as read, for text already in memory.
     bool read_text(std::string text);
 
-    const std::string& buffer() const { return buffer_; }
+    const std::string& buffer() const { return *buffer_; }
+    // The buffer itself, shared with the trees built from these tokens, which point into it.
+    const std::shared_ptr<const std::string>& shared_buffer() const { return buffer_; }
     // The first encoding attribute of the declarations, as written; "" when none.
     std::string encoding() const;
 
@@ -61,12 +64,12 @@ private:
     enum class added { nothing, token, declaration };
 
     tag view(const token& t) const {
-        return {t.kind, std::string_view(buffer_).substr(t.offset, t.length)};
+        return {t.kind, std::string_view(buffer_->data() + t.offset, t.length)};
     }
     added add_candidate(size_t begin, size_t end);
     void add_close_for_self_closing();
 
-    std::string buffer_;
+    std::shared_ptr<const std::string> buffer_ = std::make_shared<const std::string>();
     std::vector<token> tokens_;
     std::vector<token> declarations_;
 };

@@ -40,15 +40,15 @@ template <> void ptr_type<child_list>::destroy(ptr_type<child_list>::impl* held)
     deleting = false;
 }
 
-node::node(std::string name, std::string text, std::string_view attribute_text)
-    : name_(std::move(name)), text_(std::move(text)) {
+node::node(std::string_view name, std::string_view text, std::string_view attribute_text)
+    : name_(name), text_(text) {
     parse_attributes(attribute_text);
 }
 
 node node::from_start_tag(std::string_view start_tag) {
     node element;
-    const auto end = start_tag.find_first_of(" /\t\n");
-    element.name_ = std::string(start_tag.substr(0, end));
+    const auto end = tag_name_end(start_tag);
+    element.name_.assign(start_tag.substr(0, end));
     if (end != std::string_view::npos)
         element.parse_attributes(start_tag.substr(end + 1));
     return element;
@@ -91,7 +91,7 @@ void node::clear() {
 node::iterator node::find(std::string_view name) {
     auto& list = children_.get();
     for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->name_ == name)
+        if (it->name_.view() == name)
             return it;
     return list.end();
 }
@@ -101,7 +101,7 @@ node::iterator node::find_next(std::string_view name, iterator after) {
     if (after == list.end())
         return after;
     for (auto it = std::next(after); it != list.end(); ++it)
-        if (it->name_ == name)
+        if (it->name_.view() == name)
             return it;
     return list.end();
 }
@@ -110,7 +110,7 @@ node& node::child(std::string_view name) {
     const auto found = find(name);
     if (found != end())
         return *found;
-    return children_.get().emplace_back(std::string(name));
+    return children_.get().emplace_back(name);
 }
 
 node& node::add(const node& child) {
@@ -180,8 +180,8 @@ void node::strip_prefixes() {
     while (!pending.empty()) {
         node* current = pending.back();
         pending.pop_back();
-        if (const auto colon = current->name_.find(':'); colon != std::string::npos)
-            current->name_.erase(0, colon + 1);
+        if (const auto colon = current->name_.view().find(':'); colon != std::string::npos)
+            current->name_.remove_prefix(colon + 1);
         if (auto* list = current->children_.get_if())
             for (node& child : *list)
                 pending.push_back(&child);

@@ -1,8 +1,11 @@
 #pragma once
 // The element tree. Copies of a node share its child and attribute lists, so a change
 // made through one copy is seen through the other. Not safe for two threads at once.
+// Names and texts of a built tree point into the scanned document, which the child
+// lists keep alive; they are views, valid while the node is unchanged.
 
 #include "xml/attribute.h"
+#include "xml/borrowed_string.h"
 #include "xml/lexer.h"
 #include "xml/pool_allocator.h"
 #include "xml/ptr_type.h"
@@ -31,8 +34,8 @@ public:
     using const_attribute_iterator = attribute_list::const_iterator;
 
     node() noexcept {} // not defaulted: value-initialising would zero the node first
-    explicit node(std::string name) : name_(std::move(name)) {}
-    node(std::string name, std::string text, std::string_view attribute_text);
+    explicit node(std::string_view name) : name_(name) {}
+    node(std::string_view name, std::string_view text, std::string_view attribute_text);
     // Name and attributes parsed from the text of a start tag, as the tree builder does.
     static node from_start_tag(std::string_view start_tag);
     explicit node(const lexer& tokens);
@@ -56,8 +59,8 @@ public:
     bool build(const lexer& tokens);
     std::string to_string(std::string_view unit = "    ", std::string_view indent = "") const;
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    std::string_view name() const { return name_; }
+    void set_name(std::string_view name) { name_.assign(name); }
 
     // Children in document order.
     iterator begin() { return children_.get().begin(); }
@@ -86,9 +89,8 @@ public:
     void set_attr(const attribute& value);
     size_t parse_attributes(std::string_view text);
 
-    std::string& text() { return text_; }
-    const std::string& text() const { return text_; }
-    void set_text(std::string value) { text_ = std::move(value); }
+    std::string_view text() const { return text_; }
+    void set_text(std::string_view value) { text_.assign(value); }
     enum text_kind text_kind() const { return text_kind_; }
     void set_text_kind(enum text_kind kind) { text_kind_ = kind; }
     node& set_cdata() {
@@ -102,8 +104,8 @@ public:
 private:
     friend class tree_builder;
 
-    std::string name_;
-    std::string text_;
+    borrowed_string name_;
+    borrowed_string text_;
     ptr_type<child_list> children_;
     ptr_type<attribute_list> attributes_;
     enum text_kind text_kind_ = text_kind::plain;

@@ -3,6 +3,7 @@
 // The count is not atomic: a document belongs to one thread at a time.
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace orvikxml {
@@ -10,6 +11,8 @@ namespace orvikxml {
 template <class List> class ptr_type {
 public:
     struct impl {
+        // What the list's items point into (the document text), kept as long as the list.
+        std::shared_ptr<const void> source;
         List list;
         size_t count = 1;
     };
@@ -37,6 +40,13 @@ public:
         return impl_->list;
     }
     List* get_if() const { return impl_ ? &impl_->list : nullptr; }
+    // Creates the list, which keeps `source` alive until it is deleted.
+    List& get_keeping(const std::shared_ptr<const void>& source) {
+        List& list = get();
+        if (!impl_->source)
+            impl_->source = source;
+        return list;
+    }
     bool has_items() const { return impl_ && !impl_->list.empty(); }
     size_t use_count() const { return impl_ ? impl_->count : 0; }
 

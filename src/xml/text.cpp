@@ -33,10 +33,6 @@ std::string trimmed(std::string_view s, std::string_view characters) {
     return std::string(trimmed_view(s, characters));
 }
 
-std::string_view first_word(std::string_view s) {
-    return s.substr(0, s.find_first_of(blanks));
-}
-
 namespace {
 
 bool read_all(const std::string& path, std::string& out) {

@@ -14,7 +14,23 @@ std::string trimmed(std::string_view s, std::string_view characters);
 std::string_view trimmed_view(std::string_view s, std::string_view characters);
 
 // s up to its first blank, tab or line feed.
-std::string_view first_word(std::string_view s);
+inline std::string_view first_word(std::string_view s) {
+    // A plain loop: the generic search is several times slower on these short names.
+    size_t end = 0;
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\n')
+        ++end;
+    return s.substr(0, end);
+}
+
+// Where the name of a start tag's text ends: at a blank or '/', else npos.
+inline size_t tag_name_end(std::string_view start_tag) {
+    for (size_t i = 0; i < start_tag.size(); ++i) {
+        const char c = start_tag[i];
+        if (c == ' ' || c == '/' || c == '\t' || c == '\n')
+            return i;
+    }
+    return std::string_view::npos;
+}
 
 // Reads a file in text mode: CR LF becomes LF and a byte 26 ends the data.
 // Leaves `out` untouched and returns false when the file cannot be opened.

@@ -7,11 +7,13 @@
 // close tags match, which is exactly what the depth-counting search finds. A search
 // bounded by the parent's range then succeeds exactly when the precomputed end lies
 // inside that range. The elements are built with an explicit stack instead of one
-// native frame per nesting level.
+// native frame per nesting level. Well-nested documents, nearly all real ones, take a
+// cheaper path to the same ends.
 
 #include "xml/node.h"
 #include "xml/text.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -65,9 +67,32 @@ private:
     std::vector<std::vector<uint32_t>> stacks_;
 };
 
+// In a well-nested document every close tag closes the innermost open element, which is
+// also the latest open start tag of its word: one stack finds the same pairs as the
+// matching by word, without hashing. False at the first close tag that does not fit.
+bool match_nested_ends(const lexer& tokens, std::vector<uint32_t>& ends) {
+    std::vector<uint32_t> open;
+    const size_t count = tokens.size();
+    for (size_t i = 0; i < count; ++i) {
+        const tag token = tokens[i];
+        if (token.kind == tag_kind::open) {
+            open.push_back(static_cast<uint32_t>(i));
+        } else if (token.kind == tag_kind::close) {
+            if (open.empty() || first_word(tokens[open.back()].text) != first_word(token.text))
+                return false;
+            ends[open.back()] = static_cast<uint32_t>(i);
+            open.pop_back();
+        }
+    }
+    return true;
+}
+
 std::vector<uint32_t> match_ends(const lexer& tokens) {
     const size_t count = tokens.size();
     std::vector<uint32_t> ends(count, no_end);
+    if (match_nested_ends(tokens, ends))
+        return ends;
+    std::fill(ends.begin(), ends.end(), no_end);
     open_tags_by_word open_by_word;
     for (size_t i = 0; i < count; ++i) {
         const tag token = tokens[i];
@@ -88,7 +113,8 @@ std::vector<uint32_t> match_ends(const lexer& tokens) {
 
 class tree_builder {
 public:
-    explicit tree_builder(const lexer& tokens) : tokens_(tokens), ends_(match_ends(tokens)) {}
+    explicit tree_builder(const lexer& tokens)
+        : tokens_(tokens), source_(tokens.shared_buffer()), ends_(match_ends(tokens)) {}
 
     bool build(node& root) {
         root.clear();
@@ -115,18 +141,21 @@ public:
                     result = false;
                 }
                 current.next = last + 1;
-                node& child = current.element->children_.get().emplace_back();
+                node& child = children_of(*current.element).emplace_back();
                 stack.push_back(start_element(child, index, last + 1));
                 continue;
             }
             node& element = *current.element;
             if (element.text_.empty())
-                element.text_ = std::string(token.text);
+                element.text_.borrow(token.text);
             else
-                element.children_.get().emplace_back().text_ = std::string(token.text) + '\n';
+                children_of(element).emplace_back().text_.assign(std::string(token.text) + '\n');
             current.next = index + 1;
             result = false;
         }
+        // The root is in no list that keeps the document alive: it keeps its own copies.
+        root.name_.assign(root.name_);
+        root.text_.assign(root.text_);
         return result;
     }
 
@@ -141,8 +170,8 @@ private:
     // [first, last); the last token is its end and is left out.
     frame start_element(node& element, size_t first, size_t last) {
         const auto start_tag = tokens_[first].text;
-        const auto name_end = start_tag.find_first_of(" /\t\n");
-        element.name_ = std::string(start_tag.substr(0, name_end));
+        const auto name_end = tag_name_end(start_tag);
+        element.name_.borrow(start_tag.substr(0, name_end));
         if (name_end != std::string_view::npos)
             element.parse_attributes(start_tag.substr(name_end + 1));
         size_t next = first + 1;
@@ -150,21 +179,24 @@ private:
         if (next < end) {
             const tag token = tokens_[next];
             if (token.kind == tag_kind::text) {
-                element.text_ = std::string(token.text);
+                element.text_.borrow(token.text);
                 element.text_kind_ = text_kind::plain;
                 ++next;
             } else if (token.kind == tag_kind::cdata) {
                 element.text_kind_ = text_kind::cdata;
-                element.text_ = token.text.size() >= 10
-                                    ? std::string(token.text.substr(8, token.text.size() - 10))
-                                    : std::string();
+                element.text_.borrow(token.text.size() >= 10
+                                         ? token.text.substr(8, token.text.size() - 10)
+                                         : std::string_view());
                 ++next;
             }
         }
         return {&element, next, end};
     }
 
+    child_list& children_of(node& element) { return element.children_.get_keeping(source_); }
+
     const lexer& tokens_;
+    const std::shared_ptr<const void> source_;
     std::vector<uint32_t> ends_;
 };
 

@@ -52,33 +52,37 @@ TEST(TreeBuilderDifferential, MatchesTheLiteralAlgorithmOnRandomTokenSoups) {
     }
 }
 
+// Balanced documents take the cheaper path for well-nested text; with a little noise
+// they fall back to matching by word. Both must give the literal algorithm's tree.
 TEST(TreeBuilderDifferential, MatchesOnWellFormedLookingDocuments) {
-    // Mostly balanced documents take the deep paths that random soups rarely reach.
-    std::mt19937 random(7);
-    for (int round = 0; round < 2000; ++round) {
-        std::string soup;
-        std::vector<std::string> open;
-        for (int step = 0; step < 200; ++step) {
-            const int choice = static_cast<int>(random() % 10);
-            if (choice < 4) {
-                const std::string name(1, static_cast<char>('a' + random() % 3));
-                soup += "<" + name + ">";
-                open.push_back(name);
-            } else if (choice < 7 && !open.empty()) {
-                soup += "</" + open.back() + ">";
-                open.pop_back();
-            } else if (choice < 8) {
-                soup += "t";
-            } else if (choice < 9) {
-                soup += "<e/>";
-            } else {
-                soup += fragments[random() % std::size(fragments)];
+    const char* const names[] = {"a", "ab", "a:b"};
+    for (const int noise_percent : {0, 2, 10}) {
+        std::mt19937 random(7 + noise_percent);
+        for (int round = 0; round < 2000; ++round) {
+            std::string soup;
+            std::vector<std::string> open;
+            for (int step = 0; step < 200; ++step) {
+                const int choice = static_cast<int>(random() % 100);
+                if (choice < noise_percent) {
+                    soup += fragments[random() % std::size(fragments)];
+                } else if (choice < 40) {
+                    const std::string name = names[random() % std::size(names)];
+                    soup += "<" + name + (random() % 4 == 0 ? " x='1'>" : ">");
+                    open.push_back(name);
+                } else if (choice < 70 && !open.empty()) {
+                    soup += "</" + open.back() + (random() % 4 == 0 ? " >" : ">");
+                    open.pop_back();
+                } else if (choice < 85) {
+                    soup += "t";
+                } else {
+                    soup += "<e/>";
+                }
             }
+            const orvikxml::lexer tokens(soup);
+            orvikxml::node fast, literal;
+            ASSERT_EQ(fast.build(tokens), reference::build(literal, tokens, 0, tokens.size()));
+            ASSERT_EQ(dump_tree(fast), dump_tree(literal)) << soup;
         }
-        const orvikxml::lexer tokens(soup);
-        orvikxml::node fast, literal;
-        ASSERT_EQ(fast.build(tokens), reference::build(literal, tokens, 0, tokens.size()));
-        ASSERT_EQ(dump_tree(fast), dump_tree(literal)) << soup;
     }
 }
 

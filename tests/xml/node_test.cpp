@@ -139,6 +139,45 @@ TEST(Node, ClearKeepsNameAndText) {
     EXPECT_EQ(dump_tree(document), "(a {t})");
 }
 
+// A built tree points into the scanned text; every way a node can leave the tree or
+// outlive the scanner must keep its bytes readable (the sanitizer build checks this).
+TEST(Node, TextsOutliveTheScannerAndTheTree) {
+    node copied, moved, subtree, root;
+    {
+        node document;
+        {
+            const orvikxml::lexer tokens(std::string("<rss><item><title>T1</title></item>"
+                                                     "<item><title>T2</title>x</item></rss>"));
+            document.build(tokens);
+        }
+        copied = *document.begin()->begin();
+        moved = std::move(*document.find("item")->find("title"));
+        subtree = *std::next(document.begin());
+        root = document;
+        document.clear();
+        EXPECT_EQ(dump_tree(document), "(rss)");
+    }
+    EXPECT_EQ(dump_tree(copied), "(title {T1})");
+    EXPECT_EQ(dump_tree(moved), "(title {T1})");
+    EXPECT_EQ(dump_tree(subtree), "(item {x}(title {T2}))");
+    // The moved-from title is left empty; the copies share the lists and see that.
+    EXPECT_EQ(dump_tree(root), "(rss(item())(item {x}(title {T2})))");
+}
+
+TEST(Node, ChangedNamesAndTextsAreOwnCopies) {
+    node document;
+    document.parse("<a><b>old</b><c:d/></a>");
+    node& b = *document.find("b");
+    const std::string longer(100, 'n');
+    b.set_text(longer);
+    b.set_name(b.text().substr(0, 3)); // from its own bytes
+    b.set_text(b.text()); // onto itself
+    document.strip_prefixes();
+    EXPECT_EQ(b.name(), "nnn");
+    EXPECT_EQ(b.text(), longer);
+    EXPECT_EQ(dump_tree(document), "(a(nnn {" + longer + "})(d))");
+}
+
 TEST(Node, WriteFailsOnABadStream) {
     node element("a");
     std::ostringstream out;

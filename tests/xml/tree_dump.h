@@ -13,7 +13,7 @@ inline void dump_tree(const orvikxml::node& element, std::string& out) {
     if (element.text_kind() == orvikxml::text_kind::cdata)
         out += " cdata";
     if (!element.text().empty())
-        out += " {" + element.text() + "}";
+        out.append(" {").append(element.text()).append("}");
     for (const auto& child : element)
         dump_tree(child, out);
     out += ')';
