@@ -119,26 +119,42 @@ TEST_F(WebViewTest, WrittenHtmlAboveTwoMegabytesIsShown) {
 
 TEST_F(WebViewTest, AnOfflineViewSendsNoRequest) {
     httplib::Server server;
-    std::atomic<int> requests{0};
+    std::atomic<int> page_requests{0}, image_requests{0};
     server.Get("/", [&](const httplib::Request&, httplib::Response& response) {
-        ++requests;
+        ++page_requests;
         response.set_content("<html><body>online</body></html>", "text/html");
+    });
+    server.Get("/dot.svg", [&](const httplib::Request&, httplib::Response& response) {
+        ++image_requests;
+        response.set_content(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" height=\"2\"></svg>",
+            "image/svg+xml");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const std::string feed_page = "<html><body><p>item</p><img id=i src=\"" + address +
+                                  "dot.svg\"><img src=\"" + address + "dot.svg?2\"></body></html>";
+    const QString image_shown = "document.getElementById('i').naturalWidth";
 
     view.set_offline(true);
     EXPECT_TRUE(view.offline());
     view.navigate(address);
     EXPECT_TRUE(wait_for([&] { return !events.failed.empty(); }));
-    EXPECT_EQ(requests, 0);
+    load_file("offline.html", feed_page);
+    wait_for([] { return false; }, 300);
+    EXPECT_EQ(page_requests, 0);
+    EXPECT_EQ(image_requests, 0);
+    EXPECT_EQ(evaluate(view, image_shown).toInt(), 0);
 
+    // Back online, the page shown gets its images without a reload.
     view.set_offline(false);
+    EXPECT_TRUE(wait_for([&] { return evaluate(view, image_shown).toInt() == 3; }));
+    EXPECT_EQ(image_requests, 2);
     const size_t before = events.completed.size();
     view.navigate(address);
     EXPECT_TRUE(wait_for([&] { return events.completed.size() > before; }));
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(page_requests, 1);
     server.stop();
     serving.join();
 }

@@ -262,6 +262,9 @@ void qt_web_view::set_zoom_level(int level) {
 
 void qt_web_view::set_offline(bool offline) {
     interceptor_->offline_ = offline;
+    // Offline, images are not asked for at all rather than refused one by one: each refusal
+    // is a trip through the interceptor and a new layout before the page counts as loaded.
+    page_->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, !offline);
 }
 
 bool qt_web_view::offline() const {
