@@ -25,7 +25,7 @@ public:
             state.start_chunk();
         void* block = state.next;
         state.next += size;
-        state.chunk->live.fetch_add(1, std::memory_order_relaxed);
+        ++state.cut;
         return block;
     }
 
@@ -33,13 +33,17 @@ public:
     static void give(void* block) {
         auto* owner = reinterpret_cast<chunk_header*>(reinterpret_cast<uintptr_t>(block) &
                                                       ~uintptr_t(chunk_size - 1));
-        release(owner);
+        release(owner, 1);
     }
 
 private:
+    // While a thread cuts blocks from a chunk, the count holds a bias instead of the blocks
+    // cut so far, so that cutting a block needs no atomic operation; when the chunk is
+    // finished, the bias is exchanged for the number of blocks cut. Frees never bring the
+    // biased count to zero, since no more blocks can be freed than were cut.
+    static constexpr size_t cutting_bias = size_t(1) << 40;
     struct chunk_header {
-        // Blocks in use, plus one while a thread is still cutting blocks from the chunk.
-        std::atomic<size_t> live{1};
+        std::atomic<size_t> live{cutting_bias};
     };
     static constexpr size_t header_size = (sizeof(chunk_header) + alignof(std::max_align_t) - 1) /
                                           alignof(std::max_align_t) * alignof(std::max_align_t);
@@ -60,8 +64,8 @@ private:
         return kept;
     }
 
-    static void release(chunk_header* chunk) {
-        if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    static void release(chunk_header* chunk, size_t blocks) {
+        if (chunk->live.fetch_sub(blocks, std::memory_order_acq_rel) != blocks)
             return;
         chunk->~chunk_header();
         spare_chunks& kept = spares();
@@ -85,6 +89,7 @@ private:
         chunk_header* chunk = nullptr;
         char* next = nullptr;
         char* end = nullptr;
+        size_t cut = 0; // blocks cut from the current chunk
 
         // The spare list must outlive this state: the thread's last chunk goes there when
         // the thread ends (thread-locals die in the reverse order of their construction).
@@ -93,12 +98,13 @@ private:
             void* memory = new_chunk();
             finish_chunk();
             chunk = new (memory) chunk_header;
+            cut = 0;
             next = static_cast<char*>(memory) + header_size;
             end = static_cast<char*>(memory) + chunk_size;
         }
         void finish_chunk() {
             if (chunk)
-                release(chunk);
+                release(chunk, cutting_bias - cut);
             chunk = nullptr;
         }
         ~bump_state() { finish_chunk(); }
