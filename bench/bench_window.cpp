@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <algorithm>
@@ -41,11 +42,15 @@ double ms_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
+// Sleeps between events rather than spinning: on a small machine a busy wait takes the
+// processor from the engine being timed. The ticker bounds each sleep.
 bool wait_for(const std::function<bool()>& done, int limit_ms = 30000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer ticker;
+    ticker.start(5);
     while (!done() && timer.elapsed() < limit_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
