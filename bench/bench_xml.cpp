@@ -73,9 +73,12 @@ void pugixml_dom(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
 
-BENCHMARK(ours)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(libxml2_dom)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(pugixml_dom)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+// Each parser first runs for a second untimed: on this kind of virtual machine the first
+// touch of a fresh page costs tens of microseconds, and a single timed iteration of a
+// slow run would otherwise be its cold one while a fast one averages many warm ones.
+BENCHMARK(ours)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+BENCHMARK(libxml2_dom)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+BENCHMARK(pugixml_dom)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
 
 } // namespace
 

@@ -2,12 +2,13 @@
 // A name or text of a node: either a view into the document the tree was built from
 // (borrowed, no copy made) or bytes of its own. Building a tree copies no text; the list
 // that holds a borrowing node keeps the document alive. A copy or a move always owns
-// its bytes, since it may outlive that list.
+// its bytes, since it may outlive that list. Sixteen bytes: trees have many nodes.
 
+#include <cstdint>
 #include <cstring>
-#include <memory>
-#include <string>
+#include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace orvikxml {
 
@@ -15,56 +16,78 @@ class borrowed_string {
 public:
     borrowed_string() = default;
     explicit borrowed_string(std::string_view text) { assign(text); }
-    borrowed_string(const borrowed_string& other) { assign(other.view_); }
+    borrowed_string(const borrowed_string& other) { assign(other.view()); }
     borrowed_string(borrowed_string&& other) noexcept { take(other); }
     borrowed_string& operator=(const borrowed_string& other) {
         if (this != &other)
-            assign(other.view_);
+            assign(other.view());
         return *this;
     }
     borrowed_string& operator=(borrowed_string&& other) noexcept {
-        if (this != &other)
+        if (this != &other) {
+            release();
             take(other);
+        }
         return *this;
     }
+    ~borrowed_string() { release(); }
 
     // Points at bytes that the caller keeps alive for as long as this string lives.
     void borrow(std::string_view text) {
-        owned_.reset();
-        view_ = text;
+        release();
+        set(text.data(), text.size(), false);
     }
     // Copies the bytes; text may point into this string itself.
     void assign(std::string_view text) {
-        std::unique_ptr<char[]> copy;
+        char* copy = nullptr;
         if (!text.empty()) {
-            copy.reset(new char[text.size()]);
-            std::memcpy(copy.get(), text.data(), text.size());
+            copy = new char[text.size()];
+            std::memcpy(copy, text.data(), text.size());
         }
-        view_ = std::string_view(copy.get(), text.size());
-        owned_ = std::move(copy);
+        release();
+        set(copy, text.size(), copy != nullptr);
+    }
+    // Drops the first n bytes; only a borrowed text is spared the copy.
+    void remove_prefix(size_t n) {
+        if (owned_)
+            assign(view().substr(n));
+        else
+            set(data_ + n, size_ - n, false);
     }
 
-    // Drops the first n bytes without copying.
-    void remove_prefix(size_t n) { view_.remove_prefix(n); }
-
-    std::string_view view() const { return view_; }
-    operator std::string_view() const { return view_; }
-    bool empty() const { return view_.empty(); }
-    size_t size() const { return view_.size(); }
+    std::string_view view() const { return {data_, size_}; }
+    operator std::string_view() const { return view(); }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
 
 private:
+    void set(const char* data, size_t size, bool owned) {
+        if (size > UINT32_MAX)
+            throw std::length_error("XML text above 4 GB");
+        data_ = data;
+        size_ = static_cast<uint32_t>(size);
+        owned_ = owned;
+    }
+    void release() {
+        if (owned_)
+            delete[] data_;
+        owned_ = false;
+    }
+    // Leaves other empty; a borrowed text is copied.
     void take(borrowed_string& other) {
-        if (other.owned_ || other.view_.empty()) {
-            owned_ = std::move(other.owned_);
-            view_ = other.view_;
+        if (other.owned_ || other.empty()) {
+            data_ = other.data_;
+            size_ = other.size_;
+            owned_ = std::exchange(other.owned_, false);
         } else {
-            assign(other.view_);
+            assign(other.view());
         }
-        other.view_ = {};
+        other.set(nullptr, 0, false);
     }
 
-    std::string_view view_;
-    std::unique_ptr<char[]> owned_;
+    const char* data_ = nullptr;
+    uint32_t size_ = 0;
+    bool owned_ = false;
 };
 
 } // namespace orvikxml
