@@ -133,9 +133,13 @@ TEST_F(WebViewTest, AnOfflineViewSendsNoRequest) {
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
-    const std::string feed_page = "<html><body><p>item</p><img id=i src=\"" + address +
-                                  "dot.svg\"><img src=\"" + address + "dot.svg?2\"></body></html>";
+    // Images carried in the page itself need no network and still show offline.
+    const std::string feed_page =
+        "<html><body><p>item</p><img id=i src=\"" + address + "dot.svg\"><img src=\"" + address +
+        "dot.svg?2\"><img id=d src=\"data:image/svg+xml,<svg "
+        "xmlns='http://www.w3.org/2000/svg' width='5' height='2'></svg>\"></body></html>";
     const QString image_shown = "document.getElementById('i').naturalWidth";
+    const QString data_image_shown = "document.getElementById('d').naturalWidth";
 
     view.set_offline(true);
     EXPECT_TRUE(view.offline());
@@ -146,6 +150,7 @@ TEST_F(WebViewTest, AnOfflineViewSendsNoRequest) {
     EXPECT_EQ(page_requests, 0);
     EXPECT_EQ(image_requests, 0);
     EXPECT_EQ(evaluate(view, image_shown).toInt(), 0);
+    EXPECT_TRUE(wait_for([&] { return evaluate(view, data_image_shown).toInt() == 5; }));
 
     // Back online, the page shown gets its images without a reload.
     view.set_offline(false);
