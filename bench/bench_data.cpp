@@ -1,5 +1,6 @@
 #include "bench_data.h"
 
+#include <ctime>
 #include <random>
 
 namespace bench_data {
@@ -39,6 +40,12 @@ std::string rss_document(size_t bytes) {
     }
     doc += "</channel>\n</rss>\n";
     return doc;
+}
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace bench_data

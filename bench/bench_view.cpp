@@ -56,12 +56,6 @@ void BM_GeneratePage(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratePage)->Unit(benchmark::kMillisecond);
 
-double thread_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The goal itself, generating at most 1.5 times as long as parsing: each iteration
 // parses and then generates, so a busy machine slows both halves of a pair alike. The
 // counter is the median ratio of the pairs.
@@ -71,14 +65,14 @@ void BM_GenerateOverParse(benchmark::State& state) {
     generator.set_reference_date("14.12.2026 12:00:00");
     std::vector<double> ratios;
     for (auto _ : state) {
-        const double start = thread_seconds();
+        const double start = bench_data::thread_seconds();
         channel.clear();
         channel.parse_text(feed_document());
         benchmark::DoNotOptimize(channel.items.data());
-        const double parsed = thread_seconds();
+        const double parsed = bench_data::thread_seconds();
         generator.generate_text(feed_document(), "http://example.com/rss");
         benchmark::DoNotOptimize(generator.output().data());
-        ratios.push_back((thread_seconds() - parsed) / (parsed - start));
+        ratios.push_back((bench_data::thread_seconds() - parsed) / (parsed - start));
     }
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];

@@ -7,13 +7,12 @@
 // close tags match, which is exactly what the depth-counting search finds. A search
 // bounded by the parent's range then succeeds exactly when the precomputed end lies
 // inside that range. The elements are built with an explicit stack instead of one
-// native frame per nesting level. Well-nested documents, nearly all real ones, take a
-// cheaper path to the same ends.
+// native frame per nesting level. Well-nested documents, nearly all real ones, are built
+// in one pass with a stack of open elements instead, which gives the same tree.
 
 #include "xml/node.h"
 #include "xml/text.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -67,32 +66,9 @@ private:
     std::vector<std::vector<uint32_t>> stacks_;
 };
 
-// In a well-nested document every close tag closes the innermost open element, which is
-// also the latest open start tag of its word: one stack finds the same pairs as the
-// matching by word, without hashing. False at the first close tag that does not fit.
-bool match_nested_ends(const lexer& tokens, std::vector<uint32_t>& ends) {
-    std::vector<uint32_t> open;
-    const size_t count = tokens.size();
-    for (size_t i = 0; i < count; ++i) {
-        const tag token = tokens[i];
-        if (token.kind == tag_kind::open) {
-            open.push_back(static_cast<uint32_t>(i));
-        } else if (token.kind == tag_kind::close) {
-            if (open.empty() || first_word(tokens[open.back()].text) != first_word(token.text))
-                return false;
-            ends[open.back()] = static_cast<uint32_t>(i);
-            open.pop_back();
-        }
-    }
-    return true;
-}
-
 std::vector<uint32_t> match_ends(const lexer& tokens) {
     const size_t count = tokens.size();
     std::vector<uint32_t> ends(count, no_end);
-    if (match_nested_ends(tokens, ends))
-        return ends;
-    std::fill(ends.begin(), ends.end(), no_end);
     open_tags_by_word open_by_word;
     for (size_t i = 0; i < count; ++i) {
         const tag token = tokens[i];
@@ -113,8 +89,7 @@ std::vector<uint32_t> match_ends(const lexer& tokens) {
 
 class tree_builder {
 public:
-    explicit tree_builder(const lexer& tokens)
-        : tokens_(tokens), source_(tokens.shared_buffer()), ends_(match_ends(tokens)) {}
+    explicit tree_builder(const lexer& tokens) : tokens_(tokens), source_(tokens.shared_buffer()) {}
 
     bool build(node& root) {
         root.clear();
@@ -124,8 +99,69 @@ public:
         if (tokens_[0].kind != tag_kind::open)
             return false;
         bool result = true;
+        if (!build_nested(root, result))
+            result = build_matched(root);
+        // The root is in no list that keeps the document alive: it keeps its own copies.
+        root.name_.assign(root.name_);
+        root.text_.assign(root.text_);
+        return result;
+    }
+
+private:
+    // One pass for a well-nested document whose root closes at the last token: then every
+    // close tag closes the innermost open element, as matching by word would find, and a
+    // stack of open elements builds the same tree. False, leaving `root` as it was, at the
+    // first close tag that does not fit or when elements are left open.
+    bool build_nested(node& root, bool& result) {
+        struct open_element {
+            node* element;
+            std::string_view word;
+        };
+        node built;
+        built.text_ = root.text_;
+        built.text_kind_ = root.text_kind_;
+        std::vector<open_element> open;
+        open.push_back({&built, first_word(tokens_[0].text)});
+        take_start_tag(built, tokens_[0].text);
+        const size_t count = tokens_.size();
+        size_t index = 1;
+        if (index < count - 1 && take_leading_text(built, tokens_[index]))
+            ++index;
+        for (; index < count; ++index) {
+            const tag token = tokens_[index];
+            if (token.kind == tag_kind::open) {
+                node& child = children_of(*open.back().element).emplace_back();
+                take_start_tag(child, token.text);
+                open.push_back({&child, first_word(token.text)});
+                if (index + 1 < count && take_leading_text(child, tokens_[index + 1]))
+                    ++index;
+            } else if (token.kind == tag_kind::close) {
+                if (open.back().word != first_word(token.text))
+                    return false;
+                open.pop_back();
+                if (open.empty())
+                    break;
+            } else {
+                add_stray_text(*open.back().element, token);
+                result = false;
+            }
+        }
+        if (!open.empty() || index != count - 1)
+            return false;
+        root.name_ = std::move(built.name_);
+        root.text_ = std::move(built.text_);
+        root.text_kind_ = built.text_kind_;
+        root.children_ = std::move(built.children_);
+        root.attributes_ = std::move(built.attributes_);
+        return true;
+    }
+
+    // Any token soup: each element's end is looked up in the ends matched by word.
+    bool build_matched(node& root) {
+        ends_ = match_ends(tokens_);
+        bool result = true;
         std::vector<frame> stack;
-        stack.push_back(start_element(root, 0, count));
+        stack.push_back(start_element(root, 0, tokens_.size()));
         while (!stack.empty()) {
             frame& current = stack.back();
             if (current.next >= current.end) {
@@ -145,21 +181,13 @@ public:
                 stack.push_back(start_element(child, index, last + 1));
                 continue;
             }
-            node& element = *current.element;
-            if (element.text_.empty())
-                element.text_.borrow(token.text);
-            else
-                children_of(element).emplace_back().text_.assign(std::string(token.text) + '\n');
+            add_stray_text(*current.element, token);
             current.next = index + 1;
             result = false;
         }
-        // The root is in no list that keeps the document alive: it keeps its own copies.
-        root.name_.assign(root.name_);
-        root.text_.assign(root.text_);
         return result;
     }
 
-private:
     struct frame {
         node* element;
         size_t next; // next token inside the element
@@ -169,28 +197,45 @@ private:
     // Takes name, attributes and leading text of the element whose tokens are
     // [first, last); the last token is its end and is left out.
     frame start_element(node& element, size_t first, size_t last) {
-        const auto start_tag = tokens_[first].text;
+        take_start_tag(element, tokens_[first].text);
+        size_t next = first + 1;
+        const size_t end = next < last ? last - 1 : last;
+        if (next < end && take_leading_text(element, tokens_[next]))
+            ++next;
+        return {&element, next, end};
+    }
+
+    static void take_start_tag(node& element, std::string_view start_tag) {
         const auto name_end = tag_name_end(start_tag);
         element.name_.borrow(start_tag.substr(0, name_end));
         if (name_end != std::string_view::npos)
             element.parse_attributes(start_tag.substr(name_end + 1));
-        size_t next = first + 1;
-        const size_t end = next < last ? last - 1 : last;
-        if (next < end) {
-            const tag token = tokens_[next];
-            if (token.kind == tag_kind::text) {
-                element.text_.borrow(token.text);
-                element.text_kind_ = text_kind::plain;
-                ++next;
-            } else if (token.kind == tag_kind::cdata) {
-                element.text_kind_ = text_kind::cdata;
-                element.text_.borrow(token.text.size() >= 10
-                                         ? token.text.substr(8, token.text.size() - 10)
-                                         : std::string_view());
-                ++next;
-            }
+    }
+
+    // Text or CDATA right after a start tag is the element's text.
+    static bool take_leading_text(node& element, const tag& token) {
+        if (token.kind == tag_kind::text) {
+            element.text_.borrow(token.text);
+            element.text_kind_ = text_kind::plain;
+            return true;
         }
-        return {&element, next, end};
+        if (token.kind == tag_kind::cdata) {
+            element.text_kind_ = text_kind::cdata;
+            element.text_.borrow(token.text.size() >= 10
+                                     ? token.text.substr(8, token.text.size() - 10)
+                                     : std::string_view());
+            return true;
+        }
+        return false;
+    }
+
+    // A token where no text belongs: the element's text if it has none yet, otherwise an
+    // element of its own with no name.
+    void add_stray_text(node& element, const tag& token) {
+        if (element.text_.empty())
+            element.text_.borrow(token.text);
+        else
+            children_of(element).emplace_back().text_.assign(std::string(token.text) + '\n');
     }
 
     child_list& children_of(node& element) { return element.children_.get_keeping(source_); }

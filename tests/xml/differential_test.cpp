@@ -59,7 +59,7 @@ TEST(TreeBuilderDifferential, MatchesOnWellFormedLookingDocuments) {
     for (const int noise_percent : {0, 2, 10}) {
         std::mt19937 random(7 + noise_percent);
         for (int round = 0; round < 2000; ++round) {
-            std::string soup;
+            std::string soup = "<r>";
             std::vector<std::string> open;
             for (int step = 0; step < 200; ++step) {
                 const int choice = static_cast<int>(random() % 100);
@@ -72,12 +72,19 @@ TEST(TreeBuilderDifferential, MatchesOnWellFormedLookingDocuments) {
                 } else if (choice < 70 && !open.empty()) {
                     soup += "</" + open.back() + (random() % 4 == 0 ? " >" : ">");
                     open.pop_back();
-                } else if (choice < 85) {
+                } else if (choice < 80) {
                     soup += "t";
+                } else if (choice < 85) {
+                    soup += "<![CDATA[c]]>";
                 } else {
                     soup += "<e/>";
                 }
             }
+            // Mostly a whole document: what is open is closed, and so is the root.
+            if (random() % 4 != 0)
+                for (; !open.empty(); open.pop_back())
+                    soup += "</" + open.back() + ">";
+            soup += "</r>";
             const orvikxml::lexer tokens(soup);
             orvikxml::node fast, literal;
             ASSERT_EQ(fast.build(tokens), reference::build(literal, tokens, 0, tokens.size()));
