@@ -32,6 +32,7 @@ template <> void ptr_type<child_list>::destroy(ptr_type<child_list>::impl* held)
     if (deleting)
         return;
     deleting = true;
+    const chunk_arena::batched_frees batch;
     while (!pending.empty()) {
         impl* next = pending.back();
         pending.pop_back();

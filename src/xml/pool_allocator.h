@@ -33,8 +33,33 @@ public:
     static void give(void* block) {
         auto* owner = reinterpret_cast<chunk_header*>(reinterpret_cast<uintptr_t>(block) &
                                                       ~uintptr_t(chunk_size - 1));
-        release(owner, 1);
+        free_batch& batch = thread_batch();
+        if (!batch.active) {
+            release(owner, 1);
+            return;
+        }
+        if (batch.chunk != owner) {
+            batch.flush();
+            batch.chunk = owner;
+        }
+        ++batch.count;
     }
+
+    // While one lives, the blocks this thread gives back are counted per chunk and taken
+    // off the chunk's count at once when another chunk comes up or the batch ends: a
+    // whole tree is freed with one atomic operation per chunk instead of one per node.
+    // A chunk only lives longer for it. Batches do not nest.
+    class batched_frees {
+    public:
+        batched_frees() { thread_batch().active = true; }
+        ~batched_frees() {
+            free_batch& batch = thread_batch();
+            batch.flush();
+            batch.active = false;
+        }
+        batched_frees(const batched_frees&) = delete;
+        batched_frees& operator=(const batched_frees&) = delete;
+    };
 
 private:
     // While a thread cuts blocks from a chunk, the count holds a bias instead of the blocks
@@ -109,6 +134,23 @@ private:
         }
         ~bump_state() { finish_chunk(); }
     };
+
+    // Plain data, so that it exists on every thread without being built or destroyed.
+    struct free_batch {
+        chunk_header* chunk = nullptr;
+        size_t count = 0;
+        bool active = false;
+        void flush() {
+            if (chunk)
+                release(chunk, count);
+            chunk = nullptr;
+            count = 0;
+        }
+    };
+    static free_batch& thread_batch() {
+        thread_local constinit free_batch batch;
+        return batch;
+    }
 
     static bump_state& thread_state() {
         thread_local bump_state state;
