@@ -52,20 +52,21 @@ bool lexer::read_text(std::string text) {
     return tokenize(std::move(text));
 }
 
-lexer::added lexer::add_candidate(size_t begin, size_t end) {
+void lexer::add_text(size_t begin, size_t end) {
     const char* s = buffer_->data();
     while (begin < end && is_blank(s[begin]))
         ++begin;
     while (end > begin && is_blank(s[end - 1]))
         --end;
-    if (begin == end)
-        return added::nothing;
+    if (begin < end)
+        tokens_.push_back(
+            {static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin), tag_kind::text});
+}
+
+lexer::added lexer::add_tag(size_t begin, size_t end) {
+    const char* s = buffer_->data();
     const auto length = static_cast<uint32_t>(end - begin);
-    if (s[begin] != '<') {
-        tokens_.push_back({static_cast<uint32_t>(begin), length, tag_kind::text});
-        return added::token;
-    }
-    // A tag: the leading '<' and the last character go.
+    // The leading '<' and the closing '>' go.
     auto inner = static_cast<uint32_t>(begin + 1);
     uint32_t inner_length = length >= 2 ? length - 2 : 0;
     const char second = length > 1 ? s[begin + 1] : '\0';
@@ -116,13 +117,13 @@ bool lexer::tokenize(std::string text) {
         if (pos == std::string::npos)
             return true;
         if (pos - mark > 1)
-            add_candidate(mark + 1, pos);
+            add_text(mark + 1, pos);
         const bool markup = pos + 1 < buffer.size() && buffer[pos + 1] == '!';
         if (markup && buffer.compare(pos + 1, cdata_start.size(), cdata_start) == 0) {
             const size_t close = buffer.find("]]>", pos + cdata_start.size());
             if (close == std::string::npos)
                 return false;
-            add_candidate(pos, close + 3);
+            add_tag(pos, close + 3);
             mark = close + 2;
             pos = close + 3;
             continue;
@@ -152,7 +153,7 @@ bool lexer::tokenize(std::string text) {
             mark = pos = gt;
             continue;
         }
-        const added what = add_candidate(pos, gt + 1);
+        const added what = add_tag(pos, gt + 1);
         if (buffer[gt - 1] == '/' && what == added::token)
             add_close_for_self_closing();
         mark = pos = gt;

@@ -66,7 +66,10 @@ private:
     tag view(const token& t) const {
         return {t.kind, std::string_view(buffer_->data() + t.offset, t.length)};
     }
-    added add_candidate(size_t begin, size_t end);
+    // Text between two tags, blanks at its ends cut; nothing when only blanks are left.
+    void add_text(size_t begin, size_t end);
+    // [begin, end) runs from a '<' to its '>'.
+    added add_tag(size_t begin, size_t end);
     void add_close_for_self_closing();
 
     std::shared_ptr<const std::string> buffer_ = std::make_shared<const std::string>();
