@@ -171,7 +171,7 @@ TEST(Node, ChangedNamesAndTextsAreOwnCopies) {
     const std::string longer(100, 'n');
     b.set_text(longer);
     b.set_name(b.text().substr(0, 3)); // from its own bytes
-    b.set_text(b.text()); // onto itself
+    b.set_text(b.text());              // onto itself
     document.strip_prefixes();
     EXPECT_EQ(b.name(), "nnn");
     EXPECT_EQ(b.text(), longer);
