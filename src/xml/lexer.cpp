@@ -160,6 +160,11 @@ bool lexer::tokenize(std::string text) {
     }
 }
 
+const std::string& lexer::buffer() const {
+    static const std::string nothing_scanned;
+    return buffer_ ? *buffer_ : nothing_scanned;
+}
+
 std::string lexer::encoding() const {
     for (const token& declaration : declarations_) {
         const node start = node::from_start_tag(view(declaration).text);

@@ -42,8 +42,9 @@ public:
     // The same as read, for text already in memory.
     bool read_text(std::string text);
 
-    const std::string& buffer() const { return *buffer_; }
-    // The buffer itself, shared with the trees built from these tokens, which point into it.
+    const std::string& buffer() const;
+    // The buffer itself, shared with the trees built from these tokens, which point into
+    // it; null before the first scan.
     const std::shared_ptr<const std::string>& shared_buffer() const { return buffer_; }
     // The first encoding attribute of the declarations, as written; "" when none.
     std::string encoding() const;
@@ -72,7 +73,7 @@ private:
     added add_tag(size_t begin, size_t end);
     void add_close_for_self_closing();
 
-    std::shared_ptr<const std::string> buffer_ = std::make_shared<const std::string>();
+    std::shared_ptr<const std::string> buffer_;
     std::vector<token> tokens_;
     std::vector<token> declarations_;
 };

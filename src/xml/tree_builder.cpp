@@ -158,7 +158,7 @@ private:
 
     // Any token soup: each element's end is looked up in the ends matched by word.
     bool build_matched(node& root) {
-        ends_ = match_ends(tokens_);
+        const std::vector<uint32_t> ends = match_ends(tokens_);
         bool result = true;
         std::vector<frame> stack;
         stack.push_back(start_element(root, 0, tokens_.size()));
@@ -171,7 +171,7 @@ private:
             const size_t index = current.next;
             const tag token = tokens_[index];
             if (token.kind == tag_kind::open) {
-                size_t last = ends_[index];
+                size_t last = ends[index];
                 if (last == no_end || last >= current.end) {
                     last = index;
                     result = false;
@@ -242,7 +242,6 @@ private:
 
     const lexer& tokens_;
     const std::shared_ptr<const void> source_;
-    std::vector<uint32_t> ends_;
 };
 
 bool node::build(const lexer& tokens) {
