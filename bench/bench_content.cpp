@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace orvik;
+
 namespace {
 
 const std::string& utf8_document() {

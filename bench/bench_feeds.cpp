@@ -1,7 +1,7 @@
 // The feed list at the size of a heavy user: 10,000 feeds in 500 folders. Loading the
 // file, filling the tree and saving it again should each stay well under 200 ms.
 
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 #include "feeds/opml2tree.h"
 #include "platform/tree_view.h"
 

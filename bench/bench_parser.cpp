@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 const std::string& document() {
@@ -21,9 +23,9 @@ const std::string& document() {
 void xml_scan_and_build(benchmark::State& state) {
     const std::string& doc = document();
     for (auto _ : state) {
-        orvikxml::lexer tokens;
+        orvik::xml::lexer tokens;
         tokens.read_text(doc); // copies the text, as reading a file would
-        orvikxml::node root;
+        orvik::xml::node root;
         root.build(tokens);
         benchmark::DoNotOptimize(root);
     }

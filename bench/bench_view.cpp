@@ -4,6 +4,7 @@
 
 #include "bench_data.h"
 #include "content/channel.h"
+#include "core/files.h"
 #include "platform/list_view.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
@@ -15,6 +16,8 @@
 #include <ctime>
 #include <filesystem>
 #include <vector>
+
+using namespace orvik;
 
 namespace {
 
@@ -89,7 +92,7 @@ struct counting_observer : platform::list_observer {
 void BM_FillList(benchmark::State& state) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "orvik-bench-view-feed.xml").string();
-    orvikxml::replace_file(path, feed_document());
+    orvik::replace_file(path, feed_document());
     rss2list filler;
     filler.show_author = filler.show_category = filler.show_date = true;
     filler.set_reference_date("14.12.2026 12:00:00");

@@ -11,8 +11,8 @@
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
 // shown at once), ORVIK_BENCH_TRACE (every selection's time).
 
-#include "app/qt/main_form.h"
-#include "app/qt/program_wide.h"
+#include "app/main_form.h"
+#include "app/program_wide.h"
 #include "bench_data.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
@@ -32,6 +32,8 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+using namespace orvik;
 
 namespace {
 

@@ -35,9 +35,9 @@ double peak_ratio(const std::string& doc) {
     double ratio = 0;
     std::thread([&] {
         const size_t before = heap_in_use();
-        orvikxml::lexer tokens;
+        orvik::xml::lexer tokens;
         tokens.read_text(doc);
-        orvikxml::node tree;
+        orvik::xml::node tree;
         tree.build(tokens);
         ratio = double(heap_in_use() - before) / double(doc.size());
     }).join();
@@ -47,7 +47,7 @@ double peak_ratio(const std::string& doc) {
 void ours(benchmark::State& state) {
     const std::string& doc = document(state.range(0));
     for (auto _ : state) {
-        orvikxml::node tree;
+        orvik::xml::node tree;
         tree.read_text(doc); // copies the text, as reading a file would
         benchmark::DoNotOptimize(tree);
     }
@@ -89,7 +89,7 @@ template <class Parse> void ours_over(benchmark::State& state, Parse other) {
         for (const bool run_ours : {ours_first, !ours_first}) {
             const double start = bench_data::thread_seconds();
             if (run_ours) {
-                orvikxml::node tree;
+                orvik::xml::node tree;
                 tree.read_text(doc);
                 benchmark::DoNotOptimize(tree);
             } else {

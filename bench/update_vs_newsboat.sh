@@ -15,58 +15,12 @@ runs=${3:-5}
 feeds=${4:-300}
 tool=$build/bin/orvik-tool
 [[ -x $tool ]] || { echo "no $tool" >&2; exit 1; }
-command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || { echo "nginx missing" >&2; exit 1; }
 command -v newsboat >/dev/null || { echo "newsboat missing" >&2; exit 1; }
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 
 work=$(mktemp -d)
 trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/www" "$work/logs"
-# nginx's workers drop root to an unprivileged user: they must be able to read the feeds.
-chmod 755 "$work"
-
-# Feeds of 20 items each, a few KB apiece.
-for ((f = 0; f < feeds; ++f)); do
-    {
-        echo '<?xml version="1.0" encoding="utf-8"?>'
-        echo "<rss version=\"2.0\"><channel><title>Feed $f</title><link>http://example.org/$f</link>"
-        echo "<lastBuildDate>Mon, 14 Dec 2026 10:00:00 GMT</lastBuildDate><description>Bench feed $f</description>"
-        for ((i = 0; i < 20; ++i)); do
-            echo "<item><title>Item $i of feed $f</title><link>http://example.org/$f/$i</link>"
-            echo "<pubDate>Mon, 14 Dec 2026 0$((i % 10)):00:00 GMT</pubDate><guid>http://example.org/$f/$i</guid>"
-            echo "<description>Some text of item $i, long enough to be worth compressing. Some text of item $i.</description></item>"
-        done
-        echo '</channel></rss>'
-    } > "$work/www/feed$f.xml"
-done
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-cat > "$work/nginx.conf" <<CONF
-worker_processes 2;
-pid $work/nginx.pid;
-error_log $work/logs/error.log;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    types { application/rss+xml xml; }
-    server {
-        listen 127.0.0.1:$port;
-        root $work/www;
-        etag on;
-        gzip on;
-        gzip_types application/rss+xml;
-        gzip_min_length 256;
-    }
-}
-CONF
-"$nginx_bin" -p "$work" -c "$work/nginx.conf"
-served=false
-for _ in $(seq 50); do
-    curl -sf "http://127.0.0.1:$port/feed0.xml" >/dev/null && { served=true; break; }
-    sleep 0.1
-done
-# An error page would be downloaded as fast as a feed and prove nothing.
-$served || { echo "nginx does not serve the feeds: $(cat "$work/logs/error.log")" >&2; exit 1; }
+write_bench_feeds "$work/www" "$feeds"
+port=$(serve_with_nginx "$work")
 
 make_orvik_home() { # $1: dir, $2: auto_release
     write_orvik_home "$1" "$threads" "$2" "$port" "$feeds"
@@ -76,16 +30,8 @@ make_newsboat_home() { # $1: dir
     for ((f = 0; f < feeds; ++f)); do echo "http://127.0.0.1:$port/feed$f.xml"; done > "$1/urls"
     printf 'reload-threads %s\nshow-read-feeds yes\n' "$threads" > "$1/config"
 }
-seconds() { # runs the command, prints its wall-clock seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
 orvik() { ORVIK_HOME=$1 "$tool" update --threads "$threads"; }
 newsboat_reload() { HOME=$1 newsboat -x reload -u "$1/urls" -C "$1/config" -c "$1/cache.db"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A times
 for ((r = 0; r < runs; ++r)); do

@@ -8,16 +8,16 @@ set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
                       Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg)
 
-file(GLOB orvik_app_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/qt/*.cpp)
-list(FILTER orvik_app_qt_sources EXCLUDE REGEX "/main\\.cpp$")
+file(GLOB orvik_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
+list(FILTER orvik_app_sources EXCLUDE REGEX "/main\\.cpp$")
 file(GLOB_RECURSE orvik_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
-add_library(orvik_app_qt STATIC ${orvik_app_qt_sources} ${orvik_resources})
-set_target_properties(orvik_app_qt PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(orvik_app_qt PUBLIC orvik_platform_qt orvik_extras orvik_browse orvik_net
-                      orvik_view orvik_feeds orvik_content orvik_app orvik_xml)
+add_library(orvik_app STATIC ${orvik_app_sources} ${orvik_resources})
+set_target_properties(orvik_app PROPERTIES AUTOMOC ON AUTORCC ON)
+target_link_libraries(orvik_app PUBLIC orvik_platform_qt orvik_browse orvik_net
+                      orvik_view orvik_feeds orvik_content orvik_core orvik_xml)
 
-add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/qt/main.cpp)
-target_link_libraries(orvik-rss PRIVATE orvik_app_qt)
+add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(orvik-rss PRIVATE orvik_app)
 
 # GUI tests run with their own main (a QApplication on the offscreen platform).
 file(GLOB orvik_gui_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/gui/*.cpp)
@@ -26,7 +26,7 @@ if(orvik_gui_test_sources)
     include(GoogleTest)
     add_executable(test_gui ${orvik_gui_test_sources})
     set_target_properties(test_gui PROPERTIES AUTOMOC ON)
-    target_link_libraries(test_gui PRIVATE orvik_app_qt Qt6::Test orvik_test_support
+    target_link_libraries(test_gui PRIVATE orvik_app Qt6::Test orvik_test_support
                           GTest::gmock GTest::gtest)
     target_compile_definitions(test_gui PRIVATE
         ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -45,7 +45,7 @@ if(TARGET PkgConfig::CPP_HTTPLIB)
     add_executable(bench_window ${PROJECT_SOURCE_DIR}/bench/bench_window.cpp
                                 ${PROJECT_SOURCE_DIR}/bench/bench_data.cpp)
     target_include_directories(bench_window PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-    target_link_libraries(bench_window PRIVATE orvik_app_qt PkgConfig::CPP_HTTPLIB)
+    target_link_libraries(bench_window PRIVATE orvik_app PkgConfig::CPP_HTTPLIB)
     foreach(mode startup select close)
         add_test(NAME bench_window_${mode} COMMAND bench_window ${mode})
         set_tests_properties(bench_window_${mode} PROPERTIES LABELS bench)

@@ -2,9 +2,9 @@
 // What the reading commands work on: the window's controls, the program's shared
 // objects and directories. Everything is owned elsewhere and outlives the commands.
 
-#include "app/locking.h"
-#include "app/settings.h"
 #include "browse/reading_window.h"
+#include "core/locking.h"
+#include "core/settings.h"
 #include "net/thread_pool.h"
 #include "platform/desktop.h"
 #include "platform/list_view.h"
@@ -14,10 +14,10 @@
 #include <functional>
 #include <string>
 
+namespace orvik {
+
 class rss2html;
 class rss2list;
-
-namespace orvik {
 
 class opml2tree;
 

@@ -1,12 +1,12 @@
 #include "browse/feed_viewer.h"
 
-#include "app/program.h"
 #include "browse/placeholder_pages.h"
 #include "content/addresses.h"
 #include "content/date_parser.h"
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
 #include "view/rss2html.h"

@@ -1,12 +1,12 @@
 // The commands of the news list and the tree: opening and copying links, walking from
 // item to item and feed to feed, going back, sorting, colours, and the mouse and keys.
 
-#include "app/program.h"
 #include "browse/feed_viewer.h"
 #include "content/addresses.h"
 #include "content/date_parser.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
 #include "view/rss2list.h"

@@ -8,8 +8,8 @@ namespace orvik {
 
 namespace {
 
-orvikxml::node heading(const char* level, std::string text) {
-    orvikxml::node element(level);
+orvik::xml::node heading(const char* level, std::string text) {
+    orvik::xml::node element(level);
     element.attr("align").value = "center";
     element.set_text(std::move(text));
     return element;
@@ -19,10 +19,10 @@ orvikxml::node heading(const char* level, std::string text) {
 
 std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
                              const std::string& page_style) {
-    orvikxml::node html("html");
+    orvik::xml::node html("html");
     if (!page_style.empty())
         html.child("head").child("style").set_text(page_style);
-    orvikxml::node& body = html.add(orvikxml::node("body"));
+    orvik::xml::node& body = html.add(orvik::xml::node("body"));
     switch (kind) {
     case placeholder::updating:
         body.add(

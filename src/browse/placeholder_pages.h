@@ -5,9 +5,9 @@
 
 #include <string>
 
-class rss2html;
-
 namespace orvik {
+
+class rss2html;
 
 enum class placeholder { updating, folder, not_loaded };
 

@@ -4,7 +4,7 @@
 // bar, the list's visibility and a few questions to the user. The Qt main window
 // implements it; the tests use a fake. Main thread only.
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/web_view.h"
 
 #include <cstddef>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace orvik {
+
 namespace {
 
 constexpr std::string_view plain_scheme = "http://";
@@ -105,3 +107,5 @@ std::string convert_blog_url(std::string_view address) {
     }
     return std::string(address);
 }
+
+} // namespace orvik

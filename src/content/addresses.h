@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // Host of the blog service's mobile reading pages, used by convert_blog_url.
 inline constexpr std::string_view blog_mobile_host = "https://m.livejournal.com";
 
@@ -17,3 +19,5 @@ std::string site_name(std::string_view address);
 // A blog service address (user feed or post) as its mobile reading address; any other
 // address is returned unchanged.
 std::string convert_blog_url(std::string_view address);
+
+} // namespace orvik

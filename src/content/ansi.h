@@ -5,5 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // The windows-1251 bytes of a UTF-8 text, as utf8_to_ansi gives them: ansi("Лента").
 std::string ansi(std::string_view utf8);
+
+} // namespace orvik

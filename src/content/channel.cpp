@@ -3,6 +3,8 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 
+namespace orvik {
+
 namespace {
 
 template <typename Decode> void decode_fields(channel_t& channel, Decode decode) {
@@ -37,3 +39,5 @@ void channel_t::decode_channel_entities() {
 void channel_t::decode_channel_markup_entities() {
     decode_fields(*this, [](std::string& text) { decode_markup_entities_in_place(text); });
 }
+
+} // namespace orvik

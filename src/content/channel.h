@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-namespace orvikxml {
+namespace orvik {
+
+namespace xml {
 class lexer;
 class node;
-} // namespace orvikxml
+} // namespace xml
 
 struct item_t {
     std::string date; // as written; read with date_parser
@@ -44,11 +46,11 @@ struct channel_t {
     // Parses a document held in memory without clearing first; returns the item count.
     size_t parse_text(std::string text);
     // Takes the encoding, builds the tree and extracts; returns the item count.
-    size_t parse(const orvikxml::lexer& tokens);
+    size_t parse(const orvik::xml::lexer& tokens);
     // Extracts from a tree that is already built (no encoding work); returns the count.
-    size_t parse_element(orvikxml::node& root);
+    size_t parse_element(orvik::xml::node& root);
     // Strips the prefixes of the tree's names, then reads the header and the items.
-    size_t extract(orvikxml::node& root);
+    size_t extract(orvik::xml::node& root);
 
     void add_item(const item_t& item) { items.push_back(item); }
     // Throws std::out_of_range for an index past the end.
@@ -65,3 +67,5 @@ struct channel_t {
     // The same with the reduced tables used for text put into HTML pages.
     void decode_channel_markup_entities();
 };
+
+} // namespace orvik

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace orvik {
+
 namespace {
 
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
@@ -120,3 +122,5 @@ std::string detect_charset(std::string_view document) {
     charset_statistics statistics;
     return detect_charset(document, statistics);
 }
+
+} // namespace orvik

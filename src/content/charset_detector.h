@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // What detect_charset counted and concluded.
 struct charset_statistics {
     // 0 windows-1251, 1 cp866, 2 koi8-r, 3 utf-8, 4 utf-16 (little-endian), 5 unknown.
@@ -31,3 +33,5 @@ std::string_view charset_name(unsigned type);
 
 // How well the counted frequencies match reference table `table` (0-9); 0 for no match.
 double charset_score(const charset_statistics& statistics, size_t table);
+
+} // namespace orvik

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace orvik {
+
 namespace {
 
 // Letter frequencies of Russian after the frequency table of the Russian National Corpus
@@ -124,3 +126,5 @@ constexpr std::array<byte_distribution, charset_table_count> reference_tables = 
 const std::array<byte_distribution, charset_table_count>& charset_reference_tables() {
     return reference_tables;
 }
+
+} // namespace orvik

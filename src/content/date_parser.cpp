@@ -6,6 +6,8 @@
 #include <ctime>
 #include <optional>
 
+namespace orvik {
+
 namespace {
 
 // A field of the source text: 1-based position and length; length 0 means absent.
@@ -272,3 +274,5 @@ bool item_is_newer(const item_t& a, const item_t& b) {
     const date_time value_b = date_b.parsed() ? date_b.value() : 0;
     return value_a > value_b;
 }
+
+} // namespace orvik

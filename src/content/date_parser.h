@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 struct item_t;
 
 class date_parser {
@@ -46,3 +48,5 @@ int compare_date_texts(std::string_view a, std::string_view b);
 
 // Whether a's date reads later than b's; an unreadable date counts as the oldest.
 bool item_is_newer(const item_t& a, const item_t& b);
+
+} // namespace orvik

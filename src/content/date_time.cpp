@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace orvik {
+
 namespace {
 
 using namespace std::chrono;
@@ -112,3 +114,5 @@ std::optional<date_time> read_date_text(std::string_view text) {
         return std::nullopt;
     return make_date_time(*y, *m, *d, *hour, *minute, *second);
 }
+
+} // namespace orvik

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 using date_time = double;
 
 inline constexpr date_time one_hour = 1.0 / 24;
@@ -26,3 +28,5 @@ std::string format_date_text(date_time value);
 
 // Reads exactly the two shapes `format_date_text` writes; nullopt for anything else.
 std::optional<date_time> read_date_text(std::string_view text);
+
+} // namespace orvik

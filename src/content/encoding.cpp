@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace orvik {
+
 namespace {
 
 using byte_table = std::array<unsigned char, 256>;
@@ -241,3 +243,5 @@ void lower_case(std::string& text) {
 char lower_case(char byte) {
     return static_cast<char>(lower_case_table[static_cast<unsigned char>(byte)]);
 }
+
+} // namespace orvik

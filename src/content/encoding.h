@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // Decodes UTF-8 and encodes windows-1251. A character windows-1251 lacks becomes "?",
 // and so does each bad UTF-8 sequence (cut, overlong, surrogate, lone continuation byte).
 std::string utf8_to_ansi(std::string_view utf8);
@@ -25,3 +27,5 @@ void koi8r_to_1251(char* text);
 void lower_case(std::string& text);
 // The lower-case form of one windows-1251 byte.
 char lower_case(char byte);
+
+} // namespace orvik

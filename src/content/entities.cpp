@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+namespace orvik {
+
 namespace {
 
 struct entity_tables {
@@ -161,3 +163,5 @@ std::string escape_xml(std::string_view text) {
         p = special + 1;
     }
 }
+
+} // namespace orvik

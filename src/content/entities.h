@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // Replaces the named and decimal references the program knows (HTML names such as
 // "&amp;", "&laquo;", codes such as "&#1040;") by their windows-1251 bytes. Unknown
 // names, hexadecimal references and "&" without a later ";" stay as they are; the
@@ -23,3 +25,5 @@ void decode_markup_entities_in_place(std::string& text, bool keep_non_ascii = fa
 
 // "<", ">", double quote, "&" and apostrophe as references; every other byte as it is.
 std::string escape_xml(std::string_view text);
+
+} // namespace orvik

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace orvik {
+
 namespace {
 
 // Names of HTML entities with their windows-1251 characters. "nbsp" is a plain space
@@ -104,3 +106,5 @@ std::span<const named_entity> markup_named_entities() {
 std::span<const numeric_entity> markup_numeric_entities() {
     return markup_numeric;
 }
+
+} // namespace orvik

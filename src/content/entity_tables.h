@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+namespace orvik {
+
 struct named_entity {
     std::string_view name;
     char replacement;
@@ -19,3 +21,5 @@ std::span<const named_entity> full_named_entities();
 std::span<const numeric_entity> full_numeric_entities();
 std::span<const named_entity> markup_named_entities();
 std::span<const numeric_entity> markup_numeric_entities();
+
+} // namespace orvik

@@ -4,25 +4,27 @@
 
 #include <vector>
 
+namespace orvik {
+
 namespace {
 
-std::string attribute_value(const orvikxml::node& element, std::string_view name) {
+std::string attribute_value(const orvik::xml::node& element, std::string_view name) {
     const auto found = element.find_attribute(name);
     return found == element.attributes_end() ? std::string() : found->value;
 }
 
-orvikxml::node list_item(const orvikxml::node& outline, std::string_view pages_directory) {
-    orvikxml::node item("li");
+orvik::xml::node list_item(const orvik::xml::node& outline, std::string_view pages_directory) {
+    orvik::xml::node item("li");
     item.set_attr({"type", "disk"});
     const std::string title = attribute_value(outline, "title");
     const std::string feed_url = attribute_value(outline, "xmlUrl");
     if (!feed_url.empty()) {
-        orvikxml::node link("a");
+        orvik::xml::node link("a");
         link.set_attr({"href", std::string(pages_directory) + page_file_name(feed_url)});
         link.set_text(title);
         item.add(link);
     } else {
-        orvikxml::node heading("h2");
+        orvik::xml::node heading("h2");
         heading.set_text(title);
         item.add(heading);
     }
@@ -30,18 +32,19 @@ orvikxml::node list_item(const orvikxml::node& outline, std::string_view pages_d
 }
 
 // The element an element of the feed list becomes, without its children.
-orvikxml::node converted(const orvikxml::node& element, std::string_view pages_directory) {
-    return element.name() == "outline" ? list_item(element, pages_directory) : orvikxml::node();
+orvik::xml::node converted(const orvik::xml::node& element, std::string_view pages_directory) {
+    return element.name() == "outline" ? list_item(element, pages_directory) : orvik::xml::node();
 }
 
 } // namespace
 
-orvikxml::node feed_list_outline(const orvikxml::node& element, std::string_view pages_directory) {
-    orvikxml::node result = converted(element, pages_directory);
+orvik::xml::node feed_list_outline(const orvik::xml::node& element,
+                                   std::string_view pages_directory) {
+    orvik::xml::node result = converted(element, pages_directory);
     // Depth-first with a stack of our own: an imported feed list may nest very deeply.
     struct level {
-        orvikxml::node::const_iterator next, end;
-        orvikxml::node* target;
+        orvik::xml::node::const_iterator next, end;
+        orvik::xml::node* target;
     };
     std::vector<level> stack{{element.begin(), element.end(), &result}};
     while (!stack.empty()) {
@@ -50,9 +53,11 @@ orvikxml::node feed_list_outline(const orvikxml::node& element, std::string_view
             stack.pop_back();
             continue;
         }
-        const orvikxml::node& child = *top.next++;
-        orvikxml::node& added = top.target->child("ul").add(converted(child, pages_directory));
+        const orvik::xml::node& child = *top.next++;
+        orvik::xml::node& added = top.target->child("ul").add(converted(child, pages_directory));
         stack.push_back({child.begin(), child.end(), &added});
     }
     return result;
 }
+
+} // namespace orvik

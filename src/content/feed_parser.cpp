@@ -12,9 +12,11 @@
 #include <array>
 #include <initializer_list>
 
+namespace orvik {
+
 namespace {
 
-using orvikxml::node;
+using orvik::xml::node;
 
 // The short description above the full text, as a small italic quotation.
 constexpr std::string_view quote_open = R"(<blockquote><i><font size="-1">)";
@@ -150,7 +152,7 @@ std::string item_author(const item_children& children) {
     if (children[creator_field])
         return std::string(children.text(creator_field));
     if (node* author = children[author_field]) {
-        const auto name = orvikxml::trimmed_view(author->text(), " ");
+        const auto name = orvik::xml::trimmed_view(author->text(), " ");
         if (!name.empty())
             return std::string(name);
         // Atom: the author's name element.
@@ -226,20 +228,20 @@ void channel_t::clear() {
 bool channel_t::parse_file(const std::string& path) {
     clear();
     std::string text;
-    if (!orvikxml::read_text_file(path, text))
+    if (!orvik::xml::read_text_file(path, text))
         return false;
     parse_text(std::move(text));
     return true;
 }
 
 size_t channel_t::parse_text(std::string text) {
-    orvikxml::lexer tokens;
+    orvik::xml::lexer tokens;
     // A scan that stops early (a document cut short) still gives the tokens before.
     tokens.read_text(std::move(text));
     return parse(tokens);
 }
 
-size_t channel_t::parse(const orvikxml::lexer& tokens) {
+size_t channel_t::parse(const orvik::xml::lexer& tokens) {
     encoding = tokens.encoding();
     if (encoding.empty())
         encoding = detect_charset(tokens.buffer());
@@ -277,3 +279,5 @@ size_t channel_t::extract(node& root) {
     }
     return items.size();
 }
+
+} // namespace orvik

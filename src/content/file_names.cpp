@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace orvik {
+
 namespace {
 
 // File systems take names of up to 255 bytes; the longest extension is ".html".
@@ -29,7 +31,7 @@ std::string shortened(const std::string& name) {
     return name.substr(0, kept_prefix) + suffix;
 }
 
-std::string xml_url_of(const orvikxml::node& outline) {
+std::string xml_url_of(const orvik::xml::node& outline) {
     const auto found = outline.find_attribute("xmlUrl");
     return found == outline.attributes_end() ? std::string() : found->value;
 }
@@ -69,10 +71,12 @@ std::string page_file_name(std::string_view url) {
     return url_to_file_name(url) + ".html";
 }
 
-std::string document_file_name(const orvikxml::node& outline) {
+std::string document_file_name(const orvik::xml::node& outline) {
     return document_file_name(xml_url_of(outline));
 }
 
-std::string page_file_name(const orvikxml::node& outline) {
+std::string page_file_name(const orvik::xml::node& outline) {
     return page_file_name(xml_url_of(outline));
 }
+
+} // namespace orvik

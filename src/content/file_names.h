@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace orvikxml {
+namespace orvik {
+
+namespace xml {
 class node;
-}
+} // namespace xml
 
 // The base name: references decoded, a leading "http://" dropped, and "/", ":", ";",
 // "?", "&", "%" (and zero bytes) replaced by ".". A name too long for a file system
@@ -20,5 +22,7 @@ std::string document_file_name(std::string_view url);
 std::string page_file_name(std::string_view url);
 
 // The same for an "outline" element of the feed list, from its "xmlUrl" attribute.
-std::string document_file_name(const orvikxml::node& outline);
-std::string page_file_name(const orvikxml::node& outline);
+std::string document_file_name(const orvik::xml::node& outline);
+std::string page_file_name(const orvik::xml::node& outline);
+
+} // namespace orvik

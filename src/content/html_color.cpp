@@ -1,5 +1,7 @@
 #include "content/html_color.h"
 
+namespace orvik {
+
 namespace {
 
 int hex_digit(char c) {
@@ -27,3 +29,5 @@ int32_t parse_html_color(std::string_view text) {
     }
     return color;
 }
+
+} // namespace orvik

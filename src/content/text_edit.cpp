@@ -1,5 +1,7 @@
 #include "content/text_edit.h"
 
+namespace orvik {
+
 void replace_all_from(std::string& text, std::string_view search, std::string_view replacement,
                       size_t start) {
     if (search.empty() || start > text.size())
@@ -24,3 +26,5 @@ void strip_prefix(std::string& text, std::string_view prefix) {
     if (std::string_view(text).starts_with(prefix))
         text.erase(0, prefix.size());
 }
+
+} // namespace orvik

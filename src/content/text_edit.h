@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // Replaces every occurrence of `search` found from `start` on, continuing after each
 // inserted replacement (so a replacement is never searched again). An empty search
 // text or a start beyond the end changes nothing.
@@ -13,3 +15,5 @@ void replace_all_from(std::string& text, std::string_view search, std::string_vi
 
 // Removes `prefix` when the text begins with it.
 void strip_prefix(std::string& text, std::string_view prefix);
+
+} // namespace orvik

@@ -1,19 +1,20 @@
 #include "feeds/feed.h"
 
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 #include "feeds/interval.h"
 
 namespace orvik {
 
 namespace {
 
-void read_attribute(const orvikxml::node& element, std::string_view name, nullable_string& field) {
+void read_attribute(const orvik::xml::node& element, std::string_view name,
+                    nullable_string& field) {
     const auto found = element.find_attribute(name);
     if (found != element.attributes_end())
         field = found->value;
 }
 
-void write_attribute(orvikxml::node& element, const char* name, const nullable_string& field) {
+void write_attribute(orvik::xml::node& element, const char* name, const nullable_string& field) {
     if (field.has_content())
         element.set_attr({name, field.value()});
 }
@@ -28,11 +29,11 @@ nullable_string interval_for_file(const nullable_string& interval) {
 
 } // namespace
 
-feed_t::feed_t(const orvikxml::node& outline, const secret_store& secrets) {
+feed_t::feed_t(const orvik::xml::node& outline, const secret_store& secrets) {
     read(outline, secrets);
 }
 
-void feed_t::read(const orvikxml::node& outline, const secret_store& secrets) {
+void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) {
     read_attribute(outline, "title", title);
     if (!title.is_set())
         read_attribute(outline, "text", title);
@@ -55,7 +56,7 @@ void feed_t::read(const orvikxml::node& outline, const secret_store& secrets) {
     }
 }
 
-void feed_t::write(orvikxml::node& outline, const secret_store& secrets) const {
+void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const {
     outline.set_name("outline");
     write_attribute(outline, "title", title);
     write_attribute(outline, "text", title);
@@ -76,7 +77,7 @@ void feed_t::write(orvikxml::node& outline, const secret_store& secrets) const {
 
 // A clear-text password from an old file is protected at the first save; one that
 // cannot be protected is left out rather than written in clear.
-void feed_t::write_password(orvikxml::node& outline, const secret_store& secrets) const {
+void feed_t::write_password(orvik::xml::node& outline, const secret_store& secrets) const {
     if (password.is_set() && secret_store::is_protected(stored_password_) &&
         secrets.keeps(stored_password_, password.value()))
         outline.set_attr({"password", stored_password_});

@@ -18,15 +18,15 @@ class feed_t : public platform::node_data {
 public:
     feed_t() = default;
     // Reads the element; a protected password is revealed with `secrets`.
-    feed_t(const orvikxml::node& outline, const secret_store& secrets);
+    feed_t(const orvik::xml::node& outline, const secret_store& secrets);
 
     // Takes "title" (or "text" when there is no "title") and each other attribute that
     // exists, as the element holds it.
-    void read(const orvikxml::node& outline, const secret_store& secrets);
+    void read(const orvik::xml::node& outline, const secret_store& secrets);
     // Names the element "outline" and sets every field that is set and not empty, in the
     // file's attribute order; the password is written protected (left out when it cannot
     // be protected), the interval in its locale form.
-    void write(orvikxml::node& outline, const secret_store& secrets) const;
+    void write(orvik::xml::node& outline, const secret_store& secrets) const;
 
     // The group named by `group`, found in the list's group table; not owned.
     group_t* group_ref = nullptr;
@@ -58,7 +58,7 @@ public:
     nullable_string ETag;
 
 private:
-    void write_password(orvikxml::node& outline, const secret_store& secrets) const;
+    void write_password(orvik::xml::node& outline, const secret_store& secrets) const;
 
     // The password as the file had it, written back unchanged while it still stands for
     // the clear text (or could not be revealed at all, so that a lost key loses nothing).

@@ -1,6 +1,6 @@
 #include "feeds/feed_list_files.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 namespace orvik {
 
-void group_t::read(const orvikxml::node& element) {
+void group_t::read(const orvik::xml::node& element) {
     if (const auto name_attribute = element.find_attribute("name");
         name_attribute != element.attributes_end())
         name = name_attribute->value;
@@ -12,14 +12,14 @@ void group_t::read(const orvikxml::node& element) {
                 : -1;
 }
 
-void group_t::write(orvikxml::node& element) const {
+void group_t::write(orvik::xml::node& element) const {
     element.set_name(element_name());
     element.set_attr({"name", name});
     element.set_attr({"color", std::to_string(color)});
 }
 
-orvikxml::node group_t::to_element() const {
-    orvikxml::node element;
+orvik::xml::node group_t::to_element() const {
+    orvik::xml::node element;
     write(element);
     return element;
 }

@@ -19,7 +19,7 @@ std::string format_interval(double days) {
 }
 
 std::optional<double> read_interval(std::string_view text) {
-    std::string number(orvikxml::trimmed_view(text, " \t\n\r"));
+    std::string number(orvik::xml::trimmed_view(text, " \t\n\r"));
     if (!number.empty() && number[0] == '+')
         number.erase(0, 1);
     for (char& c : number)

@@ -1,9 +1,10 @@
 #include "feeds/opml2tree.h"
 
-#include "app/secret_store.h"
 #include "content/date_time.h"
 #include "content/encoding.h"
 #include "content/feed_list_outline.h"
+#include "core/files.h"
+#include "core/secret_store.h"
 #include "feeds/feed_node.h"
 #include "xml/lexer.h"
 #include "xml/text.h"
@@ -18,9 +19,9 @@ namespace {
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 // Copies that share nothing with the original (copies of a node share its lists).
-orvikxml::node deep_copy(const orvikxml::node& original) {
-    orvikxml::node copy;
-    std::vector<std::pair<const orvikxml::node*, orvikxml::node*>> pending{{&original, &copy}};
+orvik::xml::node deep_copy(const orvik::xml::node& original) {
+    orvik::xml::node copy;
+    std::vector<std::pair<const orvik::xml::node*, orvik::xml::node*>> pending{{&original, &copy}};
     while (!pending.empty()) {
         const auto [from, to] = pending.back();
         pending.pop_back();
@@ -29,8 +30,8 @@ orvikxml::node deep_copy(const orvikxml::node& original) {
         to->set_text_kind(from->text_kind());
         for (auto a = from->attributes_begin(); a != from->attributes_end(); ++a)
             to->attr(a->name).value = a->value;
-        for (const orvikxml::node& child : *from)
-            pending.emplace_back(&child, &to->add(orvikxml::node()));
+        for (const orvik::xml::node& child : *from)
+            pending.emplace_back(&child, &to->add(orvik::xml::node()));
     }
     return copy;
 }
@@ -69,7 +70,7 @@ void opml2tree::reset_document(const std::string& path) {
 
 bool opml2tree::load(const std::string& path) {
     reset_document(path);
-    orvikxml::lexer tokens;
+    orvik::xml::lexer tokens;
     if (!tokens.load(path))
         return false;
     std::string encoding = tokens.encoding();
@@ -100,7 +101,7 @@ void opml2tree::read_groups() {
     const auto groups = head->find("groups");
     if (groups == head->end())
         return;
-    for (const orvikxml::node& element : *groups)
+    for (const orvik::xml::node& element : *groups)
         if (element.name() == "group") {
             auto group = std::make_unique<group_t>(element);
             const std::string name = group->name;
@@ -124,12 +125,12 @@ void opml2tree::fill() {
 }
 
 // Depth first with an explicit stack: lists from elsewhere may nest very deeply.
-void opml2tree::add_outlines(orvikxml::node& body) {
+void opml2tree::add_outlines(orvik::xml::node& body) {
     struct level {
-        orvikxml::node::const_iterator next, end;
+        orvik::xml::node::const_iterator next, end;
         platform::tree_node* parent;
     };
-    const orvikxml::node& top = body;
+    const orvik::xml::node& top = body;
     std::vector<level> pending{{top.begin(), top.end(), nullptr}};
     while (!pending.empty()) {
         level& current = pending.back();
@@ -137,7 +138,7 @@ void opml2tree::add_outlines(orvikxml::node& body) {
             pending.pop_back();
             continue;
         }
-        const orvikxml::node& outline = *current.next++;
+        const orvik::xml::node& outline = *current.next++;
         if (outline.name() != "outline")
             continue;
         platform::tree_node& node = add_node(current.parent, outline);
@@ -147,7 +148,7 @@ void opml2tree::add_outlines(orvikxml::node& body) {
 }
 
 platform::tree_node& opml2tree::add_node(platform::tree_node* parent,
-                                         const orvikxml::node& outline) {
+                                         const orvik::xml::node& outline) {
     auto record = std::make_unique<feed_t>(outline, *secrets_);
     record->group_ref = record->group.is_set() ? find_group(record->group.value()) : nullptr;
     if (!record->group_ref)
@@ -176,17 +177,17 @@ bool opml2tree::save(const std::string& path, bool utf8) {
     std::string content = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
     content += utf8 ? ansi_to_utf8(text) : text;
-    if (!orvikxml::write_text_file(path.empty() ? file_name_ : path, content))
+    if (!write_text_file(path.empty() ? file_name_ : path, content))
         return false;
     set_modified(false);
     return true;
 }
 
 void opml2tree::write_body() {
-    orvikxml::node& body = document_.child("body");
+    orvik::xml::node& body = document_.child("body");
     body.clear();
     if (!groups_.empty()) {
-        orvikxml::node& groups = document_.child("head").child("groups");
+        orvik::xml::node& groups = document_.child("head").child("groups");
         groups.clear();
         for (const auto& [name, group] : groups_)
             groups.add(group->to_element());
@@ -195,13 +196,13 @@ void opml2tree::write_body() {
     for (size_t i = 0; i < tree_->top_count(); ++i) {
         const platform::tree_node& node = *tree_->top(i);
         if (record_of(node))
-            write_outline(node, body.add(orvikxml::node()));
+            write_outline(node, body.add(orvik::xml::node()));
     }
 }
 
 // Each node's outline holds its children's outlines; walked with an explicit stack.
-void opml2tree::write_outline(const platform::tree_node& top, orvikxml::node& top_element) const {
-    std::vector<std::pair<const platform::tree_node*, orvikxml::node*>> pending{
+void opml2tree::write_outline(const platform::tree_node& top, orvik::xml::node& top_element) const {
+    std::vector<std::pair<const platform::tree_node*, orvik::xml::node*>> pending{
         {&top, &top_element}};
     while (!pending.empty()) {
         const auto [node, element] = pending.back();
@@ -215,23 +216,23 @@ void opml2tree::write_outline(const platform::tree_node& top, orvikxml::node& to
         if (!node->has_children())
             continue;
         element->set_attr({"expanded", node->expanded() ? "true" : "false"});
-        std::vector<orvikxml::node*> children;
+        std::vector<orvik::xml::node*> children;
         for (size_t i = 0; i < node->child_count(); ++i)
-            children.push_back(&element->add(orvikxml::node()));
+            children.push_back(&element->add(orvik::xml::node()));
         for (size_t i = node->child_count(); i-- > 0;)
             pending.emplace_back(node->child(i), children[i]);
     }
 }
 
-bool opml2tree::import(const orvikxml::node& other) {
+bool opml2tree::import(const orvik::xml::node& other) {
     if (modified())
         save();
-    orvikxml::node source = other;
+    orvik::xml::node source = other;
     const auto other_body = source.find("body");
     if (other_body == source.end())
         return false;
-    orvikxml::node& body = document_.child("body");
-    for (const orvikxml::node& outline : *other_body)
+    orvik::xml::node& body = document_.child("body");
+    for (const orvik::xml::node& outline : *other_body)
         if (outline.name() == "outline")
             body.add(deep_copy(outline));
     fill();
@@ -245,11 +246,11 @@ void opml2tree::touch_head_date() {
 }
 
 std::string opml2tree::to_html(const std::string& style, const std::string& pages_dir) {
-    orvikxml::node html("html");
+    orvik::xml::node html("html");
     if (!style.empty())
         html.child("head").child("style").set_text(style);
     const auto body = document_.find("body");
-    const orvikxml::node list_body = body != document_.end() ? *body : orvikxml::node("body");
+    const orvik::xml::node list_body = body != document_.end() ? *body : orvik::xml::node("body");
     html.child("body").add(feed_list_outline(list_body, pages_dir));
     return html.to_string("    ", "");
 }

@@ -5,7 +5,7 @@
 // and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree>
 // to combine it with other steps).
 
-#include "app/locking.h"
+#include "core/locking.h"
 #include "feeds/feed.h"
 #include "feeds/group.h"
 #include "platform/tree_view.h"
@@ -48,7 +48,7 @@ public:
     bool save(const std::string& path = "", bool utf8 = false);
     // Saves when modified, appends the other document's body outlines, fills the tree
     // again and saves; false when the other document has no body or a save failed.
-    bool import(const orvikxml::node& other);
+    bool import(const orvik::xml::node& other);
     // head/dateModified := the current local date and time in the date text form.
     void touch_head_date();
     // An HTML page listing the body of the last load or save, with the style sheet text
@@ -60,8 +60,8 @@ public:
 
     const std::string& file_name() const { return file_name_; }
     void set_file_name(std::string path) { file_name_ = std::move(path); }
-    orvikxml::node& document() { return document_; }
-    const orvikxml::node& document() const { return document_; }
+    orvik::xml::node& document() { return document_; }
+    const orvik::xml::node& document() const { return document_; }
     // The group of that name, or null.
     group_t* find_group(const std::string& name) const;
     const std::map<std::string, std::unique_ptr<group_t>>& groups() const { return groups_; }
@@ -70,16 +70,16 @@ public:
 private:
     void reset_document(const std::string& path);
     void read_groups();
-    void add_outlines(orvikxml::node& body);
-    platform::tree_node& add_node(platform::tree_node* parent, const orvikxml::node& outline);
+    void add_outlines(orvik::xml::node& body);
+    platform::tree_node& add_node(platform::tree_node* parent, const orvik::xml::node& outline);
     void write_body();
-    void write_outline(const platform::tree_node& node, orvikxml::node& element) const;
+    void write_outline(const platform::tree_node& node, orvik::xml::node& element) const;
 
     std::shared_ptr<const secret_store> secrets_;
     std::string file_name_;
     platform::tree_view* tree_ = nullptr;
     std::map<std::string, std::unique_ptr<group_t>> groups_;
-    orvikxml::node document_{"opml"};
+    orvik::xml::node document_{"opml"};
     bool modified_ = false;
 };
 

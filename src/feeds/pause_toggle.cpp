@@ -1,6 +1,6 @@
 #include "feeds/pause_toggle.h"
 
-#include "app/locking.h"
+#include "core/locking.h"
 #include "feeds/feed_node.h"
 
 namespace orvik {

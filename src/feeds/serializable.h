@@ -13,9 +13,9 @@ public:
     virtual ~serializable() = default;
 
     const std::string& element_name() const { return element_name_; }
-    virtual void read(const orvikxml::node& element) = 0;
+    virtual void read(const orvik::xml::node& element) = 0;
     // Names the element and sets the record's attributes on it.
-    virtual void write(orvikxml::node& element) const = 0;
+    virtual void write(orvik::xml::node& element) const = 0;
 
 private:
     std::string element_name_;

@@ -3,6 +3,7 @@
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "core/files.h"
 #include "feeds/feed_node.h"
 #include "net/download_checks.h"
 #include "view/rss2html.h"
@@ -29,15 +30,6 @@ constexpr curl_off_t content_test_end = 10000;
 const std::string& unchanged_message() {
     static const std::string text = ansi("Канал не обновлялся.");
     return text;
-}
-
-// Writes out everything waiting for the file system that holds `dir`.
-void flush_file_system(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::syncfs(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -252,9 +244,8 @@ void download_worker::store_feed(feed_t& record, const std::string& body) {
     // A document or page that cannot be written is a failure, never "updated". Both are
     // flushed once at the end of the run: a flush per file would cost more than the download.
     files_stored_ = true;
-    if (!orvikxml::write_text_file(document_path, body + "\n", orvikxml::durability::deferred) ||
-        !orvikxml::replace_file(page_path, generator_->page_bytes(),
-                                orvikxml::durability::deferred))
+    if (!write_text_file(document_path, body + "\n", durability::deferred) ||
+        !replace_file(page_path, generator_->page_bytes(), durability::deferred))
         throw std::runtime_error("cannot write the feed's files");
     if (new_etag_)
         record.ETag = *new_etag_;

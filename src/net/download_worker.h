@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
-class rss2html;
-
 namespace orvik {
+
+class rss2html;
 
 // What every worker of a pool shares with the main window. Outlives the pool.
 struct download_context {

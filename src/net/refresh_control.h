@@ -5,9 +5,9 @@
 // thread only; the pool is reached under its lock, one operation at a time (the scheduler
 // holds it for its whole tick).
 
-#include "app/locking.h"
-#include "app/settings.h"
 #include "content/date_time.h"
+#include "core/locking.h"
+#include "core/settings.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "net/thread_pool.h"
@@ -19,9 +19,9 @@
 #include <functional>
 #include <string>
 
-class rss2html;
-
 namespace orvik {
+
+class rss2html;
 
 struct refresh_parts {
     platform::tree_view* tree = nullptr;          // the feed tree; required

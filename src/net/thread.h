@@ -3,7 +3,7 @@
 // stop request and pause/resume at the safe points the run chooses. The download worker
 // derives from it and supplies run(); the pool only uses what is declared here.
 
-#include "app/locking.h"
+#include "core/locking.h"
 #include "net/orvikcurl.h"
 
 #include <atomic>

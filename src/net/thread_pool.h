@@ -3,8 +3,8 @@
 // share with the main window. One pool lives for the whole run; it is reached through
 // pool_ref(), under the pool lock. The pool owns the process-wide libcurl initialisation.
 
-#include "app/locking.h"
-#include "app/settings.h"
+#include "core/locking.h"
+#include "core/settings.h"
 #include "net/thread.h"
 #include "platform/tree_node.h"
 

@@ -8,16 +8,18 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace orvik {
+
 namespace {
 
-int print_charset(const orvik_tool::arguments& args) {
+int print_charset(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: orvik-tool charset FILE\n");
         return 1;
     }
     std::string bytes;
     std::error_code error;
-    if (std::filesystem::is_directory(args[0], error) || !orvikxml::read_file(args[0], bytes)) {
+    if (std::filesystem::is_directory(args[0], error) || !orvik::xml::read_file(args[0], bytes)) {
         std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
         return 1;
     }
@@ -25,6 +27,8 @@ int print_charset(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration charset_command("charset", "FILE", print_charset);
+const orvik::tool::registration charset_command("charset", "FILE", print_charset);
 
 } // namespace
+
+} // namespace orvik

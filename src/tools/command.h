@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvik_tool {
+namespace orvik::tool {
 
 using arguments = std::vector<std::string>;
 // Returns the process exit status.
@@ -24,4 +24,4 @@ struct registration {
 
 const std::vector<command>& commands();
 
-} // namespace orvik_tool
+} // namespace orvik::tool

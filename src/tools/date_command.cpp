@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 
+namespace orvik {
+
 namespace {
 
-int print_date(const orvik_tool::arguments& args) {
+int print_date(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: orvik-tool date TEXT\n");
         return 1;
@@ -19,6 +21,8 @@ int print_date(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration date_command("date", "TEXT", print_date);
+const orvik::tool::registration date_command("date", "TEXT", print_date);
 
 } // namespace
+
+} // namespace orvik

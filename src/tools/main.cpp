@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace orvik_tool {
+namespace orvik::tool {
 
 namespace {
 std::vector<command>& registry() {
@@ -22,10 +22,10 @@ const std::vector<command>& commands() {
     return registry();
 }
 
-} // namespace orvik_tool
+} // namespace orvik::tool
 
 int main(int argc, char** argv) {
-    using namespace orvik_tool;
+    using namespace orvik::tool;
     auto all = commands();
     std::sort(all.begin(), all.end(),
               [](const command& a, const command& b) { return a.name < b.name; });

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace orvik {
+
 namespace {
 
-int convert_feed_list(const orvik_tool::arguments& args) {
+int convert_feed_list(const orvik::tool::arguments& args) {
     const bool utf8 = args.size() == 3 && args[2] == "--utf8";
     if (args.size() != 2 && !utf8) {
         std::fprintf(stderr, "usage: orvik-tool opml IN OUT [--utf8]\n");
@@ -38,6 +40,8 @@ int convert_feed_list(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration opml_command("opml", "IN OUT [--utf8]", convert_feed_list);
+const orvik::tool::registration opml_command("opml", "IN OUT [--utf8]", convert_feed_list);
 
 } // namespace
+
+} // namespace orvik

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace orvik {
+
 namespace {
 
 nlohmann::json item_json(const item_t& item) {
@@ -23,7 +25,7 @@ nlohmann::json item_json(const item_t& item) {
     };
 }
 
-int print_channel(const orvik_tool::arguments& args) {
+int print_channel(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: orvik-tool parse FILE\n");
         return 1;
@@ -54,6 +56,8 @@ int print_channel(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration parse_command("parse", "FILE", print_channel);
+const orvik::tool::registration parse_command("parse", "FILE", print_channel);
 
 } // namespace
+
+} // namespace orvik

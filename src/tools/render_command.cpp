@@ -2,7 +2,7 @@
 // the page of a stored feed document as the download worker makes it, on standard
 // output byte for byte as the page file gets it; the counts on standard error.
 
-#include "app/program.h"
+#include "core/program.h"
 #include "tools/command.h"
 #include "view/rss2html.h"
 #include "xml/text.h"
@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+
+namespace orvik {
 
 namespace {
 
@@ -21,7 +23,7 @@ struct render_options {
     std::string base;
 };
 
-std::optional<render_options> read_options(const orvik_tool::arguments& args) {
+std::optional<render_options> read_options(const orvik::tool::arguments& args) {
     render_options options;
     bool have_document = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -47,7 +49,7 @@ std::optional<render_options> read_options(const orvik_tool::arguments& args) {
     return options;
 }
 
-int render_page(const orvik_tool::arguments& args) {
+int render_page(const orvik::tool::arguments& args) {
     const auto options = read_options(args);
     if (!options) {
         std::fprintf(stderr, "usage: orvik-tool render FILE [--template T] [--styles CSS] "
@@ -55,7 +57,7 @@ int render_page(const orvik_tool::arguments& args) {
         return 1;
     }
     std::string body;
-    if (!orvikxml::read_file(options->document, body)) {
+    if (!orvik::xml::read_file(options->document, body)) {
         std::fprintf(stderr, "cannot open %s\n", options->document.c_str());
         return 1;
     }
@@ -76,9 +78,11 @@ int render_page(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration
+const orvik::tool::registration
     render_command("render",
                    "FILE [--template T] [--styles CSS] [--reference-date TEXT] [--base URL]",
                    render_page);
 
 } // namespace
+
+} // namespace orvik

@@ -5,9 +5,9 @@
 // outcome, status text) and a summary. Exit 0 when no feed failed, 2 when some failed, 1 on
 // a usage or file error.
 
-#include "app/program.h"
 #include "content/ansi.h"
 #include "content/encoding.h"
+#include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -26,6 +26,8 @@
 #include <optional>
 #include <vector>
 
+namespace orvik {
+
 namespace {
 
 struct update_options {
@@ -33,7 +35,7 @@ struct update_options {
     std::optional<int> threads;
 };
 
-std::optional<update_options> read_options(const orvik_tool::arguments& args) {
+std::optional<update_options> read_options(const orvik::tool::arguments& args) {
     update_options options;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--threads") {
@@ -101,7 +103,7 @@ void wait_for_workers(platform::manual_dispatcher& dispatcher, orvik::thread_poo
         std::chrono::hours(24 * 365));
 }
 
-int update_feeds(const orvik_tool::arguments& args) {
+int update_feeds(const orvik::tool::arguments& args) {
     const auto options = read_options(args);
     if (!options) {
         std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N]\n");
@@ -183,6 +185,8 @@ int update_feeds(const orvik_tool::arguments& args) {
     return counts[2] > 0 ? 2 : 0;
 }
 
-const orvik_tool::registration update_command("update", "[OPML] [--threads N]", update_feeds);
+const orvik::tool::registration update_command("update", "[OPML] [--threads N]", update_feeds);
 
 } // namespace
+
+} // namespace orvik

@@ -7,21 +7,23 @@
 
 #include <cstdio>
 
+namespace orvik {
+
 namespace {
 
-int print_tree(const orvik_tool::arguments& args) {
+int print_tree(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: orvik-tool xml FILE\n");
         return 1;
     }
     std::string text;
-    if (!orvikxml::read_text_file(args[0], text)) {
+    if (!orvik::xml::read_text_file(args[0], text)) {
         std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
         return 1;
     }
-    orvikxml::lexer tokens;
+    orvik::xml::lexer tokens;
     const bool scanned = tokens.read_text(std::move(text));
-    orvikxml::node document;
+    orvik::xml::node document;
     const bool built = document.build(tokens);
     const std::string written = document.to_string("    ", "");
     std::fwrite(written.data(), 1, written.size(), stdout);
@@ -29,6 +31,8 @@ int print_tree(const orvik_tool::arguments& args) {
     return 0;
 }
 
-const orvik_tool::registration xml_command("xml", "FILE", print_tree);
+const orvik::tool::registration xml_command("xml", "FILE", print_tree);
 
 } // namespace
+
+} // namespace orvik

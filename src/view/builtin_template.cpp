@@ -2,6 +2,8 @@
 
 #include "content/ansi.h"
 
+namespace orvik {
+
 namespace {
 
 // Written here in UTF-8; every line ends with a line feed, the last one too.
@@ -63,3 +65,5 @@ const std::string& builtin_template() {
     static const std::string text = ansi(builtin_template_utf8 + 1);
     return text;
 }
+
+} // namespace orvik

@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace orvik {
+
 const std::string& builtin_template();
+
+} // namespace orvik

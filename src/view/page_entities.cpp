@@ -2,6 +2,8 @@
 
 #include "content/entities.h"
 
+namespace orvik {
+
 bool page_takes_ansi(std::string_view encoding) {
     return encoding == "windows-1251" || encoding == "cp1251";
 }
@@ -21,3 +23,5 @@ void decode_channel_for_page(channel_t& channel) {
              {&item.link, &item.description, &item.author, &item.category, &item.title})
             decode_markup_entities_in_place(*field, keep_non_ascii);
 }
+
+} // namespace orvik

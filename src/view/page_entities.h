@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvik {
+
 // Whether a page in this encoding can hold the windows-1251 bytes that references decode
 // to ("windows-1251" and its alias "cp1251").
 bool page_takes_ansi(std::string_view encoding);
@@ -19,3 +21,5 @@ std::string decode_markup_entities_ascii(std::string_view text);
 // decode_markup_entities_ascii does for a page in any other encoding, so a UTF-8 or
 // KOI8-R page never gets windows-1251 bytes in its text.
 void decode_channel_for_page(channel_t& channel);
+
+} // namespace orvik

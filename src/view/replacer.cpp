@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace orvik {
+
 void replacer::set_delimiters(std::string opening, std::string closing) {
     opening_ = std::move(opening);
     closing_ = std::move(closing);
@@ -91,3 +93,5 @@ void replacer::render_into(std::string& out) {
     scan([&out](std::string_view text) { out += text; },
          [&out, this](std::string_view name) { out += variable(std::string(name)); });
 }
+
+} // namespace orvik

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace orvik {
+
 class replacer {
 public:
     replacer() = default;
@@ -65,3 +67,5 @@ private:
     std::string closing_ = "]%";
     std::map<std::string, std::string> variables_;
 };
+
+} // namespace orvik

@@ -4,10 +4,13 @@
 #include "content/date_parser.h"
 #include "content/html_color.h"
 #include "content/text_edit.h"
+#include "core/files.h"
 #include "view/builtin_template.h"
 #include "view/page_entities.h"
 #include "xml/node.h"
 #include "xml/text.h"
+
+namespace orvik {
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr std::string_view doctype_line = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD H
 // Reads a text file the way the templates and style sheets are read: line by line in
 // text mode, each line then ending in a line feed.
 bool read_lines(const std::string& path, std::string& text) {
-    if (!orvikxml::read_text_file(path, text))
+    if (!orvik::xml::read_text_file(path, text))
         return false;
     if (!text.empty() && text.back() != '\n')
         text += '\n';
@@ -32,17 +35,17 @@ rss2html::rss2html() {
 }
 
 bool rss2html::set_template_text(const std::string& text) {
-    orvikxml::node root;
+    orvik::xml::node root;
     root.parse(text);
     if (root.name() != "feed") {
         item_.set_template(root.to_string("    ", ""));
         return true;
     }
-    orvikxml::node& settings = root.child("settings");
+    orvik::xml::node& settings = root.child("settings");
     background_color_ = parse_html_color(settings.attr("bgcolor").value);
     dark_background_color_ = parse_html_color(settings.attr("darkbgcolor").value);
     text_color_ = parse_html_color(settings.attr("textcolor").value);
-    orvikxml::node& heading = root.child("heading");
+    orvik::xml::node& heading = root.child("heading");
     const std::string_view head = heading.child("head").text();
     const std::string_view body = heading.child("body").text();
     head_.set_template(std::string(head));
@@ -189,7 +192,7 @@ const std::string& rss2html::render_text(std::string document_text) {
     return output_;
 }
 
-const std::string& rss2html::render_element(orvikxml::node& root) {
+const std::string& rss2html::render_element(orvik::xml::node& root) {
     channel_.clear();
     channel_.parse_element(root);
     if (channel_.encoding.empty())
@@ -199,16 +202,18 @@ const std::string& rss2html::render_element(orvikxml::node& root) {
 }
 
 std::string rss2html::page_bytes() const {
-    std::string bytes = orvikxml::to_text_mode(output_);
+    std::string bytes = orvik::xml::to_text_mode(output_);
     bytes += "\r\n";
     return bytes;
 }
 
 bool rss2html::write_page(const std::string& page_path) const {
-    return orvikxml::replace_file(page_path, page_bytes());
+    return replace_file(page_path, page_bytes());
 }
 
 std::string rss2html::head_text() {
     head_.copy_variables_from(page_);
     return head_.render();
 }
+
+} // namespace orvik

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
-namespace orvikxml {
+namespace orvik {
+
+namespace xml {
 class node;
-}
+} // namespace xml
 
 class rss2html {
 public:
@@ -48,7 +50,7 @@ public:
     const std::string& render_text(std::string document_text);
     // Generates from an element tree built by the caller; a channel without an encoding
     // takes the encoding member.
-    const std::string& render_element(orvikxml::node& root);
+    const std::string& render_element(orvik::xml::node& root);
     // Writes the page text and a line feed in text mode, replacing the file atomically.
     // False when the file could not be written (the old one then stays).
     bool write_page(const std::string& page_path) const;
@@ -96,3 +98,5 @@ private:
     std::string style_text_;
     channel_t channel_;
 };
+
+} // namespace orvik

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace orvik {
+
 bool rss2list::load(const orvik::feed_t& feed, const std::string& document_path) {
     reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
     return load_file(document_path);
@@ -92,3 +94,5 @@ int rss2list::position_of(const std::string& link) const {
     const auto found = positions_.find(link);
     return found == positions_.end() ? -1 : found->second;
 }
+
+} // namespace orvik

@@ -12,8 +12,8 @@
 #include <vector>
 
 namespace orvik {
+
 class feed_t;
-}
 
 class rss2list {
 public:
@@ -67,3 +67,5 @@ private:
     // The titles got their second decoding from an earlier fill of this document.
     bool titles_decoded_ = false;
 };
+
+} // namespace orvik

@@ -1,6 +1,8 @@
 #include "view/template_colors.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
+
+namespace orvik {
 
 bool apply_template_colors(const rss2html& generator, orvik::settings& settings) {
     if (!settings.windows_news_list_htmlcolors || generator.background_color() < 0)
@@ -11,3 +13,5 @@ bool apply_template_colors(const rss2html& generator, orvik::settings& settings)
     settings.windows_channels_tree_font_color = generator.text_color();
     return true;
 }
+
+} // namespace orvik

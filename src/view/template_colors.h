@@ -4,10 +4,12 @@
 #include "view/rss2html.h"
 
 namespace orvik {
+
 class settings;
-}
 
 // When windows.news_list.htmlcolors is on and the generator's template set a background
 // colour, stores its light, dark and text colours into the news list and tree settings.
 // Returns whether it did. The caller holds the settings lock.
 bool apply_template_colors(const rss2html& generator, orvik::settings& settings);
+
+} // namespace orvik

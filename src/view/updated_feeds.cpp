@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace orvik {
+
 namespace {
 
 // Appends the items of one feed's stored document that are newer than its last visit.
@@ -56,3 +58,5 @@ const std::string& render_updated_feeds(rss2html& generator, const platform::tre
     channel_t result = collect_updated_items(tree, feeds_dir, hooks);
     return generator.render_channel(result);
 }
+
+} // namespace orvik

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace orvik {
+
 struct updated_feeds_hooks {
     // Called with the feed's title before its document is read (the status bar shows it).
     std::function<void(const std::string& title)> show_title;
@@ -27,3 +29,5 @@ channel_t collect_updated_items(const platform::tree_view& tree, const std::stri
 const std::string& render_updated_feeds(rss2html& generator, const platform::tree_view& tree,
                                         const std::string& feeds_dir,
                                         const updated_feeds_hooks& hooks = {});
+
+} // namespace orvik

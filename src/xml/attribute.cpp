@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 long attribute::as_int() const {
     return std::atol(value.c_str());
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 struct attribute {
     std::string name;
@@ -31,4 +31,4 @@ struct attribute {
     bool differs(const std::string& text) const { return value != text; }
 };
 
-} // namespace orvikxml
+} // namespace orvik::xml

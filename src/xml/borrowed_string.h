@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 class borrowed_string {
 public:
@@ -90,4 +90,4 @@ private:
     bool owned_ = false;
 };
 
-} // namespace orvikxml
+} // namespace orvik::xml

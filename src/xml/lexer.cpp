@@ -8,7 +8,7 @@
 #include <iterator>
 #include <limits>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::vector<tag> lexer::declarations() const {
     return out;
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 enum class tag_kind : unsigned char {
     open = 1,
@@ -111,4 +111,4 @@ inline lexer::iterator lexer::end() const {
     return {this, tokens_.size()};
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

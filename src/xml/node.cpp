@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 namespace {
 
@@ -219,10 +219,6 @@ bool node::parse(std::string text) {
     return build(tokens);
 }
 
-bool node::save(const std::string& path) {
-    return write_text_file(path, to_string("    ", ""));
-}
-
 bool node::write(std::ostream& out) const {
     if (!out)
         return false;
@@ -230,4 +226,4 @@ bool node::write(std::ostream& out) const {
     return static_cast<bool>(out);
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

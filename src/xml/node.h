@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 class node;
 using child_list = std::list<node, pool_allocator<node>>;
@@ -48,8 +48,6 @@ public:
 
     // Reads the file in text mode and builds the tree; the result is the scanner's.
     virtual bool load(const std::string& path);
-    // Writes the tree in text mode through a temporary file and a rename.
-    virtual bool save(const std::string& path);
 
     bool read(std::istream& in);
     bool read_text(std::string text);
@@ -111,4 +109,4 @@ private:
     enum text_kind text_kind_ = text_kind::plain;
 };
 
-} // namespace orvikxml
+} // namespace orvik::xml

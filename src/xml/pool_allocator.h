@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 class chunk_arena {
 public:
@@ -181,4 +181,4 @@ template <class T> struct pool_allocator {
     template <class U> bool operator==(const pool_allocator<U>&) const { return true; }
 };
 
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 template <class List> class ptr_type {
 public:
@@ -63,4 +63,4 @@ private:
     mutable impl* impl_ = nullptr;
 };
 
-} // namespace orvikxml
+} // namespace orvik::xml

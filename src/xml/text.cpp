@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 std::string_view trimmed_view(std::string_view s, std::string_view characters) {
     const auto first = s.find_first_not_of(characters);
@@ -49,27 +49,6 @@ bool read_all(const std::string& path, std::string& out) {
     return true;
 }
 
-struct fd_owner {
-    int fd = -1;
-    ~fd_owner() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 bool read_file(const std::string& path, std::string& out) {
@@ -105,32 +84,4 @@ std::string to_text_mode(std::string_view text) {
     return out;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes, durability when) {
-    // Write through a symbolic link to the file it names, and keep its permissions.
-    std::string target = path;
-    if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
-        target = resolved;
-    mode_t mode = 0644;
-    if (struct stat info; ::stat(target.c_str(), &info) == 0)
-        mode = info.st_mode & 07777;
-
-    std::string temporary = target + ".tmp-XXXXXX";
-    fd_owner out{::mkstemp(temporary.data())};
-    if (out.fd < 0)
-        return false;
-    const bool written = write_all(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 &&
-                         (when == durability::deferred || ::fsync(out.fd) == 0);
-    const bool closed = ::close(out.fd) == 0;
-    out.fd = -1;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool write_text_file(const std::string& path, std::string_view text, durability when) {
-    return replace_file(path, to_text_mode(text), when);
-}
-
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 inline constexpr std::string_view blanks = " \t\n";
 
@@ -40,18 +40,4 @@ bool read_file(const std::string& path, std::string& out);
 // LF becomes CR LF, as text mode stores it.
 std::string to_text_mode(std::string_view text);
 
-// Whether replace_file waits for the bytes to reach the disk before renaming (flushed), or
-// leaves that to a caller that writes many files and flushes them at once (deferred).
-enum class durability { flushed, deferred };
-
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
-// crash or a full disk never leaves a half-written file. False when any step failed,
-// in which case `path` is untouched.
-bool replace_file(const std::string& path, std::string_view bytes,
-                  durability when = durability::flushed);
-
-// Text mode plus replace_file.
-bool write_text_file(const std::string& path, std::string_view text,
-                     durability when = durability::flushed);
-
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 namespace {
 
@@ -249,4 +249,4 @@ bool node::build(const lexer& tokens) {
     return builder.build(*this);
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace orvikxml {
+namespace orvik::xml {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string node::to_string(std::string_view unit, std::string_view indent) cons
     return out;
 }
 
-} // namespace orvikxml
+} // namespace orvik::xml

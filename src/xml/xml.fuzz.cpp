@@ -9,14 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    orvikxml::lexer tokens;
+    orvik::xml::lexer tokens;
     tokens.read_text(text);
     (void)tokens.encoding();
-    orvikxml::node document;
+    orvik::xml::node document;
     document.build(tokens);
     document.strip_prefixes();
     const std::string written = document.to_string("  ", "");
-    orvikxml::node again;
+    orvik::xml::node again;
     again.parse(written);
     (void)again.find("channel");
     return 0;

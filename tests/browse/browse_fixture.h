@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvik;
+
 namespace browse_test {
 
 class fake_window final : public orvik::reading_window {
@@ -182,10 +184,10 @@ struct reading_fixture {
         return node;
     }
     std::string document_path(const std::string& address) const {
-        return home.file("rss/" + ::document_file_name(address));
+        return home.file("rss/" + orvik::document_file_name(address));
     }
     std::string page_path(const std::string& address) const {
-        return home.file("html/" + ::page_file_name(address));
+        return home.file("html/" + orvik::page_file_name(address));
     }
     void store_document(const std::string& address, const std::string& text) const {
         test_support::write_bytes(document_path(address), text);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace orvik;
+
 using browse_test::reading_fixture;
 using browse_test::three_item_feed;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace orvik;
+
 using browse_test::reading_fixture;
 using browse_test::three_item_feed;
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 TEST(MakeLinksAbsolute, PrefixesRelativeValuesWithTheBase) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 using test_support::iconv_convert;

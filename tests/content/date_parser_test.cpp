@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 // Sets TZ for one test and puts the old value back.

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
-    orvikxml::node body;
+    orvik::xml::node body;
     ASSERT_TRUE(body.parse("<body>"
                            "<outline title=\"News\">"
                            "<outline title=\"A &amp; B\" xmlUrl=\"http://a/rss?x=1&amp;y=2\"/>"
@@ -16,14 +18,14 @@ TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
                            "<outline title=\"Solo\" xmlUrl=\"https://s/feed\"/>"
                            "</body>"));
     ASSERT_EQ(body.name(), "body");
-    const orvikxml::node page = feed_list_outline(body, "/pages/");
+    const orvik::xml::node page = feed_list_outline(body, "/pages/");
     EXPECT_EQ(page.name(), "");
     ASSERT_EQ(page.size(), 1u);
-    const orvikxml::node& list = *page.begin();
+    const orvik::xml::node& list = *page.begin();
     EXPECT_EQ(list.name(), "ul");
     ASSERT_EQ(list.size(), 2u);
 
-    const orvikxml::node& folder = *list.begin();
+    const orvik::xml::node& folder = *list.begin();
     EXPECT_EQ(folder.name(), "li");
     EXPECT_EQ(folder.find_attribute("type")->value, "disk");
     auto part = folder.begin();
@@ -31,26 +33,26 @@ TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
     EXPECT_EQ(part->text(), "News");
     ++part;
     ASSERT_EQ(part->name(), "ul");
-    const orvikxml::node& feed = *part->begin();
+    const orvik::xml::node& feed = *part->begin();
     EXPECT_EQ(feed.name(), "li");
-    const orvikxml::node& link = *feed.begin();
+    const orvik::xml::node& link = *feed.begin();
     EXPECT_EQ(link.name(), "a");
     EXPECT_EQ(link.find_attribute("href")->value, "/pages/a.rss.x=1.y=2.html");
     EXPECT_EQ(link.text(), "A &amp; B");
     EXPECT_EQ(feed.size(), 1u); // no empty list for a feed
 
-    const orvikxml::node& solo = *std::next(list.begin());
+    const orvik::xml::node& solo = *std::next(list.begin());
     EXPECT_EQ(solo.begin()->find_attribute("href")->value, "/pages/https...s.feed.html");
 }
 
 TEST(FeedListOutline, DeepNestingNeedsNoDeepStack) {
-    orvikxml::node body("body");
-    orvikxml::node* level = &body;
+    orvik::xml::node body("body");
+    orvik::xml::node* level = &body;
     for (int i = 0; i < 100000; ++i)
-        level = &level->add(orvikxml::node("outline"));
-    const orvikxml::node page = feed_list_outline(body, "");
+        level = &level->add(orvik::xml::node("outline"));
+    const orvik::xml::node page = feed_list_outline(body, "");
     size_t depth = 0;
-    const orvikxml::node* at = &page;
+    const orvik::xml::node* at = &page;
     while (!at->empty()) {
         at = &*std::prev(at->end());
         ++depth;

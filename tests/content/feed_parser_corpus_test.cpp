@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace orvik;
+
 namespace {
 
 std::string_view local_name(std::string_view name) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 using test_support::data_file;
@@ -244,7 +246,7 @@ TEST(feed_parser, parse_text_appends_and_parse_element_skips_encoding_work) {
     EXPECT_EQ(channel.parse_text("<rss><item><title>2</title></item></rss>"), 2u);
     EXPECT_EQ(channel.item(1).title, "2");
 
-    orvikxml::node root;
+    orvik::xml::node root;
     root.parse("<atom:feed><atom:entry><atom:title>x</atom:title></atom:entry></atom:feed>");
     channel_t from_tree;
     EXPECT_EQ(from_tree.parse_element(root), 1u);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 TEST(FileNames, NamesComeFromTheFeedAddress) {
@@ -55,11 +57,11 @@ TEST(FileNames, OverlongAddressesGetShortDistinctNames) {
 }
 
 TEST(FileNames, OutlineElementsUseTheirXmlUrl) {
-    orvikxml::node outline("outline");
+    orvik::xml::node outline("outline");
     outline.set_attr({"xmlUrl", "http://host/feed?x=1"});
     EXPECT_EQ(document_file_name(outline), "host.feed.x=1.xml");
     EXPECT_EQ(page_file_name(outline), "host.feed.x=1.html");
-    const orvikxml::node folder("outline");
+    const orvik::xml::node folder("outline");
     EXPECT_EQ(page_file_name(folder), ".html");
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 TEST(ReplaceAllFrom, ReplacesEveryOccurrenceFromTheStart) {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+using namespace orvik;
+
 namespace {
 
 std::string lowered(std::string text) {

@@ -1,7 +1,7 @@
 // A process killed while it saves the feed list must leave the old list or the new one,
 // never a damaged file.
 
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 #include "feeds/feed_list_files.h"
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
-#include "app/secret_store.h"
-#include "app/settings.h"
+#include "core/secret_store.h"
+#include "core/settings.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "test_support.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace orvik;
+
 using orvik::feed_t;
 using orvik::nullable_string;
 

@@ -1,4 +1,4 @@
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 #include "feeds/feed.h"
 #include "feeds/group.h"
 #include "feeds/interval.h"
@@ -18,10 +18,10 @@ struct secrets_fixture : ::testing::Test {
     orvik::secret_store secrets{dir.file("secret.key")};
 
     feed_t read(std::string_view start_tag) {
-        return feed_t(orvikxml::node::from_start_tag(start_tag), secrets);
+        return feed_t(orvik::xml::node::from_start_tag(start_tag), secrets);
     }
     std::string written(const feed_t& record) {
-        orvikxml::node element;
+        orvik::xml::node element;
         record.write(element, secrets);
         return element.to_string();
     }
@@ -80,7 +80,8 @@ TEST_F(feed_record, reads_only_attributes_that_exist) {
 }
 
 TEST_F(feed_record, keeps_the_places_of_attributes_already_on_the_element) {
-    orvikxml::node element = orvikxml::node::from_start_tag("outline type=\"rss\" title=\"old\"");
+    orvik::xml::node element =
+        orvik::xml::node::from_start_tag("outline type=\"rss\" title=\"old\"");
     read("outline title=\"new\" xmlUrl=\"http://x\"").write(element, secrets);
     EXPECT_EQ(element.to_string(),
               "<outline type=\"rss\" title=\"new\" text=\"new\" xmlUrl=\"http://x\" />\n");
@@ -89,7 +90,7 @@ TEST_F(feed_record, keeps_the_places_of_attributes_already_on_the_element) {
 TEST_F(feed_record, stores_passwords_protected_and_still_reads_clear_ones) {
     feed_t old_file = read("outline title=\"T\" password=\"clear-secret\"");
     EXPECT_EQ(*old_file.password, "clear-secret");
-    orvikxml::node element;
+    orvik::xml::node element;
     old_file.write(element, secrets);
     const std::string stored = element.attr("password").value;
     EXPECT_TRUE(orvik::secret_store::is_protected(stored)) << stored;
@@ -97,17 +98,17 @@ TEST_F(feed_record, stores_passwords_protected_and_still_reads_clear_ones) {
 
     feed_t reread(element, secrets);
     EXPECT_EQ(*reread.password, "clear-secret");
-    orvikxml::node again;
+    orvik::xml::node again;
     reread.write(again, secrets);
     EXPECT_EQ(again.attr("password").value, stored) << "an unchanged password is kept as stored";
 
     reread.password = "changed";
-    orvikxml::node changed;
+    orvik::xml::node changed;
     reread.write(changed, secrets);
     EXPECT_EQ(secrets.reveal(changed.attr("password").value).value_or(""), "changed");
 
     reread.password = "";
-    orvikxml::node cleared;
+    orvik::xml::node cleared;
     reread.write(cleared, secrets);
     EXPECT_EQ(cleared.find_attribute("password"), cleared.attributes_end());
 }
@@ -116,7 +117,7 @@ TEST_F(feed_record, keeps_a_password_another_key_protected) {
     test_support::temp_dir other_dir;
     const orvik::secret_store other{other_dir.file("other.key")};
     const std::string foreign = other.protect("theirs").value();
-    orvikxml::node element("outline");
+    orvik::xml::node element("outline");
     element.set_attr({"password", foreign});
     const feed_t record(element, secrets);
     EXPECT_EQ(*record.password, "");
@@ -136,7 +137,7 @@ TEST(group_record, reads_name_and_colour_and_writes_both) {
         {"group", -1, "<group name=\"\" color=\"-1\" />\n"},
     };
     for (const auto& c : cases) {
-        const group_t group(orvikxml::node::from_start_tag(c.element));
+        const group_t group(orvik::xml::node::from_start_tag(c.element));
         EXPECT_EQ(group.color, c.color) << c.element;
         EXPECT_EQ(group.to_element().to_string(), c.written) << c.element;
     }

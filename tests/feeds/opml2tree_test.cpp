@@ -1,5 +1,5 @@
-#include "app/secret_store.h"
 #include "content/ansi.h"
+#include "core/secret_store.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
 #include "test_support.h"
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
+
+using namespace orvik;
 
 using orvik::feed_t;
 using orvik::opml2tree;
@@ -273,7 +275,7 @@ TEST_F(feed_list, import_appends_another_list_and_saves) {
         << saved;
     EXPECT_EQ(saved.find("fz:"), std::string::npos);
 
-    EXPECT_FALSE(list.import(orvikxml::node("opml")));
+    EXPECT_FALSE(list.import(orvik::xml::node("opml")));
 }
 
 TEST_F(feed_list, import_saves_pending_changes_first) {

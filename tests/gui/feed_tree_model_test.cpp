@@ -1,8 +1,8 @@
 // The Qt model over the platform tree, checked by Qt's own model tester while the tree
 // changes in every way the program changes it.
 
-#include "app/secret_store.h"
 #include "content/ansi.h"
+#include "core/secret_store.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "feeds/opml2tree.h"

@@ -1,7 +1,7 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
-#include "app/qt/main_form.h"
-#include "app/qt/program_wide.h"
+#include "app/main_form.h"
+#include "app/program_wide.h"
 #include "test_support.h"
 
 #include <QAbstractItemModel>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+using namespace orvik;
 
 namespace fs = std::filesystem;
 

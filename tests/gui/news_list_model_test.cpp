@@ -19,6 +19,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using namespace orvik;
+
 using platform::list_item;
 using platform::list_view;
 using platform::qt::list_key;

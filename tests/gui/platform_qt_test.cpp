@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace orvik;
+
 namespace {
 
 void process_events_until(const std::function<bool()>& done, int limit_ms = 10000) {

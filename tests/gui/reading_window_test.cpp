@@ -1,8 +1,8 @@
 // The whole reading window with the real web engine: feeds downloaded from a server on
 // 127.0.0.1, shown, walked, their links followed, and the window closed.
 
-#include "app/qt/main_form.h"
-#include "app/qt/program_wide.h"
+#include "app/main_form.h"
+#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "content/file_names.h"
@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
+
+using namespace orvik;
 
 using gui_test::evaluate;
 using gui_test::wait_for;

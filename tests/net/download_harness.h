@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace orvik;
+
 namespace net_test {
 
 struct recorded_events : orvik::download_events {

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace orvik;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace orvik;
+
 namespace {
 
 std::string feed_list(const std::vector<std::pair<std::string, std::string>>& feeds) {

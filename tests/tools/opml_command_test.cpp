@@ -16,14 +16,14 @@ namespace {
 
 // One line per outline of the body: depth, title (or text) and address.
 std::string outlines(const std::string& path) {
-    orvikxml::node document;
+    orvik::xml::node document;
     document.load(path);
     std::string out;
     auto body = document.find("body");
     if (body == document.end())
         return out;
-    auto walk = [&](auto&& self, const orvikxml::node& element, int depth) -> void {
-        for (const orvikxml::node& child : element) {
+    auto walk = [&](auto&& self, const orvik::xml::node& element, int depth) -> void {
+        for (const orvik::xml::node& child : element) {
             if (child.name() != "outline")
                 continue;
             const auto title = child.find_attribute("title");

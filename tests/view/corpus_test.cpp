@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+using namespace orvik;
+
 namespace {
 
 size_t count_of(const std::string& text, const std::string& what) {

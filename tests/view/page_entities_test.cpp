@@ -1,9 +1,11 @@
 #include "view/page_entities.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "view/template_colors.h"
 
 #include <gtest/gtest.h>
+
+using namespace orvik;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace orvik;
+
 namespace {
 
 struct render_case {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+using namespace orvik;
+
 using test_support::data_file;
 using test_support::read_bytes;
 using test_support::temp_dir;
@@ -215,7 +217,7 @@ TEST(PageGenerator, GeneratingAFileWritesThePageInTextModeOrLeavesTheOldOne) {
 }
 
 TEST(PageGenerator, AnElementTreeWithoutEncodingTakesTheGeneratorsOwn) {
-    orvikxml::node root;
+    orvik::xml::node root;
     root.parse("<rss><channel><title>R</title><item><title>x</title></item></channel></rss>");
     rss2html generator;
     generator.set_encoding("windows-1251");

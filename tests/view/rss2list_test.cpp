@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace orvik;
+
 using platform::list_item;
 using platform::list_view;
 using test_support::temp_dir;

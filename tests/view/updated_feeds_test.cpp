@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace orvik;
+
 using orvik::feed_t;
 using test_support::temp_dir;
 using test_support::write_bytes;

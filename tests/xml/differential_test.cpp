@@ -43,8 +43,8 @@ TEST(TreeBuilderDifferential, MatchesTheLiteralAlgorithmOnRandomTokenSoups) {
     std::uniform_int_distribution<size_t> length(0, 60);
     for (int round = 0; round < 20000; ++round) {
         const std::string soup = random_soup(random, length(random));
-        const orvikxml::lexer tokens(soup);
-        orvikxml::node fast, literal;
+        const orvik::xml::lexer tokens(soup);
+        orvik::xml::node fast, literal;
         const bool fast_result = fast.build(tokens);
         const bool literal_result = reference::build(literal, tokens, 0, tokens.size());
         ASSERT_EQ(fast_result, literal_result) << soup;
@@ -85,8 +85,8 @@ TEST(TreeBuilderDifferential, MatchesOnWellFormedLookingDocuments) {
                 for (; !open.empty(); open.pop_back())
                     soup += "</" + open.back() + ">";
             soup += "</r>";
-            const orvikxml::lexer tokens(soup);
-            orvikxml::node fast, literal;
+            const orvik::xml::lexer tokens(soup);
+            orvik::xml::node fast, literal;
             ASSERT_EQ(fast.build(tokens), reference::build(literal, tokens, 0, tokens.size()));
             ASSERT_EQ(dump_tree(fast), dump_tree(literal)) << soup;
         }

@@ -15,9 +15,9 @@ std::string repeated(const std::string& piece, size_t times) {
     return out;
 }
 
-size_t depth_of(const orvikxml::node& root) {
+size_t depth_of(const orvik::xml::node& root) {
     size_t depth = 1;
-    const orvikxml::node* current = &root;
+    const orvik::xml::node* current = &root;
     while (!current->empty()) {
         current = &*current->begin();
         ++depth;
@@ -27,16 +27,16 @@ size_t depth_of(const orvikxml::node& root) {
 
 TEST(HostileXml, AMillionLevelsDeepBuildsAndFreesWithoutRecursion) {
     constexpr size_t levels = 1000000;
-    orvikxml::node document;
+    orvik::xml::node document;
     EXPECT_TRUE(document.parse(repeated("<a>", levels) + "x" + repeated("</a>", levels)));
     EXPECT_EQ(depth_of(document), levels);
-    orvikxml::node copy = document; // shares the lists; both must release cleanly
+    orvik::xml::node copy = document; // shares the lists; both must release cleanly
     document.strip_prefixes();
 }
 
 TEST(HostileXml, AMegabyteOfUnclosedStartTagsBuildsFlat) {
     const size_t tags = (size_t{1} << 20) / 3;
-    orvikxml::node document;
+    orvik::xml::node document;
     EXPECT_FALSE(document.parse(repeated("<a>", tags)));
     EXPECT_EQ(document.size(), tags - 2); // the root, and the last tag taken as its end
 }
@@ -45,13 +45,13 @@ TEST(HostileXml, UnclosedTagsOfManyNamesBuildFlat) {
     std::string soup;
     for (int i = 0; i < 200000; ++i)
         soup += "<n" + std::to_string(i % 5000) + ">";
-    orvikxml::node document;
+    orvik::xml::node document;
     EXPECT_FALSE(document.parse(soup));
     EXPECT_EQ(document.size(), 200000u - 2);
 }
 
 TEST(HostileXml, AMillionStrayCloseTagsBecomeAnonymousText) {
-    orvikxml::node document;
+    orvik::xml::node document;
     EXPECT_FALSE(document.parse("<r>" + repeated("</x>", 1000000) + "</r>"));
     EXPECT_EQ(document.text(), "x");
     EXPECT_EQ(document.size(), 1000000u - 1);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using orvikxml::lexer;
-using orvikxml::tag_kind;
+using orvik::xml::lexer;
+using orvik::xml::tag_kind;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-using orvikxml::node;
+using orvik::xml::node;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(Node, ChildAndAttrCreateOnceAndKeepOrder) {
 TEST(Node, ReferencesStayValidWhileSiblingsAreAdded) {
     node root("r");
     node& first = root.child("first");
-    orvikxml::attribute& value = first.attr("v", "1");
+    orvik::xml::attribute& value = first.attr("v", "1");
     for (int i = 0; i < 100; ++i) {
         root.child("n" + std::to_string(i));
         first.attr("a" + std::to_string(i));
@@ -146,8 +146,8 @@ TEST(Node, TextsOutliveTheScannerAndTheTree) {
     {
         node document;
         {
-            const orvikxml::lexer tokens(std::string("<rss><item><title>T1</title></item>"
-                                                     "<item><title>T2</title>x</item></rss>"));
+            const orvik::xml::lexer tokens(std::string("<rss><item><title>T1</title></item>"
+                                                       "<item><title>T2</title>x</item></rss>"));
             document.build(tokens);
         }
         copied = *document.begin()->begin();

@@ -20,7 +20,7 @@ std::string items(int count) {
 TEST(PoolAllocator, ATreeOutlivesTheThreadThatBuiltIt) {
     // Enough nodes for several chunks, the last one still being cut when the thread ends.
     for (const int count : {1, 5000}) {
-        orvikxml::node tree;
+        orvik::xml::node tree;
         std::thread([&] { tree.parse(items(count)); }).join();
         EXPECT_EQ(tree.size(), size_t(count));
         EXPECT_EQ(std::prev(tree.end())->begin()->text(), "t" + std::to_string(count - 1));
@@ -28,11 +28,11 @@ TEST(PoolAllocator, ATreeOutlivesTheThreadThatBuiltIt) {
 }
 
 TEST(PoolAllocator, ATreeFreedOnAnotherThreadWhileItsBuilderGoesOn) {
-    orvikxml::node first;
+    orvik::xml::node first;
     first.parse(items(3000));
-    std::thread([moved = std::move(first)]() mutable { moved = orvikxml::node(); }).join();
+    std::thread([moved = std::move(first)]() mutable { moved = orvik::xml::node(); }).join();
     // The builder's current chunk now holds blocks freed elsewhere; it keeps cutting.
-    orvikxml::node second;
+    orvik::xml::node second;
     second.parse(items(3000));
     EXPECT_EQ(dump_tree(*second.begin()), "(item(title {t0}))");
 }

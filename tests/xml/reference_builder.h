@@ -7,9 +7,9 @@
 
 namespace reference {
 
-inline bool build(orvikxml::node& element, const orvikxml::lexer& tokens, size_t first,
+inline bool build(orvik::xml::node& element, const orvik::xml::lexer& tokens, size_t first,
                   size_t last) {
-    using orvikxml::tag_kind;
+    using orvik::xml::tag_kind;
     bool result = true;
     element.clear();
     if (first == last)
@@ -27,18 +27,18 @@ inline bool build(orvikxml::node& element, const orvikxml::lexer& tokens, size_t
         end = last - 1;
     if (i < end && tokens[i].kind == tag_kind::text) {
         element.set_text(std::string(tokens[i].text));
-        element.set_text_kind(orvikxml::text_kind::plain);
+        element.set_text_kind(orvik::xml::text_kind::plain);
         ++i;
     } else if (i < end && tokens[i].kind == tag_kind::cdata) {
         const auto text = tokens[i].text;
-        element.set_text_kind(orvikxml::text_kind::cdata);
+        element.set_text_kind(orvik::xml::text_kind::cdata);
         element.set_text(text.size() >= 10 ? std::string(text.substr(8, text.size() - 10)) : "");
         ++i;
     }
     while (i < end) {
         const auto token = tokens[i];
         if (token.kind == tag_kind::open) {
-            const auto word = orvikxml::first_word(token.text);
+            const auto word = orvik::xml::first_word(token.text);
             size_t depth = 0;
             size_t found = end;
             for (size_t k = i + 1; k < end; ++k) {
@@ -65,7 +65,7 @@ inline bool build(orvikxml::node& element, const orvikxml::lexer& tokens, size_t
                 child_last = found + 1;
             else
                 result = false;
-            auto& child = element.add(orvikxml::node());
+            auto& child = element.add(orvik::xml::node());
             if (!build(child, tokens, i, child_last))
                 result = false;
             i = child_last;
@@ -74,7 +74,7 @@ inline bool build(orvikxml::node& element, const orvikxml::lexer& tokens, size_t
         if (element.text().empty()) {
             element.set_text(std::string(token.text));
         } else {
-            orvikxml::node anonymous;
+            orvik::xml::node anonymous;
             anonymous.set_text(std::string(token.text) + "\n");
             element.add(anonymous);
         }

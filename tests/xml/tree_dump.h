@@ -5,12 +5,12 @@
 
 #include <string>
 
-inline void dump_tree(const orvikxml::node& element, std::string& out) {
+inline void dump_tree(const orvik::xml::node& element, std::string& out) {
     out += '(';
     out += element.name();
     for (auto a = element.attributes_begin(); a != element.attributes_end(); ++a)
         out += " @" + a->name + "=[" + a->value + "]";
-    if (element.text_kind() == orvikxml::text_kind::cdata)
+    if (element.text_kind() == orvik::xml::text_kind::cdata)
         out += " cdata";
     if (!element.text().empty())
         out.append(" {").append(element.text()).append("}");
@@ -19,7 +19,7 @@ inline void dump_tree(const orvikxml::node& element, std::string& out) {
     out += ')';
 }
 
-inline std::string dump_tree(const orvikxml::node& element) {
+inline std::string dump_tree(const orvik::xml::node& element) {
     std::string out;
     dump_tree(element, out);
     return out;

@@ -4,7 +4,7 @@
 // sh_lock_ptr that holds the object, or on the main thread); the next save writes the
 // changed ones back. Elements and attributes the program does not know survive.
 
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 #include "xml/node.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ inline constexpr color system_window_text_color = static_cast<color>(0x80000008u
 // The background of even news list rows when none was chosen.
 inline constexpr color default_dark_row_color = 15793151;
 
-class settings : public orvikxml::node {
+class settings : public orvik::xml::node {
 public:
     // Passwords are protected with `secrets`; without one, with the user's own key.
     explicit settings(std::shared_ptr<const secret_store> secrets = nullptr);

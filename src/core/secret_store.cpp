@@ -1,4 +1,4 @@
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "app/locking.h"
+#include "core/locking.h"
 
 #include <gtest/gtest.h>
 #include <string>

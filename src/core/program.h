@@ -21,8 +21,8 @@
 // Destroying the objects saves the settings once more when a value changed since.
 // All of it runs on the main thread.
 
-#include "app/locking.h"
-#include "app/settings.h"
+#include "core/locking.h"
+#include "core/settings.h"
 
 #include <span>
 #include <string>

@@ -1,7 +1,7 @@
 // The main window's widgets: the tree beside the tabs, the news list over the main view
 // on the first tab, the navigation bar, the status bar.
 
-#include "app/qt/main_form.h"
+#include "app/main_form.h"
 
 #include "browse/page_tabs.h"
 #include "feeds/feed_tree_look.h"
@@ -22,6 +22,13 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+// The resource's initialiser is declared in the global namespace.
+static void init_tree_icons() {
+    Q_INIT_RESOURCE(tree_icons);
+}
+
+namespace orvik {
 
 void TMainForm::build_window() {
     resize(1100, 720);
@@ -71,7 +78,7 @@ void TMainForm::build_window() {
 }
 
 void TMainForm::build_feed_tree_view() {
-    Q_INIT_RESOURCE(tree_icons);
+    init_tree_icons();
     tree_model_ = new platform::qt::feed_tree_model(feed_tree_);
     tree_model_->set_look(orvik::feed_node_look);
     tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
@@ -163,3 +170,5 @@ void TMainForm::FormResize() {
     StatusPanels[0]->setFixedWidth(static_cast<int>(bar * 0.45));
     StatusPanels[1]->setFixedWidth(static_cast<int>(bar * 0.35));
 }
+
+} // namespace orvik

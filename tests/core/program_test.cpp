@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "core/program.h"
 
 #include "test_support.h"
 
@@ -55,7 +55,7 @@ TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_a
     const std::string own = orvik::executable_dir();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(own + "test_app"));
+    EXPECT_TRUE(std::filesystem::exists(own + "test_core"));
     {
         orvik_home home("/opt/orvik");
         EXPECT_EQ(orvik::find_program_dir(), "/opt/orvik/");

@@ -1,4 +1,4 @@
-#include "app/secret_store.h"
+#include "core/secret_store.h"
 
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
 // The process entry: the program-wide objects, the main window, the message loop.
 
-#include "app/qt/close_signals.h"
-#include "app/qt/main_form.h"
-#include "app/qt/program_wide.h"
+#include "app/close_signals.h"
+#include "app/main_form.h"
+#include "app/program_wide.h"
 #include "platform/qt/qt_web_view.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
-    close_signals::install();
+    orvik::close_signals::install();
     platform::qt::register_program_schemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
     try {
         orvik::program_wide_objects program;
-        TMainForm form(program, QApplication::arguments().mid(1));
-        close_signals closer([&form] {
+        orvik::TMainForm form(program, QApplication::arguments().mid(1));
+        orvik::close_signals closer([&form] {
             form.close_with_alt_held();
             if (!form.isVisible())
                 QApplication::quit();

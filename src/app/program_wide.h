@@ -3,7 +3,7 @@
 // after it, in reverse order. The core objects (file names, settings, directories) come
 // from the application core; the objects of the higher subsystems join them here.
 
-#include "app/program.h"
+#include "core/program.h"
 #include "feeds/opml2tree.h"
 #include "net/download_worker.h"
 #include "net/thread_pool.h"

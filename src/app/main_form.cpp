@@ -1,14 +1,14 @@
 // The main window's start-up, show, close and destruction.
 
-#include "app/qt/main_form.h"
+#include "app/main_form.h"
 
-#include "app/program.h"
-#include "app/qt/program_wide.h"
-#include "app/settings.h"
+#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
 #include "content/ansi.h"
+#include "core/program.h"
+#include "core/settings.h"
 #include "feeds/feed_list_files.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
@@ -39,6 +39,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+
+namespace orvik {
 
 namespace {
 
@@ -79,7 +81,7 @@ TMainForm::TMainForm(orvik::program_wide_objects& program, QStringList arguments
         std::filesystem::is_regular_file(options.templates_file, error)) {
         generator.load_template(options.templates_file);
         orvik::proxy_lock_ptr<orvik::settings> locked(core.app_settings);
-        ::apply_template_colors(generator, *locked);
+        orvik::apply_template_colors(generator, *locked);
     }
     connect_program();
     build_actions();
@@ -318,3 +320,5 @@ void TMainForm::FormDestroy() {
     program_.feed_list.attach(nullptr);
     program_.link_list.attach(nullptr);
 }
+
+} // namespace orvik

@@ -1,5 +1,6 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
+#include "core/files.h"
 #include "xml/text.h"
 
 #include <variant>
@@ -114,8 +115,8 @@ constexpr std::int32_t smallest_pane = 50;
 constexpr std::string_view path_trim = "\" \t";
 
 // The element at `path` below `root`, creating the missing ones.
-orvikxml::node& element_at(orvikxml::node& root, std::string_view path) {
-    orvikxml::node* current = &root;
+orvik::xml::node& element_at(orvik::xml::node& root, std::string_view path) {
+    orvik::xml::node* current = &root;
     while (!path.empty()) {
         const auto slash = path.find('/');
         current = &current->child(path.substr(0, slash));
@@ -127,7 +128,7 @@ orvikxml::node& element_at(orvikxml::node& root, std::string_view path) {
 } // namespace
 
 settings::settings(std::shared_ptr<const secret_store> secrets)
-    : orvikxml::node("settings"), secrets_(std::move(secrets)) {
+    : orvik::xml::node("settings"), secrets_(std::move(secrets)) {
     if (!secrets_)
         secrets_ = std::make_shared<secret_store>();
 }
@@ -143,9 +144,9 @@ settings::~settings() {
 
 bool settings::load(const std::string& path) {
     path_ = path;
-    orvikxml::node::load(path);
+    orvik::xml::node::load(path);
     for (const setting& s : all_settings) {
-        orvikxml::node& element = element_at(*this, s.element);
+        orvik::xml::node& element = element_at(*this, s.element);
         if (s.options & element_text) {
             std::string& value = this->*std::get<string_field>(s.field);
             value = element.text();
@@ -157,7 +158,7 @@ bool settings::load(const std::string& path) {
             this->*std::get<bool_field>(s.field) = true;
             continue;
         }
-        const orvikxml::attribute& a = element.attr(s.attribute, s.fallback);
+        const orvik::xml::attribute& a = element.attr(s.attribute, s.fallback);
         if (auto* b = std::get_if<bool_field>(&s.field))
             this->** b = a.as_bool();
         else if (auto* i = std::get_if<int_field>(&s.field))
@@ -180,7 +181,7 @@ void settings::store_fields() {
             continue;
         if ((s.options & tree_font) && windows_channels_tree_font_name.empty())
             continue;
-        orvikxml::node& element = element_at(*this, s.element);
+        orvik::xml::node& element = element_at(*this, s.element);
         if (s.options & element_text) {
             const std::string& value = this->*std::get<string_field>(s.field);
             element.set_cdata();
@@ -198,7 +199,7 @@ void settings::store_fields() {
             }
             continue;
         }
-        orvikxml::attribute& a = element.attr(s.attribute);
+        orvik::xml::attribute& a = element.attr(s.attribute);
         if (auto* b = std::get_if<bool_field>(&s.field)) {
             if (a.differs(this->**b)) {
                 a.set(this->**b);
@@ -217,7 +218,7 @@ void settings::store_fields() {
         } else {
             std::string& value = this->*std::get<string_field>(s.field);
             if (s.options & trimmed_path)
-                orvikxml::trim(value, path_trim);
+                orvik::xml::trim(value, path_trim);
             if (a.differs(value)) {
                 a.set(value);
                 modified_ = true;
@@ -230,7 +231,7 @@ bool settings::save(bool force) {
     store_fields();
     if (!modified_ && !force)
         return true;
-    if (path_.empty() || !orvikxml::node::save(path_))
+    if (path_.empty() || !save_document(*this, path_))
         return false;
     modified_ = false;
     return true;

@@ -43,7 +43,9 @@ class qt_timer;
 class qt_web_view;
 } // namespace platform::qt
 
-class TMainForm : public QMainWindow, public orvik::reading_window {
+namespace orvik {
+
+class TMainForm : public QMainWindow, public reading_window {
     Q_OBJECT
 public:
     // The start-up steps of the program: directories, settings, the views, the feed list.
@@ -189,3 +191,5 @@ private:
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
 };
+
+} // namespace orvik

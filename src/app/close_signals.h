@@ -8,6 +8,8 @@
 
 class QSocketNotifier;
 
+namespace orvik {
+
 class close_signals : public QObject {
 public:
     // Installs the handlers; call first thing in main, so that a signal that comes
@@ -22,3 +24,5 @@ private:
     std::function<void()> close_;
     QSocketNotifier* notifier_ = nullptr;
 };
+
+} // namespace orvik

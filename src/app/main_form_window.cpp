@@ -1,7 +1,7 @@
 // The main window as the reading commands see it: panels, captions, tabs, the
 // navigation bar and the news list's colours.
 
-#include "app/qt/main_form.h"
+#include "app/main_form.h"
 
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/qt_color.h"
@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+namespace orvik {
 
 using platform::qt::from_qt;
 using platform::qt::to_qt;
@@ -156,3 +158,5 @@ void TMainForm::set_address_text(const std::string& text) {
 std::string TMainForm::address_text() const {
     return from_qt(Edit1->text());
 }
+
+} // namespace orvik

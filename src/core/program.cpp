@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "core/program.h"
 
 #include "xml/text.h"
 
@@ -69,7 +69,7 @@ void read_page_style(program_objects& objects) {
     if (!values.styles_enabled)
         return;
     std::string text;
-    if (!orvikxml::read_text_file(values.styles_file, text))
+    if (!orvik::xml::read_text_file(values.styles_file, text))
         return;
     objects.page_style += text;
     if (!text.empty() && text.back() != '\n')

@@ -1,9 +1,11 @@
-#include "app/qt/close_signals.h"
+#include "app/close_signals.h"
 
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace orvik {
 
 namespace {
 
@@ -39,3 +41,5 @@ close_signals::close_signals(std::function<void()> close, QObject* parent)
         close_();
     });
 }
+
+} // namespace orvik

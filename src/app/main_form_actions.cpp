@@ -1,9 +1,9 @@
 // The main window's commands: actions with their captions, hints and keys, the main
 // menu, the context menus of the tree, the list and the tab strip, and the tool bar.
 
-#include "app/qt/main_form.h"
+#include "app/main_form.h"
 
-#include "app/qt/program_wide.h"
+#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "content/ansi.h"
@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
+
+namespace orvik {
 
 namespace {
 
@@ -268,13 +270,13 @@ void TMainForm::choose_update_mode(int mode) {
 }
 
 void TMainForm::ShowUpdatedFeedsAction() {
-    ::updated_feeds_hooks hooks;
+    orvik::updated_feeds_hooks hooks;
     hooks.show_title = [this](const std::string& title) { set_status_panel(0, title); };
     hooks.process_messages = [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const std::string& page =
-        ::render_updated_feeds(program_.page_generator, feed_tree_, program_.core.feeds_dir, hooks);
+    const std::string& page = orvik::render_updated_feeds(program_.page_generator, feed_tree_,
+                                                          program_.core.feeds_dir, hooks);
     tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
 }
 
@@ -388,3 +390,5 @@ void TMainForm::build_context_menus() {
         PageControl1->tabBar(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { tab_menu_->popup(PageControl1->tabBar()->mapToGlobal(at)); });
 }
+
+} // namespace orvik

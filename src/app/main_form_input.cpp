@@ -1,7 +1,7 @@
 // The mouse and keys of the main window's tree, news list, tab strip, address field and
 // main view, handed on to the reading commands.
 
-#include "app/qt/main_form.h"
+#include "app/main_form.h"
 
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+
+namespace orvik {
 
 void TMainForm::connect_news_list() {
     using platform::qt::list_key;
@@ -124,3 +126,5 @@ bool TMainForm::main_view_event(QEvent* event) {
         tabs_->set_view_tag(*CppWebBrowser1, orvik::page_tabs::page_left);
     return false;
 }
+
+} // namespace orvik

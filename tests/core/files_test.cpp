@@ -1,0 +1,57 @@
+#include "core/files.h"
+#include "test_support.h"
+#include "xml/node.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using test_support::read_bytes;
+using test_support::temp_dir;
+using test_support::write_bytes;
+
+namespace {
+
+TEST(TextFiles, SaveWritesCrLfAndLoadReadsItBack) {
+    temp_dir dir;
+    orvik::xml::node document;
+    document.parse("<a><b x=\"1\">t</b></a>");
+    ASSERT_TRUE(orvik::save_document(document, dir.file("doc.xml")));
+    EXPECT_EQ(read_bytes(dir.file("doc.xml")), "<a>\r\n    <b x=\"1\">t</b>\r\n</a>\r\n");
+    orvik::xml::node loaded;
+    EXPECT_TRUE(loaded.load(dir.file("doc.xml")));
+    EXPECT_EQ(loaded.to_string(), document.to_string());
+}
+
+TEST(TextFiles, AFailedSaveLeavesTheOldFileWhole) {
+    temp_dir dir;
+    const auto path = dir.file("doc.xml");
+    write_bytes(path, "old");
+    ::chmod(dir.path().c_str(), 0500); // no temporary file can be created beside it
+    const bool saved = orvik::save_document(orvik::xml::node("new"), path);
+    ::chmod(dir.path().c_str(), 0700);
+    if (::geteuid() != 0) { // root writes anyway
+        EXPECT_FALSE(saved);
+    }
+    EXPECT_FALSE(orvik::save_document(orvik::xml::node("x"), dir.file("no/such/dir.xml")));
+    if (!saved) {
+        EXPECT_EQ(read_bytes(path), "old");
+    }
+}
+
+TEST(TextFiles, SaveKeepsPermissionsAndFollowsSymbolicLinks) {
+    temp_dir dir;
+    const auto real = dir.file("real.xml"), link = dir.file("link.xml");
+    write_bytes(real, "old");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(orvik::save_document(orvik::xml::node("new"), link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_bytes(real), "<new />\r\n");
+    struct stat info {};
+    ::stat(real.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+} // namespace
