@@ -16,6 +16,7 @@
 #include "bench_data.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
 #include "platform/qt/qt_web_view.h"
 
 #include <QApplication>

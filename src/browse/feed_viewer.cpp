@@ -97,7 +97,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         return;
     feed_t* feed = record_of(*node);
     const std::string stored_title = feed ? *feed->title : node->text();
-    if (node->image() == tree_image::downloading) {
+    if (feed_state_of(*node) == feed_state::downloading) {
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::updating, stored_title,
@@ -172,13 +172,16 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
     }
 }
 
-void feed_viewer::fill_news_list(platform::tree_node& node) {
+void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* parsed) {
     feed_t* feed = record_of(node);
     if (!feed)
         return;
     try {
         rss2list& filler = *parts_.news_list_filler;
-        filler.load(*feed, parts_.feeds_dir + document_file_name(*feed->xmlUrl));
+        if (parsed)
+            filler.load_channel(*feed, *parsed);
+        else
+            filler.load(*feed, parts_.feeds_dir + document_file_name(*feed->xmlUrl));
         filler.fill(*parts_.list);
         filler.supply_description(*feed);
         const std::size_t rows = parts_.list->size();
@@ -200,8 +203,9 @@ void feed_viewer::fill_news_list(platform::tree_node& node) {
     }
 }
 
-void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path) {
-    fill_news_list(node);
+void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path,
+                                    const channel_t* parsed) {
+    fill_news_list(node, parsed);
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(page_path);
 }
@@ -237,17 +241,17 @@ void feed_viewer::show_item(bool record) {
 }
 
 void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& node) {
-    row.set_image(1);
-    if (node.image() != tree_image::new_items)
+    row.set_image(news_row_image::read);
+    if (feed_state_of(node) != feed_state::new_items)
         return;
     const platform::list_view& list = *parts_.list;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].image() == 2)
+        if (list[i].image() == news_row_image::new_item)
             return;
-    node.set_image(tree_image::nothing_new);
+    set_feed_state(node, feed_state::nothing_new);
     bool news_left = false;
     parts_.tree->for_each([&](platform::tree_node& other) {
-        news_left = news_left || other.image() == tree_image::new_items;
+        news_left = news_left || feed_state_of(other) == feed_state::new_items;
     });
     if (!news_left)
         parts_.window->set_tray_icon(tray_idle);

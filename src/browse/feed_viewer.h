@@ -8,6 +8,7 @@
 #include "browse/browse_parts.h"
 #include "browse/history.h"
 #include "browse/page_tabs.h"
+#include "content/channel.h"
 #include "feeds/feed.h"
 
 #include <string>
@@ -27,9 +28,10 @@ public:
     // Shows the one selected row of the list by its anchor in the feed page.
     void show_item(bool record);
     // Fills the list from the node's stored document. Failures say "Error: UNL".
-    void fill_news_list(platform::tree_node& node);
+    void fill_news_list(platform::tree_node& node, const channel_t* parsed = nullptr);
     // A download of the feed on display finished: refill the list and show the new page.
-    void show_updated_page(platform::tree_node& node, const std::string& page_path);
+    void show_updated_page(platform::tree_node& node, const std::string& page_path,
+                           const channel_t* parsed = nullptr);
     // The next display of any node navigates and fills again.
     void reset_view_markers();
 

@@ -122,7 +122,8 @@ void feed_viewer::walk_feeds(bool forward) {
         platform::tree_node* node = tree.node_at(at);
         if (!node)
             return;
-        if (!is_folder_node(*node) && node->image() != tree_image::paused) {
+        const feed_t* record = record_of(*node);
+        if (record && !is_folder(*record) && !shows_paused(*record)) {
             tree.select(node);
             return;
         }
@@ -264,10 +265,10 @@ void feed_viewer::list_middle_button(platform::list_item* row, bool pressed) {
     if (!row)
         return;
     if (pressed) {
-        row->set_image(0);
+        row->set_image(news_row_image::unread);
         parts_.list->select(row);
     } else {
-        row->set_image(1);
+        row->set_image(news_row_image::read);
     }
 }
 

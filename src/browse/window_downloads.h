@@ -20,8 +20,9 @@ public:
         window_.set_status_panel(panel, text);
     }
     void tray_icon(int image) override { window_.set_tray_icon(image); }
-    void show_page(platform::tree_node& node, const std::string& page_path) override {
-        viewer_.show_updated_page(node, page_path);
+    void show_page(platform::tree_node& node, const std::string& page_path,
+                   const channel_t* channel) override {
+        viewer_.show_updated_page(node, page_path, channel);
     }
     void reset_view_markers() override { viewer_.reset_view_markers(); }
     void process_pending_messages() override {

@@ -3,6 +3,7 @@
 // kept byte for byte as the document has it (no encoding conversion, no entity
 // decoding) until a user applies the operations at the end.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,12 @@ struct channel_t {
     bool parse_file(const std::string& path);
     // Parses a document held in memory without clearing first; returns the item count.
     size_t parse_text(std::string text);
-    // Takes the encoding, builds the tree and extracts; returns the item count.
+    // Takes the encoding, builds the tree and extracts; returns the item count. Every
+    // document parsed, by whatever way in, passes here once.
     size_t parse(const orvik::xml::lexer& tokens);
+    // How many documents the process has parsed so far; for tests that must see a document
+    // parsed once.
+    static std::uint64_t documents_parsed();
     // Extracts from a tree that is already built (no encoding work); returns the count.
     size_t parse_element(orvik::xml::node& root);
     // Strips the prefixes of the tree's names, then reads the header and the items.

@@ -10,6 +10,8 @@
 #include "xml/text.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <initializer_list>
 
 namespace orvik {
@@ -241,7 +243,16 @@ size_t channel_t::parse_text(std::string text) {
     return parse(tokens);
 }
 
+namespace {
+std::atomic<std::uint64_t> parsed_documents{0};
+}
+
+std::uint64_t channel_t::documents_parsed() {
+    return parsed_documents.load(std::memory_order_relaxed);
+}
+
 size_t channel_t::parse(const orvik::xml::lexer& tokens) {
+    parsed_documents.fetch_add(1, std::memory_order_relaxed);
     encoding = tokens.encoding();
     if (encoding.empty())
         encoding = detect_charset(tokens.buffer());

@@ -90,4 +90,8 @@ bool is_folder(const feed_t& record) {
     return !record.xmlUrl.has_content();
 }
 
+bool is_paused(const feed_t& record) {
+    return record.state == std::string("paused");
+}
+
 } // namespace orvik

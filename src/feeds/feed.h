@@ -8,9 +8,13 @@
 #include "platform/tree_node.h"
 #include "xml/node.h"
 
+#include <cstdint>
 #include <string>
 
 namespace orvik {
+
+// Where a feed stands in the current run; the tree's images are drawn from it. Not stored.
+enum class feed_state : std::uint8_t { idle, queued, downloading, new_items, nothing_new, failed };
 
 class secret_store;
 
@@ -30,6 +34,7 @@ public:
 
     // The group named by `group`, found in the list's group table; not owned.
     group_t* group_ref = nullptr;
+    feed_state download_state = feed_state::idle;
     // Result of the last download, shown to the user; not stored.
     std::string status;
     // The last document that could not be used; not stored.
@@ -67,5 +72,7 @@ private:
 
 // True when the record has no address.
 bool is_folder(const feed_t& record);
+// True when the user paused the feed's downloads.
+bool is_paused(const feed_t& record);
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "feeds/feed_node.h"
 
 #include "content/entities.h"
+#include "feeds/feed_tree_look.h"
 
 #include <cstdlib>
 
@@ -11,28 +12,20 @@ feed_t* record_of(const platform::tree_node& node) {
 }
 
 bool is_folder_node(const platform::tree_node& node) {
-    switch (node.image()) {
-    case tree_image::folder_open:
-    case tree_image::folder_open_selected:
-    case tree_image::folder_closed:
-    case tree_image::folder_closed_selected:
-        return true;
-    default:
-        return false;
-    }
+    const feed_t* record = record_of(node);
+    return record && is_folder(*record);
+}
+
+bool shows_paused(const feed_t& record) {
+    return is_paused(record) && record.download_state == feed_state::idle;
 }
 
 bool is_idle_feed_node(const platform::tree_node& node) {
-    switch (node.image()) {
-    case tree_image::feed_selected:
-    case tree_image::feed:
-    case tree_image::new_items:
-    case tree_image::failed:
-    case tree_image::nothing_new:
-        return true;
-    default:
+    const feed_t* record = record_of(node);
+    if (!record || is_folder(*record) || shows_paused(*record))
         return false;
-    }
+    return record->download_state != feed_state::queued &&
+           record->download_state != feed_state::downloading;
 }
 
 std::string node_caption(feed_t& record, bool counters) {
@@ -59,19 +52,22 @@ std::string node_caption(feed_t& record, bool counters) {
 }
 
 void apply_image(platform::tree_node& node) {
-    const feed_t* record = record_of(node);
-    if (!record)
-        return;
-    if (is_folder(*record)) {
-        if (record->expanded == "true")
-            node.set_images(tree_image::folder_open, tree_image::folder_open_selected);
-        else
-            node.set_images(tree_image::folder_closed, tree_image::folder_closed_selected);
-    } else if (record->state == "paused") {
-        node.set_images(tree_image::paused, tree_image::paused_selected);
-    } else {
-        node.set_images(tree_image::feed, tree_image::feed_selected);
+    if (const feed_t* record = record_of(node)) {
+        const tree_images images = feed_tree_images(*record);
+        node.set_images(images.image, images.selected_image);
     }
+}
+
+void set_feed_state(platform::tree_node& node, feed_state state) {
+    if (feed_t* record = record_of(node)) {
+        record->download_state = state;
+        apply_image(node);
+    }
+}
+
+feed_state feed_state_of(const platform::tree_node& node) {
+    const feed_t* record = record_of(node);
+    return record ? record->download_state : feed_state::idle;
 }
 
 } // namespace orvik

@@ -9,37 +9,27 @@
 
 namespace orvik {
 
-// Image indexes of the tree; each name says what the node shows.
-namespace tree_image {
-inline constexpr int feed_selected = 0;
-inline constexpr int feed = 1;
-inline constexpr int new_items = 2;
-inline constexpr int failed = 3;
-inline constexpr int queued = 4;
-inline constexpr int paused = 5;
-inline constexpr int folder_open = 6;
-inline constexpr int folder_open_selected = 7;
-inline constexpr int paused_selected = 8;
-inline constexpr int folder_closed = 9;
-inline constexpr int folder_closed_selected = 11;
-inline constexpr int downloading = 20;
-inline constexpr int nothing_new = 21;
-} // namespace tree_image
-
 // The node's record, or null when it has none.
 feed_t* record_of(const platform::tree_node& node);
-// By the node's image: 6, 7, 9 or 11.
+// A node whose record has no address.
 bool is_folder_node(const platform::tree_node& node);
-// By the node's image: 0, 1, 2, 3 or 21.
+// A feed that is neither queued, downloading nor paused (a paused feed that was
+// downloaded on request counts once it is done).
 bool is_idle_feed_node(const platform::tree_node& node);
+// Paused and not busy in this run: what the tree shows greyed.
+bool shows_paused(const feed_t& record);
 
 // The decoded title and, for a feed with a positive count, " [count]" or, with
 // counters, " [count/new]". Sets an unset count to "0" and, for a feed with a count,
 // the record's marked flag to `counters` (and an unset countUpdated to "0" with counters).
 std::string node_caption(feed_t& record, bool counters);
 
-// Folder: 6/7 when open by its record, else 9/11; feed: 5/8 when paused, else 1/0.
-// Nothing for a node without a record.
+// Draws the node's images from its record (feed_tree_images); nothing for a node without
+// a record.
 void apply_image(platform::tree_node& node);
+// Sets the record's state in this run and redraws the node.
+void set_feed_state(platform::tree_node& node, feed_state state);
+// The record's state in this run; idle for a node without a record.
+feed_state feed_state_of(const platform::tree_node& node);
 
 } // namespace orvik

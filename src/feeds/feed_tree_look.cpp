@@ -4,21 +4,46 @@
 
 namespace orvik {
 
+tree_images feed_tree_images(const feed_t& record) {
+    if (is_folder(record)) {
+        if (record.expanded == "true")
+            return {tree_image::folder_open, tree_image::folder_open_selected};
+        return {tree_image::folder_closed, tree_image::folder_closed_selected};
+    }
+    const int selected =
+        is_paused(record) ? tree_image::paused_selected : tree_image::feed_selected;
+    switch (record.download_state) {
+    case feed_state::idle:
+        return {is_paused(record) ? tree_image::paused : tree_image::feed, selected};
+    case feed_state::queued:
+        return {tree_image::queued, selected};
+    case feed_state::downloading:
+        return {tree_image::downloading, selected};
+    case feed_state::new_items:
+        return {tree_image::new_items, selected};
+    case feed_state::nothing_new:
+        return {tree_image::nothing_new, selected};
+    case feed_state::failed:
+        return {tree_image::failed, selected};
+    }
+    return {tree_image::feed, selected};
+}
+
 platform::node_look feed_node_look(const platform::tree_node& node) {
     platform::node_look look;
     const feed_t* record = record_of(node);
     if (!record)
         return look;
-    const bool folder = is_folder_node(node);
+    const bool folder = is_folder(*record);
     look.bold = folder;
     if (!folder && node.selected()) {
-        if (node.image() == tree_image::failed)
+        if (record->download_state == feed_state::failed)
             look.background = platform::red_color;
         else
             look.highlight = true;
         return look;
     }
-    if (!folder && node.image() == tree_image::paused) {
+    if (!folder && shows_paused(*record)) {
         look.text_color = platform::grey_color;
         return look;
     }

@@ -1,11 +1,41 @@
 #pragma once
-// The colours of the feed tree: folders bold, a selected feed highlighted (red when its
-// last download failed), a paused feed grey, otherwise the colour of the record's group.
+// How the feed tree draws a node, derived from its record and nothing else: the images
+// (folder open or closed, paused, and the feed's state in the current run) and the
+// colours (folders bold, a selected feed highlighted, red when its last download failed,
+// a paused feed grey, otherwise the colour of the record's group).
 
+#include "feeds/feed.h"
 #include "platform/node_look.h"
 #include "platform/tree_node.h"
 
 namespace orvik {
+
+// Image indexes of the tree; each name says what the node shows.
+namespace tree_image {
+inline constexpr int feed_selected = 0;
+inline constexpr int feed = 1;
+inline constexpr int new_items = 2;
+inline constexpr int failed = 3;
+inline constexpr int queued = 4;
+inline constexpr int paused = 5;
+inline constexpr int folder_open = 6;
+inline constexpr int folder_open_selected = 7;
+inline constexpr int paused_selected = 8;
+inline constexpr int folder_closed = 9;
+inline constexpr int folder_closed_selected = 11;
+inline constexpr int downloading = 20;
+inline constexpr int nothing_new = 21;
+} // namespace tree_image
+
+struct tree_images {
+    int image;
+    int selected_image;
+};
+
+// Folder: 6/7 when open by its record, else 9/11. Feed: 5/8 when paused and idle, 1/0
+// when idle; otherwise the image of its state (4, 20, 2, 21, 3) with the idle feed's
+// selected image (8 for a paused one, else 0).
+tree_images feed_tree_images(const feed_t& record);
 
 platform::node_look feed_node_look(const platform::tree_node& node);
 

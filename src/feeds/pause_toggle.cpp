@@ -16,6 +16,10 @@ bool toggle_pause(platform::tree_node& node, opml2tree& feed_list) {
     }
     const bool resumed = record->state == std::string("paused");
     record->state = std::string(resumed ? "active" : "paused");
+    // A finished download's mark goes; one under way keeps showing.
+    if (record->download_state != feed_state::queued &&
+        record->download_state != feed_state::downloading)
+        record->download_state = feed_state::idle;
     apply_image(node);
     proxy_lock_ptr<opml2tree>(feed_list)->set_modified();
     return resumed;

@@ -3,6 +3,7 @@
 // the tray icon and the page on display. The main window implements it (orvik-tool and the
 // tests too); every call comes on the main thread.
 
+#include "content/channel.h"
 #include "platform/tree_node.h"
 
 #include <string>
@@ -22,9 +23,10 @@ public:
                           const std::string& /*text*/) {}
     // The tray icon's image; 13 animates.
     virtual void tray_icon(int /*image*/) {}
-    // A feed on display was updated: refill the news list from its stored document and
-    // show its page.
-    virtual void show_page(platform::tree_node& /*node*/, const std::string& /*page_path*/) {}
+    // A feed on display was updated: refill the news list from `channel` (the document as
+    // the worker parsed it; null: read the stored document) and show its page.
+    virtual void show_page(platform::tree_node& /*node*/, const std::string& /*page_path*/,
+                           const channel_t* /*channel*/) {}
     // The next display of any node redraws the page and refills the news list.
     virtual void reset_view_markers() {}
     // Lets the window breathe between feeds of a long regeneration.

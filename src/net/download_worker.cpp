@@ -6,31 +6,21 @@
 #include "core/files.h"
 #include "feeds/feed_node.h"
 #include "net/download_checks.h"
+#include "view/page_generator.h"
 #include "view/rss2html.h"
 #include "xml/text.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace orvik {
 namespace {
 
-constexpr int tray_downloading = 13;
 constexpr int tray_done = 12;
 constexpr int tray_done_with_news = 15;
 
 // The content test looks only at the start of a download.
 constexpr curl_off_t content_test_start = 100;
 constexpr curl_off_t content_test_end = 10000;
-
-const std::string& unchanged_message() {
-    static const std::string text = ansi("Канал не обновлялся.");
-    return text;
-}
 
 } // namespace
 
@@ -76,7 +66,7 @@ void download_worker::run() {
     } catch (...) {
         notify_status("Error.");
         if (node_)
-            notify_icon(tree_image::failed);
+            notify_failed();
     }
     flush_stored_files();
 }
@@ -96,16 +86,12 @@ void download_worker::prepare() {
         settings_ = locked->app_settings;
     }
     generator_ = std::make_unique<rss2html>();
-    generator_->set_program_dir(context_->program_dir);
-    if (setting([](settings& s) { return s.styles_enabled; }))
-        generator_->load_styles(setting([](settings& s) { return s.styles_file; }));
-    if (setting([](settings& s) { return s.templates_enabled; })) {
-        const auto file = setting([](settings& s) { return s.templates_file; });
-        std::error_code error;
-        if (std::filesystem::exists(file, error))
-            generator_->load_template(file);
+    {
+        proxy_lock_ptr<settings> values(settings_);
+        configure_page_generator(*generator_, *values, context_->program_dir);
     }
-    if (setting([](settings& s) { return s.proxy_enabled; })) {
+    proxy_set_ = setting([](settings& s) { return s.proxy_enabled; });
+    if (proxy_set_) {
         transfer->proxy_host = setting([](settings& s) { return s.proxy_adress; });
         const auto port = setting([](settings& s) { return s.proxy_port; });
         // A port that is no number ends the run before any feed is touched.
@@ -119,83 +105,131 @@ void download_worker::prepare() {
     transfer->user_agent = orvikcurl::default_user_agent;
 }
 
+apply_context download_worker::main_thread_context() const {
+    apply_context context;
+    context.pool = pool;
+    context.events = context_->events;
+    context.feed_list = context_->feed_list;
+    if (log_enabled_)
+        context.log = [this](const std::string& text) {
+            if (context_->events && node_)
+                context_->events->log_line(index, caption_, text);
+        };
+    return context;
+}
+
 void download_worker::download_node() {
     check_state_ = not_checked;
     caption_ = std::string(12, ' ');
-    notify_status("");
-    notify_tray(tray_downloading);
-    feed_t* record = record_of(*node_);
-    if (!record)
+    const auto user = setting([](settings& s) { return s.download_user; });
+    const auto password = setting([](settings& s) { return s.download_password; });
+    std::optional<download_request> request;
+    on_main_thread([&] {
+        if (node_)
+            request = begin_download(*node_, main_thread_context(), user, password);
+    });
+    if (!request)
         return;
-    if (record->xmlUrl.has_content()) {
+    caption_ = request->caption;
+    stored_date_ = request->stored_date;
+    download_result result;
+    result.page_path = context_->pages_dir + page_file_name(request->stored_address);
+    result.fetch = fetch(*request);
+    if (result.fetch.outcome == fetch_result::kind::document) {
         try {
-            download_feed(*record);
-        } catch (const orvikcurl_exception& failure) {
-            fail_transfer(*record, failure.what());
+            result.store = store(*request, result.fetch.body);
         } catch (...) {
-            fail_other(*record);
+            result.fetch.outcome = fetch_result::kind::error;
         }
     }
-    record->force = false;
+    on_main_thread([&] {
+        if (!node_)
+            return;
+        apply_context context = main_thread_context();
+        context.now_text = current_date_text();
+        apply_download(*node_, result, context);
+    });
 }
 
-void download_worker::download_feed(feed_t& record) {
-    byte_count_ = 0;
-    new_etag_.reset();
-    notify_icon(tree_image::downloading);
-    transfer->set_connect_timeout(timeout / 1000);
-    stored_date_ = record.dateModified.value();
-    transfer->user = record.user.has_content()
-                         ? *record.user
-                         : setting([](settings& s) { return s.download_user; });
-    transfer->password = record.password.has_content()
-                             ? *record.password
-                             : setting([](settings& s) { return s.download_password; });
-    caption_ = decode_entities(record.title.value());
-    const std::string address = decode_entities(record.xmlUrl.value());
-    record.status = ansi("Загрузка...");
-    notify_status(record.status);
-    record.failed_data.clear();
-
-    tests_allowed_ = !record.force && setting([](settings& s) { return s.download_auto_release; });
-    if (tests_allowed_)
-        header_test(record, address);
-
-    notify_log(ansi("Запрос GET..."));
-    last_percent_ = -1;
-    const std::string body = transfer->get(address);
-    notify_log("GET - Ok.");
-    notify_log(report());
-    const auto figures = transfer->statistics();
-    byte_count_ = static_cast<std::int64_t>(figures.download_bytes) + figures.header_bytes;
-    {
-        proxy_lock_ptr<thread_pool> locked(pool);
-        locked->total_bytes += byte_count_;
+fetch_result download_worker::fetch(const download_request& request) {
+    fetch_result result;
+    try {
+        transfer->set_connect_timeout(timeout / 1000);
+        transfer->user = request.user;
+        transfer->password = request.password;
+        tests_allowed_ =
+            !request.force && setting([](settings& s) { return s.download_auto_release; });
+        bool header_tested = false;
+        if (tests_allowed_) {
+            header_tested = header_test_can_stop(request);
+            if (!header_tested)
+                notify_log(ansi("Проверка заголовка пропущена: канал ещё не загружался."));
+            else if (!header_test(request, result))
+                return result;
+        }
+        notify_log(ansi("Запрос GET..."));
+        last_percent_ = -1;
+        result.body = transfer->get(request.address);
+        notify_log("GET - Ok.");
+        notify_log(report());
+        const auto figures = transfer->statistics();
+        result.byte_count =
+            static_cast<std::int64_t>(figures.download_bytes) + figures.header_bytes;
+        {
+            proxy_lock_ptr<thread_pool> locked(pool);
+            locked->total_bytes += result.byte_count;
+        }
+        // Without a header test the GET's answer brings the tag the next run asks about.
+        if (const auto tag = etag_of_answer(request.etag); !header_tested && tag && !tag->empty())
+            result.new_etag = tag;
+        result.outcome = fetch_result::kind::document;
+    } catch (const orvikcurl_exception& failure) {
+        notify_log(report());
+        // The content test aborts the transfer; the library's text says nothing then.
+        result.outcome =
+            check_state_ == unchanged ? fetch_result::kind::unchanged : fetch_result::kind::failed;
+        result.message = failure.what();
+    } catch (...) {
+        result.outcome = fetch_result::kind::error;
     }
-    store_feed(record, body);
+    return result;
 }
 
-void download_worker::header_test(feed_t& record, const std::string& address) {
+std::optional<std::string> download_worker::etag_of_answer(const std::string& stored) const {
+    const auto etag = transfer->headers.find("ETag");
+    if (etag == transfer->headers.end())
+        return std::string();
+    // Kept as the feed list file stores it: a weak tag's quote would break the attribute.
+    std::string tag = escape_xml(etag_value(etag->second));
+    if (!tag.empty() && tag == stored)
+        return std::nullopt;
+    return tag;
+}
+
+bool download_worker::header_test_can_stop(const download_request& request) const {
+    return proxy_set_ || !request.etag.empty() || !request.stored_date.empty();
+}
+
+bool download_worker::header_test(const download_request& request, fetch_result& result) {
     notify_log(ansi("Запрос HEAD..."));
-    transfer->head(address);
+    transfer->head(request.address);
     notify_log("HEAD - Ok.");
     const auto& headers = transfer->headers;
     const auto server = headers.find("Server");
     if (server != headers.end() && server->second.find("UserGate") != std::string::npos) {
         notify_log(ansi("Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
-        throw orvikcurl_exception("UserGate error.");
+        notify_log(report());
+        result.outcome = fetch_result::kind::failed;
+        result.message = "UserGate error.";
+        return false;
     }
-    const auto etag = headers.find("ETag");
-    if (etag != headers.end()) {
-        // Kept as the feed list file stores it: a weak tag's quote would break the attribute.
-        const std::string tag = escape_xml(etag_value(etag->second));
-        if (!tag.empty()) {
-            if (record.ETag == tag) {
-                check_state_ = unchanged;
-                notify_log(ansi("ETag не изменялся, загрузка будет остановлена."));
-            } else {
-                new_etag_ = tag;
-            }
+    if (headers.count("ETag")) {
+        const auto tag = etag_of_answer(request.etag);
+        if (!tag) {
+            check_state_ = unchanged;
+            notify_log(ansi("ETag не изменялся, загрузка будет остановлена."));
+        } else if (!tag->empty()) {
+            result.new_etag = tag;
         }
     } else {
         notify_log(ansi("ETag в заголовке не найден."));
@@ -203,7 +237,7 @@ void download_worker::header_test(feed_t& record, const std::string& address) {
         if (modified == headers.end()) {
             notify_log(ansi("Last-Modified в заголовке не найден."));
         } else {
-            const auto stored = read_date_text(stored_date_);
+            const auto stored = read_date_text(request.stored_date);
             const auto served = read_server_date(modified->second);
             if (!stored || (!modified->second.empty() && !served)) {
                 notify_log(ansi("Ошибка при проверке Last-Modified в заголовке."));
@@ -213,117 +247,53 @@ void download_worker::header_test(feed_t& record, const std::string& address) {
             }
         }
     }
-    if (check_state_ == unchanged)
-        throw orvikcurl_exception(unchanged_message());
+    if (check_state_ != unchanged)
+        return true;
+    notify_log(report());
+    result.outcome = fetch_result::kind::unchanged;
+    return false;
 }
 
-void download_worker::store_feed(feed_t& record, const std::string& body) {
-    const std::string document_path = context_->feeds_dir + document_file_name(*record.xmlUrl);
-    const std::string page_path = context_->pages_dir + page_file_name(*record.xmlUrl);
+store_result download_worker::store(const download_request& request, const std::string& body) {
+    store_result result;
     if (body.empty())
-        return end_without_data(record, ansi("Нет данных."));
-    if (!record.dateModified.has_content())
-        record.dateModified = "01.01.1950 00:00:00";
-    if (!record.datePrevious.has_content())
-        record.datePrevious = "01.01.1950 00:00:00";
-    generator_->set_reference_date(*record.dateModified);
-    generator_->generate_text(body, *record.xmlUrl);
-    if (generator_->channel().is_html) {
+        return result;
+    // Parsed once: the page is made from a copy, the news list may take the original.
+    auto channel = std::make_shared<channel_t>();
+    channel->parse_text(body);
+    generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
+                                                               : request.stored_date);
+    generator_->generate_channel(*channel, request.stored_address);
+    if (channel->is_html) {
         notify_log(ansi("Данные в формате HTML."));
         if (body.find("<title>404") != std::string::npos) {
-            record.failed_data = body;
-            throw orvikcurl_exception("404 - Not Found.");
+            result.outcome = store_result::kind::not_found;
+            result.failed_data = body;
+            return result;
         }
     }
     if (generator_->no_items()) {
-        end_without_data(record, ansi("Сбойные данные."));
-        record.failed_data = body;
+        result.outcome = store_result::kind::bad_data;
+        result.failed_data = body;
         notify_log(body);
-        return;
+        return result;
     }
     // A document or page that cannot be written is a failure, never "updated". Both are
     // flushed once at the end of the run: a flush per file would cost more than the download.
     files_stored_ = true;
+    const std::string document_path =
+        context_->feeds_dir + document_file_name(request.stored_address);
+    const std::string page_path = context_->pages_dir + page_file_name(request.stored_address);
     if (!write_text_file(document_path, body + "\n", durability::deferred) ||
-        !replace_file(page_path, generator_->page_bytes(), durability::deferred))
-        throw std::runtime_error("cannot write the feed's files");
-    if (new_etag_)
-        record.ETag = *new_etag_;
-    record.count = std::to_string(generator_->item_count());
-    record.countUpdated = std::to_string(generator_->new_item_count());
-    notify_progress(ansi("Загрузка ") + caption_ + ansi(" завершена."));
-    if (generator_->has_new_items()) {
-        notify_icon(tree_image::new_items);
-        proxy_lock_ptr<thread_pool> locked(pool);
-        locked->updated_flag = true;
-    } else {
-        notify_icon(tree_image::nothing_new);
+        !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+        result.outcome = store_result::kind::write_failed;
+        return result;
     }
-    if (record.viewed) {
-        record.datePrevious = record.dateModified.value();
-        record.viewed = false;
-    }
-    record.dateModified = current_date_text();
-    notify_caption(node_caption(record, true));
-    mark_list_modified();
-    record.status = ansi("Обновлено. (") + std::to_string(byte_count_) + ansi(" байт).");
-    notify_status(record.status);
-    bool on_display = false;
-    {
-        proxy_lock_ptr<thread_pool> locked(pool);
-        on_display = locked->displayed_node == node_;
-    }
-    if (on_display)
-        notify_show_page();
-}
-
-void download_worker::end_without_data(feed_t& record, const std::string& status) {
-    record.status = status;
-    notify_status(status);
-    notify_caption(node_caption(record, false));
-    notify_icon(tree_image::failed);
-}
-
-void download_worker::fail_transfer(feed_t& record, const std::string& message) {
-    notify_log(report());
-    record.status = message;
-    if (check_state_ == unchanged)
-        return end_unchanged(record);
-    notify_status(message);
-    notify_caption(node_caption(record, false));
-    notify_icon(tree_image::failed);
-}
-
-void download_worker::end_unchanged(feed_t& record) {
-    // An aborted download carries the library's text; the record says what happened.
-    record.status = unchanged_message();
-    if (record.viewed) {
-        notify_icon(tree_image::nothing_new);
-        record.countUpdated = "0";
-        record.datePrevious = record.dateModified.value();
-        record.viewed = false;
-    } else {
-        const std::string& fresh = record.countUpdated.value();
-        notify_icon(fresh.empty() || fresh == "0" ? tree_image::nothing_new
-                                                  : tree_image::new_items);
-    }
-    record.dateModified = current_date_text();
-    notify_caption(node_caption(record, true));
-    notify_status(ansi("Канал не обновлялся. (") + std::to_string(byte_count_) + ansi(" байт)."));
-    mark_list_modified();
-}
-
-void download_worker::fail_other(feed_t& record) {
-    record.status = ansi("Ошибка загрузки.");
-    notify_status(record.status);
-    notify_caption(node_caption(record, false));
-    notify_icon(tree_image::failed);
-    record.viewed = false;
-}
-
-void download_worker::mark_list_modified() {
-    if (context_->feed_list)
-        context_->feed_list->set_modified(true);
+    result.outcome = store_result::kind::stored;
+    result.item_count = generator_->item_count();
+    result.new_item_count = generator_->new_item_count();
+    result.channel = std::move(channel);
+    return result;
 }
 
 std::string download_worker::report() const {
@@ -411,39 +381,10 @@ void download_worker::notify_status(const std::string& text) {
     });
 }
 
-void download_worker::notify_icon(int image) {
-    icon_ = image;
+void download_worker::notify_failed() {
     on_main_thread([this] {
         if (node_)
-            node_->set_image(icon_);
-    });
-}
-
-void download_worker::notify_tray(int image) {
-    icon_ = image;
-    if (!context_->events)
-        return;
-    on_main_thread([this] {
-        if (context_->events)
-            context_->events->tray_icon(icon_);
-    });
-}
-
-void download_worker::notify_show_page() {
-    if (!context_->events)
-        return;
-    on_main_thread([this] {
-        if (!node_ || !context_->events)
-            return;
-        feed_t* record = record_of(*node_);
-        bool displayed = false;
-        {
-            proxy_lock_ptr<thread_pool> locked(pool);
-            displayed = locked->displayed_node != nullptr;
-        }
-        if (record && displayed)
-            context_->events->show_page(*node_,
-                                        context_->pages_dir + page_file_name(*record->xmlUrl));
+            set_feed_state(*node_, feed_state::failed);
     });
 }
 

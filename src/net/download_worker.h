@@ -1,12 +1,14 @@
 #pragma once
 // The download worker: takes feed tree nodes from the pool's queue until it is empty; for
 // each feed it may ask the server whether the feed changed (HEAD with ETag/Last-Modified,
-// then the channel's own date in the first bytes), downloads it, stores the document and
-// its page, updates the record and tells the main thread through synchronous calls.
+// then the channel's own date in the first bytes), downloads it and stores the document
+// and its page. The outcome is a value (download_result) that one synchronous call applies
+// on the main thread.
 
 #include "feeds/feed.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
+#include "net/download_result.h"
 #include "net/thread.h"
 #include "net/thread_pool.h"
 #include "platform/dispatcher.h"
@@ -40,9 +42,8 @@ public:
     // A pool's factory making download workers over one context.
     static thread_pool::worker_factory factory(std::shared_ptr<const download_context> context);
 
-    // What the last notifications carried; read on the main thread.
+    // What the last notification carried; read on the main thread.
     const std::string& message() const { return message_; }
-    int icon() const { return icon_; }
 
 protected:
     void run() override;
@@ -55,14 +56,20 @@ private:
 
     void prepare();
     void download_node();
-    void download_feed(feed_t& record);
-    void header_test(feed_t& record, const std::string& address);
-    void store_feed(feed_t& record, const std::string& body);
-    void fail_transfer(feed_t& record, const std::string& message);
-    void end_unchanged(feed_t& record);
-    void fail_other(feed_t& record);
-    void end_without_data(feed_t& record, const std::string& status);
-    void mark_list_modified();
+    // The worker's half of a download: the transfer, then the files; neither touches the
+    // record or the tree.
+    fetch_result fetch(const download_request& request);
+    store_result store(const download_request& request, const std::string& body);
+    // False when the server's answer to a HEAD request says the feed is unchanged (or it
+    // comes from a UserGate proxy, which `result` then reports as a failure).
+    bool header_test(const download_request& request, fetch_result& result);
+    // A HEAD request can stop the download only when there is a stored ETag or date to
+    // compare, or when a proxy may answer it.
+    bool header_test_can_stop(const download_request& request) const;
+    // The ETag of the last answer as the list stores it: nothing when it equals `stored`,
+    // "" when the answer has none or an empty one.
+    std::optional<std::string> etag_of_answer(const std::string& stored) const;
+    apply_context main_thread_context() const;
     // Puts the documents and pages this run stored on the disk, one flush for them all.
     void flush_stored_files();
     std::string report() const;
@@ -77,9 +84,7 @@ private:
     void notify_caption(const std::string& text);
     void notify_progress(const std::string& text);
     void notify_status(const std::string& text);
-    void notify_icon(int image);
-    void notify_tray(int image);
-    void notify_show_page();
+    void notify_failed();
     void notify_log(const std::string& text);
     void add_log_line();
 
@@ -93,18 +98,15 @@ private:
     sh_lock_ptr<settings> settings_;
     std::unique_ptr<rss2html> generator_;
     bool log_enabled_ = false;
+    bool proxy_set_ = false;
     std::string message_;
-    int icon_ = 0;
     std::string caption_;
     platform::tree_node* node_ = nullptr;
     std::string stored_date_;
     check check_state_ = not_checked;
-    std::int64_t byte_count_ = 0;
     // The unchanged tests may run for the feed being downloaded.
     bool tests_allowed_ = false;
     int last_percent_ = -1;
-    // A new ETag seen by the HEAD request, kept once the document is stored.
-    std::optional<std::string> new_etag_;
     bool files_stored_ = false; // written without their own flush since the last one
 };
 

@@ -4,6 +4,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/interval.h"
+#include "view/page_generator.h"
 #include "view/rss2html.h"
 
 #include <ctime>
@@ -72,9 +73,10 @@ void refresh_control::refresh_selected() {
         parts_.events->reset_view_markers();
 }
 
-void refresh_control::queue_where(const std::function<bool(int image)>& wanted) {
+void refresh_control::queue_where(const std::function<bool(const feed_t& record)>& wanted) {
     parts_.tree->for_each([&](platform::tree_node& node) {
-        if (!wanted(node.image()))
+        const feed_t* record = record_of(node);
+        if (!record || is_folder(*record) || shows_paused(*record) || !wanted(*record))
             return;
         proxy_lock_ptr<thread_pool> locked(parts_.pool);
         locked->enqueue(&node);
@@ -84,10 +86,9 @@ void refresh_control::queue_where(const std::function<bool(int image)>& wanted) 
 }
 
 void refresh_control::refresh_all() {
-    queue_where([](int image) {
-        return image == tree_image::feed_selected || image == tree_image::feed ||
-               image == tree_image::new_items || image == tree_image::nothing_new ||
-               image == tree_image::failed;
+    queue_where([](const feed_t& record) {
+        return record.download_state != feed_state::queued &&
+               record.download_state != feed_state::downloading;
     });
     if (parts_.events)
         parts_.events->reset_view_markers();
@@ -95,12 +96,15 @@ void refresh_control::refresh_all() {
 }
 
 void refresh_control::refresh_rest() {
-    queue_where([](int image) { return image == tree_image::failed || image == tree_image::feed; });
+    queue_where([](const feed_t& record) {
+        return record.download_state == feed_state::failed ||
+               record.download_state == feed_state::idle;
+    });
     status(2, "");
 }
 
 void refresh_control::refresh_failed() {
-    queue_where([](int image) { return image == tree_image::failed; });
+    queue_where([](const feed_t& record) { return record.download_state == feed_state::failed; });
     status(2, "");
 }
 
@@ -124,16 +128,16 @@ void refresh_control::stop_all() {
         proxy_lock_ptr<thread_pool> locked(parts_.pool);
         locked->stop(true);
     }
-    reset_queued_images(parts_.tree);
-    reset_queued_images(parts_.links_tree);
+    reset_queued_states(parts_.tree);
+    reset_queued_states(parts_.links_tree);
 }
 
-void refresh_control::reset_queued_images(platform::tree_view* tree) {
+void refresh_control::reset_queued_states(platform::tree_view* tree) {
     if (!tree)
         return;
     tree->for_each([](platform::tree_node& node) {
-        if (node.image() == tree_image::queued)
-            node.set_image(tree_image::feed);
+        if (feed_state_of(node) == feed_state::queued)
+            set_feed_state(node, feed_state::idle);
     });
 }
 
@@ -145,8 +149,8 @@ void refresh_control::stop_selected() {
         proxy_lock_ptr<thread_pool> locked(parts_.pool);
         locked->remove_from_queue(node);
     }
-    if (node->image() == tree_image::queued)
-        node->set_image(tree_image::feed);
+    if (feed_state_of(*node) == feed_state::queued)
+        set_feed_state(*node, feed_state::idle);
 }
 
 void refresh_control::pause() {
@@ -158,7 +162,7 @@ void refresh_control::resume() {
     start_pool();
 }
 
-bool refresh_control::is_due(const feed_t& record, int image, date_time moment) const {
+bool refresh_control::is_due(const feed_t& record, date_time moment) const {
     const std::string& interval_text = record.interval.value();
     if (interval_text.empty() || interval_text == "0")
         return false;
@@ -173,7 +177,7 @@ bool refresh_control::is_due(const feed_t& record, int image, date_time moment) 
     const auto last = read_date_text(date_text);
     if (!last)
         return false;
-    return moment >= *last + *days || image == tree_image::failed;
+    return moment >= *last + *days || record.download_state == feed_state::failed;
 }
 
 size_t refresh_control::scheduler_tick() {
@@ -186,7 +190,7 @@ size_t refresh_control::scheduler_tick() {
     const size_t before = locked->queue_size();
     parts_.tree->for_each([&](platform::tree_node& node) {
         const feed_t* record = record_of(node);
-        if (record && is_idle_feed_node(node) && is_due(*record, node.image(), moment))
+        if (record && is_idle_feed_node(node) && is_due(*record, moment))
             locked->enqueue(&node);
     });
     if (locked->queue_empty())
@@ -252,28 +256,19 @@ void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
 
 bool refresh_control::reread_selected(const rss2html& shared) {
     rss2html fresh;
-    fresh.set_program_dir(parts_.program_dir);
-    bool styles = false, templates = false, html_colors = false;
-    std::string styles_file, templates_file;
+    bool templates = false, html_colors = false;
     {
         proxy_lock_ptr<settings> values(parts_.app_settings);
-        styles = values->styles_enabled;
-        styles_file = values->styles_file;
-        templates = values->templates_enabled;
-        templates_file = values->templates_file;
+        configure_page_generator(fresh, *values, parts_.program_dir);
+        templates = values->templates_enabled && exists(values->templates_file);
         html_colors = values->windows_news_list_htmlcolors;
     }
-    if (styles)
-        fresh.load_styles(styles_file);
-    if (templates && exists(templates_file)) {
-        fresh.load_template(templates_file);
-        if (html_colors && shared.background_color() >= 0) {
-            proxy_lock_ptr<settings> values(parts_.app_settings);
-            values->windows_news_list_color_light = shared.background_color();
-            values->windows_news_list_color_dark = shared.dark_background_color();
-            values->windows_news_list_font_color = shared.text_color();
-            values->windows_channels_tree_font_color = shared.text_color();
-        }
+    if (templates && html_colors && shared.background_color() >= 0) {
+        proxy_lock_ptr<settings> values(parts_.app_settings);
+        values->windows_news_list_color_light = shared.background_color();
+        values->windows_news_list_color_dark = shared.dark_background_color();
+        values->windows_news_list_font_color = shared.text_color();
+        values->windows_channels_tree_font_color = shared.text_color();
     }
     platform::tree_node* node = parts_.tree->selected();
     feed_t* record = node ? record_of(*node) : nullptr;

@@ -48,11 +48,11 @@ public:
     // Queues the selected nodes (a folder with its subtree, a paused feed by itself), sets
     // the list's head date and starts the pool.
     void refresh_selected();
-    // Queues every downloadable feed (images 0, 1, 2, 21, 3) and starts the pool.
+    // Queues every feed that is not paused, queued or downloading and starts the pool.
     void refresh_all();
-    // Queues the feeds not yet updated in this run or failed (images 1 and 3).
+    // Queues the feeds not yet updated in this run or failed.
     void refresh_rest();
-    // Queues the failed feeds (image 3).
+    // Queues the failed feeds.
     void refresh_failed();
     // The selected feed is downloaded without the unchanged tests.
     void refresh_forced();
@@ -86,12 +86,12 @@ public:
     bool reread_selected(const rss2html& shared);
 
 private:
-    void queue_where(const std::function<bool(int image)>& wanted);
+    void queue_where(const std::function<bool(const feed_t& record)>& wanted);
     void start_pool();
-    void reset_queued_images(platform::tree_view* tree);
+    void reset_queued_states(platform::tree_view* tree);
     void status(int panel, const std::string& text);
     date_time now() const;
-    bool is_due(const feed_t& record, int image, date_time moment) const;
+    bool is_due(const feed_t& record, date_time moment) const;
 
     refresh_parts parts_;
 };

@@ -1,20 +1,13 @@
 #include "net/thread_pool.h"
 
+#include "feeds/feed_node.h"
+
 #include <algorithm>
 #include <curl/curl.h>
 #include <thread>
 
 namespace orvik {
 namespace {
-
-// Tree node images the queue looks at.
-constexpr int image_queued = 4;
-constexpr int image_paused = 5;
-constexpr int image_downloading = 20;
-
-bool is_folder_image(int image) {
-    return image == 6 || image == 7 || image == 9 || image == 11;
-}
 
 // Workers abandoned at shutdown keep running until the process ends; they must never be
 // deleted under their own feet, so they are kept here for good.
@@ -95,16 +88,26 @@ void thread_pool::stop(bool report) {
 }
 
 void thread_pool::enqueue(platform::tree_node* node) {
-    if (!node || node->image() == image_downloading || node->image() == image_queued)
+    if (!node)
+        return;
+    if (!record_of(*node)) {
+        // Nothing records its state: the queue itself says whether it waits.
+        if (std::find(queue_.begin(), queue_.end(), node) == queue_.end())
+            queue_.push_back(node);
+        return;
+    }
+    const feed_state state = feed_state_of(*node);
+    if (state == feed_state::downloading || state == feed_state::queued)
         return;
     queue_.push_back(node);
-    node->set_image(image_queued);
+    set_feed_state(*node, feed_state::queued);
 }
 
 void thread_pool::enqueue_tree(platform::tree_node* node) {
     if (!node)
         return;
-    if (node->image() == image_paused || is_folder_image(node->image())) {
+    const feed_t* record = record_of(*node);
+    if (record && (is_folder(*record) || shows_paused(*record))) {
         for (size_t index = 0; index < node->child_count(); ++index)
             enqueue_tree(node->child(index));
         return;

@@ -43,7 +43,7 @@ public:
     // wakes up to do so). A failure with one worker does not keep the others running.
     void stop(bool report);
 
-    // Appends the node and shows it queued (image 4), unless it is queued or downloading.
+    // Appends the node and shows it queued, unless it is queued or downloading.
     void enqueue(platform::tree_node* node);
     // A folder or a paused feed: its subtree in tree order; anything else: enqueue(node).
     void enqueue_tree(platform::tree_node* node);

@@ -71,8 +71,8 @@ std::string list_file(const orvik::program_objects& objects, const update_option
 enum class outcome { updated, unchanged, failed };
 
 outcome outcome_of(const platform::tree_node& node) {
-    if (node.image() != orvik::tree_image::new_items &&
-        node.image() != orvik::tree_image::nothing_new)
+    const feed_state state = feed_state_of(node);
+    if (state != feed_state::new_items && state != feed_state::nothing_new)
         return outcome::failed;
     const orvik::feed_t* record = orvik::record_of(node);
     return record && record->status == ansi("Канал не обновлялся.") ? outcome::unchanged
@@ -151,10 +151,10 @@ int update_feeds(const orvik::tool::arguments& args) {
 
     const auto began = std::chrono::steady_clock::now();
     control.refresh_all();
-    // Workers change images only through the dispatcher, so the queued nodes still show it.
+    // Workers change states only through the dispatcher, so the queued nodes still show it.
     std::vector<platform::tree_node*> queued;
     tree.for_each([&](platform::tree_node& node) {
-        if (node.image() == orvik::tree_image::queued)
+        if (feed_state_of(node) == feed_state::queued)
             queued.push_back(&node);
     });
     wait_for_workers(dispatcher, pool);

@@ -185,6 +185,12 @@ bool rss2html::generate_text(std::string document_text, const std::string& base)
     return true;
 }
 
+bool rss2html::generate_channel(channel_t channel, const std::string& base) {
+    channel_ = std::move(channel);
+    generate_from_member_channel(&base);
+    return true;
+}
+
 const std::string& rss2html::render_text(std::string document_text) {
     channel_.clear();
     channel_.parse_text(std::move(document_text));

@@ -46,6 +46,8 @@ public:
                        const std::string& base);
     // The same from a document in memory; the caller writes the page. Always true.
     bool generate_text(std::string document_text, const std::string& base);
+    // The same from a channel parsed by the caller. Always true.
+    bool generate_channel(channel_t channel, const std::string& base);
     // As generate_text without link rewriting; returns the page text.
     const std::string& render_text(std::string document_text);
     // Generates from an element tree built by the caller; a channel without an encoding

@@ -13,17 +13,32 @@ bool rss2list::load(const orvik::feed_t& feed, const std::string& document_path)
     return load_file(document_path);
 }
 
+void rss2list::load_channel(const feed_t& feed, channel_t channel) {
+    reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
+    begin_load();
+    channel_ = std::move(channel);
+    end_load();
+}
+
 bool rss2list::load_file(const std::string& document_path) {
+    begin_load();
+    const bool read = channel_.parse_file(document_path);
+    end_load();
+    return read;
+}
+
+void rss2list::begin_load() {
     channel_.clear();
     links_.clear();
     positions_.clear();
     encoding_.clear();
     titles_decoded_ = false;
-    const bool read = channel_.parse_file(document_path);
+}
+
+void rss2list::end_load() {
     encoding_ = channel_.encoding;
     channel_.convert_channel(encoding_, false);
     channel_.decode_channel_entities();
-    return read;
 }
 
 int rss2list::fill(platform::list_view& list) {
@@ -58,7 +73,7 @@ bool rss2list::add_row(platform::list_view& list, item_t& item) {
             [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     }
     row.set_caption(item.title);
-    row.set_image(0);
+    row.set_image(news_row_image::unread);
     if (show_author)
         row.add_sub_item(item.author);
     if (show_category)
@@ -68,7 +83,7 @@ bool rss2list::add_row(platform::list_view& list, item_t& item) {
     if (show_date)
         row.add_sub_item(std::move(date_text));
     if (is_new)
-        row.set_image(2);
+        row.set_image(news_row_image::new_item);
     if (item.link.empty())
         links_.emplace_back();
     else

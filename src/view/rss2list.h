@@ -15,6 +15,13 @@ namespace orvik {
 
 class feed_t;
 
+// Image indexes of the news list's rows.
+namespace news_row_image {
+inline constexpr int unread = 0;
+inline constexpr int read = 1;
+inline constexpr int new_item = 2;
+} // namespace news_row_image
+
 class rss2list {
 public:
     // (link, title) of one row.
@@ -28,6 +35,8 @@ public:
     // Parses the document, converts the shown fields to windows-1251 and decodes their
     // character references; false when the file cannot be read (the channel stays empty).
     bool load_file(const std::string& document_path);
+    // As load, from a document the caller parsed already.
+    void load_channel(const feed_t& feed, channel_t channel);
 
     // Empties the list and adds one row per item: caption = title, data word = item
     // number (1-based), image 0, or 2 for an item newer than the reference date, and the
@@ -55,6 +64,8 @@ public:
     bool show_category = false;
 
 private:
+    void begin_load();
+    void end_load();
     // Adds the row of the current item; true when it is new.
     bool add_row(platform::list_view& list, item_t& item);
 

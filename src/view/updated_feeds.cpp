@@ -40,7 +40,7 @@ channel_t collect_updated_items(const platform::tree_view& tree, const std::stri
     channel_t result;
     tree.for_each([&](platform::tree_node& node) {
         const orvik::feed_t* feed = orvik::record_of(node);
-        if (!feed || orvik::is_folder_node(node) || node.image() != orvik::tree_image::new_items)
+        if (!feed || is_folder(*feed) || feed->download_state != feed_state::new_items)
             return;
         if (hooks.show_title)
             hooks.show_title(feed->title.value());

@@ -2,6 +2,8 @@
 // list, the captions and the markers show afterwards.
 
 #include "browse_fixture.h"
+#include "feed_states.h"
+#include "feeds/feed_tree_look.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,7 @@ TEST(FeedViewer, AFeedBeingUpdatedShowsTheUpdatingHeadingAndKeepsTheActiveTab) {
     f.tree.select(f.one);
     f.tabs->OpenUrlInTab("http://example.org/", "web", true);
     ASSERT_EQ(f.window.active, 1u);
-    f.two->set_image(orvik::tree_image::downloading);
+    test_support::show_state(*f.two, orvik::tree_image::downloading);
     f.tree.select(f.two);
     EXPECT_TRUE(f.list.empty());
     EXPECT_NE(f.main_view.written.find(ansi("Канал \"Feed two\" находится в процессе обновления")),
@@ -160,8 +162,8 @@ TEST(FeedViewer, ReadingTheLastNewItemClearsTheNodeAndThenTheTray) {
     // Items after the previous visit are new: Beta only.
     static_cast<orvik::feed_t*>(f.one->data())->datePrevious = "08.12.2026 12:00:00";
     static_cast<orvik::feed_t*>(f.two->data())->datePrevious = "08.12.2026 12:00:00";
-    f.one->set_image(orvik::tree_image::new_items);
-    f.two->set_image(orvik::tree_image::new_items);
+    test_support::show_state(*f.one, orvik::tree_image::new_items);
+    test_support::show_state(*f.two, orvik::tree_image::new_items);
     f.tree.select(f.one);
     ASSERT_EQ(f.list[0].image(), 2);
     f.list.select(&f.list[0]);
@@ -195,7 +197,7 @@ TEST(FeedViewer, NextAndPreviousFeedSkipFoldersAndPausedFeeds) {
     auto& first = f.add_feed("First", "http://example.org/1");
     f.add_folder("Folder");
     auto& paused = f.add_feed("Paused", "http://example.org/2");
-    paused.set_image(orvik::tree_image::paused);
+    test_support::show_state(paused, orvik::tree_image::paused);
     auto& last = f.add_feed("Last", "http://example.org/3");
     f.viewer->next_feed();
     EXPECT_EQ(f.tree.selected(), nullptr) << "nothing without a selection";

@@ -1,3 +1,4 @@
+#include "feed_states.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "platform/tree_view.h"
@@ -37,7 +38,7 @@ TEST(feed_node_look, follows_kind_state_selection_and_group) {
         if (c.group_color)
             record->group_ref = &group;
         platform::tree_node& node = tree.add(nullptr, "n", std::move(record));
-        node.set_image(c.image);
+        test_support::show_state(node, c.image);
         if (c.selected)
             tree.select(&node);
         const auto look = orvik::feed_node_look(node);
@@ -48,4 +49,42 @@ TEST(feed_node_look, follows_kind_state_selection_and_group) {
     }
     platform::tree_view tree;
     EXPECT_FALSE(orvik::feed_node_look(tree.add(nullptr, "bare")).bold);
+}
+
+TEST(feed_tree_images, come_from_the_record_alone) {
+    using orvik::feed_state;
+    struct image_case {
+        const char* url; // null: a folder
+        const char* state;
+        const char* expanded;
+        feed_state run;
+        int image;
+        int selected;
+    };
+    const image_case cases[] = {
+        {nullptr, nullptr, "true", feed_state::idle, 6, 7},
+        {nullptr, nullptr, "false", feed_state::idle, 9, 11},
+        {nullptr, nullptr, nullptr, feed_state::new_items, 9, 11}, // a folder has no run state
+        {"http://x", nullptr, nullptr, feed_state::idle, 1, 0},
+        {"http://x", "paused", nullptr, feed_state::idle, 5, 8},
+        {"http://x", nullptr, nullptr, feed_state::queued, 4, 0},
+        {"http://x", nullptr, nullptr, feed_state::downloading, 20, 0},
+        {"http://x", nullptr, nullptr, feed_state::new_items, 2, 0},
+        {"http://x", nullptr, nullptr, feed_state::nothing_new, 21, 0},
+        {"http://x", nullptr, nullptr, feed_state::failed, 3, 0},
+        {"http://x", "paused", nullptr, feed_state::new_items, 2, 8}, // downloaded on request
+    };
+    for (const auto& c : cases) {
+        orvik::feed_t record;
+        if (c.url)
+            record.xmlUrl = c.url;
+        if (c.state)
+            record.state = c.state;
+        if (c.expanded)
+            record.expanded = c.expanded;
+        record.download_state = c.run;
+        const auto images = orvik::feed_tree_images(record);
+        EXPECT_EQ(images.image, c.image) << c.image;
+        EXPECT_EQ(images.selected_image, c.selected) << c.image;
+    }
 }

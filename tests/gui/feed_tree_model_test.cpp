@@ -3,6 +3,7 @@
 
 #include "content/ansi.h"
 #include "core/secret_store.h"
+#include "feed_states.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "feeds/opml2tree.h"
@@ -119,7 +120,7 @@ TEST(feed_tree_model, a_filled_feed_list_shows_captions_icons_and_colours) {
     EXPECT_EQ(server.data(feed_tree_model::image_role).toInt(), 5);
 
     tree_node* server_node = m.model.node_at(server);
-    server_node->set_images(orvik::tree_image::failed, orvik::tree_image::feed_selected);
+    test_support::show_state(*server_node, orvik::tree_image::failed);
     m.tree.select(server_node);
     EXPECT_EQ(server.data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0, 0))
         << "a selected failed feed is red";

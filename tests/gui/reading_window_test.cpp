@@ -7,6 +7,7 @@
 #include "browse/page_tabs.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
 #include "gui_waits.h"
 #include "net/refresh_control.h"
 #include "test_support.h"

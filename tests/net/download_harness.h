@@ -6,6 +6,7 @@
 #include "content/file_names.h"
 #include "feeds/feed.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "net/download_worker.h"
@@ -40,9 +41,13 @@ struct recorded_events : orvik::download_events {
         log.push_back(text);
     }
     void tray_icon(int image) override { tray.push_back(image); }
-    void show_page(platform::tree_node&, const std::string& page_path) override {
+    void show_page(platform::tree_node&, const std::string& page_path,
+                   const channel_t* channel) override {
         shown_pages.push_back(page_path);
+        shown_channels.push_back(channel ? channel->size() : -1);
     }
+    // The item count of the channel handed over with each page; -1 for none.
+    std::vector<long> shown_channels;
     bool logged(const std::string& utf8_text) const {
         const std::string text = ansi(utf8_text);
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) {

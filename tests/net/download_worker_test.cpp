@@ -5,6 +5,7 @@
 #include "local_servers.h"
 
 #include "content/date_time.h"
+#include "feeds/feed_tree_look.h"
 #include "net/download_checks.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(download_worker_test, LastModifiedOlderThanTheLastUpdateSkipsTheDownload)
          "ETag в заголовке не найден."},
         {"", "10.12.2026 12:00:00", true, "Last-Modified в заголовке не найден."},
         {"Thu, 10 Dec 2026 11:00:00 GMT", "", true,
-         "Ошибка при проверке Last-Modified в заголовке."},
+         "Проверка заголовка пропущена: канал ещё не загружался."},
         {"not a date", "10.12.2026 12:00:00", true,
          "Ошибка при проверке Last-Modified в заголовке."},
     };
@@ -219,6 +220,7 @@ TEST_F(download_worker_test, LastModifiedOlderThanTheLastUpdateSkipsTheDownload)
 TEST_F(download_worker_test, ServerNamedUserGateFailsTheFeed) {
     serve(rss("", 1), {{"Server", "UserGate 5.2"}});
     auto* node = feed();
+    record(node).dateModified = "10.12.2026 12:00:00"; // so that the header test runs
     ASSERT_TRUE(harness.download({node}));
     EXPECT_EQ(node->image(), image::failed);
     EXPECT_EQ(status(node), "UserGate error.");

@@ -2,10 +2,12 @@
 // without workers, so that the queue keeps what the commands put into it.
 
 #include "download_harness.h"
+#include "feed_states.h"
 #include "local_servers.h"
 #include "platform_fakes.h"
 
 #include "content/date_time.h"
+#include "feeds/feed_tree_look.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ TEST(scheduler, QueuesTheFeedsWhoseIntervalRanOut) {
         download_harness::record(node).interval = c.interval;
         if (*c.last)
             download_harness::record(node).dateModified = c.last;
-        node->set_image(c.image);
+        test_support::show_state(*node, c.image);
         nodes.push_back(node);
     }
     auto parts = harness.parts();
@@ -74,7 +76,7 @@ TEST(scheduler, QueuesTheFeedsWhoseIntervalRanOut) {
         orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
         locked->clear_queue();
     }
-    nodes[8]->set_image(image::failed);
+    test_support::show_state(*nodes[8], image::failed);
     control.scheduler_tick();
     EXPECT_EQ(nodes[8]->image(), image::queued);
 }
@@ -119,11 +121,11 @@ TEST(refresh_commands, PickFeedsByTheirState) {
     auto* inner = harness.add_folder("Inner", folder);
     auto* deep = harness.add_feed("Deep", "http://a/1", inner);
     auto* paused = harness.add_feed("Paused", "http://a/2", folder);
-    paused->set_image(image::paused);
+    test_support::show_state(*paused, image::paused);
     auto* failed = harness.add_feed("Failed", "http://a/3");
-    failed->set_image(image::failed);
+    test_support::show_state(*failed, image::failed);
     auto* fresh = harness.add_feed("Fresh", "http://a/4");
-    fresh->set_image(image::new_items);
+    test_support::show_state(*fresh, image::new_items);
     orvik::refresh_control control(harness.parts());
 
     control.refresh_failed();
@@ -150,12 +152,12 @@ TEST(refresh_commands, PickFeedsByTheirState) {
     control.refresh_selected();
     EXPECT_EQ(paused->image(), image::queued);
 
-    control.stop_selected();
-    EXPECT_EQ(paused->image(), image::feed);
+    control.stop_selected(); // out of the queue, it is a paused feed again
+    EXPECT_EQ(paused->image(), image::paused);
     EXPECT_EQ(queue_size(harness), 1u);
 
     control.refresh_all();
-    EXPECT_EQ(queue_size(harness), 4u); // deep, paused (now 1), failed, fresh
+    EXPECT_EQ(queue_size(harness), 3u); // deep, failed, fresh
     EXPECT_EQ(harness.events.panel1.back(), ansi("Загрузка."));
 
     harness.tree.select(fresh);

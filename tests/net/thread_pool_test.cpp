@@ -1,6 +1,7 @@
 // The worker pool with workers that take nodes like the download worker does, on real
 // threads, without network.
 
+#include "feed_states.h"
 #include "net/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +124,15 @@ protected:
                                                      new test_worker(index, pool, plan));
                                              });
     }
+    // A feed, or a folder for the folder images, in the state the image stands for.
     tree_node& feed(tree_node* parent, const std::string& name, int image = 1) {
-        auto& node = tree.add(parent, name);
-        node.set_images(image, image == 5 ? 8 : 0);
+        auto record = std::make_unique<orvik::feed_t>();
+        const bool folder = image == 6 || image == 7 || image == 9 || image == 11;
+        if (!folder)
+            record->xmlUrl = "http://127.0.0.1:9/" + name;
+        record->expanded = image == 6 || image == 7 ? "true" : "false";
+        auto& node = tree.add(parent, name, std::move(record));
+        test_support::show_state(node, image);
         return node;
     }
     std::vector<tree_node*> feeds(int count) {
@@ -182,7 +189,7 @@ TEST_F(thread_pool_test, EnqueueTreeQueuesEveryActiveFeedOfTheSubtreeInTreeOrder
     auto& sub = feed(&folder, "sub-folder", 6);
     auto& b = feed(&sub, "b", 3);
     feed(&sub, "already queued", 4);
-    auto& empty_folder = feed(&sub, "empty", 11);
+    auto& empty_folder = feed(&sub, "empty", 9);
     auto& c = feed(&folder, "c", 21);
     auto& outside = feed(nullptr, "outside");
 
@@ -194,7 +201,7 @@ TEST_F(thread_pool_test, EnqueueTreeQueuesEveryActiveFeedOfTheSubtreeInTreeOrder
         order.push_back(node);
     EXPECT_EQ(order, (std::vector<tree_node*>{&a, &b, &c}));
     EXPECT_EQ(folder.image(), 9);
-    EXPECT_EQ(empty_folder.image(), 11);
+    EXPECT_EQ(empty_folder.image(), 9);
     EXPECT_EQ(outside.image(), 1);
     EXPECT_EQ(a.image(), 4);
     EXPECT_EQ(pool->next_node(), nullptr);

@@ -1,8 +1,10 @@
+#include "feed_states.h"
 #include "view/updated_feeds.h"
 
 #include "content/ansi.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ protected:
                         "\"?><rss><channel><title>" + title + "</title>" + items +
                         "</channel></rss>");
         platform::tree_node& node = tree_.add(parent, title, std::move(record));
-        node.set_image(image);
+        test_support::show_state(node, image);
         return node;
     }
     std::string feeds_dir() const { return dir_.path().string() + "/"; }
@@ -87,7 +89,7 @@ TEST_F(UpdatedFeeds, DocumentsAreConvertedAndMissingOrHtmlOnesSkipped) {
     auto missing = std::make_unique<feed_t>();
     missing->xmlUrl = "http://feeds.example/never-downloaded";
     missing->datePrevious = "01.01.2023";
-    tree_.add(nullptr, "M", std::move(missing)).set_image(2);
+    test_support::show_state(tree_.add(nullptr, "M", std::move(missing)), 2);
     rss2html generator;
     const std::string& page = render_updated_feeds(generator, tree_, feeds_dir());
     EXPECT_EQ(generator.item_count(), 1);

@@ -1,0 +1,180 @@
+#include "net/download_result.h"
+
+#include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
+#include "net/thread_pool.h"
+
+namespace orvik {
+namespace {
+
+constexpr int tray_downloading = 13;
+constexpr const char* no_date = "01.01.1950 00:00:00";
+
+class applier {
+public:
+    applier(platform::tree_node& node, feed_t& record, const apply_context& context)
+        : node_(node), record_(record), context_(context) {}
+
+    void say(int panel, const std::string& text) const {
+        if (context_.events)
+            context_.events->status_panel(panel, text);
+        if (context_.log && !text.empty())
+            context_.log(text);
+    }
+
+    void fail(const std::string& status) {
+        record_.status = status;
+        say(2, status);
+        node_.set_text(node_caption(record_, false));
+        set_feed_state(node_, feed_state::failed);
+    }
+
+    void fail_other() {
+        fail(ansi("Ошибка загрузки."));
+        record_.viewed = false;
+    }
+
+    void unchanged(std::int64_t byte_count) {
+        record_.status = ansi("Канал не обновлялся.");
+        if (record_.viewed) {
+            set_feed_state(node_, feed_state::nothing_new);
+            record_.countUpdated = "0";
+            record_.datePrevious = record_.dateModified.value();
+            record_.viewed = false;
+        } else {
+            const std::string& fresh = record_.countUpdated.value();
+            set_feed_state(node_, fresh.empty() || fresh == "0" ? feed_state::nothing_new
+                                                                : feed_state::new_items);
+        }
+        record_.dateModified = context_.now_text;
+        node_.set_text(node_caption(record_, true));
+        say(2, ansi("Канал не обновлялся. (") + std::to_string(byte_count) + ansi(" байт)."));
+        mark_modified();
+    }
+
+    void stored(const download_result& result) {
+        const store_result& store = *result.store;
+        if (result.fetch.new_etag)
+            record_.ETag = *result.fetch.new_etag;
+        record_.count = std::to_string(store.item_count);
+        record_.countUpdated = std::to_string(store.new_item_count);
+        say(1, ansi("Загрузка ") + decode_entities(record_.title.value()) + ansi(" завершена."));
+        bool on_display = false;
+        {
+            proxy_lock_ptr<thread_pool> pool(context_.pool);
+            if (store.new_item_count > 0)
+                pool->updated_flag = true;
+            on_display = pool->displayed_node == &node_;
+        }
+        set_feed_state(node_,
+                       store.new_item_count > 0 ? feed_state::new_items : feed_state::nothing_new);
+        if (record_.viewed) {
+            record_.datePrevious = record_.dateModified.value();
+            record_.viewed = false;
+        }
+        record_.dateModified = context_.now_text;
+        node_.set_text(node_caption(record_, true));
+        mark_modified();
+        record_.status =
+            ansi("Обновлено. (") + std::to_string(result.fetch.byte_count) + ansi(" байт).");
+        say(2, record_.status);
+        if (on_display && context_.events)
+            context_.events->show_page(node_, result.page_path, store.channel.get());
+    }
+
+    void document(const download_result& result) {
+        const store_result& store = *result.store;
+        if (store.outcome != store_result::kind::no_data) {
+            // The page was made against these dates; the record keeps them.
+            if (!record_.dateModified.has_content())
+                record_.dateModified = no_date;
+            if (!record_.datePrevious.has_content())
+                record_.datePrevious = no_date;
+        }
+        switch (store.outcome) {
+        case store_result::kind::stored:
+            return stored(result);
+        case store_result::kind::no_data:
+            return fail(ansi("Нет данных."));
+        case store_result::kind::bad_data:
+            fail(ansi("Сбойные данные."));
+            record_.failed_data = store.failed_data;
+            return;
+        case store_result::kind::not_found:
+            record_.failed_data = store.failed_data;
+            return fail("404 - Not Found.");
+        case store_result::kind::write_failed:
+            return fail_other();
+        }
+    }
+
+private:
+    void mark_modified() const {
+        if (context_.feed_list)
+            context_.feed_list->set_modified(true);
+    }
+
+    platform::tree_node& node_;
+    feed_t& record_;
+    const apply_context& context_;
+};
+
+} // namespace
+
+std::optional<download_request> begin_download(platform::tree_node& node,
+                                               const apply_context& context,
+                                               const std::string& default_user,
+                                               const std::string& default_password) {
+    if (context.events) {
+        context.events->status_panel(2, "");
+        context.events->tray_icon(tray_downloading);
+    }
+    feed_t* record = record_of(node);
+    if (!record)
+        return std::nullopt;
+    if (!record->xmlUrl.has_content()) {
+        record->force = false;
+        return std::nullopt;
+    }
+    set_feed_state(node, feed_state::downloading);
+    download_request request;
+    request.caption = decode_entities(record->title.value());
+    request.address = decode_entities(record->xmlUrl.value());
+    request.stored_address = record->xmlUrl.value();
+    request.stored_date = record->dateModified.value();
+    request.etag = record->ETag.value();
+    request.user = record->user.has_content() ? *record->user : default_user;
+    request.password = record->password.has_content() ? *record->password : default_password;
+    request.force = record->force;
+    record->status = ansi("Загрузка...");
+    record->failed_data.clear();
+    applier(node, *record, context).say(2, record->status);
+    return request;
+}
+
+void apply_download(platform::tree_node& node, download_result& result,
+                    const apply_context& context) {
+    feed_t* record = record_of(node);
+    if (!record)
+        return;
+    applier apply(node, *record, context);
+    switch (result.fetch.outcome) {
+    case fetch_result::kind::document:
+        if (result.store)
+            apply.document(result);
+        break;
+    case fetch_result::kind::unchanged:
+        apply.unchanged(result.fetch.byte_count);
+        break;
+    case fetch_result::kind::failed:
+        apply.fail(result.fetch.message);
+        break;
+    case fetch_result::kind::error:
+        apply.fail_other();
+        break;
+    }
+    record->force = false;
+}
+
+} // namespace orvik

@@ -1,0 +1,86 @@
+#pragma once
+// A feed's download as values: what the worker fetched, what it stored, and the one step on
+// the main thread that applies the outcome to the feed's record, its node and the window.
+
+#include "content/channel.h"
+#include "core/locking.h"
+#include "feeds/opml2tree.h"
+#include "net/download_events.h"
+#include "platform/tree_node.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvik {
+
+class feed_t;
+class thread_pool;
+
+// What a worker needs of a feed's record, copied on the main thread when its turn comes.
+struct download_request {
+    std::string caption;        // the decoded title
+    std::string address;        // the decoded address
+    std::string stored_address; // xmlUrl as stored, for the file names and the page's base
+    std::string stored_date;    // dateModified as stored
+    std::string etag;           // ETag as stored
+    std::string user, password; // the feed's own, else the settings' download login
+    bool force = false;         // skip the tests for an unchanged feed
+};
+
+// What fetching a feed gave.
+struct fetch_result {
+    // failed: the transfer went wrong (message says why); error: anything else did.
+    enum class kind { document, unchanged, failed, error };
+    kind outcome = kind::failed;
+    std::string body;                    // the document, for `document`
+    std::string message;                 // the reason, for `failed`
+    std::optional<std::string> new_etag; // a tag the header test saw, kept once stored
+    std::int64_t byte_count = 0;         // headers and body of the GET
+};
+
+// What storing a fetched document gave.
+struct store_result {
+    enum class kind { stored, no_data, bad_data, not_found, write_failed };
+    kind outcome = kind::no_data;
+    std::string failed_data; // the document that could not be used
+    int item_count = 0;
+    int new_item_count = 0;
+    // The document as parsed once for the page; the news list is filled from it when the
+    // feed is on display. Null unless stored.
+    std::shared_ptr<const channel_t> channel;
+};
+
+// Everything the main thread needs to finish a feed's download.
+struct download_result {
+    fetch_result fetch;
+    std::optional<store_result> store; // only when a document was fetched
+    std::string page_path;
+};
+
+struct apply_context {
+    lock_ref<thread_pool> pool{nullptr, nullptr}; // updated_flag and the node on display
+    download_events* events = nullptr;            // may be null
+    opml2tree* feed_list = nullptr;               // its modified flag is set
+    std::string now_text;                         // the date text of this moment
+    // Receives what the status panels are told, for the download log; may be null.
+    std::function<void(const std::string&)> log;
+};
+
+// Main thread: the feed's turn has come. Marks it downloading and returns what the worker
+// needs of its record; nothing for a node without a record or address (its force flag is
+// reset then).
+std::optional<download_request> begin_download(platform::tree_node& node,
+                                               const apply_context& context,
+                                               const std::string& default_user,
+                                               const std::string& default_password);
+
+// Main thread: applies a finished download to the record (status, counts, dates, ETag),
+// sets the feed's state, caption and the status panels, and, when the feed is on display,
+// shows its page with the news list filled from the channel parsed by the worker.
+void apply_download(platform::tree_node& node, download_result& result,
+                    const apply_context& context);
+
+} // namespace orvik
