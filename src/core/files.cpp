@@ -37,13 +37,20 @@ bool write_all(int fd, std::string_view bytes) {
 } // namespace
 
 bool replace_file(const std::string& path, std::string_view bytes, durability when) {
-    // Write through a symbolic link to the file it names, and keep its permissions.
+    // Write through a symbolic link to the file it names, and keep its permissions. Only a
+    // link needs resolving: renaming through linked directories reaches the same file.
     std::string target = path;
-    if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
-        target = resolved;
     mode_t mode = 0644;
-    if (struct stat info; ::stat(target.c_str(), &info) == 0)
-        mode = info.st_mode & 07777;
+    if (struct stat info; ::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
+                target = resolved;
+            if (::stat(target.c_str(), &info) == 0)
+                mode = info.st_mode & 07777;
+        } else {
+            mode = info.st_mode & 07777;
+        }
+    }
 
     std::string temporary = target + ".tmp-XXXXXX";
     fd_owner out{::mkstemp(temporary.data())};

@@ -11,6 +11,7 @@
 #include "xml/text.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvik {
 namespace {
@@ -21,6 +22,8 @@ constexpr int tray_done_with_news = 15;
 // The content test looks only at the start of a download.
 constexpr curl_off_t content_test_start = 100;
 constexpr curl_off_t content_test_end = 10000;
+
+constexpr std::chrono::milliseconds progress_caption_delay{100};
 
 } // namespace
 
@@ -169,6 +172,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         }
         notify_log(ansi("Запрос GET..."));
         last_percent_ = -1;
+        get_started_ = std::chrono::steady_clock::now();
         result.body = transfer->get(request.address);
         notify_log("GET - Ok.");
         notify_log(report());
@@ -319,7 +323,10 @@ int download_worker::on_progress(curl_off_t expected, curl_off_t received) {
         return 0;
     const int percent = static_cast<int>(std::min<curl_off_t>(100, received * 100 / expected));
     // The library reports far more often than the percentage changes.
-    if (percent != last_percent_) {
+    // A caption that would stand for less than the blink of an eye is not worth a call into
+    // the main thread: a short download shows only its outcome.
+    if (percent != last_percent_ &&
+        std::chrono::steady_clock::now() - get_started_ >= progress_caption_delay) {
         last_percent_ = percent;
         notify_caption(caption_ + " (" + std::to_string(percent) + "%)");
     }

@@ -13,6 +13,7 @@
 #include "net/thread_pool.h"
 #include "platform/dispatcher.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +108,7 @@ private:
     // The unchanged tests may run for the feed being downloaded.
     bool tests_allowed_ = false;
     int last_percent_ = -1;
+    std::chrono::steady_clock::time_point get_started_;
     bool files_stored_ = false; // written without their own flush since the last one
 };
 

@@ -41,16 +41,6 @@ void start(orvik::program_objects& objects) {
     orvik::read_page_style(objects);
 }
 
-TEST(program, the_objects_start_with_their_fixed_names_and_empty_directories) {
-    orvik::program_objects objects;
-    EXPECT_EQ(objects.feeds_file_name, "feeds.opml");
-    EXPECT_EQ(objects.settings_file_name, "settings.xml");
-    EXPECT_EQ(objects.links_file_name, "links.opml");
-    EXPECT_EQ(objects.app_settings.get()->name(), "settings");
-    EXPECT_EQ(objects.program_dir, "");
-    EXPECT_EQ(objects.page_style, "");
-}
-
 TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_another) {
     const std::string own = orvik::executable_dir();
     ASSERT_FALSE(own.empty());

@@ -312,15 +312,19 @@ TEST_F(feed_list, lists_the_body_as_an_html_page) {
 }
 
 TEST_F(feed_list, the_modified_flag_is_guarded_by_the_lists_lock) {
-    bool seen_while_locked = true;
-    std::thread worker;
+    // Another thread cannot take the list's lock, which set_modified goes through, while
+    // this one holds it; once released it can.
+    bool taken_while_locked = true;
     {
         orvik::proxy_lock_ptr<opml2tree> locked(list);
-        worker = std::thread([&] { orvik::proxy_lock_ptr<opml2tree>(list)->set_modified(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen_while_locked = locked->modified();
+        std::thread([&] {
+            taken_while_locked = list.active_lock().try_enter();
+            if (taken_while_locked)
+                list.active_lock().leave();
+        }).join();
+        EXPECT_FALSE(locked->modified());
     }
-    worker.join();
-    EXPECT_FALSE(seen_while_locked);
+    EXPECT_FALSE(taken_while_locked);
+    std::thread([&] { orvik::proxy_lock_ptr<opml2tree>(list)->set_modified(); }).join();
     EXPECT_TRUE(list.modified());
 }

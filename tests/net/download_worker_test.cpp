@@ -508,16 +508,41 @@ TEST_F(download_worker_test, FeedCredentialsWinOverGlobalOnesAndClearedOnesSendN
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 
-TEST_F(download_worker_test, UpdatedFeedOnDisplayIsShownAtOnce) {
-    serve(rss("", 1));
-    auto* node = feed();
+TEST_F(download_worker_test, UpdatedFeedOnDisplayIsShownAtOnceFromItsOneParse) {
+    serve(rss("", 3));
+    auto* shown = feed();
+    auto* other = harness.add_feed("Other", server.url("/feed"));
     {
         orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
-        locked->displayed_node = node;
+        locked->displayed_node = shown;
     }
-    ASSERT_TRUE(harness.download({node}));
+    const auto parsed_before = orvik::channel_t::documents_parsed();
+    ASSERT_TRUE(harness.download({shown}));
     ASSERT_EQ(harness.events.shown_pages.size(), 1u);
     EXPECT_EQ(harness.events.shown_pages[0], harness.page_path(server.url("/feed")));
+    // The news list is filled from the worker's channel: no second parse of the document.
+    EXPECT_EQ(harness.events.shown_channels[0], 3);
+    EXPECT_EQ(orvik::channel_t::documents_parsed() - parsed_before, 1u);
+
+    ASSERT_TRUE(harness.download({other}));
+    EXPECT_EQ(harness.events.shown_pages.size(), 1u) << "a feed not on display is not shown";
+}
+
+TEST_F(download_worker_test, NeverDownloadedFeedSkipsTheHeadWithoutAProxyAndKeepsTheGetsEtag) {
+    serve(rss("", 1), {{"ETag", "\"v1\""}});
+    auto* node = feed();
+    ASSERT_TRUE(harness.download({node}));
+    EXPECT_EQ(requests.heads.load(), 0);
+    EXPECT_EQ(requests.gets.load(), 1);
+    EXPECT_EQ(record(node).ETag.value(), "v1");
+    EXPECT_TRUE(harness.events.logged("Проверка заголовка пропущена"));
+
+    // The next run asks first and stops at the same tag.
+    ASSERT_TRUE(harness.download({node}));
+    EXPECT_EQ(requests.heads.load(), 1);
+    EXPECT_EQ(requests.gets.load(), 1);
+    EXPECT_EQ(status(node), ansi("Канал не обновлялся."));
+    EXPECT_EQ(node->image(), image::new_items) << "its item was not read yet";
 }
 
 TEST(download_checks, ChannelDateIsTheFirstLastBuildDateElseTheFirstUpdated) {
