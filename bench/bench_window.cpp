@@ -12,12 +12,12 @@
 // shown at once), ORVIK_BENCH_TRACE (every selection's time).
 
 #include "app/main_form.h"
-#include "app/program_wide.h"
 #include "bench_data.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "platform/qt/qt_web_view.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,7 +107,7 @@ int startup() {
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, 1000);
     store_documents(home.path, server, 1);
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
     bool shown = false;
     QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
@@ -125,7 +125,7 @@ int select_feeds() {
     const int count = 100;
     write_list(home.path + "/feeds.opml", server, count);
     store_documents(home.path, server, count);
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
     int loads = 0;
     QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
@@ -216,7 +216,7 @@ int close_while_downloading() {
     write_list(home.path + "/feeds.opml", server, 10);
     double closing = -1;
     {
-        auto program = std::make_unique<orvik::program_wide_objects>();
+        auto program = std::make_unique<orvik::session>(orvik::find_program_dir());
         auto form = std::make_unique<TMainForm>(
             *program, QStringList{QString::fromStdString(home.path + "/feeds.opml")});
         form->show();

@@ -2,8 +2,8 @@
 
 #include "app/close_signals.h"
 #include "app/main_form.h"
-#include "app/program_wide.h"
 #include "platform/qt/qt_web_view.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
     try {
-        orvik::program_wide_objects program;
+        orvik::session program(orvik::find_program_dir());
         orvik::TMainForm form(program, QApplication::arguments().mid(1));
         orvik::close_signals closer([&form] {
             form.close_with_alt_held();

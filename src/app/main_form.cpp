@@ -2,7 +2,6 @@
 
 #include "app/main_form.h"
 
-#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
@@ -19,6 +18,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_web_view.h"
+#include "session/session.h"
 #include "view/template_colors.h"
 
 #include <QAction>
@@ -50,39 +50,13 @@ constexpr int scheduler_interval = 10000;
 
 } // namespace
 
-TMainForm::TMainForm(orvik::program_wide_objects& program, QStringList arguments, QWidget* parent)
+TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), program_(program), arguments_(std::move(arguments)) {
     setWindowTitle("Orvik RSS Aggregator");
     build_window();
-    auto& core = program_.core;
-    orvik::set_program_dirs(core, orvik::find_program_dir());
-    orvik::load_settings(core);
-    orvik::apply_path_settings(core);
-    orvik::create_working_dirs(core);
-    const auto& options = *core.app_settings.get();
-    {
-        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
-        pool->set_worker_count(options.download_threads);
-    }
-    {
-        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
-        pool->time = options.download_time;
-    }
-    orvik::read_page_style(core);
+    const auto& options = program_.values();
     add_news_list_columns();
     set_list_visible(options.windows_news_list_enabled);
-
-    auto& generator = program_.page_generator;
-    generator.set_program_dir(core.program_dir);
-    if (options.styles_enabled)
-        generator.load_styles(options.styles_file);
-    std::error_code error;
-    if (options.templates_enabled &&
-        std::filesystem::is_regular_file(options.templates_file, error)) {
-        generator.load_template(options.templates_file);
-        orvik::proxy_lock_ptr<orvik::settings> locked(core.app_settings);
-        orvik::apply_template_colors(generator, *locked);
-    }
     connect_program();
     build_actions();
     ApplyViewSettings();
@@ -120,7 +94,6 @@ void TMainForm::add_news_list_columns() {
 
 // The commands of the program over the window's controls.
 void TMainForm::connect_program() {
-    auto& core = program_.core;
     desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
     dispatcher_ = std::make_unique<platform::qt::qt_dispatcher>();
     Timer1 = std::make_unique<platform::qt::qt_timer>();
@@ -132,51 +105,28 @@ void TMainForm::connect_program() {
             work();
     });
 
-    orvik::browse_parts parts;
-    parts.tree = &feed_tree_;
-    parts.list = &news_list_;
-    parts.main_view = CppWebBrowser1;
-    parts.window = this;
-    parts.desktop = desktop_.get();
-    parts.feed_list = &program_.feed_list;
-    parts.app_settings = core.app_settings;
-    parts.news_list_filler = &program_.news_list_filler;
-    parts.page_generator = &program_.page_generator;
-    parts.pool = program_.pool.pool_ref();
-    parts.program_dir = core.program_dir;
-    parts.feeds_dir = core.feeds_dir;
-    parts.pages_dir = core.pages_dir;
-    parts.page_style = &core.page_style;
-    parts.defer = [this](std::function<void()> work) {
+    window_parts window;
+    window.tree = &feed_tree_;
+    window.list = &news_list_;
+    window.main_view = CppWebBrowser1;
+    window.window = this;
+    window.desktop = desktop_.get();
+    window.defer = [this](std::function<void()> work) {
         pending_selection_ = std::move(work);
         selection_timer_->start(selection_delay_);
     };
-    tabs_ = std::make_unique<orvik::page_tabs>(parts);
-    viewer_ = std::make_unique<orvik::feed_viewer>(parts, *tabs_);
-    downloads_ = std::make_unique<orvik::window_downloads>(*this, *viewer_, [] {
+    const browse_parts parts = program_.browse_context(window);
+    tabs_ = std::make_unique<page_tabs>(parts);
+    viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
+    downloads_ = std::make_unique<window_downloads>(*this, *viewer_, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    program_.connect_downloads(*dispatcher_, downloads_.get());
 
-    auto& context = *program_.downloads;
-    context.dispatcher = dispatcher_.get();
-    context.events = downloads_.get();
-    context.feed_list = &program_.feed_list;
-    context.program_dir = core.program_dir;
-    context.feeds_dir = core.feeds_dir;
-    context.pages_dir = core.pages_dir;
-
-    orvik::refresh_parts refresh;
-    refresh.tree = &feed_tree_;
-    refresh.pool = program_.pool.pool_ref();
-    refresh.feed_list = &program_.feed_list;
-    refresh.app_settings = core.app_settings;
-    refresh.events = downloads_.get();
+    refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());
     refresh.desktop = desktop_.get();
     refresh.scheduler_timer = Timer1.get();
-    refresh.program_dir = core.program_dir;
-    refresh.feeds_dir = core.feeds_dir;
-    refresh.pages_dir = core.pages_dir;
-    refresh_ = std::make_unique<orvik::refresh_control>(refresh);
+    refresh_ = std::make_unique<refresh_control>(refresh);
     Timer1->set_handler([this] { refresh_->scheduler_tick(); });
 
     connect_news_list();
@@ -184,14 +134,10 @@ void TMainForm::connect_program() {
 }
 
 void TMainForm::open_feed_lists() {
-    auto& core = program_.core;
-    orvik::adopt_sample_list();
     std::vector<std::string> arguments;
     for (const QString& argument : arguments_)
         arguments.push_back(argument.toLocal8Bit().toStdString());
-    orvik::open_feed_list_at_start(program_.feed_list, feed_tree_, arguments,
-                                   *core.app_settings.get(), core.feeds_file_name);
-    orvik::load_link_list(program_.link_list, core.links_file_name);
+    program_.open_lists(feed_tree_, arguments);
 }
 
 TMainForm::~TMainForm() {

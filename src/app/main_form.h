@@ -27,7 +27,7 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
-struct program_wide_objects;
+class session;
 class feed_viewer;
 class page_tabs;
 class refresh_control;
@@ -50,8 +50,7 @@ class TMainForm : public QMainWindow, public reading_window {
 public:
     // The start-up steps of the program: directories, settings, the views, the feed list.
     // `arguments` are the command line's arguments after the program name.
-    TMainForm(orvik::program_wide_objects& program, QStringList arguments,
-              QWidget* parent = nullptr);
+    TMainForm(orvik::session& program, QStringList arguments, QWidget* parent = nullptr);
     // Saves what changed (FormDestroy).
     ~TMainForm() override;
 
@@ -148,7 +147,7 @@ private:
     void connect_news_list();
     void connect_tabs();
 
-    orvik::program_wide_objects& program_;
+    orvik::session& program_;
     platform::tree_view feed_tree_;
     platform::list_view news_list_;
     QStringList arguments_;

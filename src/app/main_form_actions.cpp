@@ -3,7 +3,6 @@
 
 #include "app/main_form.h"
 
-#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "content/ansi.h"
@@ -11,6 +10,7 @@
 #include "net/refresh_control.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
+#include "session/session.h"
 #include "view/updated_feeds.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "browse/reading_window.h"
 #include "core/locking.h"
 #include "core/settings.h"
+#include "feeds/feed_paths.h"
 #include "net/thread_pool.h"
 #include "platform/desktop.h"
 #include "platform/list_view.h"
@@ -32,8 +33,9 @@ struct browse_parts {
     rss2list* news_list_filler = nullptr;
     rss2html* page_generator = nullptr; // the shared one
     lock_ref<thread_pool> pool{nullptr, nullptr};
-    std::string program_dir, feeds_dir, pages_dir; // each ends in "/"
-    const std::string* page_style = nullptr;       // the user's style sheet text
+    std::string program_dir; // ends in "/"
+    feed_paths paths;
+    const std::string* page_style = nullptr; // the user's style sheet text
     // Runs the tree's selection report later (the window waits for the selection to
     // settle); null runs it at once.
     std::function<void(std::function<void()>)> defer;

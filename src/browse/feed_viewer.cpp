@@ -140,8 +140,8 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
     window.set_status_panel(1, feed.description.has_content() ? decode_entities(*feed.description)
                                                               : std::string());
 
-    const std::string page = parts_.pages_dir + page_file_name(*feed.xmlUrl);
-    const std::string document = parts_.feeds_dir + document_file_name(*feed.xmlUrl);
+    const std::string page = parts_.paths.page_path(feed);
+    const std::string document = parts_.paths.document_path(feed);
     const bool have_document = file_exists(document);
     const bool have_page = file_exists(page);
     if (!have_page && !have_document) {
@@ -181,7 +181,7 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
         if (parsed)
             filler.load_channel(*feed, *parsed);
         else
-            filler.load(*feed, parts_.feeds_dir + document_file_name(*feed->xmlUrl));
+            filler.load(*feed, parts_.paths.document_path(*feed));
         filler.fill(*parts_.list);
         filler.supply_description(*feed);
         const std::size_t rows = parts_.list->size();
@@ -234,8 +234,8 @@ void feed_viewer::show_item(bool record) {
         record_place(*node, static_cast<int>(row.index()));
     if (is_feed(feed)) {
         parts_.main_view->set_offline(offline_);
-        tabs_.SetDocumentUrl(*parts_.main_view, parts_.pages_dir + page_file_name(*feed->xmlUrl) +
-                                                    "#item" + std::to_string(row.data()));
+        tabs_.SetDocumentUrl(*parts_.main_view,
+                             parts_.paths.page_path(*feed) + "#item" + std::to_string(row.data()));
     }
     mark_read(row, *node);
 }

@@ -239,13 +239,13 @@ const feed_t* selected_feed(const platform::tree_view& tree) {
 
 void page_tabs::open_page_in_browser() {
     if (const feed_t* record = selected_feed(*parts_.tree); record && parts_.desktop)
-        parts_.desktop->shell_open(parts_.pages_dir + page_file_name(*record->xmlUrl));
+        parts_.desktop->shell_open(parts_.paths.page_path(*record));
 }
 
 void page_tabs::open_feed_in_tab() {
     const platform::tree_node* node = parts_.tree->selected();
     if (const feed_t* record = selected_feed(*parts_.tree))
-        OpenUrlInTab(parts_.pages_dir + page_file_name(*record->xmlUrl), node->text(), false);
+        OpenUrlInTab(parts_.paths.page_path(*record), node->text(), false);
 }
 
 void page_tabs::show_items_in_tab() {

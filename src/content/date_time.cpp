@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace orvik {
 
@@ -113,6 +114,32 @@ std::optional<date_time> read_date_text(std::string_view text) {
     if (!hour || !minute || !second)
         return std::nullopt;
     return make_date_time(*y, *m, *d, *hour, *minute, *second);
+}
+
+namespace {
+
+std::tm local_tm(std::chrono::system_clock::time_point moment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+} // namespace
+
+date_time local_date_time(std::chrono::system_clock::time_point moment) {
+    const std::tm local = local_tm(moment);
+    return make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec)
+        .value_or(0);
+}
+
+std::string local_time_of_day_text(std::chrono::system_clock::time_point moment) {
+    const std::tm local = local_tm(moment);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return buffer;
 }
 
 } // namespace orvik

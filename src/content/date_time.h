@@ -4,6 +4,7 @@
 // A date-time value counts days since 30 December 1899; the time of day is the
 // fraction. The text form is "dd.mm.yyyy hh:mm:ss", with the time left out at midnight.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ bool is_showable(date_time value);
 // The value as "dd.mm.yyyy hh:mm:ss", or "dd.mm.yyyy" when the time is exactly midnight.
 // Rounded to the nearest second.
 std::string format_date_text(date_time value);
+
+// A moment in the local time zone.
+date_time local_date_time(std::chrono::system_clock::time_point moment);
+// A moment in the local time zone as "hh:mm:ss".
+std::string local_time_of_day_text(std::chrono::system_clock::time_point moment);
 
 // Reads exactly the two shapes `format_date_text` writes; nullopt for anything else.
 std::optional<date_time> read_date_text(std::string_view text);

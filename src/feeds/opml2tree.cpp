@@ -36,15 +36,6 @@ orvik::xml::node deep_copy(const orvik::xml::node& original) {
     return copy;
 }
 
-std::string current_date_text() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const auto value = make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                      local.tm_hour, local.tm_min, local.tm_sec);
-    return format_date_text(value.value_or(0));
-}
-
 } // namespace
 
 opml2tree::opml2tree(std::shared_ptr<const secret_store> secrets)
@@ -242,7 +233,9 @@ bool opml2tree::import(const orvik::xml::node& other) {
 }
 
 void opml2tree::touch_head_date() {
-    document_.child("head").child("dateModified").set_text(current_date_text());
+    document_.child("head")
+        .child("dateModified")
+        .set_text(format_date_text(local_date_time(time_->now())));
 }
 
 std::string opml2tree::to_html(const std::string& style, const std::string& pages_dir) {

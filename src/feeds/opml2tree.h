@@ -5,6 +5,7 @@
 // and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree>
 // to combine it with other steps).
 
+#include "core/clock.h"
 #include "core/locking.h"
 #include "feeds/feed.h"
 #include "feeds/group.h"
@@ -49,8 +50,10 @@ public:
     // Saves when modified, appends the other document's body outlines, fills the tree
     // again and saves; false when the other document has no body or a save failed.
     bool import(const orvik::xml::node& other);
-    // head/dateModified := the current local date and time in the date text form.
+    // head/dateModified := the clock's local date and time in the date text form.
     void touch_head_date();
+    // The clock touch_head_date reads; the system clock until set. Not owned.
+    void set_clock(const clock& time) { time_ = &time; }
     // An HTML page listing the body of the last load or save, with the style sheet text
     // (when not empty) in its head.
     std::string to_html(const std::string& style, const std::string& pages_dir);
@@ -76,6 +79,7 @@ private:
     void write_outline(const platform::tree_node& node, orvik::xml::node& element) const;
 
     std::shared_ptr<const secret_store> secrets_;
+    const clock* time_ = &system_time();
     std::string file_name_;
     platform::tree_view* tree_ = nullptr;
     std::map<std::string, std::unique_ptr<group_t>> groups_;

@@ -20,13 +20,6 @@ std::string text_between(std::string_view text, std::string_view open, std::stri
     return std::string(text.substr(from, end - from));
 }
 
-std::tm local_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 } // namespace
 
 std::string etag_value(std::string_view header_value) {
@@ -61,21 +54,6 @@ std::string general_number(double value) {
         if (c == '.')
             c = ',';
     return text;
-}
-
-std::string time_of_day_text() {
-    const std::tm local = local_now();
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
-                  local.tm_sec);
-    return buffer;
-}
-
-std::string current_date_text() {
-    const std::tm local = local_now();
-    const auto value = make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                      local.tm_hour, local.tm_min, local.tm_sec);
-    return format_date_text(value.value_or(0));
 }
 
 std::string statistics_report(const report_facts& facts, const transfer_statistics& figures,

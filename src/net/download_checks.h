@@ -26,12 +26,6 @@ std::optional<date_time> read_server_date(const std::string& text);
 // A number in the general form: at most 15 significant digits, a decimal comma.
 std::string general_number(double value);
 
-// The current local time of day, "hh:mm:ss".
-std::string time_of_day_text();
-
-// The current local date and time in the date text form.
-std::string current_date_text();
-
 // The multi-line report of the last transfer for the download log, each line ended by
 // CR LF. `time_of_day` starts every line after the first.
 struct report_facts {

@@ -78,9 +78,9 @@ void download_worker::flush_stored_files() {
     if (!files_stored_)
         return;
     files_stored_ = false;
-    flush_file_system(context_->feeds_dir);
-    if (context_->pages_dir != context_->feeds_dir)
-        flush_file_system(context_->pages_dir);
+    flush_file_system(context_->paths.feeds_dir);
+    if (context_->paths.pages_dir != context_->paths.feeds_dir)
+        flush_file_system(context_->paths.pages_dir);
 }
 
 void download_worker::prepare() {
@@ -106,6 +106,10 @@ void download_worker::prepare() {
     transfer->proxy_user = setting([](settings& s) { return s.proxy_user; });
     transfer->proxy_password = setting([](settings& s) { return s.proxy_password; });
     transfer->user_agent = orvikcurl::default_user_agent;
+}
+
+clock::time_point download_worker::now() const {
+    return (context_->time ? *context_->time : system_time()).now();
 }
 
 apply_context download_worker::main_thread_context() const {
@@ -136,7 +140,7 @@ void download_worker::download_node() {
     caption_ = request->caption;
     stored_date_ = request->stored_date;
     download_result result;
-    result.page_path = context_->pages_dir + page_file_name(request->stored_address);
+    result.page_path = context_->paths.page_path(request->stored_address);
     result.fetch = fetch(*request);
     if (result.fetch.outcome == fetch_result::kind::document) {
         try {
@@ -149,7 +153,7 @@ void download_worker::download_node() {
         if (!node_)
             return;
         apply_context context = main_thread_context();
-        context.now_text = current_date_text();
+        context.now_text = format_date_text(local_date_time(now()));
         apply_download(*node_, result, context);
     });
 }
@@ -285,9 +289,8 @@ store_result download_worker::store(const download_request& request, const std::
     // A document or page that cannot be written is a failure, never "updated". Both are
     // flushed once at the end of the run: a flush per file would cost more than the download.
     files_stored_ = true;
-    const std::string document_path =
-        context_->feeds_dir + document_file_name(request.stored_address);
-    const std::string page_path = context_->pages_dir + page_file_name(request.stored_address);
+    const std::string document_path = context_->paths.document_path(request.stored_address);
+    const std::string page_path = context_->paths.page_path(request.stored_address);
     if (!write_text_file(document_path, body + "\n", durability::deferred) ||
         !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
         result.outcome = store_result::kind::write_failed;
@@ -306,7 +309,7 @@ std::string download_worker::report() const {
     facts.caption = caption_;
     facts.url = transfer->without_credentials(transfer->url);
     facts.stored_date = stored_date_;
-    facts.time_of_day = time_of_day_text();
+    facts.time_of_day = local_time_of_day_text(now());
     return statistics_report(facts, transfer->statistics(), transfer->headers);
 }
 

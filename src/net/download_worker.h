@@ -5,7 +5,9 @@
 // and its page. The outcome is a value (download_result) that one synchronous call applies
 // on the main thread.
 
+#include "core/clock.h"
 #include "feeds/feed.h"
+#include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "net/download_result.h"
@@ -29,9 +31,9 @@ struct download_context {
     platform::main_thread_dispatcher* dispatcher = nullptr; // required
     download_events* events = nullptr;                      // may be null
     opml2tree* feed_list = nullptr;                         // its modified flag is set
-    std::string program_dir;                                // each ends in "/"
-    std::string feeds_dir;
-    std::string pages_dir;
+    std::string program_dir;                                // ends in "/"
+    feed_paths paths;
+    const clock* time = nullptr; // null: the system clock
 };
 
 class download_worker final : public thread {
@@ -71,6 +73,7 @@ private:
     // "" when the answer has none or an empty one.
     std::optional<std::string> etag_of_answer(const std::string& stored) const;
     apply_context main_thread_context() const;
+    clock::time_point now() const;
     // Puts the documents and pages this run stored on the disk, one flush for them all.
     void flush_stored_files();
     std::string report() const;

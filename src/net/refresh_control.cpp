@@ -30,15 +30,6 @@ bool page_outdated(const std::string& page_path, const std::string& document_pat
     return !error && page_time < document_time;
 }
 
-date_time local_clock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return make_date_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min, local.tm_sec)
-        .value_or(0);
-}
-
 } // namespace
 
 refresh_control::refresh_control(refresh_parts parts) : parts_(std::move(parts)) {}
@@ -49,7 +40,7 @@ void refresh_control::status(int panel, const std::string& text) {
 }
 
 date_time refresh_control::now() const {
-    return parts_.now ? parts_.now() : local_clock();
+    return local_date_time((parts_.time ? *parts_.time : system_time()).now());
 }
 
 void refresh_control::start_pool() {
@@ -241,8 +232,8 @@ void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
             return;
         status(1, record->title.value());
         const std::string& address = record->xmlUrl.value();
-        const std::string document_path = parts_.feeds_dir + document_file_name(address);
-        const std::string page_path = parts_.pages_dir + page_file_name(address);
+        const std::string document_path = parts_.paths.document_path(address);
+        const std::string page_path = parts_.paths.page_path(address);
         if (!exists(document_path))
             return;
         if (outdated_only && !page_outdated(page_path, document_path))
@@ -275,11 +266,11 @@ bool refresh_control::reread_selected(const rss2html& shared) {
     if (!record || !record->xmlUrl.has_content())
         return false;
     const std::string& address = *record->xmlUrl;
-    const std::string document_path = parts_.feeds_dir + document_file_name(address);
+    const std::string document_path = parts_.paths.document_path(address);
     if (!exists(document_path))
         return false;
     fresh.set_reference_date(record->dateModified.value());
-    fresh.generate_file(document_path, parts_.pages_dir + page_file_name(address), address);
+    fresh.generate_file(document_path, parts_.paths.page_path(address), address);
     node->set_text(node_caption(*record, record->marked));
     return true;
 }

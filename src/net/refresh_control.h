@@ -6,8 +6,10 @@
 // holds it for its whole tick).
 
 #include "content/date_time.h"
+#include "core/clock.h"
 #include "core/locking.h"
 #include "core/settings.h"
+#include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "net/thread_pool.h"
@@ -34,8 +36,9 @@ struct refresh_parts {
     platform::desktop* desktop = nullptr;                   // for the proxy switch's message
     std::function<void()> show_options;                     // opens the options dialog
     platform::timer* scheduler_timer = nullptr;             // ticks scheduler_tick()
-    std::function<date_time()> now;                         // null: the local clock
-    std::string program_dir, feeds_dir, pages_dir;          // each ends in "/"
+    const clock* time = nullptr;                            // null: the system clock
+    std::string program_dir;                                // ends in "/"
+    feed_paths paths;
 };
 
 // How feeds are updated without a command: the three radio items of the menu.

@@ -7,15 +7,14 @@
 
 #include "content/ansi.h"
 #include "content/encoding.h"
-#include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
-#include "net/download_worker.h"
 #include "net/refresh_control.h"
 #include "net/thread_pool.h"
 #include "platform/manual_dispatcher.h"
 #include "platform/tree_view.h"
+#include "session/session.h"
 #include "tools/command.h"
 
 #include <algorithm>
@@ -109,45 +108,27 @@ int update_feeds(const orvik::tool::arguments& args) {
         std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N]\n");
         return 1;
     }
-    orvik::program_objects objects;
-    orvik::set_program_dirs(objects, orvik::find_program_dir());
-    orvik::load_settings(objects);
-    orvik::apply_path_settings(objects);
-    orvik::create_working_dirs(objects);
-
-    const std::string path = list_file(objects, *options);
+    session program(find_program_dir());
+    const std::string path = list_file(program.core, *options);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
-    orvik::opml2tree list;
+    opml2tree& list = program.feed_list;
     platform::tree_view tree;
-    if (!orvik::open_feed_list(list, tree, path))
+    if (!open_feed_list(list, tree, path))
         std::fprintf(stderr, "warning: %s does not build cleanly; updating what was read\n",
                      path.c_str());
 
-    const auto& values = *objects.app_settings.get();
     platform::manual_dispatcher dispatcher;
-    auto context = std::make_shared<orvik::download_context>();
-    context->dispatcher = &dispatcher;
-    context->feed_list = &list;
-    context->program_dir = objects.program_dir;
-    context->feeds_dir = objects.feeds_dir;
-    context->pages_dir = objects.pages_dir;
-    orvik::thread_pool pool(options->threads.value_or(values.download_threads),
-                            objects.app_settings, values.download_time,
-                            orvik::download_worker::factory(context));
-
-    orvik::refresh_parts parts;
-    parts.tree = &tree;
-    parts.pool = pool.pool_ref();
-    parts.feed_list = &list;
-    parts.app_settings = objects.app_settings;
-    parts.program_dir = objects.program_dir;
-    parts.feeds_dir = objects.feeds_dir;
-    parts.pages_dir = objects.pages_dir;
-    orvik::refresh_control control(parts);
+    program.connect_downloads(dispatcher, nullptr);
+    thread_pool& pool = program.pool;
+    if (options->threads) {
+        proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
+        locked->set_worker_count(*options->threads);
+    }
+    refresh_control control(program.refresh_context(tree, nullptr));
 
     const auto began = std::chrono::steady_clock::now();
     control.refresh_all();

@@ -155,8 +155,7 @@ struct reading_fixture {
         parts.page_generator = &generator;
         parts.pool = pool.pool_ref();
         parts.program_dir = home.path().string() + "/";
-        parts.feeds_dir = parts.program_dir + "rss/";
-        parts.pages_dir = parts.program_dir + "html/";
+        parts.paths = {parts.program_dir + "rss/", parts.program_dir + "html/"};
         parts.page_style = &page_style;
         tabs = std::make_unique<orvik::page_tabs>(parts);
         viewer = std::make_unique<orvik::feed_viewer>(parts, *tabs);

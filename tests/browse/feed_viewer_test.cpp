@@ -379,8 +379,7 @@ TEST(FeedViewer, TheSelectionIsShownOnceItHasSettled) {
     parts.news_list_filler = &f.filler;
     parts.page_generator = &f.generator;
     parts.pool = f.pool.pool_ref();
-    parts.pages_dir = f.home.path().string() + "/html/";
-    parts.feeds_dir = f.home.path().string() + "/rss/";
+    parts.paths = {f.home.path().string() + "/rss/", f.home.path().string() + "/html/"};
     parts.page_style = &f.page_style;
     parts.defer = [&](std::function<void()> work) { deferred.push_back(std::move(work)); };
     f.viewer = std::make_unique<orvik::feed_viewer>(parts, *f.tabs);

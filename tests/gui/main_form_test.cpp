@@ -1,7 +1,7 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
 #include "app/main_form.h"
-#include "app/program_wide.h"
+#include "session/session.h"
 #include "test_support.h"
 
 #include <QAbstractItemModel>
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(MainFormTest, StartsWithTheTitleAndCreatesTheWorkingDirectories) {
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     {
         TMainForm form(program, {});
         EXPECT_EQ(form.windowTitle(), "Orvik RSS Aggregator");
@@ -44,7 +44,7 @@ TEST_F(MainFormTest, StartsWithTheTitleAndCreatesTheWorkingDirectories) {
 
 TEST_F(MainFormTest, CloseWithMinimizationOnlyHidesUnlessAltIsHeld) {
     write_settings("<settings><minimization enabled=\"true\" /></settings>");
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     form.show();
     QApplication::processEvents();
@@ -57,7 +57,7 @@ TEST_F(MainFormTest, CloseWithMinimizationOnlyHidesUnlessAltIsHeld) {
 
 TEST_F(MainFormTest, StartMinimizationKeepsTheWindowHidden) {
     write_settings("<settings><start_minimization enabled=\"true\" /></settings>");
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     EXPECT_TRUE(form.starts_minimized());
 }
@@ -66,7 +66,7 @@ TEST_F(MainFormTest, UnknownSettingsSurviveARun) {
     write_settings("<settings><plugin name=\"x\" level=\"3\"><inner>t</inner></plugin>"
                    "<download threads=\"5\" extra=\"kept\" /></settings>");
     {
-        orvik::program_wide_objects program;
+        orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {});
         EXPECT_EQ(program.core.app_settings.get()->download_threads, 5);
     }
@@ -80,7 +80,7 @@ TEST_F(MainFormTest, UnknownSettingsSurviveARun) {
 TEST_F(MainFormTest, ShowsTheFeedListNamedOnTheCommandLineWithFoldersAndFeeds) {
     const std::string list = home.file("mine.opml");
     std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     form.show();
     QApplication::processEvents();
@@ -97,7 +97,7 @@ TEST_F(MainFormTest, ShowsTheFeedListNamedOnTheCommandLineWithFoldersAndFeeds) {
 TEST_F(MainFormTest, ClosingSavesAModifiedFeedListToItsOwnFile) {
     const std::string list = home.file("feeds.opml");
     std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     {
         TMainForm form(program, {QString::fromStdString(list)});
         form.feed_tree().first()->set_text("renamed");

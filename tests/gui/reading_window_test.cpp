@@ -2,7 +2,6 @@
 // 127.0.0.1, shown, walked, their links followed, and the window closed.
 
 #include "app/main_form.h"
-#include "app/program_wide.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "content/file_names.h"
@@ -10,6 +9,7 @@
 #include "feeds/feed_tree_look.h"
 #include "gui_waits.h"
 #include "net/refresh_control.h"
+#include "session/session.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ platform::qt::qt_web_view& qt_view(platform::web_view* view) {
 
 TEST_F(ReadingWindow, DownloadsShowsWalksFollowsLinksAndSavesOnClose) {
     const std::string before = test_support::read_bytes(list);
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     {
         TMainForm form(program, {QString::fromStdString(list)});
         form.resize(1000, 700);
@@ -188,7 +188,7 @@ protected:
 };
 
 TEST_F(WindowControls, TheTabStripAndTheNavigationBarFollowTheTabs) {
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     form.resize(900, 600);
     form.show();
@@ -219,7 +219,7 @@ TEST_F(WindowControls, TheTabStripAndTheNavigationBarFollowTheTabs) {
 }
 
 TEST_F(WindowControls, StatusPanelsTakeTheirShareOfTheBar) {
-    orvik::program_wide_objects program;
+    orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     form.resize(1000, 600);
     form.show();

@@ -14,6 +14,7 @@
 #include "net/thread_pool.h"
 #include "platform/manual_dispatcher.h"
 #include "platform/tree_view.h"
+#include "session/session.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -58,30 +59,26 @@ struct recorded_events : orvik::download_events {
 
 class download_harness {
 public:
+    // A program directory of its own with default settings; `workers` download.
     explicit download_harness(int workers = 1)
-        : settings_(new orvik::settings), context_(std::make_shared<orvik::download_context>()) {
-        program_dir = dir.path().string() + "/";
-        feeds_dir = program_dir + "rss/";
-        pages_dir = program_dir + "html/";
-        std::filesystem::create_directories(feeds_dir);
-        std::filesystem::create_directories(pages_dir);
+        : program(dir.path().string()), program_dir(program.core.program_dir),
+          feeds_dir(program.core.feeds_dir), pages_dir(program.core.pages_dir),
+          list(program.feed_list), pool(&program.pool) {
         list.attach(&tree);
-        context_->dispatcher = &dispatcher;
-        context_->events = &events;
-        context_->feed_list = &list;
-        context_->program_dir = program_dir;
-        context_->feeds_dir = feeds_dir;
-        context_->pages_dir = pages_dir;
-        pool = std::make_unique<orvik::thread_pool>(workers, settings_, 60000,
-                                                    orvik::download_worker::factory(context_));
+        program.connect_downloads(dispatcher, &events);
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool->pool_ref());
+        locked->set_worker_count(workers);
     }
     ~download_harness() {
         // The workers may wait for this thread: serve them while the pool shuts down.
         pool->shut_down(std::chrono::seconds(10), [this] { dispatcher.pump(); });
+        list.attach(nullptr);
     }
 
-    orvik::settings& values() { return *settings_.get(); }
-    orvik::sh_lock_ptr<orvik::settings> settings_handle() const { return settings_; }
+    orvik::settings& values() { return program.values(); }
+    orvik::sh_lock_ptr<orvik::settings> settings_handle() const {
+        return program.core.app_settings;
+    }
 
     platform::tree_node* add_feed(const std::string& title, const std::string& url,
                                   platform::tree_node* parent = nullptr) {
@@ -96,16 +93,17 @@ public:
                                     platform::tree_node* parent = nullptr) {
         auto record = std::make_unique<orvik::feed_t>();
         record->title = title;
+        record->expanded = "true";
         auto& node = tree.add(parent, title, std::move(record));
-        node.set_image(orvik::tree_image::folder_open);
+        orvik::apply_image(node);
         return &node;
     }
     static orvik::feed_t& record(platform::tree_node* node) { return *orvik::record_of(*node); }
 
     std::string document_path(const std::string& url) const {
-        return feeds_dir + document_file_name(url);
+        return program.paths().document_path(url);
     }
-    std::string page_path(const std::string& url) const { return pages_dir + page_file_name(url); }
+    std::string page_path(const std::string& url) const { return program.paths().page_path(url); }
 
     // Queues the nodes, starts the pool and serves the workers until all have ended.
     bool download(const std::vector<platform::tree_node*>& nodes,
@@ -129,32 +127,16 @@ public:
         return dispatcher.run_until([this] { return workers_ended(); }, limit);
     }
 
-    orvik::refresh_parts parts() {
-        orvik::refresh_parts parts;
-        parts.tree = &tree;
-        parts.pool = pool->pool_ref();
-        parts.feed_list = &list;
-        parts.app_settings = settings_;
-        parts.events = &events;
-        parts.program_dir = program_dir;
-        parts.feeds_dir = feeds_dir;
-        parts.pages_dir = pages_dir;
-        return parts;
-    }
+    orvik::refresh_parts parts() { return program.refresh_context(tree, &events); }
 
     test_support::temp_dir dir;
+    orvik::session program;
     std::string program_dir, feeds_dir, pages_dir;
     platform::tree_view tree;
-    orvik::opml2tree list;
+    orvik::opml2tree& list;
     platform::manual_dispatcher dispatcher;
     recorded_events events;
-
-private:
-    orvik::sh_lock_ptr<orvik::settings> settings_;
-    std::shared_ptr<orvik::download_context> context_;
-
-public:
-    std::unique_ptr<orvik::thread_pool> pool;
+    orvik::thread_pool* pool;
 };
 
 } // namespace net_test

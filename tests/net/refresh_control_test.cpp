@@ -32,7 +32,9 @@ struct offline final : platform::connection_check {
 };
 
 TEST(scheduler, QueuesTheFeedsWhoseIntervalRanOut) {
-    const date_time now = *make_date_time(2026, 12, 15, 12, 0, 0);
+    // TZ is UTC in the tests: the clock's moment is the local date below.
+    const orvik::fixed_clock clock(std::chrono::sys_days{std::chrono::year{2026} / 12 / 15} +
+                                   std::chrono::hours{12});
     struct schedule_case {
         const char* name;
         const char* interval;
@@ -65,7 +67,7 @@ TEST(scheduler, QueuesTheFeedsWhoseIntervalRanOut) {
         nodes.push_back(node);
     }
     auto parts = harness.parts();
-    parts.now = [now] { return now; };
+    parts.time = &clock;
     orvik::refresh_control control(parts);
     control.scheduler_tick();
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -1,0 +1,79 @@
+#include "session/session.h"
+
+#include "feeds/feed_list_files.h"
+#include "view/page_generator.h"
+#include "view/template_colors.h"
+
+namespace orvik {
+
+session::session(const std::string& program_dir, const clock& time)
+    : pool(3, core.app_settings, 60000, download_worker::factory(downloads)), time_(time) {
+    set_program_dirs(core, program_dir);
+    load_settings(core);
+    apply_path_settings(core);
+    create_working_dirs(core);
+    {
+        proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
+        locked->set_worker_count(values().download_threads);
+        locked->time = values().download_time;
+    }
+    read_page_style(core);
+    proxy_lock_ptr<settings> locked(core.app_settings);
+    configure_page_generator(page_generator, *locked, core.program_dir);
+    if (locked->templates_enabled)
+        apply_template_colors(page_generator, *locked);
+    feed_list.set_clock(time_);
+    link_list.set_clock(time_);
+    downloads->program_dir = core.program_dir;
+    downloads->paths = paths();
+    downloads->feed_list = &feed_list;
+    downloads->time = &time_;
+}
+
+void session::connect_downloads(platform::main_thread_dispatcher& dispatcher,
+                                download_events* events) {
+    downloads->dispatcher = &dispatcher;
+    downloads->events = events;
+}
+
+bool session::open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments) {
+    adopt_sample_list();
+    const bool opened =
+        open_feed_list_at_start(feed_list, tree, arguments, values(), core.feeds_file_name);
+    load_link_list(link_list, core.links_file_name);
+    return opened;
+}
+
+refresh_parts session::refresh_context(platform::tree_view& tree, download_events* events) {
+    refresh_parts parts;
+    parts.tree = &tree;
+    parts.pool = pool.pool_ref();
+    parts.feed_list = &feed_list;
+    parts.app_settings = core.app_settings;
+    parts.events = events;
+    parts.time = &time_;
+    parts.program_dir = core.program_dir;
+    parts.paths = paths();
+    return parts;
+}
+
+browse_parts session::browse_context(const window_parts& window) {
+    browse_parts parts;
+    parts.tree = window.tree;
+    parts.list = window.list;
+    parts.main_view = window.main_view;
+    parts.window = window.window;
+    parts.desktop = window.desktop;
+    parts.defer = window.defer;
+    parts.feed_list = &feed_list;
+    parts.app_settings = core.app_settings;
+    parts.news_list_filler = &news_list_filler;
+    parts.page_generator = &page_generator;
+    parts.pool = pool.pool_ref();
+    parts.program_dir = core.program_dir;
+    parts.paths = paths();
+    parts.page_style = &core.page_style;
+    return parts;
+}
+
+} // namespace orvik

@@ -1,0 +1,82 @@
+#pragma once
+// Everything the program runs on, assembled in one place that the window, orvik-tool and the
+// tests share: the working directories and the settings, the feed and link lists, the shared
+// page generator, the news list filler and the worker pool, with the contexts that the
+// workers, the refresh commands and the reading commands take. No Qt; main thread only.
+
+#include "browse/browse_parts.h"
+#include "core/clock.h"
+#include "core/program.h"
+#include "feeds/feed_paths.h"
+#include "feeds/opml2tree.h"
+#include "net/download_events.h"
+#include "net/download_worker.h"
+#include "net/refresh_control.h"
+#include "net/thread_pool.h"
+#include "platform/dispatcher.h"
+#include "view/rss2html.h"
+#include "view/rss2list.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// What the window lends the reading commands.
+struct window_parts {
+    platform::tree_view* tree = nullptr;
+    platform::list_view* list = nullptr;
+    platform::web_view* main_view = nullptr;
+    reading_window* window = nullptr;
+    platform::desktop* desktop = nullptr;
+    // Runs the tree's selection report later; null runs it at once.
+    std::function<void(std::function<void()>)> defer;
+};
+
+class session {
+public:
+    // The start-up steps: the directories below `program_dir` (a feeds or pages directory
+    // chosen in the settings replaces its own), the settings, the working directories
+    // created, the pool's worker count and time from the settings, the user's page style,
+    // and the shared page generator with its template's colours taken into the settings.
+    explicit session(const std::string& program_dir, const clock& time = system_time());
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+
+    // Declared in the order they are made; destroyed in reverse, the pool first (its
+    // destruction stops the workers still running).
+    program_objects core;
+    opml2tree feed_list;
+    opml2tree link_list;
+    rss2list news_list_filler;
+    rss2html page_generator; // the shared one; the workers make their own
+    // What the workers reach of the main thread; filled by connect_downloads.
+    std::shared_ptr<download_context> downloads = std::make_shared<download_context>();
+    thread_pool pool;
+
+    const clock& time() const { return time_; }
+    feed_paths paths() const { return {core.feeds_dir, core.pages_dir}; }
+    settings& values() { return *core.app_settings.get(); }
+
+    // From now on workers call the main thread through `dispatcher` and show what they do
+    // through `events` (null: nothing to show). Call before the first download.
+    void connect_downloads(platform::main_thread_dispatcher& dispatcher, download_events* events);
+
+    // The program's start of the lists: the sample list adopted on a first start, the feed
+    // list named by the command line or the settings shown in `tree`, the saved links
+    // loaded. False when the feed list could not be read cleanly.
+    bool open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments);
+
+    // The refresh commands' context over `tree`; the caller adds what only a window has
+    // (the desktop, the scheduler's timer, the options dialog).
+    refresh_parts refresh_context(platform::tree_view& tree, download_events* events);
+    // The reading commands' context over the window's parts.
+    browse_parts browse_context(const window_parts& window);
+
+private:
+    const clock& time_;
+};
+
+} // namespace orvik
