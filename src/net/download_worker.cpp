@@ -56,15 +56,24 @@ void download_worker::run() {
     try {
         prepare();
         while (checkpoint()) {
+            platform::tree_node* next = nullptr;
             {
                 proxy_lock_ptr<thread_pool> locked(pool);
-                if (locked->queue_empty())
-                    break;
-                node_ = locked->next_node();
+                if (!locked->queue_empty())
+                    next = locked->next_node();
             }
-            if (node_)
-                download_node();
+            // One call into the main thread ends the last feed and begins the next.
+            const auto request = finish_and_begin(next);
+            if (!next)
+                break;
+            if (request)
+                download(*request);
+            // A pause must not keep the outcome from the window until the run goes on.
+            if (finished_ && (suspended() || terminated()))
+                finish_and_begin(nullptr);
         }
+        if (finished_)
+            finish_and_begin(nullptr);
         notify_progress(ansi("Готово."));
     } catch (...) {
         notify_status("Error.");
@@ -125,37 +134,44 @@ apply_context download_worker::main_thread_context() const {
     return context;
 }
 
-void download_worker::download_node() {
-    check_state_ = not_checked;
-    caption_ = std::string(12, ' ');
+std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
     const auto user = setting([](settings& s) { return s.download_user; });
     const auto password = setting([](settings& s) { return s.download_password; });
     std::optional<download_request> request;
     on_main_thread([&] {
-        if (node_)
-            request = begin_download(*node_, main_thread_context(), user, password);
+        if (finished_ && node_) {
+            apply_context context = main_thread_context();
+            context.now_text = format_date_text(local_date_time(now()));
+            apply_download(*node_, *finished_, context);
+        }
+        if (!next)
+            return;
+        node_ = next;
+        const feed_t* record = record_of(*next);
+        caption_ = record ? decode_entities(record->title.value()) : std::string(12, ' ');
+        request = begin_download(*next, main_thread_context(), user, password);
     });
+    finished_.reset();
+    // Skipped while the pool exits: the node is left alone then.
     if (!request)
-        return;
-    caption_ = request->caption;
-    stored_date_ = request->stored_date;
+        node_ = next;
+    return request;
+}
+
+void download_worker::download(const download_request& request) {
+    check_state_ = not_checked;
+    stored_date_ = request.stored_date;
     download_result result;
-    result.page_path = context_->paths.page_path(request->stored_address);
-    result.fetch = fetch(*request);
+    result.page_path = context_->paths.page_path(request.stored_address);
+    result.fetch = fetch(request);
     if (result.fetch.outcome == fetch_result::kind::document) {
         try {
-            result.store = store(*request, result.fetch.body);
+            result.store = store(request, result.fetch.body);
         } catch (...) {
             result.fetch.outcome = fetch_result::kind::error;
         }
     }
-    on_main_thread([&] {
-        if (!node_)
-            return;
-        apply_context context = main_thread_context();
-        context.now_text = format_date_text(local_date_time(now()));
-        apply_download(*node_, result, context);
-    });
+    finished_ = std::move(result);
 }
 
 fetch_result download_worker::fetch(const download_request& request) {

@@ -58,7 +58,11 @@ private:
     enum check : std::uint8_t { not_checked = 0, checked = 1, unchanged = 2 };
 
     void prepare();
-    void download_node();
+    // On the main thread: applies the finished download, if any, then begins `next` (when
+    // not null); returns what the worker needs to download it.
+    std::optional<download_request> finish_and_begin(platform::tree_node* next);
+    // Fetches and stores; the result waits in finished_ for the next call.
+    void download(const download_request& request);
     // The worker's half of a download: the transfer, then the files; neither touches the
     // record or the tree.
     fetch_result fetch(const download_request& request);
@@ -112,7 +116,8 @@ private:
     bool tests_allowed_ = false;
     int last_percent_ = -1;
     std::chrono::steady_clock::time_point get_started_;
-    bool files_stored_ = false; // written without their own flush since the last one
+    std::optional<download_result> finished_; // not yet applied on the main thread
+    bool files_stored_ = false;               // written without their own flush since the last one
 };
 
 } // namespace orvik
