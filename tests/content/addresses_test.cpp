@@ -1,3 +1,4 @@
+#include "allocation_count.h"
 #include "content/addresses.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,23 @@ TEST(MakeLinksAbsolute, PrefixesRelativeValuesWithTheBase) {
 }
 
 TEST(MakeLinksAbsolute, ManyLinksTakeOnePass) {
-    std::string html;
-    for (int i = 0; i < 100000; ++i)
-        html += "<a href=\"p\">x</a>";
-    make_links_absolute(html, "http://host/");
-    EXPECT_EQ(html.size(), 100000u * std::string("<a href=\"http://host/p\">x</a>").size());
+    // A page with n links rewritten link by link, each time copying what surrounds it,
+    // allocates in the order of n times the page; one pass allocates a few times the page.
+    for (const int links : {1000, 20000}) {
+        std::string html;
+        for (int i = 0; i < links; ++i)
+            html += "<a href=\"p\">x</a>";
+        std::size_t allocated = 0;
+        {
+            const test_support::allocation_count count;
+            make_links_absolute(html, "http://host/");
+            allocated = count.bytes();
+        }
+        const std::string one = "<a href=\"http://host/p\">x</a>";
+        ASSERT_EQ(html.size(), links * one.size());
+        EXPECT_EQ(html.substr(0, one.size()), one);
+        EXPECT_LE(allocated, 6 * html.size()) << links << " links";
+    }
 }
 
 TEST(SiteName, IsTheFirstNameOfTheHost) {

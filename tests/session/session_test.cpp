@@ -1,0 +1,118 @@
+// The program assembled without a window: what the start-up steps make of a program
+// directory, and a refresh that runs on it with a clock the test sets.
+
+#include "content/ansi.h"
+#include "content/date_time.h"
+#include "content/file_names.h"
+#include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
+#include "local_servers.h"
+#include "platform/manual_dispatcher.h"
+#include "session/session.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using test_support::temp_dir;
+using test_support::write_bytes;
+
+namespace {
+
+std::string dir_of(const temp_dir& dir, const std::string& name) {
+    return dir.path().string() + "/" + name;
+}
+
+TEST(session, takes_its_directories_workers_style_and_template_from_the_settings) {
+    temp_dir home, elsewhere;
+    write_bytes(home.file("style.css"), "body { margin: 0 }");
+    write_bytes(home.file("colours.xml"),
+                "<feed><settings bgcolor=\"#010203\" darkbgcolor=\"#040506\" "
+                "textcolor=\"#070809\"/></feed>");
+    write_bytes(home.file("settings.xml"), "<settings><download threads=\"5\" time=\"1234\" />"
+                                           "<paths><rss dir=\"" +
+                                               dir_of(elsewhere, "documents") +
+                                               "\" default=\"false\" />"
+                                               "</paths><styles enabled=\"true\" file=\"" +
+                                               home.file("style.css") +
+                                               "\" />"
+                                               "<templates enabled=\"true\" file=\"" +
+                                               home.file("colours.xml") +
+                                               "\" />"
+                                               "</settings>");
+    orvik::session program(home.path().string());
+
+    EXPECT_EQ(program.core.program_dir, home.path().string() + "/");
+    EXPECT_EQ(program.paths().feeds_dir, dir_of(elsewhere, "documents/"));
+    EXPECT_EQ(program.paths().pages_dir, program.core.program_dir + "html/");
+    for (const char* dir : {"html", "css", "templates"})
+        EXPECT_TRUE(std::filesystem::is_directory(home.file(dir))) << dir;
+    EXPECT_TRUE(std::filesystem::is_directory(dir_of(elsewhere, "documents")));
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program.pool.pool_ref());
+        EXPECT_EQ(pool->worker_count(), 5);
+        EXPECT_EQ(pool->time, 1234);
+    }
+    EXPECT_EQ(program.core.page_style, "body { margin: 0 }\n");
+    EXPECT_EQ(program.page_generator.background_color(), 0x030201);
+    EXPECT_EQ(program.values().windows_news_list_color_light, 0x030201)
+        << "the template's colours reach the news list";
+    EXPECT_EQ(program.downloads->paths.feeds_dir, program.paths().feeds_dir);
+
+    orvik::feed_t feed;
+    feed.xmlUrl = "http://host/feed?a=1";
+    EXPECT_EQ(program.paths().document_path(feed),
+              program.paths().feeds_dir + orvik::document_file_name("http://host/feed?a=1"));
+    EXPECT_EQ(program.paths().page_path(feed),
+              program.paths().pages_dir + orvik::page_file_name("http://host/feed?a=1"));
+}
+
+TEST(session, refreshes_its_feed_list_headless_and_stamps_dates_with_its_clock) {
+    net_test::local_server server;
+    server.routes().Get("/feed", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<rss><channel><title>T</title><item><title>one</title>"
+                             "<pubDate>Mon, 14 Dec 2026 10:00:00 GMT</pubDate></item>"
+                             "</channel></rss>",
+                             "application/rss+xml");
+    });
+    server.start();
+    temp_dir home;
+    const std::string list = home.file("feeds.opml");
+    write_bytes(list, "<?xml version=\"1.0\" encoding=\"windows-1251\"?><opml version=\"1.0\">"
+                      "<head /><body><outline title=\"Local\" xmlUrl=\"" +
+                          server.url("/feed") + "\" /></body></opml>");
+    // TZ is UTC in the tests: this moment is 15.12.2026 09:30:00 local time.
+    const orvik::fixed_clock clock(std::chrono::sys_days{std::chrono::year{2026} / 12 / 15} +
+                                   std::chrono::hours{9} + std::chrono::minutes{30});
+    orvik::session program(home.path().string(), clock);
+    platform::tree_view tree;
+    ASSERT_TRUE(program.open_lists(tree, {list}));
+    platform::manual_dispatcher dispatcher;
+    program.connect_downloads(dispatcher, nullptr);
+    orvik::refresh_control control(program.refresh_context(tree, nullptr));
+    tree.select(tree.first());
+    control.refresh_selected();
+    ASSERT_TRUE(dispatcher.run_until(
+        [&] {
+            orvik::proxy_lock_ptr<orvik::thread_pool> pool(program.pool.pool_ref());
+            return pool->all_finished() && pool->queue_empty() &&
+                   orvik::feed_state_of(*tree.first()) != orvik::feed_state::queued &&
+                   orvik::feed_state_of(*tree.first()) != orvik::feed_state::downloading;
+        },
+        std::chrono::seconds(20)));
+
+    const orvik::feed_t& feed = *orvik::record_of(*tree.first());
+    EXPECT_EQ(orvik::feed_state_of(*tree.first()), orvik::feed_state::new_items) << feed.status;
+    EXPECT_EQ(feed.dateModified.value(), "15.12.2026 09:30:00");
+    EXPECT_TRUE(std::filesystem::exists(program.paths().page_path(feed)));
+    EXPECT_TRUE(program.feed_list.modified());
+    ASSERT_TRUE(program.feed_list.save());
+    EXPECT_NE(test_support::read_bytes(list).find("<dateModified>15.12.2026 09:30:00"),
+              std::string::npos)
+        << "the refresh stamped the list's head with the same clock";
+    program.pool.shut_down(std::chrono::seconds(10), [&] { dispatcher.pump(); });
+    program.feed_list.attach(nullptr);
+}
+
+} // namespace
