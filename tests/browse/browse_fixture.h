@@ -13,6 +13,7 @@
 #include "feeds/opml2tree.h"
 #include "net/thread_pool.h"
 #include "platform_fakes.h"
+#include "session/session.h"
 #include "test_support.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
@@ -124,41 +125,33 @@ inline std::string three_item_feed(const std::string& title = "Feed one") {
 
 struct reading_fixture {
     test_support::temp_dir home;
+    orvik::session program{home.path().string()};
     platform::tree_view tree;
     platform::list_view list;
     test_support::fake_web_view main_view;
     fake_window window{main_view};
     test_support::fake_desktop desktop;
-    orvik::sh_lock_ptr<orvik::settings> app_settings{new orvik::settings};
-    orvik::opml2tree feed_list;
-    rss2list filler;
-    rss2html generator;
-    orvik::thread_pool pool{3, app_settings, 60000, nullptr};
-    std::string page_style;
+    orvik::sh_lock_ptr<orvik::settings> app_settings = program.core.app_settings;
+    orvik::opml2tree& feed_list = program.feed_list;
+    rss2list& filler = program.news_list_filler;
+    rss2html& generator = program.page_generator;
+    orvik::thread_pool& pool = program.pool;
+    std::string& page_style = program.core.page_style;
     std::unique_ptr<orvik::page_tabs> tabs;
     std::unique_ptr<orvik::feed_viewer> viewer;
 
     reading_fixture() {
-        std::filesystem::create_directories(home.file("rss"));
-        std::filesystem::create_directories(home.file("html"));
         list.add_column("Title", 200, true);
         list.add_column("Date", 135);
-        orvik::browse_parts parts;
+        orvik::window_parts parts;
         parts.tree = &tree;
         parts.list = &list;
         parts.main_view = &main_view;
         parts.window = &window;
         parts.desktop = &desktop;
-        parts.feed_list = &feed_list;
-        parts.app_settings = app_settings;
-        parts.news_list_filler = &filler;
-        parts.page_generator = &generator;
-        parts.pool = pool.pool_ref();
-        parts.program_dir = home.path().string() + "/";
-        parts.paths = {parts.program_dir + "rss/", parts.program_dir + "html/"};
-        parts.page_style = &page_style;
-        tabs = std::make_unique<orvik::page_tabs>(parts);
-        viewer = std::make_unique<orvik::feed_viewer>(parts, *tabs);
+        const orvik::browse_parts reading = program.browse_context(parts);
+        tabs = std::make_unique<orvik::page_tabs>(reading);
+        viewer = std::make_unique<orvik::feed_viewer>(reading, *tabs);
     }
     ~reading_fixture() {
         viewer.reset();

@@ -368,21 +368,15 @@ TEST(FeedViewer, CopyCommandsPutLinksOnTheClipboard) {
 TEST(FeedViewer, TheSelectionIsShownOnceItHasSettled) {
     feed_viewing f;
     std::vector<std::function<void()>> deferred;
-    orvik::browse_parts parts;
+    orvik::window_parts parts;
     // A second viewer over the same tree, as the window builds it, with a deferring hook.
     f.viewer.reset();
     parts.tree = &f.tree;
     parts.list = &f.list;
     parts.main_view = &f.main_view;
     parts.window = &f.window;
-    parts.app_settings = f.app_settings;
-    parts.news_list_filler = &f.filler;
-    parts.page_generator = &f.generator;
-    parts.pool = f.pool.pool_ref();
-    parts.paths = {f.home.path().string() + "/rss/", f.home.path().string() + "/html/"};
-    parts.page_style = &f.page_style;
     parts.defer = [&](std::function<void()> work) { deferred.push_back(std::move(work)); };
-    f.viewer = std::make_unique<orvik::feed_viewer>(parts, *f.tabs);
+    f.viewer = std::make_unique<orvik::feed_viewer>(f.program.browse_context(parts), *f.tabs);
     f.tree.select(f.one);
     f.tree.select(f.two);
     ASSERT_EQ(deferred.size(), 2u);
