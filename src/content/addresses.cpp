@@ -1,5 +1,8 @@
 #include "content/addresses.h"
 
+#include <cctype>
+#include <string>
+
 #include "content/text_edit.h"
 
 #include <algorithm>
@@ -106,6 +109,49 @@ std::string convert_blog_url(std::string_view address) {
         return mobile;
     }
     return std::string(address);
+}
+
+namespace {
+
+std::string percent_decoded(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() + 0 &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            result += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+address_login split_address_login(std::string_view address) {
+    address_login result;
+    result.address = std::string(address);
+    const auto scheme_end = address.find("://");
+    if (scheme_end == std::string_view::npos)
+        return result;
+    const auto host_start = scheme_end + 3;
+    const auto authority_end = address.find_first_of("/?#", host_start);
+    const auto authority = address.substr(host_start, authority_end - host_start);
+    const auto at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return result;
+    const auto login = authority.substr(0, at);
+    const auto colon = login.find(':');
+    result.user = percent_decoded(login.substr(0, colon));
+    if (colon != std::string_view::npos)
+        result.password = percent_decoded(login.substr(colon + 1));
+    result.address = std::string(address.substr(0, host_start));
+    result.address += address.substr(host_start + at + 1);
+    result.found = true;
+    return result;
 }
 
 } // namespace orvik

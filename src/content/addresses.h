@@ -20,4 +20,15 @@ std::string site_name(std::string_view address);
 // address is returned unchanged.
 std::string convert_blog_url(std::string_view address);
 
+// An address with a login written into it ("http://user:password@host/..."), split into
+// the address without it and the login, percent-escapes decoded. `found` is false (and the
+// address as given) when it holds none.
+struct address_login {
+    std::string address;
+    std::string user;
+    std::string password;
+    bool found = false;
+};
+address_login split_address_login(std::string_view address);
+
 } // namespace orvik

@@ -25,7 +25,11 @@ struct item_t {
 };
 
 struct channel_t {
-    std::vector<item_t> items; // in document order
+    // Real feeds hold a few thousand items at the most; a document of tens of thousands of
+    // tiny items would only make a page dozens of times its size.
+    static constexpr std::size_t max_items = 10000;
+
+    std::vector<item_t> items; // in document order, the first max_items
     bool read_header = true;
     std::string raw_text; // the whole document, kept only for an HTML page
     std::string encoding; // lower case; "" when neither declared nor detected

@@ -282,9 +282,9 @@ size_t channel_t::extract(node& root) {
         const auto name = local_name(child);
         if (name == "channel" || name == "news") {
             for (node& grandchild : child)
-                if (is_item(grandchild))
+                if (is_item(grandchild) && items.size() < max_items)
                     items.push_back(read_item(grandchild));
-        } else if (name == "item" || name == "entry") {
+        } else if ((name == "item" || name == "entry") && items.size() < max_items) {
             items.push_back(read_item(child));
         }
     }

@@ -1,5 +1,6 @@
 #include "net/download_result.h"
 
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
@@ -120,6 +121,22 @@ private:
     const apply_context& context_;
 };
 
+// A login written into the address is the feed's own login: it goes to the server as
+// such, and out of the address, so that neither the list file nor file names nor the log
+// hold it in clear.
+void move_login_out_of_address(feed_t& record, const apply_context& context) {
+    const address_login login = split_address_login(decode_entities(record.xmlUrl.value()));
+    if (!login.found)
+        return;
+    if (!record.user.has_content() && !record.password.has_content()) {
+        record.user = escape_xml(login.user);
+        record.password = login.password;
+    }
+    record.xmlUrl = escape_xml(login.address);
+    if (context.feed_list)
+        context.feed_list->set_modified(true);
+}
+
 } // namespace
 
 std::optional<download_request> begin_download(platform::tree_node& node,
@@ -138,14 +155,18 @@ std::optional<download_request> begin_download(platform::tree_node& node,
         return std::nullopt;
     }
     set_feed_state(node, feed_state::downloading);
+    move_login_out_of_address(*record, context);
     download_request request;
     request.caption = decode_entities(record->title.value());
     request.address = decode_entities(record->xmlUrl.value());
     request.stored_address = record->xmlUrl.value();
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();
+    const bool own_user = record->user.has_content() || default_user.empty();
+    const bool own_password = record->password.has_content() || default_password.empty();
     request.user = record->user.has_content() ? *record->user : default_user;
     request.password = record->password.has_content() ? *record->password : default_password;
+    request.own_credentials = own_user && own_password;
     request.force = record->force;
     record->status = ansi("Загрузка...");
     record->failed_data.clear();
@@ -169,6 +190,8 @@ void apply_download(platform::tree_node& node, download_result& result,
         break;
     case fetch_result::kind::failed:
         apply.fail(result.fetch.message);
+        if (!result.fetch.failed_data.empty())
+            record->failed_data = std::move(result.fetch.failed_data);
         break;
     case fetch_result::kind::error:
         apply.fail_other();

@@ -21,13 +21,14 @@ class thread_pool;
 
 // What a worker needs of a feed's record, copied on the main thread when its turn comes.
 struct download_request {
-    std::string caption;        // the decoded title
-    std::string address;        // the decoded address
-    std::string stored_address; // xmlUrl as stored, for the file names and the page's base
-    std::string stored_date;    // dateModified as stored
-    std::string etag;           // ETag as stored
-    std::string user, password; // the feed's own, else the settings' download login
-    bool force = false;         // skip the tests for an unchanged feed
+    std::string caption;         // the decoded title
+    std::string address;         // the decoded address
+    std::string stored_address;  // xmlUrl as stored, for the file names and the page's base
+    std::string stored_date;     // dateModified as stored
+    std::string etag;            // ETag as stored
+    std::string user, password;  // the feed's own, else the settings' download login
+    bool own_credentials = true; // no part of them comes from the settings
+    bool force = false;          // skip the tests for an unchanged feed
 };
 
 // What fetching a feed gave.
@@ -37,6 +38,7 @@ struct fetch_result {
     kind outcome = kind::failed;
     std::string body;                    // the document, for `document`
     std::string message;                 // the reason, for `failed`
+    std::string failed_data;             // an error page the server sent, for `failed`
     std::optional<std::string> new_etag; // a tag the header test saw, kept once stored
     std::int64_t byte_count = 0;         // headers and body of the GET
 };

@@ -25,6 +25,10 @@ constexpr curl_off_t content_test_end = 10000;
 
 constexpr std::chrono::milliseconds progress_caption_delay{100};
 
+// Parsing a document and making its page takes a few times its size, and a document of
+// tiny items some twenty times: above this size workers take turns.
+constexpr std::size_t large_document_bytes = 4u << 20;
+
 } // namespace
 
 download_worker::download_worker(int index, lock_ref<thread_pool> pool,
@@ -178,8 +182,10 @@ fetch_result download_worker::fetch(const download_request& request) {
     fetch_result result;
     try {
         transfer->set_connect_timeout(timeout / 1000);
+        transfer->set_transfer_timeout(timeout);
         transfer->user = request.user;
         transfer->password = request.password;
+        transfer->credentials_need_safe_channel = !request.own_credentials;
         tests_allowed_ =
             !request.force && setting([](settings& s) { return s.download_auto_release; });
         bool header_tested = false;
@@ -202,6 +208,20 @@ fetch_result download_worker::fetch(const download_request& request) {
         {
             proxy_lock_ptr<thread_pool> locked(pool);
             locked->total_bytes += result.byte_count;
+        }
+        if (transfer->credentials_withheld())
+            notify_log(ansi("Сервер запросил пароль открытым текстом по http; общий пароль "
+                            "отправляется только по https."));
+        if (const long status = transfer->status_code(); status >= 400) {
+            // An error page is no new version of the feed: what is stored stays.
+            result.outcome = fetch_result::kind::failed;
+            result.message = ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+            result.failed_data = std::move(result.body);
+            result.body.clear();
+            return result;
+        } else if (status == 304) {
+            result.outcome = fetch_result::kind::unchanged;
+            return result;
         }
         // Without a header test the GET's answer brings the tag the next run asks about.
         if (const auto tag = etag_of_answer(request.etag); !header_tested && tag && !tag->empty())
@@ -282,6 +302,9 @@ store_result download_worker::store(const download_request& request, const std::
     store_result result;
     if (body.empty())
         return result;
+    std::unique_lock<std::mutex> one_large_document_at_a_time;
+    if (body.size() > large_document_bytes)
+        one_large_document_at_a_time = std::unique_lock(pool.get()->large_documents);
     // Parsed once: the page is made from a copy, the news list may take the original.
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);

@@ -1,5 +1,7 @@
 #include "net/orvikcurl.h"
 
+#include "content/ansi.h"
+
 #include <algorithm>
 #include <new>
 
@@ -72,6 +74,11 @@ void orvikcurl::set_connect_timeout(long seconds) {
         curl_easy_setopt(handle_.get(), CURLOPT_CONNECTTIMEOUT, seconds);
 }
 
+void orvikcurl::set_transfer_timeout(long milliseconds) {
+    if (handle_)
+        curl_easy_setopt(handle_.get(), CURLOPT_TIMEOUT_MS, std::max(0L, milliseconds));
+}
+
 const std::string& orvikcurl::head(const std::string& address) {
     if (handle_) {
         // Asked like the GET it stands for: servers tag each encoding of a document apart.
@@ -100,6 +107,8 @@ void orvikcurl::set_accept_encoding() {
 
 CURLcode orvikcurl::perform(const std::string& address) {
     body_.clear();
+    body_too_large_ = false;
+    credentials_withheld_ = false;
     headers.clear();
     url = address;
     error_text_[0] = '\0';
@@ -109,7 +118,7 @@ CURLcode orvikcurl::perform(const std::string& address) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str());
         if (write_callback) {
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_callback);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
         }
         if (progress_callback) {
             curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -124,14 +133,24 @@ CURLcode orvikcurl::perform(const std::string& address) {
         set_credentials();
         set_proxy();
     }
-    return curl_easy_perform(h);
+    const CURLcode code = curl_easy_perform(h);
+    if (h && credentials_need_safe_channel && (!user.empty() || !password.empty()) &&
+        url.rfind("https://", 0) != 0 && info_long(CURLINFO_RESPONSE_CODE) == 401) {
+        const auto asked = headers.find("WWW-Authenticate");
+        credentials_withheld_ = asked != headers.end() && asked->second.rfind("Basic", 0) == 0;
+    }
+    return code;
 }
 
 void orvikcurl::set_credentials() {
     CURL* h = handle_.get();
     // Name and password go separately so that a colon in either survives.
     if (!user.empty() || !password.empty()) {
-        curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_ANY));
+        // Over plain http a Basic answer would hand the password to whoever asks.
+        const bool plain_http = url.rfind("https://", 0) != 0;
+        const unsigned long schemes =
+            credentials_need_safe_channel && plain_http ? CURLAUTH_ANYSAFE : CURLAUTH_ANY;
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, schemes);
         curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
     } else {
@@ -153,6 +172,8 @@ void orvikcurl::set_proxy() {
 }
 
 void orvikcurl::fail(CURLcode code) const {
+    if (body_too_large_)
+        throw orvikcurl_exception(too_large_text());
     std::string text = error_text_;
     if (text.empty())
         text = curl_easy_strerror(code);
@@ -228,12 +249,21 @@ size_t orvikcurl::collect_header(char* data, size_t size, size_t count, void* co
 
 size_t orvikcurl::append_to_body(char* data, size_t size, size_t count, void* context) {
     const size_t bytes = size * count;
+    auto& transfer = *static_cast<orvikcurl*>(context);
+    if (transfer.body_.size() + bytes > transfer.max_body_bytes) {
+        transfer.body_too_large_ = true;
+        return 0;
+    }
     try {
-        static_cast<std::string*>(context)->append(data, bytes);
+        transfer.body_.append(data, bytes);
     } catch (const std::bad_alloc&) {
         return 0;
     }
     return bytes;
+}
+
+std::string orvikcurl::too_large_text() const {
+    return ansi("Документ больше ") + std::to_string(max_body_bytes >> 20) + ansi(" МБ.");
 }
 
 } // namespace orvik

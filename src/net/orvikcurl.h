@@ -64,6 +64,13 @@ public:
     void* progress_context = nullptr;
     header_function header_callback = nullptr; // collect_header with this object as context
     void* header_context = nullptr;            // collects into `headers`
+    // A body that grows past this many bytes (after decoding) fails the transfer with
+    // too_large_text(), whatever the server declared.
+    std::size_t max_body_bytes = default_max_body_bytes;
+    static constexpr std::size_t default_max_body_bytes = 16u << 20;
+    // The credentials go to the server only over https, or over http with a scheme that
+    // does not reveal the password; for credentials the user did not give for this feed.
+    bool credentials_need_safe_channel = false;
 
     // Creates the handle with a 60 s connect time-out, up to 10 redirects over http and https
     // only, and TLS peer and host verification on.
@@ -72,6 +79,9 @@ public:
     orvikcurl& operator=(const orvikcurl&) = delete;
 
     void set_connect_timeout(long seconds);
+    // The whole transfer, redirects included, fails with the library's time-out text when it
+    // takes longer than this; 0 sets no limit.
+    void set_transfer_timeout(long milliseconds);
 
     // Header-only request with the Accept-Encoding a get() would send; returns the (empty)
     // body. Throws orvikcurl_exception on failure.
@@ -94,8 +104,16 @@ public:
     void add_header_line(std::string_view line);
     // Header callback for the library: context is an orvikcurl, or null to ignore the line.
     static size_t collect_header(char* data, size_t size, size_t count, void* context);
-    // Default write callback: appends to the std::string given as context.
+    // Default write callback: appends to the body of the orvikcurl given as context, up to
+    // max_body_bytes.
     static size_t append_to_body(char* data, size_t size, size_t count, void* context);
+    // The failure text of a body past max_body_bytes.
+    std::string too_large_text() const;
+    // The HTTP status of the last response; 0 without one.
+    long status_code() const { return info_long(CURLINFO_RESPONSE_CODE); }
+    // Whether the last transfer held back credentials a server asked for (see
+    // credentials_need_safe_channel).
+    bool credentials_withheld() const { return credentials_withheld_; }
 
     // `text` with URL user information and this object's passwords masked, fit for a log.
     std::string without_credentials(std::string text) const;
@@ -109,6 +127,8 @@ private:
 
     curl_easy_handle handle_;
     std::string body_;
+    bool body_too_large_ = false;
+    bool credentials_withheld_ = false;
     char error_text_[CURL_ERROR_SIZE] = {};
 };
 

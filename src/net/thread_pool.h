@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace orvik {
@@ -78,6 +79,9 @@ public:
     std::int64_t total_bytes = 0;       // bytes of every download of the run
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
     int time = 60000; // connect time-out in milliseconds for workers created from now on
+    // Held by a worker while it parses and stores a large document, so that the memory such
+    // documents need is not taken by several workers at once. Not under the pool lock.
+    std::mutex large_documents;
     // How long the destructor waits for the runs to end when shut_down was not called.
     std::chrono::milliseconds shutdown_limit{30000};
 

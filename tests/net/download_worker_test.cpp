@@ -469,7 +469,7 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     EXPECT_EQ(harness.events.tray.back(), 12);
 }
 
-TEST_F(download_worker_test, FeedCredentialsWinOverGlobalOnesAndClearedOnesSendNothing) {
+TEST_F(download_worker_test, FeedCredentialsWinAndGlobalOnesNeverGoInClearOverHttp) {
     std::mutex mutex;
     std::vector<std::string> authorizations;
     server.routes().Get("/feed", [&](const httplib::Request& request, httplib::Response& response) {
@@ -499,11 +499,15 @@ TEST_F(download_worker_test, FeedCredentialsWinOverGlobalOnesAndClearedOnesSendN
     harness.values().download_password.clear();
     ASSERT_TRUE(harness.download({node}));
     std::lock_guard lock(mutex);
-    ASSERT_EQ(authorizations.size(), 5u); // a challenge before each answer with credentials
+    // A challenge before the answer with the feed's own credentials; the global ones are not
+    // handed to a Basic challenge over http; none at all send nothing.
+    ASSERT_EQ(authorizations.size(), 4u);
     EXPECT_EQ(authorizations[1], "Basic ZmVlZHVzZXI6ZmVlZC1zZWNyZXQ=");
-    EXPECT_EQ(authorizations[3], "Basic Z2xvYmFsOmdsb2JhbC1zZWNyZXQ=");
-    EXPECT_EQ(authorizations[4], "");
-    EXPECT_EQ(node->image(), image::failed); // the 401 answer has no data
+    EXPECT_EQ(authorizations[2], "");
+    EXPECT_EQ(authorizations[3], "");
+    EXPECT_TRUE(harness.events.logged("общий пароль отправляется только по https"));
+    EXPECT_EQ(node->image(), image::failed);
+    EXPECT_EQ(status(node), ansi("Ошибка HTTP 401."));
     for (const auto& line : harness.events.log)
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
