@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 
 namespace orvik {
 namespace {
@@ -199,7 +200,8 @@ fetch_result download_worker::fetch(const download_request& request) {
         notify_log(ansi("Запрос GET..."));
         last_percent_ = -1;
         get_started_ = std::chrono::steady_clock::now();
-        result.body = transfer->get(request.address);
+        transfer->get(request.address);
+        result.body = transfer->take_body();
         notify_log("GET - Ok.");
         notify_log(report());
         const auto figures = transfer->statistics();
@@ -299,12 +301,21 @@ bool download_worker::header_test(const download_request& request, fetch_result&
 }
 
 store_result download_worker::store(const download_request& request, const std::string& body) {
+    if (body.size() <= large_document_bytes)
+        return store_document(request, body);
+    const std::lock_guard one_large_document_at_a_time(pool.get()->large_documents);
+    store_result result = store_document(request, body);
+    // What the document's tree took goes back to the system before the next one comes, or
+    // every worker's heap would keep the largest it ever parsed.
+    ::malloc_trim(0);
+    return result;
+}
+
+store_result download_worker::store_document(const download_request& request,
+                                             const std::string& body) {
     store_result result;
     if (body.empty())
         return result;
-    std::unique_lock<std::mutex> one_large_document_at_a_time;
-    if (body.size() > large_document_bytes)
-        one_large_document_at_a_time = std::unique_lock(pool.get()->large_documents);
     // Parsed once: the page is made from a copy, the news list may take the original.
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);

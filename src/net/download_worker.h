@@ -66,7 +66,9 @@ private:
     // The worker's half of a download: the transfer, then the files; neither touches the
     // record or the tree.
     fetch_result fetch(const download_request& request);
+    // Large documents one at a time, their memory handed back afterwards.
     store_result store(const download_request& request, const std::string& body);
+    store_result store_document(const download_request& request, const std::string& body);
     // False when the server's answer to a HEAD request says the feed is unchanged (or it
     // comes from a UserGate proxy, which `result` then reports as a failure).
     bool header_test(const download_request& request, fetch_result& result);

@@ -96,6 +96,8 @@ public:
     transfer_statistics statistics() const;
 
     const std::string& body() const { return body_; }
+    // The body of the last request, moved out.
+    std::string take_body() { return std::move(body_); }
     // The library's text for the last failure, as received.
     const char* error_text() const { return error_text_; }
 
