@@ -118,9 +118,10 @@ void TMainForm::connect_program() {
     const browse_parts parts = program_.browse_context(window);
     tabs_ = std::make_unique<page_tabs>(parts);
     viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
-    downloads_ = std::make_unique<window_downloads>(*this, *viewer_, [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    downloads_ = std::make_unique<window_downloads>(
+        *this, *viewer_,
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+        [this] { return save_lists(program_); });
     program_.connect_downloads(*dispatcher_, downloads_.get());
 
     refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());
@@ -227,8 +228,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         hide();
         return;
     }
-    orvik::save_if_modified(program_.feed_list);
-    orvik::save_if_modified(program_.link_list);
+    if (!save_lists(program_))
+        desktop_->message_box(ansi("Не удалось сохранить список каналов или избранное. "
+                                   "Изменения будут потеряны."),
+                              ansi("Ошибка"), platform::message_buttons::ok,
+                              platform::message_icon::error);
     ExitAppAction();
     event->accept();
 }

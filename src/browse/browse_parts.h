@@ -36,6 +36,9 @@ struct browse_parts {
     std::string program_dir; // ends in "/"
     feed_paths paths;
     const std::string* page_style = nullptr; // the user's style sheet text
+    // Saves the feed list when it changed; false when that failed. Null: the list is saved
+    // by whoever owns it.
+    std::function<bool()> save_feed_list;
     // Runs the tree's selection report later (the window waits for the selection to
     // settle); null runs it at once.
     std::function<void(std::function<void()>)> defer;

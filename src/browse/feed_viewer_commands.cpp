@@ -3,6 +3,7 @@
 
 #include "browse/feed_viewer.h"
 #include "content/addresses.h"
+#include "content/ansi.h"
 #include "content/date_parser.h"
 #include "content/encoding.h"
 #include "content/entities.h"
@@ -249,8 +250,11 @@ void feed_viewer::tree_hovered(platform::tree_node* node) {
 }
 
 void feed_viewer::tree_middle_clicked(platform::tree_node& node) {
-    if (parts_.feed_list)
-        toggle_pause(node, *parts_.feed_list);
+    if (!parts_.feed_list)
+        return;
+    toggle_pause(node, *parts_.feed_list);
+    if (parts_.save_feed_list && !parts_.save_feed_list())
+        parts_.window->set_status_panel(2, ansi("Не удалось сохранить список каналов."));
 }
 
 void feed_viewer::list_hovered(platform::list_item* row) {

@@ -3,6 +3,7 @@
 // on display, redrawn when its download finished. Main thread only.
 
 #include "browse/feed_viewer.h"
+#include "content/ansi.h"
 #include "net/download_events.h"
 
 #include <functional>
@@ -12,9 +13,12 @@ namespace orvik {
 
 class window_downloads final : public download_events {
 public:
+    // `save_lists` saves what changed and says whether that worked.
     window_downloads(reading_window& window, feed_viewer& viewer,
-                     std::function<void()> process_messages = {})
-        : window_(window), viewer_(viewer), process_messages_(std::move(process_messages)) {}
+                     std::function<void()> process_messages = {},
+                     std::function<bool()> save_lists = {})
+        : window_(window), viewer_(viewer), process_messages_(std::move(process_messages)),
+          save_lists_(std::move(save_lists)) {}
 
     void status_panel(int panel, const std::string& text) override {
         window_.set_status_panel(panel, text);
@@ -25,6 +29,11 @@ public:
         viewer_.show_updated_page(node, page_path, channel);
     }
     void reset_view_markers() override { viewer_.reset_view_markers(); }
+    // What a run learnt (dates, tags, counts) is on disk at once, not only at close.
+    void run_finished() override {
+        if (save_lists_ && !save_lists_())
+            window_.set_status_panel(2, ansi("Не удалось сохранить список каналов."));
+    }
     void process_pending_messages() override {
         if (process_messages_)
             process_messages_();
@@ -34,6 +43,7 @@ private:
     reading_window& window_;
     feed_viewer& viewer_;
     std::function<void()> process_messages_;
+    std::function<bool()> save_lists_;
 };
 
 } // namespace orvik

@@ -23,6 +23,8 @@ public:
                           const std::string& /*text*/) {}
     // The tray icon's image; 13 animates.
     virtual void tray_icon(int /*image*/) {}
+    // Every worker of the run has finished (after the tray's end image).
+    virtual void run_finished() {}
     // A feed on display was updated: refill the news list from `channel` (the document as
     // the worker parsed it; null: read the stored document) and show its page.
     virtual void show_page(platform::tree_node& /*node*/, const std::string& /*page_path*/,

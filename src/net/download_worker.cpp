@@ -468,8 +468,10 @@ void download_worker::run_ended() {
         if (!locked->all_finished())
             return;
         const int image = locked->updated() ? tray_done_with_news : tray_done;
-        if (context_->events)
-            context_->events->tray_icon(image);
+        if (!context_->events)
+            return;
+        context_->events->tray_icon(image);
+        context_->events->run_finished();
     });
 }
 

@@ -73,7 +73,13 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.program_dir = core.program_dir;
     parts.paths = paths();
     parts.page_style = &core.page_style;
+    parts.save_feed_list = [this] { return save_if_modified(feed_list); };
     return parts;
+}
+
+bool save_lists(session& program) {
+    const bool feeds_saved = save_if_modified(program.feed_list);
+    return save_if_modified(program.link_list) && feeds_saved;
 }
 
 } // namespace orvik

@@ -79,4 +79,7 @@ private:
     const clock& time_;
 };
 
+// Saves the feed list and the saved links when they changed; false when a save failed.
+bool save_lists(session& program);
+
 } // namespace orvik

@@ -403,13 +403,21 @@ TEST(FeedViewer, TheFirstNodeOfTheTreeIsShownAtTheStart) {
 
 namespace {
 
-TEST(FeedViewer, TheMiddleButtonPausesAndResumesAFeed) {
+TEST(FeedViewer, TheMiddleButtonPausesAndResumesAFeedAndSavesTheList) {
     feed_viewing f;
+    f.feed_list.attach(&f.tree);
     f.viewer->tree_middle_clicked(*f.one);
     EXPECT_EQ(f.one->image(), orvik::tree_image::paused);
-    EXPECT_TRUE(f.feed_list.modified());
+    EXPECT_TRUE(f.feed_list.modified()) << "a list without a file cannot be saved";
+    EXPECT_EQ(f.window.status_panel(2), orvik::ansi("Не удалось сохранить список каналов."));
+
+    f.feed_list.set_file_name(f.home.file("feeds.opml"));
     f.viewer->tree_middle_clicked(*f.one);
     EXPECT_EQ(f.one->image(), orvik::tree_image::feed);
+    EXPECT_FALSE(f.feed_list.modified());
+    EXPECT_NE(test_support::read_bytes(f.home.file("feeds.opml")).find("active"),
+              std::string::npos);
+    f.feed_list.attach(nullptr);
 }
 
 } // namespace

@@ -112,6 +112,8 @@ TEST_F(ReadingWindow, DownloadsShowsWalksFollowsLinksAndSavesOnClose) {
                 return node->image() == orvik::tree_image::new_items;
             });
         }));
+        EXPECT_TRUE(wait_for([&] { return test_support::read_bytes(list) != before; }))
+            << "what the run learnt is saved when it ends, not only at close";
 
         // Select the second feed: its items are in the page and in the list.
         tree.select(feeds[1]);
