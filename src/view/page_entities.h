@@ -19,7 +19,11 @@ std::string decode_markup_entities_ascii(std::string_view text);
 // Decodes the markup references of every field but the dates, as
 // decode_channel_markup_entities does for a windows-1251 page and as
 // decode_markup_entities_ascii does for a page in any other encoding, so a UTF-8 or
-// KOI8-R page never gets windows-1251 bytes in its text.
+// KOI8-R page never gets windows-1251 bytes in its text; then disarms their <base> elements.
 void decode_channel_for_page(channel_t& channel);
+
+// Renames every <base> element of feed markup to an unknown one, which browsers ignore: a
+// feed's text must not move where the page's links lead.
+void disarm_base_elements(std::string& markup);
 
 } // namespace orvik

@@ -189,3 +189,39 @@ TEST_F(WebViewTest, SelectionComesAsTextOrHtml) {
 }
 
 } // namespace
+
+TEST_F(WebViewTest, AFeedPageNeverNavigatesByItselfButTheProgramsLoadsFollowRedirects) {
+    httplib::Server server;
+    std::atomic<int> lure_requests{0};
+    server.Get("/lure", [&](const httplib::Request&, httplib::Response& response) {
+        ++lure_requests;
+        response.set_content("<html><body>attacker</body></html>", "text/html");
+    });
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/target");
+    });
+    server.Get("/target", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body>target</body></html>", "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+
+    const std::string refresh =
+        "<meta http-equiv=\"refresh\" content=\"0;url=" + address + "/lure\">";
+    load_file("refresh.html", "<html><head>" + refresh + "</head><body>item</body></html>");
+    const std::string feed_page = view.location();
+    view.write_html("<html><body><p>selected items</p>" + refresh + "</body></html>", "");
+    wait_for([] { return false; }, 1500);
+    EXPECT_EQ(lure_requests, 0);
+    EXPECT_EQ(view.location().rfind("data:", 0), 0u) << view.location();
+
+    // The program's own load of a web page follows the server's redirect.
+    const size_t before = events.completed.size();
+    view.navigate(address + "/moved");
+    ASSERT_TRUE(wait_for([&] { return events.completed.size() > before; }));
+    EXPECT_EQ(view.location(), address + "/target");
+    EXPECT_FALSE(feed_page.empty());
+    server.stop();
+    serving.join();
+}

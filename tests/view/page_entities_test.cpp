@@ -68,3 +68,25 @@ TEST(TemplateColors, ColoursGoToTheSettingsOnlyWhenAllowedAndSet) {
 }
 
 } // namespace
+
+TEST(DisarmBaseElements, FeedMarkupCannotMoveWhereThePagesLinksLead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<base href=\"http://evil/\">text", "<x-base href=\"http://evil/\">text"},
+        {"<BASE\thref=x><Base/>", "<x-base\thref=x><x-base/>"},
+        {"a <basement> and <b>bold</b> <base>", "a <basement> and <b>bold</b> <x-base>"},
+        {"no markup", "no markup"},
+        {"<bas", "<bas"},
+    };
+    for (const auto& [markup, disarmed] : cases) {
+        std::string text = markup;
+        disarm_base_elements(text);
+        EXPECT_EQ(text, disarmed) << markup;
+    }
+    channel_t channel;
+    channel.description = "<base href=\"http://evil/\">";
+    channel.items.push_back({});
+    channel.items[0].description = "<p>x</p><base href=\"http://evil/\">";
+    rss2html generator;
+    const std::string& page = generator.render_channel(channel);
+    EXPECT_EQ(page.find("<base"), std::string::npos);
+}

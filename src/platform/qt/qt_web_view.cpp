@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::qt {
 
@@ -111,6 +112,8 @@ protected:
                                  bool is_main_frame) override {
         if (!is_main_frame)
             return true;
+        if (!view_->navigation_allowed(type))
+            return false;
         const bool written = url.scheme() == "data" || url.toString() == "about:blank";
         if (!written && view_->handler_ &&
             !view_->handler_->before_navigate(*view_, from_qt(written_address(url))))
@@ -141,6 +144,8 @@ qt_web_view::qt_web_view(QWidget* parent)
         else
             handler_->navigate_error(*this, address);
     });
+    // Once a page is in place, whatever it starts by itself must pass navigation_allowed.
+    connect(page_, &QWebEnginePage::urlChanged, this, [this] { navigation_started_ = false; });
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
         if (handler_)
             handler_->status_text(*this, from_qt(link));
@@ -157,6 +162,20 @@ qt_web_view::~qt_web_view() {
     page_ = nullptr;
     if (!written_file_.isEmpty())
         QFile::remove(written_file_);
+}
+
+bool qt_web_view::navigation_allowed(QWebEnginePage::NavigationType type) {
+    const bool asked = std::exchange(program_navigation_, false);
+    const bool by_user = type == QWebEnginePage::NavigationTypeLinkClicked ||
+                         type == QWebEnginePage::NavigationTypeBackForward ||
+                         type == QWebEnginePage::NavigationTypeReload;
+    // A page made of feed content leaves only by the user's or the program's hand: a
+    // refresh or redirect of its own would load whatever the feed's author chose.
+    if (!asked && !by_user && !navigation_started_ && is_feed_content(page_->url()))
+        return false;
+    // The server's redirects of a navigation that was allowed are part of it.
+    navigation_started_ = true;
+    return true;
 }
 
 void qt_web_view::apply_content_rules(const QUrl& target) {
@@ -183,6 +202,7 @@ void qt_web_view::navigate(const std::string& address) {
         url = base;
     }
     apply_content_rules(url);
+    program_navigation_ = true;
     page_->load(url);
 }
 
@@ -191,6 +211,7 @@ void qt_web_view::write_html(const std::string& html, const std::string& base) {
     const QUrl base_url = base.empty() ? QUrl() : QUrl::fromUserInput(to_qt(base));
     apply_content_rules(QUrl("data:"));
     if (text.size() < data_address_limit) {
+        program_navigation_ = true;
         page_->setHtml(text, base_url);
         return;
     }
@@ -209,6 +230,7 @@ void qt_web_view::write_html(const std::string& html, const std::string& base) {
         return;
     file.write(text.toUtf8());
     file.close();
+    program_navigation_ = true;
     page_->load(QUrl::fromLocalFile(written_file_));
 }
 
