@@ -203,7 +203,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         transfer->get(request.address);
         result.body = transfer->take_body();
         notify_log("GET - Ok.");
-        notify_log(report());
+        log_report();
         const auto figures = transfer->statistics();
         result.byte_count =
             static_cast<std::int64_t>(figures.download_bytes) + figures.header_bytes;
@@ -230,7 +230,7 @@ fetch_result download_worker::fetch(const download_request& request) {
             result.new_etag = tag;
         result.outcome = fetch_result::kind::document;
     } catch (const orvikcurl_exception& failure) {
-        notify_log(report());
+        log_report();
         // The content test aborts the transfer; the library's text says nothing then.
         result.outcome =
             check_state_ == unchanged ? fetch_result::kind::unchanged : fetch_result::kind::failed;
@@ -264,7 +264,7 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     const auto server = headers.find("Server");
     if (server != headers.end() && server->second.find("UserGate") != std::string::npos) {
         notify_log(ansi("Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
-        notify_log(report());
+        log_report();
         result.outcome = fetch_result::kind::failed;
         result.message = "UserGate error.";
         return false;
@@ -295,7 +295,7 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     }
     if (check_state_ != unchanged)
         return true;
-    notify_log(report());
+    log_report();
     result.outcome = fetch_result::kind::unchanged;
     return false;
 }
@@ -446,6 +446,12 @@ void download_worker::notify_failed() {
         if (node_)
             set_feed_state(*node_, feed_state::failed);
     });
+}
+
+void download_worker::log_report() {
+    // Building the report costs more than a HEAD request; only the log wants it.
+    if (log_enabled_)
+        notify_log(report());
 }
 
 void download_worker::notify_log(const std::string& text) {

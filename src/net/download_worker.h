@@ -96,6 +96,7 @@ private:
     void notify_status(const std::string& text);
     void notify_failed();
     void notify_log(const std::string& text);
+    void log_report();
     void add_log_line();
 
     // A settings value read under the settings lock.
