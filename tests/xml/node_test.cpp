@@ -193,4 +193,31 @@ TEST(Node, ToStringHonoursUnitAndIndent) {
     EXPECT_EQ(document.to_string("\t", ">"), "><a>\n>\t<b>t</b>\n></a>\n");
 }
 
+TEST(Node, TheWriterDropsTheControlCharactersXmlForbids) {
+    struct control_case {
+        std::string stored;
+        std::string written;
+    };
+    const control_case cases[] = {
+        {"etag\x01", "etag"},
+        {"\x1b[31mred\x1b[0m", "[31mred[0m"},
+        {std::string("n\0u\x0b\x0cl\x1f", 7), "nul"},
+        {"tab\tline\ncr\r\x7f\x98\xc0", "tab\tline\ncr\r\x7f\x98\xc0"},
+    };
+    for (const auto& c : cases)
+        for (const bool cdata : {false, true}) {
+            node element("a");
+            element.set_text(c.stored);
+            if (cdata)
+                element.set_cdata();
+            element.set_attr({"x", c.stored});
+            const std::string text = cdata ? "<![CDATA[" + c.written + "]]>" : c.written;
+            EXPECT_EQ(element.to_string(), "<a x=\"" + c.written + "\">" + text + "</a>\n")
+                << c.stored;
+        }
+    node named("n\x02"
+               "ame");
+    EXPECT_EQ(named.to_string(), "<name />\n");
+}
+
 } // namespace
