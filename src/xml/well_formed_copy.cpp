@@ -21,7 +21,10 @@ bool is_xml_name(std::string_view name) {
     return true;
 }
 
+// Text beside child elements is where the tree builder puts stray text: garbage.
 bool is_writable_text(const node& element) {
+    if (!element.empty())
+        return false;
     return element.text_kind() == text_kind::cdata ||
            element.text().find_first_of("<&") == std::string_view::npos;
 }

@@ -1,5 +1,6 @@
 #include "tree_dump.h"
 #include "xml/node.h"
+#include "xml/well_formed_copy.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -218,6 +219,25 @@ TEST(Node, TheWriterDropsTheControlCharactersXmlForbids) {
     node named("n\x02"
                "ame");
     EXPECT_EQ(named.to_string(), "<name />\n");
+}
+
+TEST(Node, AWellFormedCopyKeepsWhatTheWriterCanWriteBack) {
+    struct copy_case {
+        const char* damaged;
+        const char* written;
+    };
+    const copy_case cases[] = {
+        {"<s><a x=\"1\"/>\x8f\x01 junk<b y=\"2\"></b></s>",
+         "<s>\n    <a x=\"1\" />\n    <b y=\"2\" />\n</s>\n"},
+        {"<s><1bad/><\xc0/><ok a=\"1\" a=\"2\" 9=\"x\"/></s>", "<s>\n    <ok a=\"1\" />\n</s>\n"},
+        {"<s><t>a &amp b</t><u><![CDATA[x < y]]></u><v>plain</v></s>",
+         "<s>\n    <t />\n    <u><![CDATA[x < y]]></u>\n    <v>plain</v>\n</s>\n"},
+    };
+    for (const auto& c : cases) {
+        node damaged;
+        damaged.parse(c.damaged);
+        EXPECT_EQ(orvik::xml::well_formed_copy(damaged).to_string(), c.written) << c.damaged;
+    }
 }
 
 } // namespace
