@@ -18,6 +18,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_web_view.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "view/template_colors.h"
 
@@ -139,6 +140,9 @@ void TMainForm::open_feed_lists() {
     for (const QString& argument : arguments_)
         arguments.push_back(argument.toLocal8Bit().toStdString());
     program_.open_lists(feed_tree_, arguments);
+    for (const std::string& notice : damage_notices(program_))
+        desktop_->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
+                              platform::message_icon::warning);
 }
 
 TMainForm::~TMainForm() {

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace orvik {
@@ -34,6 +36,17 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+constexpr std::string_view temporary_suffix = ".tmp-XXXXXX";
+
+// A symbolic link's target, where replace_file writes; otherwise the path itself.
+std::string resolved_target(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
+            return resolved;
+    return path;
+}
+
 } // namespace
 
 bool replace_file(const std::string& path, std::string_view bytes, durability when) {
@@ -52,7 +65,7 @@ bool replace_file(const std::string& path, std::string_view bytes, durability wh
         }
     }
 
-    std::string temporary = target + ".tmp-XXXXXX";
+    std::string temporary = target + std::string(temporary_suffix);
     fd_owner out{::mkstemp(temporary.data())};
     if (out.fd < 0)
         return false;
@@ -73,6 +86,69 @@ bool write_text_file(const std::string& path, std::string_view text, durability 
 
 bool save_document(const xml::node& document, const std::string& path) {
     return write_text_file(path, document.to_string("    ", ""));
+}
+
+void remove_stale_temporaries(const std::string& path, std::chrono::seconds settle) {
+    namespace fs = std::filesystem;
+    const fs::path target = resolved_target(path);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const size_t name_size = prefix.size() + 6; // mkstemp's six characters
+    std::error_code error;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != name_size || !name.starts_with(prefix) ||
+            !entry->is_regular_file(error) || entry->is_symlink(error))
+            continue;
+        const auto written = entry->last_write_time(error);
+        if (!error && now - written >= settle)
+            fs::remove(entry->path(), error);
+        error.clear();
+    }
+}
+
+std::optional<std::string> keep_damaged_copy(const std::string& path) {
+    const std::string source = resolved_target(path);
+    std::string bytes;
+    struct stat info {};
+    if (!xml::read_file(source, bytes) || ::stat(source.c_str(), &info) != 0)
+        return std::nullopt;
+    for (int number = 1; number < 1000; ++number) {
+        std::string copy = source + ".damaged";
+        if (number > 1)
+            copy += '-' + std::to_string(number);
+        std::string existing;
+        if (xml::read_file(copy, existing)) {
+            if (existing == bytes)
+                return copy;
+            continue;
+        }
+        // A new file of its own: O_EXCL never replaces a copy made meanwhile.
+        fd_owner out{
+            ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)};
+        if (out.fd < 0)
+            return std::nullopt;
+        const bool written = write_all(out.fd, bytes) && ::fsync(out.fd) == 0;
+        const bool closed = ::close(out.fd) == 0;
+        out.fd = -1;
+        if (written && closed)
+            return copy;
+        ::unlink(copy.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool keep_before_replacing(read_report& report, const std::string& path) {
+    if (!report.needs_copy() || !report.copy.empty())
+        return true;
+    // A file removed meanwhile has nothing left to keep.
+    if (struct stat info{}; ::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return true;
+    report.copy = keep_damaged_copy(path).value_or("");
+    return !report.copy.empty();
 }
 
 void flush_file_system(const std::string& dir) {

@@ -2,6 +2,8 @@
 // Writing the program's files so that a crash or a full disk never leaves a half-written
 // one: every write goes to a temporary file beside the target and is renamed over it.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,40 @@ bool write_text_file(const std::string& path, std::string_view text,
 
 // The tree in text mode, indented by four blanks, through write_text_file.
 bool save_document(const xml::node& document, const std::string& path);
+
+// Removes the temporary files that replace_file leaves beside `path` when a save is killed
+// half-way. Those written less than `settle` ago are left: another instance of the program
+// may be saving right now.
+void remove_stale_temporaries(const std::string& path,
+                              std::chrono::seconds settle = std::chrono::seconds(60));
+
+// Keeps the bytes of a file that could not be read whole before anything is saved over
+// it: copies `path` to "<path>.damaged" ("<path>.damaged-2", -3, ... when that holds other
+// bytes) with the file's permissions. The copy's path (an existing one with the same
+// bytes counts), or nothing when no copy could be made.
+std::optional<std::string> keep_damaged_copy(const std::string& path);
+
+// How a file the program keeps (feed list, links, settings) was read at its last load.
+enum class file_reading {
+    missing,     // not there or not readable
+    whole,       // read whole
+    damaged,     // read as far as it goes
+    unsupported, // in an encoding the program does not read: nothing taken from it
+};
+
+struct read_report {
+    file_reading how = file_reading::missing;
+    // Where the file's bytes were kept for the user; "" while no copy could be made.
+    std::string copy;
+
+    bool needs_copy() const {
+        return how == file_reading::damaged || how == file_reading::unsupported;
+    }
+};
+
+// Makes the copy a damaged or unsupported file needs (keep_damaged_copy) unless it has one.
+// False when the file needs a copy and none could be made: nothing may replace it then.
+bool keep_before_replacing(read_report& report, const std::string& path);
 
 // Writes out everything waiting for the file system that holds `dir` (one flush for the
 // files written with durability::deferred).

@@ -1,7 +1,9 @@
 #include "core/program.h"
 
+#include "core/files.h"
 #include "xml/text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -42,7 +44,13 @@ void set_program_dirs(program_objects& objects, const std::string& program_dir) 
 }
 
 void load_settings(program_objects& objects) {
-    objects.app_settings.get()->load(objects.program_dir + objects.settings_file_name);
+    const std::string path = objects.program_dir + objects.settings_file_name;
+    remove_stale_temporaries(path);
+    settings& values = *objects.app_settings.get();
+    values.load(path);
+    for (const std::string& rejected : values.rejected_values())
+        std::fprintf(stderr, "%s: %s is not usable; the default is used\n", path.c_str(),
+                     rejected.c_str());
 }
 
 // Callers append file names to these directories, so a chosen directory without its

@@ -62,7 +62,9 @@ std::string find_program_dir();
 // program_dir and the four working directories below it: rss/, html/, css/, templates/.
 void set_program_dirs(program_objects& objects, const std::string& program_dir);
 
-// Loads program_dir + settings_file_name; a missing or broken file leaves the defaults.
+// Loads program_dir + settings_file_name after removing the temporaries a killed save left
+// beside it; a missing or broken file leaves the defaults. Each value the settings rejected
+// is logged on standard error.
 void load_settings(program_objects& objects);
 
 // A feeds or pages directory chosen in the settings (its `default` flag false and the

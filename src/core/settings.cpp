@@ -1,8 +1,14 @@
 #include "core/settings.h"
 
 #include "core/files.h"
+#include "xml/lexer.h"
 #include "xml/text.h"
+#include "xml/well_formed_copy.h"
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <variant>
 
 namespace orvik {
@@ -125,6 +131,62 @@ orvik::xml::node& element_at(orvik::xml::node& root, std::string_view path) {
     return *current;
 }
 
+// Numbers the downloads take: any other value makes every feed fail.
+struct download_number {
+    std::string_view element;
+    std::string_view attribute;
+    long lowest;
+    long highest;
+    bool may_be_empty;
+};
+
+const download_number download_numbers[] = {
+    {"download", "threads", 1, 100, false},
+    {"download", "time", 1, std::numeric_limits<std::int32_t>::max(), false},
+    {"proxy", "port", 1, 65535, true},
+};
+
+bool whole_number_in(std::string_view text, long lowest, long highest) {
+    text = orvik::xml::trimmed_view(text, orvik::xml::blanks);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && number >= lowest &&
+           number <= highest;
+}
+
+enum class utf16 { none, little_endian, big_endian };
+
+// Text editors save UTF-16 with a byte order mark; without one, the first '<' tells.
+utf16 utf16_form(std::string_view bytes) {
+    if (bytes.starts_with("\xff\xfe") || bytes.starts_with(std::string_view("<\0", 2)))
+        return utf16::little_endian;
+    if (bytes.starts_with("\xfe\xff") || bytes.starts_with(std::string_view("\0<", 2)))
+        return utf16::big_endian;
+    return utf16::none;
+}
+
+// The text of UTF-16 bytes when every character is ASCII; nothing otherwise.
+std::optional<std::string> ascii_from_utf16(std::string_view bytes, utf16 form) {
+    if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff"))
+        bytes.remove_prefix(2);
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit =
+            form == utf16::little_endian ? first | second << 8 : first << 8 | second;
+        if (unit >= 0x80)
+            return std::nullopt;
+        text += static_cast<char>(unit);
+    }
+    return text;
+}
+
 } // namespace
 
 settings::settings(std::shared_ptr<const secret_store> secrets)
@@ -142,9 +204,65 @@ settings::~settings() {
     }
 }
 
+// Reads as much of the file as the tree builder can use. A file that was there but not
+// read whole is copied before anything can be saved over it.
+void settings::read_document(const std::string& path) {
+    clear();
+    report_ = {};
+    std::string bytes;
+    if (!orvik::xml::read_file(path, bytes))
+        return;
+    report_.how = file_reading::whole;
+    if (const utf16 form = utf16_form(bytes); form != utf16::none) {
+        auto ascii = ascii_from_utf16(bytes, form);
+        if (!ascii) {
+            report_.how = file_reading::unsupported;
+            keep_before_replacing(report_, path);
+            modified_ = true;
+            return;
+        }
+        bytes = std::move(*ascii);
+    }
+    bool whole = orvik::xml::from_text_mode(bytes);
+    const bool blank = orvik::xml::trimmed_view(bytes, " \t\n\r").empty();
+    orvik::xml::lexer tokens;
+    tokens.set_damage_check(true);
+    whole = tokens.read_text(std::move(bytes)) && whole;
+    whole = !tokens.saw_damage() && (blank || tokens.size() > 0) && whole;
+    whole = build(tokens) && whole;
+    if (!whole) {
+        report_.how = file_reading::damaged;
+        keep_before_replacing(report_, path);
+        orvik::xml::node::operator=(orvik::xml::well_formed_copy(*this));
+        modified_ = true; // written clean at the next save, so the user is told once
+    }
+}
+
+void settings::reject_unusable_numbers() {
+    for (const download_number& number : download_numbers) {
+        std::string& stored = element_at(*this, number.element).attr(number.attribute).value;
+        if (number.may_be_empty && orvik::xml::trimmed_view(stored, orvik::xml::blanks).empty())
+            continue;
+        if (whole_number_in(stored, number.lowest, number.highest))
+            continue;
+        rejected_.push_back(std::string(number.element) + ' ' + std::string(number.attribute) +
+                            "=\"" + stored + '"');
+        for (const setting& s : all_settings)
+            if (s.element == number.element && s.attribute == number.attribute) {
+                if (auto* i = std::get_if<int_field>(&s.field))
+                    this->** i = std::stoi(std::string(s.fallback));
+                else
+                    this->*std::get<string_field>(s.field) = s.fallback;
+                stored = s.fallback;
+            }
+        modified_ = true;
+    }
+}
+
 bool settings::load(const std::string& path) {
     path_ = path;
-    orvik::xml::node::load(path);
+    rejected_.clear();
+    read_document(path);
     for (const setting& s : all_settings) {
         orvik::xml::node& element = element_at(*this, s.element);
         if (s.options & element_text) {
@@ -168,6 +286,7 @@ bool settings::load(const std::string& path) {
         else
             this->*std::get<string_field>(s.field) = a.value;
     }
+    reject_unusable_numbers();
     if (windows_news_list_height <= smallest_pane)
         windows_news_list_height = 145;
     if (windows_channels_tree_width <= smallest_pane)
@@ -231,7 +350,7 @@ bool settings::save(bool force) {
     store_fields();
     if (!modified_ && !force)
         return true;
-    if (path_.empty() || !save_document(*this, path_))
+    if (path_.empty() || !keep_before_replacing(report_, path_) || !save_document(*this, path_))
         return false;
     modified_ = false;
     return true;

@@ -4,12 +4,14 @@
 // sh_lock_ptr that holds the object, or on the main thread); the next save writes the
 // changed ones back. Elements and attributes the program does not know survive.
 
+#include "core/files.h"
 #include "core/secret_store.h"
 #include "xml/node.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -33,19 +35,26 @@ public:
     settings(const settings&) = delete;
     settings& operator=(const settings&) = delete;
 
-    // Remembers `path`, reads the file (a missing or broken file leaves the defaults)
-    // and every setting, creating missing elements and attributes with their defaults.
-    // Always true.
+    // Remembers `path`, reads the file as far as it goes and every setting, creating
+    // missing elements and attributes with their defaults. A file not read whole (see
+    // file_report) is copied beside itself first. A UTF-16 file is read when it holds
+    // only ASCII, else refused like a damaged one. A number the downloads cannot use
+    // gets its default and is listed in rejected_values. Always true.
     bool load(const std::string& path) override;
     // Writes the fields into the tree and, when a value changed or `force`, the tree to
-    // the remembered path (atomically). False when that write failed; the modified
-    // flag then stays set so that a later save tries again.
+    // the remembered path (atomically). False when that write failed, or when the file
+    // was not read whole and no copy of it could be kept; the modified flag then stays
+    // set so that a later save tries again.
     bool save(bool force);
     // Not a save to another path: settings always go to the remembered one.
     template <class T> bool save(T) = delete;
 
     const std::string& path() const { return path_; }
     bool modified() const { return modified_; }
+    // How the last load read the file.
+    const read_report& file_report() const { return report_; }
+    // The values the last load replaced by their defaults, as stored: `download threads="-5"`.
+    const std::vector<std::string>& rejected_values() const { return rejected_; }
 
     std::int32_t download_threads = 3;
     std::int32_t download_time = 60000;
@@ -104,9 +113,13 @@ public:
     bool updating_start_enabled = false;
 
 private:
+    void read_document(const std::string& path);
+    void reject_unusable_numbers();
     void store_fields();
 
     std::string path_;
+    read_report report_;
+    std::vector<std::string> rejected_;
     bool modified_ = false;
     std::shared_ptr<const secret_store> secrets_;
 };

@@ -1,5 +1,6 @@
 #include "feeds/feed_list_files.h"
 
+#include "core/files.h"
 #include "core/settings.h"
 
 #include <filesystem>
@@ -28,7 +29,9 @@ std::string feed_list_path(const std::vector<std::string>& arguments, const sett
 }
 
 bool open_feed_list(opml2tree& list, platform::tree_view& tree, const std::string& path) {
+    remove_stale_temporaries(path);
     const bool loaded = list.load(path);
+    list.keep_copy_of_damaged_file();
     list.attach(&tree);
     list.fill();
     list.restore_expanded();
@@ -43,7 +46,10 @@ bool open_feed_list_at_start(opml2tree& feed_list, platform::tree_view& tree,
 }
 
 bool load_link_list(opml2tree& link_list, const std::string& links_file_name) {
-    return link_list.load(links_file_name);
+    remove_stale_temporaries(links_file_name);
+    const bool loaded = link_list.load(links_file_name);
+    link_list.keep_copy_of_damaged_file();
+    return loaded;
 }
 
 bool save_if_modified(opml2tree& list) {

@@ -22,9 +22,10 @@ bool adopt_sample_list(const std::string& directory = ".");
 std::string feed_list_path(const std::vector<std::string>& arguments, const settings& app_settings,
                            std::string& feeds_file_name);
 
-// Loads the list, attaches the tree, fills it (captions without counters) and restores
-// the folders' open state. False when the file could not be read cleanly; the tree then
-// shows what could be built (nothing for a missing file).
+// Removes the temporaries a killed save left beside the file, loads the list, attaches the
+// tree, fills it (captions without counters) and restores the folders' open state. False
+// when the file could not be read whole; the tree then shows every outline still whole in
+// it (nothing for a missing file) and a copy of the file is kept beside it.
 bool open_feed_list(opml2tree& list, platform::tree_view& tree, const std::string& path);
 
 // The whole start of the feed list: feed_list_path, then open_feed_list.
@@ -32,7 +33,9 @@ bool open_feed_list_at_start(opml2tree& feed_list, platform::tree_view& tree,
                              const std::vector<std::string>& arguments,
                              const settings& app_settings, std::string& feeds_file_name);
 
-// Loads the saved links; their tree is attached later by the links window.
+// Removes the temporaries a killed save left beside the file and loads the saved links;
+// their tree is attached later by the links window. A file not read whole is copied
+// beside itself.
 bool load_link_list(opml2tree& link_list, const std::string& links_file_name);
 
 // Saves the list to its own file in the windows-1251 form when it is modified. True when

@@ -6,10 +6,14 @@
 #include "core/files.h"
 #include "core/secret_store.h"
 #include "feeds/feed_node.h"
+#include "feeds/outline_salvage.h"
 #include "xml/lexer.h"
 #include "xml/text.h"
+#include "xml/well_formed_copy.h"
 
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace orvik {
@@ -34,6 +38,13 @@ orvik::xml::node deep_copy(const orvik::xml::node& original) {
             pending.emplace_back(&child, &to->add(orvik::xml::node()));
     }
     return copy;
+}
+
+bool is_own_file(const std::string& path, const std::string& own) {
+    if (path == own)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(path, own, error) && !error;
 }
 
 } // namespace
@@ -61,9 +72,33 @@ void opml2tree::reset_document(const std::string& path) {
 
 bool opml2tree::load(const std::string& path) {
     reset_document(path);
-    orvik::xml::lexer tokens;
-    if (!tokens.load(path))
+    report_ = {};
+    if (read_document(path)) {
+        document_.set_name("opml");
+        document_.set_attr({"version", "1.0"});
+        read_groups();
+        return true;
+    }
+    if (report_.how == file_reading::damaged)
+        set_modified();
+    return false;
+}
+
+bool opml2tree::keep_copy_of_damaged_file() {
+    return keep_before_replacing(report_, file_name_);
+}
+
+// True when the file was read whole. A damaged file keeps what its head built and every
+// outline still whole in its text: the tree builder would drop the outlines after a cut or
+// nest them into garbage.
+bool opml2tree::read_document(const std::string& path) {
+    std::string bytes;
+    if (!orvik::xml::read_file(path, bytes))
         return false;
+    bool whole = orvik::xml::from_text_mode(bytes);
+    orvik::xml::lexer tokens;
+    tokens.set_damage_check(true);
+    bool scanned = tokens.read_text(std::move(bytes));
     std::string encoding = tokens.encoding();
     lower_case(encoding);
     const bool has_bom = tokens.buffer().starts_with(utf8_bom);
@@ -71,16 +106,21 @@ bool opml2tree::load(const std::string& path) {
         std::string_view text = tokens.buffer();
         if (has_bom)
             text.remove_prefix(utf8_bom.size());
-        tokens.read_text(utf8_to_ansi(text));
+        scanned = tokens.read_text(utf8_to_ansi(text));
     } else if (has_bom) {
-        tokens.read_text(tokens.buffer().substr(utf8_bom.size()));
+        scanned = tokens.read_text(tokens.buffer().substr(utf8_bom.size()));
     }
-    if (!document_.build(tokens))
-        return false;
-    document_.set_name("opml");
-    document_.set_attr({"version", "1.0"});
-    read_groups();
-    return true;
+    whole = scanned && !tokens.saw_damage() && document_.build(tokens) && whole;
+    report_.how = whole ? file_reading::whole : file_reading::damaged;
+    if (whole)
+        return true;
+    orvik::xml::node salvaged("opml");
+    const auto head = document_.find("head");
+    salvaged.add(head != document_.end() ? orvik::xml::well_formed_copy(*head)
+                                         : orvik::xml::node("head"));
+    salvaged.add(salvage_outlines(tokens.buffer()));
+    document_ = salvaged;
+    return false;
 }
 
 // A later group of the same name replaces an earlier one.
@@ -163,12 +203,15 @@ void opml2tree::restore_expanded() {
 bool opml2tree::save(const std::string& path, bool utf8) {
     if (!tree_)
         return false;
+    const std::string target = path.empty() ? file_name_ : path;
+    if (is_own_file(target, file_name_) && !keep_before_replacing(report_, file_name_))
+        return false;
     write_body();
     const std::string text = document_.to_string("    ", "");
     std::string content = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
     content += utf8 ? ansi_to_utf8(text) : text;
-    if (!write_text_file(path.empty() ? file_name_ : path, content))
+    if (!write_text_file(target, content))
         return false;
     set_modified(false);
     return true;

@@ -6,6 +6,7 @@
 // to combine it with other steps).
 
 #include "core/clock.h"
+#include "core/files.h"
 #include "core/locking.h"
 #include "feeds/feed.h"
 #include "feeds/group.h"
@@ -31,9 +32,15 @@ public:
 
     // Reads the file (windows-1251, or UTF-8 when it says so or starts with a byte order
     // mark) into the document and rebuilds the group table; the file becomes the list's
-    // own. False when the file cannot be read or does not build cleanly (what was built
-    // stays, without groups).
+    // own. False when the file cannot be read or was not read whole: then every outline
+    // still whole in it is kept (salvage_outlines), without groups, and the list counts
+    // as modified, so that the next save writes it clean. file_report tells which.
     bool load(const std::string& path);
+    const read_report& file_report() const { return report_; }
+    // Copies the own file beside itself when the last load did not read it whole (which
+    // a save to the own file does first in any case). False when a copy was needed and
+    // could not be made.
+    bool keep_copy_of_damaged_file();
     // The tree is not owned; null detaches.
     void attach(platform::tree_view* tree) { tree_ = tree; }
     platform::tree_view* tree() const { return tree_; }
@@ -43,9 +50,10 @@ public:
     // Opens or closes each node whose record says "expanded".
     void restore_expanded();
     // Writes the tree through a temporary file and a rename to `path` ("" for the list's
-    // own file), in windows-1251 or UTF-8. False without a tree or when the write
-    // failed; the old file then stays whole and the modified flag stays set. An empty
-    // tree gives a valid document with an empty body.
+    // own file), in windows-1251 or UTF-8. False without a tree, when the write failed or
+    // when the own file was not read whole and no copy of it could be kept; the old file
+    // then stays whole and the modified flag stays set. An empty tree gives a valid
+    // document with an empty body.
     bool save(const std::string& path = "", bool utf8 = false);
     // Saves when modified, appends the other document's body outlines, fills the tree
     // again and saves; false when the other document has no body or a save failed.
@@ -72,6 +80,7 @@ public:
 
 private:
     void reset_document(const std::string& path);
+    bool read_document(const std::string& path);
     void read_groups();
     void add_outlines(orvik::xml::node& body);
     platform::tree_node& add_node(platform::tree_node* parent, const orvik::xml::node& outline);
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<const secret_store> secrets_;
     const clock* time_ = &system_time();
     std::string file_name_;
+    read_report report_;
     platform::tree_view* tree_ = nullptr;
     std::map<std::string, std::unique_ptr<group_t>> groups_;
     orvik::xml::node document_{"opml"};

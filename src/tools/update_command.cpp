@@ -3,7 +3,8 @@
 // list from the argument or the program's own list; documents and pages are stored as the
 // program stores them and the list is saved when it changed. One line per feed (title,
 // outcome, status text) and a summary. Exit 0 when no feed failed, 2 when some failed, 1 on
-// a usage or file error.
+// a usage or file error, including a list or settings file that was not read whole (what
+// could be read is updated, and standard error says where the file's copy is).
 
 #include "content/ansi.h"
 #include "content/encoding.h"
@@ -14,6 +15,7 @@
 #include "net/thread_pool.h"
 #include "platform/manual_dispatcher.h"
 #include "platform/tree_view.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "tools/command.h"
 
@@ -117,9 +119,11 @@ int update_feeds(const orvik::tool::arguments& args) {
     }
     opml2tree& list = program.feed_list;
     platform::tree_view tree;
-    if (!open_feed_list(list, tree, path))
-        std::fprintf(stderr, "warning: %s does not build cleanly; updating what was read\n",
-                     path.c_str());
+    open_feed_list(list, tree, path);
+    // The feeds still readable are updated; the exit code tells a script to look.
+    const std::vector<std::string> notices = damage_notices(program);
+    for (const std::string& notice : notices)
+        std::fprintf(stderr, "%s\n", ansi_to_utf8(notice).c_str());
 
     platform::manual_dispatcher dispatcher;
     program.connect_downloads(dispatcher, nullptr);
@@ -163,6 +167,8 @@ int update_feeds(const orvik::tool::arguments& args) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
+    if (!notices.empty())
+        return 1;
     return counts[2] > 0 ? 2 : 0;
 }
 

@@ -102,6 +102,7 @@ bool lexer::tokenize(std::string text) {
     const std::string& buffer = *buffer_;
     tokens_.clear();
     declarations_.clear();
+    saw_damage_ = false;
     // Offsets are 32-bit; a larger text is not something a feed reader should scan.
     if (buffer.size() >= std::numeric_limits<uint32_t>::max())
         return false;
@@ -138,6 +139,16 @@ bool lexer::tokenize(std::string text) {
             continue;
         }
         size_t gt = find_byte(buffer, '>', pos);
+        if (damage_check_) {
+            const size_t inner = find_byte(buffer, '<', pos + 1);
+            if (inner < gt) {
+                saw_damage_ = true;
+                add_text(pos, inner);
+                mark = inner - 1;
+                pos = inner;
+                continue;
+            }
+        }
         if (gt == std::string::npos)
             return false;
         if (markup && buffer.compare(pos, doctype_start.size(), doctype_start) == 0) {

@@ -42,6 +42,12 @@ public:
     // The same as read, for text already in memory.
     bool read_text(std::string text);
 
+    // For files that may be damaged: a '<' inside a tag (no well-formed tag holds one)
+    // ends the text there and starts a new tag, and saw_damage() tells afterwards. Off by
+    // default: it costs a search through every tag.
+    void set_damage_check(bool on) { damage_check_ = on; }
+    bool saw_damage() const { return saw_damage_; }
+
     const std::string& buffer() const;
     // The buffer itself, shared with the trees built from these tokens, which point into
     // it; null before the first scan.
@@ -76,6 +82,8 @@ private:
     std::shared_ptr<const std::string> buffer_;
     std::vector<token> tokens_;
     std::vector<token> declarations_;
+    bool damage_check_ = false;
+    bool saw_damage_ = false;
 };
 
 class lexer::iterator {

@@ -72,6 +72,26 @@ bool read_text_file(const std::string& path, std::string& out) {
     return true;
 }
 
+bool from_text_mode(std::string& data) {
+    bool whole = true;
+    const size_t eof = data.find('\x1a');
+    if (eof != std::string::npos && data.find_first_not_of(" \t\r\n\x1a", eof) == std::string::npos)
+        data.erase(eof);
+    size_t to = 0;
+    for (size_t from = 0; from < data.size(); ++from) {
+        char c = data[from];
+        if (c == '\r' && from + 1 < data.size() && data[from + 1] == '\n')
+            continue;
+        if (c == '\0' || c == '\x1a') {
+            whole = false;
+            c = ' ';
+        }
+        data[to++] = c;
+    }
+    data.resize(to);
+    return whole;
+}
+
 std::string to_text_mode(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);

@@ -37,6 +37,12 @@ inline size_t tag_name_end(std::string_view start_tag) {
 bool read_text_file(const std::string& path, std::string& out);
 bool read_file(const std::string& path, std::string& out);
 
+// Text mode over bytes read with read_file, for the files the program keeps itself: CR LF
+// becomes LF, and a byte 26 ends the data only where nothing but blanks and more such
+// bytes follow it. Anywhere else a 26 or a NUL byte is damage, not the end: it becomes a
+// blank, the text after it stays, and the result is false.
+bool from_text_mode(std::string& data);
+
 // LF becomes CR LF, as text mode stores it.
 std::string to_text_mode(std::string_view text);
 

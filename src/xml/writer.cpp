@@ -1,5 +1,10 @@
 // The writer: indented text, nothing escaped, no XML declaration. Walks the tree with
 // an explicit stack so that deep documents do not exhaust the native stack.
+//
+// Values reach the tree from servers and damaged files, so a name, value or text may
+// hold control characters that XML 1.0 forbids even as references; one of them makes the
+// whole file unreadable for every other program. The writer drops them: they carry no
+// text a reader could show, and a stand-in would change an ETag as much as dropping does.
 
 #include "xml/node.h"
 
@@ -8,6 +13,22 @@
 namespace orvik::xml {
 
 namespace {
+
+// Bytes 0-31 other than tab, line feed and carriage return.
+bool forbidden_in_xml(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+void append_xml_text(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (forbidden_in_xml(text[i])) {
+            out.append(text, start, i - start);
+            start = i + 1;
+        }
+    out.append(text, start);
+}
 
 void append_indent(std::string& out, std::string_view indent, std::string_view unit, size_t depth) {
     out += indent;
@@ -31,12 +52,12 @@ std::string node::to_string(std::string_view unit, std::string_view indent) cons
         if (!element.name_.empty()) {
             append_indent(out, indent, unit, depth);
             out += '<';
-            out += element.name_;
+            append_xml_text(out, element.name_);
             for (auto a = element.attributes_begin(); a != element.attributes_end(); ++a) {
                 out += ' ';
-                out += a->name;
+                append_xml_text(out, a->name);
                 out += "=\"";
-                out += a->value;
+                append_xml_text(out, a->value);
                 out += '"';
             }
             out += '>';
@@ -48,10 +69,10 @@ std::string node::to_string(std::string_view unit, std::string_view indent) cons
                 append_indent(out, indent, unit, depth + 1);
             if (element.text_kind_ == text_kind::cdata) {
                 out += "<![CDATA[";
-                out += element.text_;
+                append_xml_text(out, element.text_);
                 out += "]]>";
             } else {
-                out += element.text_;
+                append_xml_text(out, element.text_);
             }
             if (has_children)
                 out += '\n';
@@ -71,7 +92,7 @@ std::string node::to_string(std::string_view unit, std::string_view indent) cons
             out += "/>\n";
         } else {
             out += "</";
-            out += element.name_;
+            append_xml_text(out, element.name_);
             out += ">\n";
         }
     };

@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "xml/node.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -52,6 +53,53 @@ TEST(TextFiles, SaveKeepsPermissionsAndFollowsSymbolicLinks) {
     struct stat info {};
     ::stat(real.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(TextFiles, TemporariesOfAKilledSaveAreRemovedOnceSettled) {
+    temp_dir dir;
+    namespace fs = std::filesystem;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct temporary_case {
+        const char* name;
+        bool old_enough;
+        bool removed;
+    };
+    const temporary_case cases[] = {
+        {"feeds.opml.tmp-a1B2c3", true, true},
+        {"feeds.opml.tmp-x9Y8z7", false, false}, // perhaps another instance saving now
+        {"feeds.opml.tmp-short", true, false},
+        {"feeds.opml.tmp-toolong1", true, false},
+        {"other.opml.tmp-a1B2c3", true, false},
+        {"feeds.opml", true, false},
+        {"feeds.opml.damaged", true, false},
+    };
+    for (const auto& c : cases) {
+        write_bytes(dir.file(c.name), "x");
+        if (c.old_enough)
+            fs::last_write_time(dir.file(c.name), old);
+    }
+    orvik::remove_stale_temporaries(dir.file("feeds.opml"));
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir.file(c.name)), !c.removed) << c.name;
+    orvik::remove_stale_temporaries(dir.file("missing-dir/feeds.opml"));
+}
+
+TEST(TextFiles, ADamagedFileIsCopiedOnceBesideItselfWithItsPermissions) {
+    temp_dir dir;
+    const auto path = dir.file("feeds.opml");
+    write_bytes(path, "damaged one");
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(orvik::keep_damaged_copy(path), path + ".damaged");
+    EXPECT_EQ(orvik::keep_damaged_copy(path), path + ".damaged") << "the same bytes: no new copy";
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-2"));
+    write_bytes(path, "damaged two");
+    EXPECT_EQ(orvik::keep_damaged_copy(path), path + ".damaged-2");
+    EXPECT_EQ(read_bytes(path + ".damaged"), "damaged one");
+    EXPECT_EQ(read_bytes(path + ".damaged-2"), "damaged two");
+    struct stat info {};
+    ::stat((path + ".damaged-2").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(orvik::keep_damaged_copy(dir.file("missing.opml")), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -165,8 +166,8 @@ TEST_F(settings_file, stored_values_read_with_atol_rules_clamps_and_exact_boolea
         {"<windows><news_list height=\"-5\" /></windows>", list_height, 145},
         {"<windows><channels_tree width=\"50\" /></windows>", tree_width, 250},
         {"<windows><channels_tree width=\"400px\" /></windows>", tree_width, 400},
-        {"<download threads=\"abc\" />", threads, 0},
-        {"<download threads=\" 12abc\" />", threads, 12},
+        {"<download threads=\"abc\" />", threads, 3}, // the downloads' numbers are checked
+        {"<download threads=\" 12abc\" />", threads, 3},
         {"<download threads=\"+4\" />", threads, 4},
         {"<windows><news_list><font charset=\"204\" /></news_list></windows>", charset, 204},
         {"<windows><news_list><color light=\"-2147483643\" /></news_list></windows>", light,
@@ -407,6 +408,113 @@ TEST_F(settings_file, destruction_saves_only_when_a_value_changed) {
         s->windows_scale = 150;
     }
     EXPECT_EQ(load_existing()->windows_scale, 150);
+}
+
+TEST_F(settings_file, garbage_in_the_middle_costs_no_setting_after_it_and_the_file_is_kept) {
+    const std::string damaged =
+        read_bytes(test_support::data_file("settings-garbage-in-the-middle.xml"));
+    write_bytes(path, damaged);
+    {
+        auto s = load_existing();
+        EXPECT_EQ(s->file_report().how, orvik::file_reading::damaged);
+        EXPECT_EQ(s->file_report().copy, path + ".damaged");
+        EXPECT_EQ(read_bytes(path + ".damaged"), damaged);
+        EXPECT_EQ(s->download_threads, 5);
+        EXPECT_EQ(s->download_time, 30000);
+        EXPECT_TRUE(s->proxy_enabled);
+        EXPECT_EQ(s->proxy_port, "3128");
+        EXPECT_EQ(s->proxy_adress, "proxy.example.org");
+        EXPECT_EQ(s->proxy_user, "proxy-user");
+        EXPECT_EQ(s->proxy_password, "proxy-secret");
+        EXPECT_EQ(s->windows_scale, 125);
+        EXPECT_TRUE(s->modified()) << "the file is written clean at the next save";
+    }
+    const std::string written = saved();
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    EXPECT_EQ(written.find("proxy-secret"), std::string::npos);
+    auto again = load_existing();
+    EXPECT_EQ(again->file_report().how, orvik::file_reading::whole);
+    EXPECT_EQ(again->proxy_password, "proxy-secret");
+    EXPECT_EQ(again->windows_scale, 125);
+}
+
+TEST_F(settings_file, utf16_files_are_read_when_ascii_and_refused_otherwise_never_written_back) {
+    const std::string ascii_le = read_bytes(test_support::data_file("settings-utf16le-bom.xml"));
+    const std::string ascii_text =
+        test_support::iconv_convert(ascii_le.substr(2), "UTF-16LE", "WINDOWS-1251");
+    const std::string cyrillic_user = test_support::iconv_convert(
+        test_support::iconv_convert("<settings><download threads=\"4\"><user>Пётр</user>"
+                                    "</download></settings>",
+                                    "UTF-8", "WINDOWS-1251"),
+        "WINDOWS-1251", "UTF-16LE");
+    struct utf16_case {
+        const char* name;
+        std::string bytes;
+        orvik::file_reading how;
+        std::int32_t threads;
+        const char* proxy_user;
+    };
+    const utf16_case cases[] = {
+        {"little endian with a mark", ascii_le, orvik::file_reading::whole, 4, "proxy-user"},
+        {"big endian without a mark",
+         test_support::iconv_convert(ascii_text, "WINDOWS-1251", "UTF-16BE"),
+         orvik::file_reading::whole, 4, "proxy-user"},
+        {"letters outside ASCII", cyrillic_user, orvik::file_reading::unsupported, 3, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path + ".damaged");
+        write_bytes(path, c.bytes);
+        auto s = load_existing();
+        EXPECT_EQ(s->file_report().how, c.how) << c.name;
+        EXPECT_EQ(s->download_threads, c.threads) << c.name;
+        EXPECT_EQ(s->proxy_user, c.proxy_user) << c.name;
+        EXPECT_EQ(std::filesystem::exists(path + ".damaged"),
+                  c.how == orvik::file_reading::unsupported)
+            << c.name;
+        ASSERT_TRUE(s->save(true)) << c.name;
+        const std::string written = saved();
+        EXPECT_EQ(written.find('\0'), std::string::npos) << c.name;
+        EXPECT_TRUE(written.starts_with("<settings>\r\n")) << c.name;
+        EXPECT_EQ(load_existing()->download_threads, c.threads) << c.name;
+        if (c.how == orvik::file_reading::unsupported)
+            EXPECT_EQ(read_bytes(path + ".damaged"), c.bytes) << c.name;
+    }
+}
+
+TEST_F(settings_file, numbers_the_downloads_cannot_use_get_their_defaults_and_are_reported) {
+    struct number_case {
+        const char* stored; // the elements inside <settings>
+        const char* rejected;
+        std::int32_t threads;
+        std::int32_t time;
+        const char* port;
+    };
+    const number_case cases[] = {
+        {"<download threads=\"-5\" />", "download threads=\"-5\"", 3, 60000, ""},
+        {"<download threads=\"0\" time=\"-1\" />", "download threads=\"0\"; download time=\"-1\"",
+         3, 60000, ""},
+        {"<download threads=\"101\" time=\"60000abc\" />",
+         "download threads=\"101\"; download time=\"60000abc\"", 3, 60000, ""},
+        {"<download threads=\" 8 \" time=\"+15000\" />", "", 8, 15000, ""},
+        {"<proxy port=\"99999999999\" />", "proxy port=\"99999999999\"", 3, 60000, ""},
+        {"<proxy port=\"80a\" />", "proxy port=\"80a\"", 3, 60000, ""},
+        {"<proxy port=\"0\" />", "proxy port=\"0\"", 3, 60000, ""},
+        {"<proxy port=\"3128\" />", "", 3, 60000, "3128"},
+        {"<proxy port=\"\" />", "", 3, 60000, ""},
+    };
+    for (const auto& c : cases) {
+        auto s = load(std::string("<settings>") + c.stored + "</settings>");
+        std::string rejected;
+        for (const std::string& value : s->rejected_values())
+            rejected += (rejected.empty() ? "" : "; ") + value;
+        EXPECT_EQ(rejected, c.rejected) << c.stored;
+        EXPECT_EQ(s->download_threads, c.threads) << c.stored;
+        EXPECT_EQ(s->download_time, c.time) << c.stored;
+        EXPECT_EQ(s->proxy_port, c.port) << c.stored;
+        ASSERT_TRUE(s->save(false));
+        auto again = load_existing();
+        EXPECT_TRUE(again->rejected_values().empty()) << "the defaults were stored: " << saved();
+    }
 }
 
 TEST(settings, an_object_never_loaded_writes_nothing) {

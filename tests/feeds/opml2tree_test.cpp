@@ -193,6 +193,24 @@ TEST_F(feed_list, writes_groups_state_and_protected_passwords_back) {
     EXPECT_EQ(*orvik::record_of(*server)->password, "old-clear-secret");
 }
 
+TEST_F(feed_list, control_characters_from_servers_never_reach_the_file) {
+    auto feed = std::make_unique<feed_t>();
+    feed->title = "T\x02";
+    feed->xmlUrl = "http://example.org/c";
+    feed->ETag = "\"tag\x01\"";
+    feed->description = "\x1b[1mbold\x1b[0m\tand\x0bmore";
+    list.attach(&tree);
+    orvik::apply_image(tree.add(nullptr, "T", std::move(feed)));
+    for (const bool utf8 : {false, true}) {
+        const std::string saved = save_and_read(utf8);
+        for (const char c : saved)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+                << "byte " << int(c) << " in " << saved;
+        EXPECT_NE(saved.find("ETag=\"\"tag\"\""), std::string::npos) << saved;
+        EXPECT_NE(saved.find("description=\"[1mbold[0m\tandmore\""), std::string::npos) << saved;
+    }
+}
+
 TEST_F(feed_list, writes_a_lone_folder_as_an_empty_outline) {
     list.attach(&tree);
     auto folder = std::make_unique<feed_t>();

@@ -95,4 +95,21 @@ TEST_F(update_command_test, WeakEtagsSurviveTheListAndTheSecondRunAsksOnlyHead) 
     EXPECT_NE(result.out.find("updated 0, unchanged 2"), std::string::npos) << result.out;
 }
 
+TEST_F(update_command_test, ADamagedListIsUpdatedAsFarAsItGoesKeptAndReported) {
+    const std::string whole =
+        feed_list({{"Good", server.url("/feed")}, {"Cut", server.url("/feed")}});
+    const std::string damaged = whole.substr(0, whole.find("title=\"Cut\"") + 12);
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(list, damaged);
+    const auto result = test_support::run({ORVIK_TOOL_PATH, "update", list});
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find("«list.opml» повреждён"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("«list.opml.damaged»"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("updated 1, unchanged 0, failed 0"), std::string::npos) << result.out;
+    EXPECT_EQ(test_support::read_bytes(list + ".damaged"), damaged);
+    const std::string saved = test_support::read_bytes(list);
+    EXPECT_NE(saved.find("count=\"1\""), std::string::npos) << saved;
+    EXPECT_TRUE(saved.ends_with("</opml>\r\n")) << saved;
+}
+
 } // namespace

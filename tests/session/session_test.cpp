@@ -4,15 +4,18 @@
 #include "content/ansi.h"
 #include "content/date_time.h"
 #include "content/file_names.h"
+#include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "local_servers.h"
 #include "platform/manual_dispatcher.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using test_support::temp_dir;
@@ -113,6 +116,47 @@ TEST(session, refreshes_its_feed_list_headless_and_stamps_dates_with_its_clock) 
         << "the refresh stamped the list's head with the same clock";
     program.pool.shut_down(std::chrono::seconds(10), [&] { dispatcher.pump(); });
     program.feed_list.attach(nullptr);
+}
+
+TEST(session, tells_once_of_damaged_files_and_removes_temporaries_of_killed_saves) {
+    temp_dir home;
+    using test_support::data_file;
+    using test_support::read_bytes;
+    write_bytes(home.file("settings.xml"),
+                read_bytes(data_file("settings-garbage-in-the-middle.xml")));
+    const std::string list = home.file("feeds.opml");
+    write_bytes(list, read_bytes(data_file("opml-cut-in-half.opml")));
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* temporary : {"settings.xml.tmp-a1B2c3", "feeds.opml.tmp-d4E5f6"}) {
+        write_bytes(home.file(temporary), "<settings");
+        std::filesystem::last_write_time(home.file(temporary), long_ago);
+    }
+    {
+        orvik::session program(home.path().string());
+        platform::tree_view tree;
+        EXPECT_FALSE(program.open_lists(tree, {list}));
+        for (const char* temporary : {"settings.xml.tmp-a1B2c3", "feeds.opml.tmp-d4E5f6"})
+            EXPECT_FALSE(std::filesystem::exists(home.file(temporary))) << temporary;
+        const std::vector<std::string> notices = orvik::damage_notices(program);
+        ASSERT_EQ(notices.size(), 2u);
+        EXPECT_EQ(notices[0],
+                  orvik::ansi("Файл настроек «settings.xml» повреждён и прочитан не целиком; "
+                              "недостающие настройки получили значения по умолчанию. Копия "
+                              "файла в прежнем виде сохранена рядом с ним как "
+                              "«settings.xml.damaged»."));
+        EXPECT_EQ(notices[1],
+                  orvik::ansi("Файл списка каналов «feeds.opml» повреждён и прочитан не "
+                              "целиком. Прочитано каналов: 21. Копия файла в прежнем виде "
+                              "сохранена рядом с ним как «feeds.opml.damaged»."));
+        EXPECT_TRUE(orvik::save_if_modified(program.feed_list));
+        program.feed_list.attach(nullptr);
+    }
+    orvik::session again(home.path().string());
+    platform::tree_view tree;
+    EXPECT_TRUE(again.open_lists(tree, {list}));
+    EXPECT_TRUE(orvik::damage_notices(again).empty()) << "both files were written clean";
+    EXPECT_EQ(again.values().proxy_password, "proxy-secret");
+    again.feed_list.attach(nullptr);
 }
 
 } // namespace

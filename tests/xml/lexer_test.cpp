@@ -79,4 +79,31 @@ TEST(Lexer, BufferCanBeConvertedAndScannedAgain) {
     EXPECT_EQ(tokens[1].text, "new");
 }
 
+TEST(Lexer, TheDamageCheckStartsANewTagAtALessThanInsideATag) {
+    struct damage_case {
+        const char* input;
+        bool scanned;
+        bool damage;
+        const char* tokens;
+    };
+    const damage_case cases[] = {
+        {"<a x=\"1\"><b/></a>", true, false, "1:a x=\"1\"|1:b/|2:b/|2:a"},
+        {"<a>\x8f<\x01 ju<nk<b/></a>", true, true, "1:a|3:\x8f|3:<\x01 ju|3:<nk|1:b/|2:b/|2:a"},
+        {"<a><b x=\"1\"/\xff\n<c/></a>", true, true, "1:a|3:<b x=\"1\"/\xff|1:c/|2:c/|2:a"},
+        {"<a><![CDATA[x < y]]></a>", true, false, "1:a|6:![CDATA[x < y]]|2:a"},
+        {"<a><b x=\"cut", false, false, "1:a"},
+        {"<a><b <c x=\"cut", false, true, "1:a|3:<b"},
+    };
+    for (const auto& c : cases) {
+        lexer tokens;
+        tokens.set_damage_check(true);
+        EXPECT_EQ(tokens.tokenize(c.input), c.scanned) << c.input;
+        EXPECT_EQ(tokens.saw_damage(), c.damage) << c.input;
+        EXPECT_EQ(tokens_of(tokens), c.tokens) << c.input;
+    }
+    lexer unchecked("<a><b x=\"1\"/\xff\n<c/></a>");
+    EXPECT_FALSE(unchecked.saw_damage());
+    EXPECT_EQ(tokens_of(unchecked), "1:a|1:b x=\"1\"/\xff\n<c/|2:b|2:a");
+}
+
 } // namespace

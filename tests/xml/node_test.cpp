@@ -1,5 +1,6 @@
 #include "tree_dump.h"
 #include "xml/node.h"
+#include "xml/well_formed_copy.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -191,6 +192,52 @@ TEST(Node, ToStringHonoursUnitAndIndent) {
     node document;
     document.parse("<a><b>t</b></a>");
     EXPECT_EQ(document.to_string("\t", ">"), "><a>\n>\t<b>t</b>\n></a>\n");
+}
+
+TEST(Node, TheWriterDropsTheControlCharactersXmlForbids) {
+    struct control_case {
+        std::string stored;
+        std::string written;
+    };
+    const control_case cases[] = {
+        {"etag\x01", "etag"},
+        {"\x1b[31mred\x1b[0m", "[31mred[0m"},
+        {std::string("n\0u\x0b\x0cl\x1f", 7), "nul"},
+        {"tab\tline\ncr\r\x7f\x98\xc0", "tab\tline\ncr\r\x7f\x98\xc0"},
+    };
+    for (const auto& c : cases)
+        for (const bool cdata : {false, true}) {
+            node element("a");
+            element.set_text(c.stored);
+            if (cdata)
+                element.set_cdata();
+            element.set_attr({"x", c.stored});
+            const std::string text = cdata ? "<![CDATA[" + c.written + "]]>" : c.written;
+            EXPECT_EQ(element.to_string(), "<a x=\"" + c.written + "\">" + text + "</a>\n")
+                << c.stored;
+        }
+    node named("n\x02"
+               "ame");
+    EXPECT_EQ(named.to_string(), "<name />\n");
+}
+
+TEST(Node, AWellFormedCopyKeepsWhatTheWriterCanWriteBack) {
+    struct copy_case {
+        const char* damaged;
+        const char* written;
+    };
+    const copy_case cases[] = {
+        {"<s><a x=\"1\"/>\x8f\x01 junk<b y=\"2\"></b></s>",
+         "<s>\n    <a x=\"1\" />\n    <b y=\"2\" />\n</s>\n"},
+        {"<s><1bad/><\xc0/><ok a=\"1\" a=\"2\" 9=\"x\"/></s>", "<s>\n    <ok a=\"1\" />\n</s>\n"},
+        {"<s><t>a &amp b</t><u><![CDATA[x < y]]></u><v>plain</v></s>",
+         "<s>\n    <t />\n    <u><![CDATA[x < y]]></u>\n    <v>plain</v>\n</s>\n"},
+    };
+    for (const auto& c : cases) {
+        node damaged;
+        damaged.parse(c.damaged);
+        EXPECT_EQ(orvik::xml::well_formed_copy(damaged).to_string(), c.written) << c.damaged;
+    }
 }
 
 } // namespace

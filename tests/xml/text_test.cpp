@@ -54,4 +54,25 @@ TEST(TextFiles, LoadOfAMissingFileFailsAndKeepsNameAndText) {
     EXPECT_FALSE(document.has_attributes());
 }
 
+TEST(TextFiles, TextModeOfTheProgramsOwnFilesReadsPastStrayEndMarks) {
+    struct mode_case {
+        std::string bytes;
+        bool whole;
+        std::string text;
+    };
+    const mode_case cases[] = {
+        {"<a>\r\n</a>\r\n", true, "<a>\n</a>\n"},
+        {"<a/>\x1a", true, "<a/>"},
+        {"<a/>\r\n\x1a\x1a \r\n", true, "<a/>\n"},
+        {"<a>\x1a</a>", false, "<a> </a>"},
+        {std::string("<a>\0\0</a>\x1a", 10), false, "<a>  </a>"},
+        {"\x1a<a/>", false, " <a/>"},
+    };
+    for (const auto& c : cases) {
+        std::string data = c.bytes;
+        EXPECT_EQ(orvik::xml::from_text_mode(data), c.whole) << c.bytes;
+        EXPECT_EQ(data, c.text) << c.bytes;
+    }
+}
+
 } // namespace

@@ -1,0 +1,80 @@
+#include "session/damage_notices.h"
+
+#include "content/ansi.h"
+#include "session/session.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace orvik {
+
+namespace {
+
+// File names only: the directory is the user's own and its bytes need not be windows-1251.
+std::string quoted_name(const std::string& path) {
+    return ansi("«") + std::filesystem::path(path).filename().string() + ansi("»");
+}
+
+size_t feeds_in(const orvik::xml::node& document) {
+    size_t feeds = 0;
+    std::vector<const orvik::xml::node*> pending;
+    for (const orvik::xml::node& child : document)
+        if (child.name() == "body")
+            pending.push_back(&child);
+    while (!pending.empty()) {
+        const orvik::xml::node* element = pending.back();
+        pending.pop_back();
+        for (const orvik::xml::node& child : *element) {
+            if (child.name() != "outline")
+                continue;
+            const auto address = child.find_attribute("xmlUrl");
+            if (address != child.attributes_end() && !address->value.empty())
+                ++feeds;
+            pending.push_back(&child);
+        }
+    }
+    return feeds;
+}
+
+std::string copy_sentence(const read_report& report) {
+    if (report.copy.empty())
+        return ansi(" Сохранить копию файла не удалось, поэтому программа не будет записывать "
+                    "его поверх.");
+    return ansi(" Копия файла в прежнем виде сохранена рядом с ним как ") +
+           quoted_name(report.copy) + ".";
+}
+
+void add_list_notice(std::vector<std::string>& notices, const opml2tree& list,
+                     const std::string& what, const std::string& counted) {
+    const read_report& report = list.file_report();
+    if (report.how != file_reading::damaged)
+        return;
+    notices.push_back(what + " " + quoted_name(list.file_name()) +
+                      ansi(" повреждён и прочитан не целиком. ") + counted + ": " +
+                      std::to_string(feeds_in(list.document())) + "." + copy_sentence(report));
+}
+
+} // namespace
+
+std::vector<std::string> damage_notices(const session& program) {
+    std::vector<std::string> notices;
+    const settings& values = *program.core.app_settings.get();
+    const read_report& report = values.file_report();
+    if (report.how == file_reading::damaged)
+        notices.push_back(ansi("Файл настроек ") + quoted_name(values.path()) +
+                          ansi(" повреждён и прочитан не целиком; недостающие настройки "
+                               "получили значения по умолчанию.") +
+                          copy_sentence(report));
+    else if (report.how == file_reading::unsupported)
+        notices.push_back(ansi("Файл настроек ") + quoted_name(values.path()) +
+                          ansi(" записан в кодировке UTF-16 с символами, которые программа не "
+                               "читает; действуют настройки по умолчанию.") +
+                          copy_sentence(report));
+    add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
+                    ansi("Прочитано каналов"));
+    add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),
+                    ansi("Прочитано ссылок"));
+    return notices;
+}
+
+} // namespace orvik

@@ -1,0 +1,18 @@
+#pragma once
+// What the user is told at start about the files the program keeps (feed list, saved
+// links, settings) that were not read whole: the decision and the texts, for the window to
+// show and orvik-tool to print.
+
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+class session;
+
+// One windows-1251 text per kept file that was not read whole since the session opened
+// it: what was read, and where its copy is or that none could be made (then the program
+// does not save over it). Empty when every file was read whole or was missing.
+std::vector<std::string> damage_notices(const session& program);
+
+} // namespace orvik
