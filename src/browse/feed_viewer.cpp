@@ -117,6 +117,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         return;
     if (is_folder(*feed)) {
         window.set_title(product_name);
+        window.set_tab_caption(0, decode_entities(stored_title));
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::folder, stored_title,
