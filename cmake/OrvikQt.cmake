@@ -1,6 +1,6 @@
 # The Qt side: the platform layer's Qt implementation, the program's windows (a library,
 # so that the GUI tests can drive them) and the program itself.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg Network Test)
 
 file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
 add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
@@ -13,7 +13,7 @@ list(FILTER orvik_app_sources EXCLUDE REGEX "/main\\.cpp$")
 file(GLOB_RECURSE orvik_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
 add_library(orvik_app STATIC ${orvik_app_sources} ${orvik_resources})
 set_target_properties(orvik_app PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(orvik_app PUBLIC orvik_platform_qt orvik_session orvik_browse orvik_net
+target_link_libraries(orvik_app PUBLIC orvik_platform_qt Qt6::Network orvik_session orvik_browse orvik_net
                       orvik_view orvik_feeds orvik_content orvik_core orvik_xml)
 
 add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)

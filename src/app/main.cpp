@@ -2,12 +2,14 @@
 
 #include "app/close_signals.h"
 #include "app/main_form.h"
+#include "app/single_instance.h"
+#include "core/program.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/session.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -18,19 +20,24 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
     try {
-        orvik::session program(orvik::find_program_dir());
+        const std::string program_dir = orvik::find_program_dir();
+        orvik::single_instance instance(program_dir);
+        if (!instance.owner()) {
+            instance.ask_owner_to_come_forward();
+            const QString text = orvik::single_instance::already_running_text(program_dir);
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            QMessageBox::warning(nullptr, "Orvik RSS Aggregator", text);
+            return 1;
+        }
+        orvik::session program(program_dir);
         orvik::TMainForm form(program, QApplication::arguments().mid(1));
+        instance.set_come_forward([&form] { form.come_forward(); });
         orvik::close_signals closer([&form] {
             form.close_with_alt_held();
             if (!form.isVisible())
                 QApplication::quit();
         });
-        if (!form.starts_minimized()) {
-            // Without a window manager to maximise it, the window takes the screen itself.
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                form.setGeometry(screen->availableGeometry());
-            form.showMaximized();
-        }
+        form.show_at_start();
         QApplication::exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, "Orvik RSS Aggregator", QString::fromUtf8(error.what()));

@@ -260,6 +260,7 @@ void TMainForm::FormDestroy() {
     });
     program_.downloads->events = nullptr;
     orvik::save_if_modified(program_.feed_list);
+    store_placement();
     auto& options = *program_.core.app_settings.get();
     if (list_resized_ && ListView1->height() != options.windows_news_list_height)
         options.windows_news_list_height = ListView1->height();

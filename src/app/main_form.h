@@ -58,6 +58,12 @@ public:
     void close_with_alt_held();
     // Whether the program starts without showing the main window.
     bool starts_minimized() const;
+    // Shows the window where it was at the last close, kept on a screen that is there now;
+    // on the first start maximised, its frame inside the screen. Nothing when the program
+    // starts minimised.
+    void show_at_start();
+    // Brings the window back from the tray or from under other windows.
+    void come_forward();
 
     // The shutdown preparation: workers stop calling in and are stopped, tabs close. The
     // window stays open.
@@ -122,6 +128,9 @@ private:
     // Start-up and shutdown (main_form.cpp).
     void FormShow();
     void FormDestroy();
+    // Size and place: from the last run, for the next (main_form_placement.cpp).
+    void show_placed();
+    void store_placement();
     void ApplyViewSettings();
     void open_feed_lists();
     void connect_program();

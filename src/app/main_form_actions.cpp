@@ -196,7 +196,8 @@ void TMainForm::build_tab_actions() {
     navigation->setCheckable(true);
     navigation->setVisible(false);
     // Ends the program as a close with Alt held does, after the shutdown preparation.
-    make_action("ExitAppAction", text("&Выход"), {}, [this] { close_with_alt_held(); });
+    make_action("ExitAppAction", text("&Выход"), QKeySequence("Ctrl+Q"),
+                [this] { close_with_alt_held(); });
 }
 
 void TMainForm::build_refresh_actions() {

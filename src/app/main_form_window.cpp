@@ -8,7 +8,6 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,8 +32,9 @@ std::string TMainForm::status_panel(int panel) const {
 }
 
 void TMainForm::set_title(const std::string& text) {
+    // Only the window's own title: the desktop appends the application's display name to
+    // every title that does not end with it, so changing that name piles titles up.
     setWindowTitle(to_qt(text));
-    QApplication::setApplicationDisplayName(to_qt(text));
 }
 
 bool TMainForm::shift_held() const {

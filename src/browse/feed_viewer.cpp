@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
+#include "view/page_generator.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
@@ -116,6 +117,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         return;
     if (is_folder(*feed)) {
         window.set_title(product_name);
+        window.set_tab_caption(0, decode_entities(stored_title));
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::folder, stored_title,
@@ -153,13 +155,8 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
     const int position = position_of(node);
     if (view_marker() != position) {
         if (have_document && (!have_page || file_time(page) < file_time(document))) {
-            const settings& options = *parts_.app_settings.get();
             rss2html generator;
-            generator.set_program_dir(parts_.program_dir);
-            if (options.styles_enabled)
-                generator.load_styles(options.styles_file);
-            if (options.templates_enabled && file_exists(options.templates_file))
-                generator.load_template(options.templates_file);
+            configure_page_generator(generator, *parts_.app_settings.get(), parts_.program_dir);
             generator.generate_file(document, page, *feed.xmlUrl);
         }
         parts_.main_view->set_offline(offline_);

@@ -97,7 +97,8 @@ private:
     void walk_feeds(bool forward);
     void mark_read(platform::list_item& row, platform::tree_node& node);
     std::string row_link(const platform::list_item& row) const;
-    void open_row_link(const platform::list_item& row);
+    // False when the browser could not open it (reported).
+    bool open_row_link(const platform::list_item& row);
     void paint_list();
 
     browse_parts parts_;

@@ -38,34 +38,36 @@ std::string feed_viewer::row_link(const platform::list_item& row) const {
     return number == 0 || number > links.size() ? std::string() : links[number - 1].first;
 }
 
-void feed_viewer::open_row_link(const platform::list_item& row) {
+bool feed_viewer::open_row_link(const platform::list_item& row) {
     const auto& links = parts_.news_list_filler->links();
     const auto number = static_cast<std::size_t>(row.data());
     if (number == 0 || number > links.size())
-        return;
+        return true;
     std::string link = links[number - 1].first;
     if (parts_.app_settings.get()->url_conversion_enabled)
         link = convert_blog_url(link);
-    tabs_.open_link(link, links[number - 1].second);
+    return tabs_.open_link(link, links[number - 1].second);
 }
 
+// A browser that could not be started for one link will not start for the next: one
+// message is enough.
 void feed_viewer::view_links(bool all) {
     const platform::list_view& list = *parts_.list;
     if (all) {
         for (std::size_t i = 0; i < list.size(); ++i)
-            open_row_link(list[i]);
+            if (!open_row_link(list[i]))
+                return;
         return;
     }
     for (const platform::list_item* row : list.selection())
-        open_row_link(*row);
+        if (!open_row_link(*row))
+            return;
 }
 
 void feed_viewer::view_link_in_browser() {
-    if (!parts_.desktop)
-        return;
     for (const platform::list_item* row : parts_.list->selection())
-        if (const std::string link = row_link(*row); !link.empty())
-            parts_.desktop->shell_open(link);
+        if (const std::string link = row_link(*row); !link.empty() && !tabs_.open_in_browser(link))
+            return;
 }
 
 void feed_viewer::copy_link() {

@@ -238,8 +238,19 @@ const feed_t* selected_feed(const platform::tree_view& tree) {
 } // namespace
 
 void page_tabs::open_page_in_browser() {
-    if (const feed_t* record = selected_feed(*parts_.tree); record && parts_.desktop)
-        parts_.desktop->shell_open(parts_.paths.page_path(*record));
+    if (const feed_t* record = selected_feed(*parts_.tree))
+        open_in_browser(parts_.paths.page_path(*record));
+}
+
+bool page_tabs::open_in_browser(const std::string& address) {
+    if (!parts_.desktop)
+        return false;
+    if (parts_.desktop->shell_open(address))
+        return true;
+    parts_.desktop->message_box(ansi("Не удалось открыть в браузере:\n") + address,
+                                ansi("Сообщение"), platform::message_buttons::ok,
+                                platform::message_icon::error);
+    return false;
 }
 
 void page_tabs::open_feed_in_tab() {
@@ -285,13 +296,11 @@ void page_tabs::FocusPage(platform::web_view& view) {
     set_view_tag(view, page_focused);
 }
 
-void page_tabs::open_link(const std::string& address, const std::string& caption) {
-    if (parts_.app_settings.get()->external_open_enabled) {
-        if (parts_.desktop)
-            parts_.desktop->shell_open(address);
-    } else {
-        OpenUrlInTab(address, caption, false);
-    }
+bool page_tabs::open_link(const std::string& address, const std::string& caption) {
+    if (parts_.app_settings.get()->external_open_enabled)
+        return open_in_browser(address);
+    OpenUrlInTab(address, caption, false);
+    return true;
 }
 
 bool page_tabs::links_leave_main_view() const {

@@ -79,8 +79,12 @@ public:
     void set_view_tag(const platform::web_view& view, int tag);
 
     // With external opening on, the desktop opens the address without taking the focus;
-    // otherwise a background tab with the caption.
-    void open_link(const std::string& address, const std::string& caption);
+    // otherwise a background tab with the caption. False when the desktop could not open
+    // it, which has been reported then.
+    bool open_link(const std::string& address, const std::string& caption);
+    // The desktop opens the address with the user's browser; when it cannot, a message
+    // names the address and the result is false.
+    bool open_in_browser(const std::string& address);
 
     // The tree node selected by a "feed://" link; set by the feed viewer.
     std::function<void(platform::tree_node&)> select_node;

@@ -35,6 +35,12 @@ std::string find_program_dir() {
     return executable_dir();
 }
 
+std::string program_path(const std::string& program_dir, const std::string& name) {
+    if (name.empty() || std::filesystem::path(name).is_absolute())
+        return name;
+    return (std::filesystem::path(program_dir) / name).string();
+}
+
 void set_program_dirs(program_objects& objects, const std::string& program_dir) {
     objects.program_dir = with_trailing_slash(program_dir);
     objects.css_dir = objects.program_dir + "css/";
@@ -58,9 +64,11 @@ void load_settings(program_objects& objects) {
 void apply_path_settings(program_objects& objects) {
     const settings& values = *objects.app_settings.get();
     if (!values.paths_rss_default && !values.paths_rss_dir.empty())
-        objects.feeds_dir = with_trailing_slash(values.paths_rss_dir);
+        objects.feeds_dir =
+            with_trailing_slash(program_path(objects.program_dir, values.paths_rss_dir));
     if (!values.paths_html_default && !values.paths_html_dir.empty())
-        objects.pages_dir = with_trailing_slash(values.paths_html_dir);
+        objects.pages_dir =
+            with_trailing_slash(program_path(objects.program_dir, values.paths_html_dir));
 }
 
 void create_working_dirs(const program_objects& objects) {
@@ -77,7 +85,7 @@ void read_page_style(program_objects& objects) {
     if (!values.styles_enabled)
         return;
     std::string text;
-    if (!orvik::xml::read_text_file(values.styles_file, text))
+    if (!orvik::xml::read_text_file(program_path(objects.program_dir, values.styles_file), text))
         return;
     objects.page_style += text;
     if (!text.empty() && text.back() != '\n')

@@ -59,6 +59,10 @@ std::string executable_dir();
 // executable_dir().
 std::string find_program_dir();
 
+// A file or directory the program names: `name` itself when it is empty or absolute,
+// otherwise below `program_dir`, whatever the current directory is.
+std::string program_path(const std::string& program_dir, const std::string& name);
+
 // program_dir and the four working directories below it: rss/, html/, css/, templates/.
 void set_program_dirs(program_objects& objects, const std::string& program_dir);
 
@@ -68,15 +72,16 @@ void set_program_dirs(program_objects& objects, const std::string& program_dir);
 void load_settings(program_objects& objects);
 
 // A feeds or pages directory chosen in the settings (its `default` flag false and the
-// directory not empty) replaces the one below the program directory.
+// directory not empty; a relative one below the program directory) replaces the one below
+// the program directory.
 void apply_path_settings(program_objects& objects);
 
 // Creates the feeds, pages, css and templates directories (with missing parents) that
 // do not exist yet; failures are left for the first use to meet.
 void create_working_dirs(const program_objects& objects);
 
-// With styles enabled, appends every line of the style file to page_style, each ended
-// by a line feed. A file that cannot be read adds nothing.
+// With styles enabled, appends every line of the style file (program_path) to page_style, each
+// ended by a line feed. A file that cannot be read adds nothing.
 void read_page_style(program_objects& objects);
 
 // Rows of the news list need a colour: an unchosen (0) light colour becomes

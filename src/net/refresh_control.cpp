@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/file_names.h"
+#include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/interval.h"
 #include "view/page_generator.h"
@@ -251,7 +252,8 @@ bool refresh_control::reread_selected(const rss2html& shared) {
     {
         proxy_lock_ptr<settings> values(parts_.app_settings);
         configure_page_generator(fresh, *values, parts_.program_dir);
-        templates = values->templates_enabled && exists(values->templates_file);
+        templates = values->templates_enabled &&
+                    exists(program_path(parts_.program_dir, values->templates_file));
         html_colors = values->windows_news_list_htmlcolors;
     }
     if (templates && html_colors && shared.background_color() >= 0) {

@@ -37,10 +37,10 @@ void session::connect_downloads(platform::main_thread_dispatcher& dispatcher,
 }
 
 bool session::open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments) {
-    adopt_sample_list();
-    const bool opened =
-        open_feed_list_at_start(feed_list, tree, arguments, values(), core.feeds_file_name);
-    load_link_list(link_list, core.links_file_name);
+    adopt_sample_list(core.program_dir);
+    const bool opened = open_feed_list_at_start(feed_list, tree, arguments, values(),
+                                                core.feeds_file_name, core.program_dir);
+    load_link_list(link_list, core.links_file_name, core.program_dir);
     return opened;
 }
 

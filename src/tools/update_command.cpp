@@ -62,11 +62,8 @@ std::string list_file(const orvik::program_objects& objects, const update_option
     if (options.list_path)
         arguments.push_back(*options.list_path);
     std::string feeds_file_name = objects.feeds_file_name;
-    std::string path =
-        orvik::feed_list_path(arguments, *objects.app_settings.get(), feeds_file_name);
-    if (!options.list_path && std::filesystem::path(path).is_relative())
-        path = objects.program_dir + path;
-    return path;
+    return orvik::feed_list_path(arguments, *objects.app_settings.get(), feeds_file_name,
+                                 objects.program_dir);
 }
 
 enum class outcome { updated, unchanged, failed };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace orvik;
@@ -103,6 +104,7 @@ TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
     f.tree.select(f.folder);
     EXPECT_TRUE(f.list.empty());
     EXPECT_EQ(f.window.title, "Orvik RSS Aggregator");
+    EXPECT_EQ(f.window.tabs[0].caption, "Folder") << "not the feed shown before";
     EXPECT_NE(f.main_view.written.find("<h3 align=\"center\">Folder</h3>"), std::string::npos);
     EXPECT_EQ(f.viewer->view_marker(), 0);
 }
@@ -304,6 +306,51 @@ TEST(FeedViewer, EnterOpensLinksOutsideOrInABackgroundTab) {
             EXPECT_EQ(f.window.tabs[1].caption, "alpha");
             EXPECT_EQ(f.window.active, 0u) << "in the background";
             EXPECT_EQ(f.window.view_of(1).current, "http://example.org/a");
+        }
+    }
+}
+
+// Without a browser that can start, each command says so once instead of doing nothing.
+TEST(FeedViewer, BrowserCommandsReportOnceWhenNoBrowserStarts) {
+    struct command_case {
+        const char* name;
+        std::function<void(feed_viewing&)> run;
+        std::function<std::string(const feed_viewing&)> first_address;
+    };
+    const command_case cases[] = {
+        {"open in browser", [](feed_viewing& f) { f.tabs->open_page_in_browser(); },
+         [](const feed_viewing& f) { return f.page_path(address_one); }},
+        {"open link in browser", [](feed_viewing& f) { f.viewer->view_link_in_browser(); },
+         [](const feed_viewing&) { return std::string("http://example.org/a"); }},
+        {"open all links",
+         [](feed_viewing& f) {
+             f.options().external_open_enabled = true;
+             f.viewer->view_links(true);
+         },
+         [](const feed_viewing&) { return std::string("http://example.org/b"); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool starts : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (starts ? ", browser starts" : ", no browser"));
+            feed_viewing f;
+            f.tree.select(f.one);
+            f.list.select(&f.list[1]);
+            f.list[2].set_selected(true);
+            f.desktop.shell_open_succeeds = starts;
+            c.run(f);
+            ASSERT_FALSE(f.desktop.opened.empty());
+            const std::string first = c.first_address(f);
+            EXPECT_EQ(f.desktop.opened.front(), first);
+            if (starts) {
+                EXPECT_TRUE(f.desktop.messages.empty());
+                continue;
+            }
+            EXPECT_EQ(f.desktop.opened.size(), 1u) << "the rest is not tried";
+            ASSERT_EQ(f.desktop.messages.size(), 1u);
+            EXPECT_EQ(f.desktop.messages[0].icon, platform::message_icon::error);
+            EXPECT_NE(f.desktop.messages[0].text.find(ansi("Не удалось открыть в браузере")),
+                      std::string::npos);
+            EXPECT_NE(f.desktop.messages[0].text.find(first), std::string::npos);
         }
     }
 }

@@ -54,17 +54,21 @@ TEST(adopt_sample_list, renames_the_sample_only_when_there_is_no_feed_list) {
     }
 }
 
-TEST(feed_list_path, prefers_the_command_line_then_the_settings) {
+TEST(feed_list_path, prefers_the_command_line_then_the_settings_below_the_program_dir) {
+    const std::string home = "/opt/orvik/";
     orvik::settings values;
     std::string feeds_file_name = "feeds.opml";
-    EXPECT_EQ(orvik::feed_list_path({"/tmp/other.opml", "x"}, values, feeds_file_name),
-              "/tmp/other.opml");
+    EXPECT_EQ(orvik::feed_list_path({"other.opml", "x"}, values, feeds_file_name, home),
+              "other.opml")
+        << "the command line's path is the user's, relative to where they are";
     EXPECT_EQ(feeds_file_name, "feeds.opml");
     values.paths_opml_file = "mine.opml";
-    EXPECT_EQ(orvik::feed_list_path({}, values, feeds_file_name), "feeds.opml");
+    EXPECT_EQ(orvik::feed_list_path({}, values, feeds_file_name, home), "/opt/orvik/feeds.opml");
     values.paths_opml_default = false;
-    EXPECT_EQ(orvik::feed_list_path({}, values, feeds_file_name), "mine.opml");
+    EXPECT_EQ(orvik::feed_list_path({}, values, feeds_file_name, home), "/opt/orvik/mine.opml");
     EXPECT_EQ(feeds_file_name, "mine.opml");
+    values.paths_opml_file = "/srv/lists/all.opml";
+    EXPECT_EQ(orvik::feed_list_path({}, values, feeds_file_name, home), "/srv/lists/all.opml");
 }
 
 TEST_F(feed_list_files, a_list_named_on_the_command_line_is_shown_and_saved_there) {
@@ -72,7 +76,8 @@ TEST_F(feed_list_files, a_list_named_on_the_command_line_is_shown_and_saved_ther
     write_bytes(named, read_bytes(data_file("opml-windows1251-own-groups-password.opml")));
     orvik::settings values;
     std::string feeds_file_name = "feeds.opml";
-    EXPECT_TRUE(orvik::open_feed_list_at_start(list, tree, {named}, values, feeds_file_name));
+    EXPECT_TRUE(orvik::open_feed_list_at_start(list, tree, {named}, values, feeds_file_name,
+                                               dir.path().string()));
     EXPECT_EQ(list.tree(), &tree);
     EXPECT_EQ(tree.top_count(), 2u);
     EXPECT_TRUE(tree.first()->expanded());
@@ -103,13 +108,13 @@ TEST_F(feed_list_files, a_failed_save_at_close_keeps_the_list_modified) {
     EXPECT_TRUE(list.modified());
 }
 
-TEST_F(feed_list_files, saved_links_load_without_a_tree) {
+TEST_F(feed_list_files, saved_links_load_without_a_tree_from_the_program_dir) {
     const std::string links = dir.file("links.opml");
     write_bytes(links, read_bytes(data_file("opml10-thunderbird-amp-in-addresses.opml")));
-    EXPECT_TRUE(orvik::load_link_list(list, links));
+    EXPECT_TRUE(orvik::load_link_list(list, "links.opml", dir.path().string()));
     EXPECT_EQ(list.tree(), nullptr);
     EXPECT_EQ(list.file_name(), links);
-    EXPECT_FALSE(orvik::load_link_list(list, dir.file("no-links.opml")));
+    EXPECT_FALSE(orvik::load_link_list(list, "no-links.opml", dir.path().string()));
 }
 
 TEST_F(feed_list_files, the_sample_list_shipped_for_the_first_start_reads_cleanly) {

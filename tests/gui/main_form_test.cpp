@@ -1,11 +1,17 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
 #include "app/main_form.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
+#include "gui_waits.h"
+#include "platform/qt/qt_text.h"
 #include "session/session.h"
 #include "test_support.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +114,44 @@ TEST_F(MainFormTest, ClosingSavesAModifiedFeedListToItsOwnFile) {
     }
     const std::string saved = test_support::read_bytes(list);
     EXPECT_NE(saved.find("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"), std::string::npos);
+}
+
+// The desktop shows a window's title followed by the application's display name unless
+// the title already ends with it; that name must stay the program's.
+TEST_F(MainFormTest, TheTitleNamesOnlyTheFeedShown) {
+    std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml",
+                               home.file("feeds.opml"));
+    QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    form.set_selection_delay(0);
+    form.show();
+    std::vector<platform::tree_node*> feeds;
+    form.feed_tree().for_each([&](platform::tree_node& node) {
+        if (orvik::record_of(node) && !orvik::is_folder_node(node))
+            feeds.push_back(&node);
+    });
+    ASSERT_GE(feeds.size(), 2u);
+    for (platform::tree_node* node : {feeds[0], feeds[1], feeds[0]}) {
+        form.feed_tree().select(node);
+        const QString expected =
+            platform::qt::to_qt(orvik::decode_entities(*orvik::record_of(*node)->title)) +
+            " - Orvik RSS Aggregator";
+        EXPECT_TRUE(gui_test::wait_for([&] { return form.windowTitle() == expected; }))
+            << form.windowTitle().toStdString();
+        EXPECT_EQ(QApplication::applicationDisplayName(), "Orvik RSS Aggregator");
+    }
+}
+
+TEST_F(MainFormTest, CtrlQQuitsLikeTheExitCommand) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.tree_widget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.action("ExitAppAction")->shortcut(), QKeySequence("Ctrl+Q"));
 }
 
 } // namespace

@@ -4,13 +4,17 @@
 #include "platform/qt/qt_web_view.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -225,3 +229,62 @@ TEST_F(WebViewTest, AFeedPageNeverNavigatesByItselfButTheProgramsLoadsFollowRedi
     server.stop();
     serving.join();
 }
+
+namespace {
+
+QStringList captions_of(const QMenu& menu) {
+    QStringList captions;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    return captions;
+}
+
+QAction* item_of(const QMenu& menu, const QString& caption) {
+    for (QAction* action : menu.actions())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+TEST_F(WebViewTest, TheContextMenuIsTheProgramsOwnAndShowsThePageSource) {
+    load_file("first.html", "<html><body>first</body></html>");
+    load_file("second.html", "<html><body><!-- source-only-marker --><p>second</p></body></html>");
+
+    // A right click in the page goes through the engine, which asks the view for its menu.
+    QWidget* page_widget = view.focusProxy();
+    ASSERT_NE(page_widget, nullptr);
+    QTest::mouseClick(page_widget, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(wait_for([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    const QStringList expected = {"Назад",        "Вперед",
+                                  "Обновить",     "Копировать",
+                                  "Выделить все", "Сохранить страницу как...",
+                                  "Печать...",    "Просмотр HTML-кода"};
+    EXPECT_EQ(captions_of(*shown), expected);
+    EXPECT_TRUE(item_of(*shown, "Назад")->isEnabled());
+    EXPECT_FALSE(item_of(*shown, "Вперед")->isEnabled());
+    EXPECT_FALSE(item_of(*shown, "Копировать")->isEnabled()) << "nothing is selected";
+    shown->close();
+
+    std::unique_ptr<QMenu> menu(view.make_context_menu());
+    item_of(*menu, "Назад")->trigger();
+    ASSERT_TRUE(wait_for([&] { return view.location().find("first.html") != std::string::npos; }));
+    view.go_forward();
+    ASSERT_TRUE(wait_for([&] { return view.location().find("second.html") != std::string::npos; }));
+
+    menu.reset(view.make_context_menu());
+    item_of(*menu, "Просмотр HTML-кода")->trigger();
+    // It belongs to the view's window and goes with it.
+    auto* source = view.findChild<platform::qt::qt_web_view*>("SourceView");
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isWindow());
+    EXPECT_TRUE(wait_for([&] {
+        return evaluate(*source, "document.body ? document.body.innerText : ''")
+            .toString()
+            .contains("<!-- source-only-marker -->");
+    })) << source->location();
+}
+
+} // namespace

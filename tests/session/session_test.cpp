@@ -71,6 +71,42 @@ TEST(session, takes_its_directories_workers_style_and_template_from_the_settings
               program.paths().pages_dir + orvik::page_file_name("http://host/feed?a=1"));
 }
 
+// Started from a desktop menu or a shell elsewhere, the program still reads and writes only
+// its own directory.
+TEST(session, reads_every_file_from_the_program_dir_whatever_the_current_directory) {
+    temp_dir home, elsewhere;
+    std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml",
+                               home.file("sample.opml"));
+    write_bytes(home.file("links.opml"),
+                "<?xml version=\"1.0\"?><opml version=\"1.0\"><head /><body>"
+                "<outline title=\"Saved\" xmlUrl=\"http://example.org/saved\" /></body></opml>");
+    write_bytes(home.file("style.css"), "body { margin: 0 }");
+    write_bytes(home.file("settings.xml"),
+                "<settings><paths><html dir=\"pages\" default=\"false\" /></paths>"
+                "<styles enabled=\"true\" file=\"style.css\" /></settings>");
+    // The same names in the current directory must not be taken instead.
+    write_bytes(elsewhere.file("feeds.opml"), "not a list");
+    write_bytes(elsewhere.file("style.css"), "body { color: red }");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+
+    orvik::session program(home.path().string());
+    platform::tree_view tree;
+    const bool opened = program.open_lists(tree, {});
+    std::filesystem::current_path(before);
+
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(tree.empty());
+    EXPECT_TRUE(std::filesystem::exists(home.file("feeds.opml"))) << "the sample is adopted";
+    EXPECT_FALSE(std::filesystem::exists(home.file("sample.opml")));
+    EXPECT_EQ(program.feed_list.file_name(), home.file("feeds.opml"));
+    EXPECT_EQ(program.link_list.file_name(), home.file("links.opml"));
+    EXPECT_EQ(program.paths().pages_dir, home.file("pages") + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(home.file("pages")));
+    EXPECT_EQ(program.core.page_style, "body { margin: 0 }\n");
+    EXPECT_EQ(test_support::read_bytes(elsewhere.file("feeds.opml")), "not a list");
+}
+
 TEST(session, refreshes_its_feed_list_headless_and_stamps_dates_with_its_clock) {
     net_test::local_server server;
     server.routes().Get("/feed", [](const httplib::Request&, httplib::Response& response) {

@@ -1,19 +1,27 @@
 #include "platform/qt/qt_web_view.h"
 
+#include "content/ansi.h"
 #include "platform/qt/qt_text.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -334,6 +342,57 @@ void qt_web_view::selection(bool as_html, std::function<void(const std::string&)
         "d.appendChild(s.getRangeAt(i).cloneContents());return d.innerHTML;})()",
         QWebEngineScript::ApplicationWorld,
         [done = std::move(done)](const QVariant& result) { done(from_qt(result.toString())); });
+}
+
+QMenu* qt_web_view::make_context_menu() {
+    auto* menu = new QMenu(this);
+    const auto item = [menu](const char* caption, auto run, bool enabled = true) {
+        QAction* added = menu->addAction(to_qt(orvik::ansi(caption)));
+        added->setEnabled(enabled);
+        connect(added, &QAction::triggered, menu, run);
+        return added;
+    };
+    item(
+        "Назад", [this] { go_back(); }, history()->canGoBack());
+    item(
+        "Вперед", [this] { go_forward(); }, history()->canGoForward());
+    item("Обновить", [this] { reload(); });
+    menu->addSeparator();
+    item(
+        "Копировать", [this] { page_->triggerAction(QWebEnginePage::Copy); },
+        page_->hasSelection());
+    const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+    if (request && request->linkUrl().isValid()) {
+        const QUrl link = request->linkUrl();
+        item("Копировать адрес ссылки",
+             [link] { QGuiApplication::clipboard()->setText(link.toString()); });
+    }
+    item("Выделить все", [this] { page_->triggerAction(QWebEnginePage::SelectAll); });
+    menu->addSeparator();
+    item("Сохранить страницу как...", [this] { save_as(); });
+    item("Печать...", [this] { print(); });
+    item("Просмотр HTML-кода", [this] { view_source(); });
+    return menu;
+}
+
+void qt_web_view::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = make_context_menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void qt_web_view::view_source() {
+    // The engine's own "view source" asks for a new window, which nobody gives it; the
+    // view-source address shows the page's bytes as the engine received them.
+    auto* source = new qt_web_view(window());
+    source->setWindowFlag(Qt::Window);
+    source->setAttribute(Qt::WA_DeleteOnClose);
+    source->setObjectName("SourceView");
+    source->setWindowTitle(to_qt(orvik::ansi("Исходный код: ")) + page_->url().toString());
+    source->resize(size().expandedTo(QSize(640, 480)));
+    source->program_navigation_ = true;
+    source->page()->load(QUrl("view-source:" + page_->url().toString(QUrl::FullyEncoded)));
+    source->show();
 }
 
 void qt_web_view::focus_page() {

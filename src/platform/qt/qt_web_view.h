@@ -8,6 +8,8 @@
 #include <QWebEngineView>
 #include <memory>
 
+class QMenu;
+
 namespace platform::qt {
 
 // Registers the program's own "feed" scheme, so that its links reach before_navigate.
@@ -50,8 +52,16 @@ public:
     void focus_page() override;
 
     web_view_handler* handler() const { return handler_; }
+    // The program's own menu for the page, in place of the engine's English one; the caller
+    // owns it.
+    QMenu* make_context_menu();
+    // A window of its own, closed with the program's main window, shows the page's source.
+    void view_source();
     // Where written HTML too large for a data address goes; set by the owner.
     void set_scratch_dir(const QString& dir) { scratch_dir_ = dir; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class qt_web_page;
