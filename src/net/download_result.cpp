@@ -140,7 +140,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     set_feed_state(node, feed_state::downloading);
     download_request request;
     request.caption = decode_entities(record->title.value());
-    request.address = decode_entities(record->xmlUrl.value());
+    request.address = decode_address_entities(record->xmlUrl.value());
     request.stored_address = record->xmlUrl.value();
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();

@@ -6,7 +6,7 @@
 // a usage or file error.
 
 #include "content/ansi.h"
-#include "content/encoding.h"
+#include "content/character_references.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -149,8 +149,8 @@ int update_feeds(const orvik::tool::arguments& args) {
             continue;
         const outcome result = outcome_of(*node);
         ++counts[static_cast<int>(result)];
-        std::printf("%s\t%s\t%s\n", ansi_to_utf8(record->title.value()).c_str(),
-                    outcome_name(result), ansi_to_utf8(record->status).c_str());
+        std::printf("%s\t%s\t%s\n", markup_to_utf8(record->title.value()).c_str(),
+                    outcome_name(result), text_to_utf8(record->status).c_str());
     }
     std::int64_t bytes = 0;
     {
