@@ -28,6 +28,7 @@ public:
         say(2, status);
         node_.set_text(node_caption(record_, false));
         set_feed_state(node_, feed_state::failed);
+        mark_modified(); // the failure is kept in the list
     }
 
     void fail_other() {

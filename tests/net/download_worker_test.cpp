@@ -5,6 +5,7 @@
 #include "local_servers.h"
 
 #include "content/date_time.h"
+#include "content/entities.h"
 #include "feeds/feed_tree_look.h"
 #include "net/download_checks.h"
 
@@ -425,11 +426,16 @@ TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
     auto* refused = harness.add_feed(
         "Gone", "http://127.0.0.1:" + std::to_string(net_test::free_loopback_port()) + "/feed");
     auto* fine = feed();
+    harness.list.set_modified(false);
     ASSERT_TRUE(harness.download({refused, fine}));
     EXPECT_EQ(refused->image(), image::failed);
-    EXPECT_FALSE(status(refused).empty());
+    EXPECT_NE(status(refused).find("onnect"), std::string::npos) << status(refused);
     EXPECT_EQ(refused->text(), "Gone");
     EXPECT_EQ(fine->image(), image::new_items);
+    // The reason is kept in the list for the next start; the feed that worked has none.
+    EXPECT_EQ(record(refused).lastFailure.value(), escape_xml(status(refused)));
+    EXPECT_FALSE(record(fine).lastFailure.is_set());
+    EXPECT_TRUE(harness.list.modified());
 }
 
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
