@@ -438,6 +438,44 @@ TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
     EXPECT_TRUE(harness.list.modified());
 }
 
+// Two workers: the one that runs out of feeds first shows how far the run is, and only the
+// last one says the run is done.
+TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
+    download_harness harness(2);
+    local_server server;
+    std::atomic<bool> released{false};
+    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        for (int i = 0; i < 1000 && !released; ++i)
+            std::this_thread::sleep_for(10ms);
+        response.set_content(rss("", 1), feed_type);
+    });
+    server.routes().Get("/fast", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(rss("", 1), feed_type);
+    });
+    server.start();
+    auto* slow = harness.add_feed("Slow", server.url("/slow"));
+    auto* fast = harness.add_feed("Fast", server.url("/fast"));
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
+        locked->enqueue(slow);
+        locked->enqueue(fast);
+        locked->start();
+    }
+    const auto& panel1 = harness.events.panel1;
+    const auto shown = [&](const std::string& text) {
+        return std::find(panel1.begin(), panel1.end(), ansi(text)) != panel1.end();
+    };
+    ASSERT_TRUE(harness.dispatcher.run_until([&] { return shown("1 из 2"); }, 10s));
+    EXPECT_FALSE(shown("Готово.")) << "the slow feed is still downloading";
+    EXPECT_EQ(slow->image(), image::downloading);
+    released = true;
+    ASSERT_TRUE(harness.wait_for_workers());
+    EXPECT_EQ(panel1.back(), ansi("Готово."));
+    EXPECT_EQ(std::count(panel1.begin(), panel1.end(), ansi("Готово.")), 1);
+    EXPECT_EQ(slow->image(), image::new_items);
+    EXPECT_EQ(fast->image(), image::new_items);
+}
+
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     std::atomic<bool> released{false};
     server.routes().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
