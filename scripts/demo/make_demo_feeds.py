@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes a small feed list and the feeds it names, served from 127.0.0.1:PORT, for
-screenshots and manual trials: make_demo_feeds.py OUT_DIR PORT"""
+screenshots and manual trials: make_demo_feeds.py OUT_DIR PORT [FIRST]
+FIRST names the feed the list starts with, so the window opens on it (default: science).
+One feed of the list points at a port nobody serves, so it fails."""
 import datetime
 import sys
 from pathlib import Path
 from xml.sax.saxutils import escape
 
 out, port = Path(sys.argv[1]), int(sys.argv[2])
+first = sys.argv[3] if len(sys.argv) > 3 else "science"
 now = datetime.datetime.now(datetime.timezone.utc)
 
 FEEDS = {
@@ -39,14 +42,35 @@ FEEDS = {
         ("GoogleTest 1.16", "Google", "Release"),
         ("CMake 3.31 brings new presets", "Kitware", "Release"),
     ]),
+    # Text windows-1251 has no room for: it must show as written all the same.
+    "world": ("Zürich Café — 東京", "Grüße, Καλημέρα, 你好 😀", [
+        ("Zürich Café — 東京", "José Ñúñez", "Español"),
+        ("Grüße aus München: Straßenfest am Wochenende", "Jürgen Groß", "Deutsch"),
+        ("Ça va ? Le café de la gare rouvre ses portes", "Hélène Lefèvre", "Français"),
+        ("¿Qué tal? Año nuevo en la montaña", "Íñigo Peña", "Español"),
+        ("Καλημέρα κόσμε: νέα από την Αθήνα", "Γιώργος Παπαδόπουλος", "Ελληνικά"),
+        ("北京欢迎你：春节庙会开幕", "李小龙", "中文"),
+        ("Emoji in titles 🎉🚀😀", "Sam", "Unicode"),
+    ]),
+    "greek": ("Νέα της Αθήνας", "Ειδήσεις και καιρός", [
+        ("Ηλιοφάνεια και 18 °C στην Αθήνα", "Μαρία", "Καιρός"),
+        ("Νέα γραμμή μετρό ανοίγει", "Νίκος", "Πόλη"),
+    ]),
 }
+
+# A feed nobody serves: the tree shows it failed, with the reason as its tool tip.
+BROKEN = ("Сломанный канал", f"http://127.0.0.1:{port + 1}/broken.xml")
 
 # The first node is a feed, so that the window opens on a page; None: the top level.
 LIST = [
     (None, ["science"]),
     ("Техника", ["engineering", "releases"]),
-    ("Разное", ["weather"]),
+    ("Zürich · Ελληνικά · 東京 😀", ["world", "greek"]),
+    ("Разное", ["weather", "broken"]),
 ]
+LIST = [(None, [first])] + [
+    (folder, [name for name in names if name != first]) for folder, names in LIST]
+LIST = [(folder, names) for folder, names in LIST if names]
 
 
 def rss(name, title, description, items):
@@ -72,6 +96,10 @@ for folder, names in LIST:
     if folder:
         outlines.append(f'    <outline title="{escape(folder)}" expanded="true">')
     for name in names:
+        if name == "broken":
+            outlines.append(f'        <outline title="{escape(BROKEN[0])}" type="rss" '
+                            f'xmlUrl="{BROKEN[1]}" />')
+            continue
         title, description, items = FEEDS[name]
         (out / f"{name}.xml").write_text(rss(name, title, description, items), encoding="utf-8")
         for n, (item_title, _, _) in enumerate(items):

@@ -81,6 +81,7 @@ void TMainForm::build_feed_tree_view() {
     init_tree_icons();
     tree_model_ = new platform::qt::feed_tree_model(feed_tree_);
     tree_model_->set_look(orvik::feed_node_look);
+    tree_model_->set_tip(orvik::feed_node_tip);
     tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
     TreeView1->setModel(tree_model_);
     // Open state lives in the tree; the view follows it and reports the user's clicks.

@@ -42,6 +42,11 @@ bool file_exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+// Why the feed's last download failed; "" unless it did.
+std::string failure_of(const feed_t& feed) {
+    return feed.download_state == feed_state::failed ? feed.status : std::string();
+}
+
 } // namespace
 
 feed_viewer::feed_viewer(const browse_parts& parts, page_tabs& tabs) : parts_(parts), tabs_(tabs) {
@@ -149,7 +154,8 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
     if (!have_page && !have_document) {
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::not_loaded, *feed.title,
-                                               *parts_.page_generator, *parts_.page_style));
+                                               *parts_.page_generator, *parts_.page_style,
+                                               failure_of(feed)));
         return;
     }
     const int position = position_of(node);

@@ -1,6 +1,7 @@
 #include "browse/placeholder_pages.h"
 
 #include "content/ansi.h"
+#include "content/entities.h"
 #include "view/rss2html.h"
 #include "xml/node.h"
 
@@ -18,7 +19,7 @@ orvik::xml::node heading(const char* level, std::string text) {
 } // namespace
 
 std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
-                             const std::string& page_style) {
+                             const std::string& page_style, const std::string& reason) {
     orvik::xml::node html("html");
     if (!page_style.empty())
         html.child("head").child("style").set_text(page_style);
@@ -34,6 +35,8 @@ std::string placeholder_page(placeholder kind, const std::string& title, rss2htm
     case placeholder::not_loaded:
         body.add(heading("h3", title));
         body.add(heading("h4", ansi("канал не загружен")));
+        if (!reason.empty())
+            body.add(heading("p", escape_xml(reason)));
         break;
     }
     // The template's head section is markup of its own: it goes in as it is, first.

@@ -12,8 +12,9 @@ class rss2html;
 enum class placeholder { updating, folder, not_loaded };
 
 // `title` is used as stored (no entity decoding); `page_style` goes into a style element
-// when not empty.
+// when not empty. `reason`, plain text, says under a feed not loaded why its last download
+// failed (nothing when empty).
 std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
-                             const std::string& page_style);
+                             const std::string& page_style, const std::string& reason = {});
 
 } // namespace orvik

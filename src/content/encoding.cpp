@@ -63,17 +63,36 @@ constexpr std::array<other_character, other_character_count> make_other_characte
 }
 constexpr auto other_characters = make_other_characters();
 
-char ansi_byte_of(char32_t code) {
+// The byte of the character, or 0 where windows-1251 has none (U+0000 is byte 0 too,
+// which the callers treat apart).
+unsigned char ansi_byte_of(char32_t code) {
     if (code < 0x80)
-        return static_cast<char>(code);
-    if (code >= 0x0400 && code < 0x0500) {
-        const unsigned char byte = cyrillic_bytes[code - 0x0400];
-        return byte ? static_cast<char>(byte) : '?';
-    }
+        return static_cast<unsigned char>(code);
+    if (code >= 0x0400 && code < 0x0500)
+        return cyrillic_bytes[code - 0x0400];
     for (const other_character& c : other_characters)
         if (c.code == code)
-            return static_cast<char>(c.byte);
-    return '?';
+            return c.byte;
+    return 0;
+}
+
+void append_reference(std::string& out, char32_t code) {
+    out += "&#";
+    out += std::to_string(static_cast<unsigned long>(code));
+    out += ';';
+}
+
+// A decoded character in windows-1251: its byte, its reference, or "?" for a bad sequence.
+void append_ansi(std::string& out, char32_t code) {
+    if (code == 0xFFFD) {
+        out += '?';
+        return;
+    }
+    const unsigned char byte = ansi_byte_of(code);
+    if (byte || code == 0)
+        out += static_cast<char>(byte);
+    else
+        append_reference(out, code);
 }
 
 // Decodes one multi-byte sequence starting at text[i] (a byte >= 0x80) and returns the
@@ -162,8 +181,13 @@ void append_utf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -171,16 +195,22 @@ void append_utf8(std::string& out, char32_t c) {
 
 } // namespace
 
+bool windows_1251_has(char32_t code) {
+    return code == 0 || ansi_byte_of(code) != 0;
+}
+
+void append_utf8_character(std::string& out, char32_t code) {
+    append_utf8(out, code);
+}
+
 std::string utf8_to_ansi(std::string_view utf8) {
     std::string out;
-    out.resize(utf8.size()); // never longer than the input
-    char* write = out.data();
+    out.reserve(utf8.size()); // longer only by the references
     const char* data = utf8.data();
     size_t i = 0;
     while (i < utf8.size()) {
         const size_t run = ascii_run(data + i, data + utf8.size());
-        std::memcpy(write, data + i, run);
-        write += run;
+        out.append(data + i, run);
         i += run;
         if (i == utf8.size())
             break;
@@ -190,17 +220,20 @@ std::string utf8_to_ansi(std::string_view utf8) {
             const unsigned char next = static_cast<unsigned char>(data[i + 1]);
             if (lead < 0xD0 || lead > 0xD3 || (next & 0xC0) != 0x80)
                 break;
-            const unsigned char byte = cyrillic_bytes[((lead & 0x03) << 6) | (next & 0x3F)];
-            *write++ = byte ? static_cast<char>(byte) : '?';
+            const char32_t code = ((lead & 0x1F) << 6) | (next & 0x3F);
+            const unsigned char byte = cyrillic_bytes[code - 0x0400];
+            if (byte)
+                out += static_cast<char>(byte);
+            else
+                append_reference(out, code);
             i += 2;
         }
         if (i == utf8.size() || static_cast<unsigned char>(data[i]) < 0x80)
             continue;
         char32_t code;
         i = decode_sequence(utf8, i, code);
-        *write++ = ansi_byte_of(code);
+        append_ansi(out, code);
     }
-    out.resize(static_cast<size_t>(write - out.data()));
     return out;
 }
 

@@ -1,8 +1,9 @@
 // Fuzzes the encoding conversions and the encoding detector on any bytes: UTF-8 to
-// windows-1251 never grows and survives a round trip through UTF-8, KOI8-R and
+// windows-1251 survives a round trip through UTF-8 as markup and as text, KOI8-R and
 // lower-casing keep the length, and the detector names a known encoding or none.
 
 #include "content/encoding.h"
+#include "content/character_references.h"
 #include "content/charset_detector.h"
 
 #include <cstddef>
@@ -10,13 +11,16 @@
 #include <cstdlib>
 #include <string>
 
+using namespace orvik;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const std::string ansi_text = utf8_to_ansi(text);
-    if (ansi_text.size() > text.size())
+    if (utf8_to_ansi(markup_to_utf8(ansi_text)) != ansi_text)
         std::abort();
-    if (utf8_to_ansi(ansi_to_utf8(ansi_text)) != ansi_text)
+    const std::string program_text = text_from_utf8(text);
+    if (text_from_utf8(text_to_utf8(program_text)) != program_text)
         std::abort();
 
     std::string koi8 = text;

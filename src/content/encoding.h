@@ -7,12 +7,20 @@
 
 namespace orvik {
 
-// Decodes UTF-8 and encodes windows-1251. A character windows-1251 lacks becomes "?",
-// and so does each bad UTF-8 sequence (cut, overlong, surrogate, lone continuation byte).
+// Decodes UTF-8 and encodes windows-1251. A character windows-1251 lacks becomes its
+// decimal reference ("&#252;"), so nothing is lost and XML or HTML read it as that
+// character; each bad UTF-8 sequence (cut, overlong, surrogate, lone continuation byte)
+// becomes "?". Text typed by a user goes through text_from_utf8 instead.
 std::string utf8_to_ansi(std::string_view utf8);
 
-// Windows-1251 to UTF-8; every byte has a character (0x98, unassigned, gives U+0098).
+// Windows-1251 to UTF-8 byte for byte; every byte has a character (0x98, unassigned,
+// gives U+0098) and references stay as written (text_to_utf8 decodes them).
 std::string ansi_to_utf8(std::string_view ansi_text);
+
+// Whether windows-1251 has a byte for the character.
+bool windows_1251_has(char32_t code);
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void append_utf8_character(std::string& out, char32_t code);
 
 // Converts in place: "" or "utf-8" from UTF-8, "koi8-r" from KOI8-R; any other
 // encoding name leaves the text unchanged. Names are compared exactly (lower case).

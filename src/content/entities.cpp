@@ -1,5 +1,6 @@
 #include "content/entities.h"
 
+#include "content/character_references.h"
 #include "content/entity_tables.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ struct entity_tables {
 };
 
 constexpr size_t longest_name = 6; // "brvbar", "curren", "dagger" ...
-constexpr size_t longest_code = 4; // "8730"
+constexpr size_t longest_code = 4; // "8482"
 
 // The byte order of std::string_view, without a library call for these few bytes.
 bool name_less(std::string_view a, std::string_view b) {
@@ -66,9 +67,12 @@ std::optional<char> find_reference(std::string_view name, const entity_tables& t
     return find_name(name, tables.names);
 }
 
-// Decodes over the text itself: a reference is longer than the byte it stands for, so
-// the decoded text never overtakes the part still to be read.
-void decode_over(std::string& text, const entity_tables& tables, bool keep_non_ascii) {
+enum class ampersands { plain, kept };
+
+// Decodes over the text itself: a reference is longer than the byte it stands for (and no
+// shorter than "&#38;"), so the decoded text never overtakes the part still to be read.
+void decode_over(std::string& text, const entity_tables& tables, bool keep_non_ascii,
+                 ampersands before_hash) {
     size_t ampersand = text.find('&');
     if (ampersand == std::string::npos)
         return;
@@ -94,8 +98,16 @@ void decode_over(std::string& text, const entity_tables& tables, bool keep_non_a
         }
         const auto replacement = find_reference(source.substr(read, semicolon - read), tables);
         if (replacement && !(keep_non_ascii && static_cast<unsigned char>(*replacement) >= 0x80)) {
-            data[written++] = *replacement;
             read = semicolon + 1;
+            // "&amp;#252;" says those six characters, not the character the conversion
+            // would have written as "&#252;".
+            if (*replacement == '&' && before_hash == ampersands::kept && read < source.size() &&
+                source[read] == '#') {
+                std::memcpy(data + written, "&#38;", 5);
+                written += 5;
+            } else {
+                data[written++] = *replacement;
+            }
         } else {
             data[written++] = '&';
         }
@@ -108,28 +120,40 @@ void decode_over(std::string& text, const entity_tables& tables, bool keep_non_a
     text.resize(written + (source.size() - read));
 }
 
-std::string decode(std::string_view text, const entity_tables& tables) {
+std::string decode(std::string_view text, const entity_tables& tables, ampersands before_hash) {
     std::string out(text);
-    decode_over(out, tables, false);
+    decode_over(out, tables, false, before_hash);
     return out;
+}
+
+entity_tables full_tables() {
+    return {full_named_entities(), full_numeric_entities()};
+}
+
+entity_tables markup_tables() {
+    return {markup_named_entities(), markup_numeric_entities()};
 }
 
 } // namespace
 
 std::string decode_entities(std::string_view text) {
-    return decode(text, {full_named_entities(), full_numeric_entities()});
+    return decode(text, full_tables(), ampersands::kept);
+}
+
+std::string decode_address_entities(std::string_view address) {
+    return decode(address, full_tables(), ampersands::plain);
 }
 
 std::string decode_markup_entities(std::string_view text) {
-    return decode(text, {markup_named_entities(), markup_numeric_entities()});
+    return decode(text, markup_tables(), ampersands::plain);
 }
 
 void decode_entities_in_place(std::string& text) {
-    decode_over(text, {full_named_entities(), full_numeric_entities()}, false);
+    decode_over(text, full_tables(), false, ampersands::kept);
 }
 
 void decode_markup_entities_in_place(std::string& text, bool keep_non_ascii) {
-    decode_over(text, {markup_named_entities(), markup_numeric_entities()}, keep_non_ascii);
+    decode_over(text, markup_tables(), keep_non_ascii, ampersands::plain);
 }
 
 std::string escape_xml(std::string_view text) {
@@ -153,9 +177,21 @@ std::string escape_xml(std::string_view text) {
         case '"':
             out += "&quot;";
             break;
-        case '&':
+        case '&': {
+            // The program's own references are XML already and say the same there.
+            const std::string_view rest = text.substr(special);
+            const auto reference = read_character_reference(rest);
+            const size_t own = reference                          ? reference->length
+                               : starts_with_kept_ampersand(rest) ? std::string_view("&#38;").size()
+                                                                  : 0;
+            if (own) {
+                out.append(rest.substr(0, own));
+                p = special + own;
+                continue;
+            }
             out += "&amp;";
             break;
+        }
         default:
             out += "&apos;";
             break;

@@ -33,18 +33,17 @@ constexpr named_entity markup_names[] = {
     {"sect", '\xA7'},   {"shy", '\xAD'},
 };
 
-// Codes outside ASCII: Latin-1 signs windows-1251 shares, Cyrillic letters, typographic
-// punctuation and ASCII stand-ins for arrows. 175 (macron) has no counterpart; 1110
-// (Ukrainian i) and 1123 (yat) are written as their nearest Russian look-alikes.
+// Codes outside ASCII: Latin-1 signs windows-1251 shares, Cyrillic letters and typographic
+// punctuation; 1110 (Ukrainian i) is written as its Russian look-alike. Codes of characters
+// windows-1251 lacks (macron, yat, arrows, root) are not here: they stay references, which
+// is how the program keeps such characters, and show as themselves.
 constexpr numeric_entity full_other_codes[] = {
     {160, ' '},     {164, '\xA4'},  {166, '\xA6'},  {167, '\xA7'},  {169, '\xA9'},  {171, '\xAB'},
-    {172, '\xAC'},  {173, '\xAD'},  {174, '\xAE'},  {175, '?'},     {176, '\xB0'},  {177, '\xB1'},
-    {181, '\xB5'},  {182, '\xB6'},  {183, '\xB7'},  {187, '\xBB'},  {1025, '\xA8'}, {1105, '\xB8'},
-    {1110, 'i'},    {1123, '\xFA'}, {8211, '\x96'}, {8212, '\x97'}, {8216, '\x91'}, {8217, '\x92'},
-    {8218, '\x82'}, {8220, '\x93'}, {8221, '\x94'}, {8222, '\x84'}, {8224, '\x86'}, {8225, '\x87'},
-    {8226, '\x95'}, {8230, '\x85'}, {8240, '\x89'}, {8249, '\x8B'}, {8250, '\x9B'}, {8364, '\x88'},
-    {8482, '\x99'}, {8592, '<'},    {8593, '^'},    {8594, '>'},    {8595, 'v'},    {8596, '-'},
-    {8730, 'v'},
+    {172, '\xAC'},  {173, '\xAD'},  {174, '\xAE'},  {176, '\xB0'},  {177, '\xB1'},  {181, '\xB5'},
+    {182, '\xB6'},  {183, '\xB7'},  {187, '\xBB'},  {1025, '\xA8'}, {1105, '\xB8'}, {1110, 'i'},
+    {8211, '\x96'}, {8212, '\x97'}, {8216, '\x91'}, {8217, '\x92'}, {8218, '\x82'}, {8220, '\x93'},
+    {8221, '\x94'}, {8222, '\x84'}, {8224, '\x86'}, {8225, '\x87'}, {8226, '\x95'}, {8230, '\x85'},
+    {8240, '\x89'}, {8249, '\x8B'}, {8250, '\x9B'}, {8364, '\x88'}, {8482, '\x99'},
 };
 
 constexpr size_t full_numeric_count =
@@ -89,7 +88,7 @@ constexpr auto code_key = [](const numeric_entity& e) { return e.code; };
 
 static_assert(std::size(full_names) == 42 && strictly_sorted(full_names, name_key));
 static_assert(std::size(markup_names) == 26 && strictly_sorted(markup_names, name_key));
-static_assert(full_numeric.size() == 202 && strictly_sorted(full_numeric, code_key));
+static_assert(full_numeric.size() == 194 && strictly_sorted(full_numeric, code_key));
 static_assert(strictly_sorted(markup_numeric, code_key));
 
 } // namespace

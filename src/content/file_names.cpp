@@ -39,7 +39,7 @@ std::string xml_url_of(const orvik::xml::node& outline) {
 } // namespace
 
 std::string url_to_file_name(std::string_view url) {
-    std::string name = decode_entities(url);
+    std::string name = decode_address_entities(url);
     constexpr std::string_view plain_scheme = "http://";
     if (name.size() > plain_scheme.size() && name.starts_with(plain_scheme))
         name.erase(0, plain_scheme.size());

@@ -1,5 +1,6 @@
 #include "feeds/feed.h"
 
+#include "content/entities.h"
 #include "core/secret_store.h"
 #include "feeds/interval.h"
 
@@ -50,6 +51,11 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "expanded", expanded);
     read_attribute(outline, "group", group);
     read_attribute(outline, "ETag", ETag);
+    read_attribute(outline, "lastFailure", lastFailure);
+    if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
+        status = decode_entities(lastFailure.value());
+        download_state = feed_state::failed;
+    }
     if (password.is_set()) {
         stored_password_ = password.value();
         password = secrets.reveal(stored_password_).value_or("");
@@ -73,6 +79,7 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "expanded", expanded);
     write_attribute(outline, "group", group);
     write_attribute(outline, "ETag", ETag);
+    write_attribute(outline, "lastFailure", lastFailure);
 }
 
 // A clear-text password from an old file is protected at the first save; one that

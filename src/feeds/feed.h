@@ -13,7 +13,8 @@
 
 namespace orvik {
 
-// Where a feed stands in the current run; the tree's images are drawn from it. Not stored.
+// Where a feed stands in the current run; the tree's images are drawn from it. Only a
+// failure is stored (lastFailure), so that a failed feed still shows failed after a restart.
 enum class feed_state : std::uint8_t { idle, queued, downloading, new_items, nothing_new, failed };
 
 class secret_store;
@@ -25,7 +26,8 @@ public:
     feed_t(const orvik::xml::node& outline, const secret_store& secrets);
 
     // Takes "title" (or "text" when there is no "title") and each other attribute that
-    // exists, as the element holds it.
+    // exists, as the element holds it. A stored failure of a feed that is not paused
+    // makes it failed again, with the failure as its status.
     void read(const orvik::xml::node& outline, const secret_store& secrets);
     // Names the element "outline" and sets every field that is set and not empty, in the
     // file's attribute order; the password is written protected (left out when it cannot
@@ -35,7 +37,7 @@ public:
     // The group named by `group`, found in the list's group table; not owned.
     group_t* group_ref = nullptr;
     feed_state download_state = feed_state::idle;
-    // Result of the last download, shown to the user; not stored.
+    // Result of the last download, shown to the user; stored only as lastFailure.
     std::string status;
     // The last document that could not be used; not stored.
     std::string failed_data;
@@ -61,6 +63,9 @@ public:
     nullable_string dateModified;
     nullable_string datePrevious;
     nullable_string ETag;
+    // Why the last download failed (escaped like the other values); unset after a success.
+    // Readers that do not know the attribute skip it.
+    nullable_string lastFailure;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -61,6 +61,11 @@ void apply_image(platform::tree_node& node) {
 void set_feed_state(platform::tree_node& node, feed_state state) {
     if (feed_t* record = record_of(node)) {
         record->download_state = state;
+        // The list keeps the last outcome's failure across a restart; a success clears it.
+        if (state == feed_state::failed && !record->status.empty())
+            record->lastFailure = escape_xml(record->status);
+        else if (state == feed_state::new_items || state == feed_state::nothing_new)
+            record->lastFailure.reset();
         apply_image(node);
     }
 }

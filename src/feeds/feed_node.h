@@ -27,7 +27,8 @@ std::string node_caption(feed_t& record, bool counters);
 // Draws the node's images from its record (feed_tree_images); nothing for a node without
 // a record.
 void apply_image(platform::tree_node& node);
-// Sets the record's state in this run and redraws the node.
+// Sets the record's state in this run and redraws the node. Failed stores the record's
+// status as its lastFailure; new items or nothing new clear it.
 void set_feed_state(platform::tree_node& node, feed_state state);
 // The record's state in this run; idle for a node without a record.
 feed_state feed_state_of(const platform::tree_node& node);

@@ -52,4 +52,11 @@ platform::node_look feed_node_look(const platform::tree_node& node) {
     return look;
 }
 
+std::string feed_node_tip(const platform::tree_node& node) {
+    const feed_t* record = record_of(node);
+    if (!record || record->download_state != feed_state::failed || record->status.empty())
+        return node.text();
+    return node.text() + "\n" + record->status;
+}
+
 } // namespace orvik

@@ -8,6 +8,8 @@
 #include "platform/node_look.h"
 #include "platform/tree_node.h"
 
+#include <string>
+
 namespace orvik {
 
 // Image indexes of the tree; each name says what the node shows.
@@ -38,5 +40,9 @@ struct tree_images {
 tree_images feed_tree_images(const feed_t& record);
 
 platform::node_look feed_node_look(const platform::tree_node& node);
+
+// The node's tool tip: its text, and for a feed whose download failed, the reason on a
+// second line.
+std::string feed_node_tip(const platform::tree_node& node);
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "feeds/opml2tree.h"
 
+#include "content/character_references.h"
 #include "content/date_time.h"
 #include "content/encoding.h"
 #include "content/feed_list_outline.h"
@@ -210,7 +211,7 @@ bool opml2tree::save(const std::string& path, bool utf8) {
     const std::string text = document_.to_string("    ", "");
     std::string content = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
-    content += utf8 ? ansi_to_utf8(text) : text;
+    content += utf8 ? markup_to_utf8(text) : text;
     if (!write_text_file(target, content))
         return false;
     set_modified(false);

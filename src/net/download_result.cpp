@@ -29,6 +29,7 @@ public:
         say(2, status);
         node_.set_text(node_caption(record_, false));
         set_feed_state(node_, feed_state::failed);
+        mark_modified(); // the failure is kept in the list
     }
 
     void fail_other() {
@@ -125,7 +126,7 @@ private:
 // such, and out of the address, so that neither the list file nor file names nor the log
 // hold it in clear.
 void move_login_out_of_address(feed_t& record, const apply_context& context) {
-    const address_login login = split_address_login(decode_entities(record.xmlUrl.value()));
+    const address_login login = split_address_login(decode_address_entities(record.xmlUrl.value()));
     if (!login.found)
         return;
     if (!record.user.has_content() && !record.password.has_content()) {
@@ -158,7 +159,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     move_login_out_of_address(*record, context);
     download_request request;
     request.caption = decode_entities(record->title.value());
-    request.address = decode_entities(record->xmlUrl.value());
+    request.address = decode_address_entities(record->xmlUrl.value());
     request.stored_address = record->xmlUrl.value();
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();

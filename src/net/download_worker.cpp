@@ -79,7 +79,6 @@ void download_worker::run() {
         }
         if (finished_)
             finish_and_begin(nullptr);
-        notify_progress(ansi("Готово."));
     } catch (...) {
         notify_status("Error.");
         if (node_)
@@ -148,6 +147,7 @@ std::optional<download_request> download_worker::finish_and_begin(platform::tree
             apply_context context = main_thread_context();
             context.now_text = format_date_text(local_date_time(now()));
             apply_download(*node_, *finished_, context);
+            proxy_lock_ptr<thread_pool>(pool)->feed_done();
         }
         if (!next)
             return;
@@ -155,6 +155,8 @@ std::optional<download_request> download_worker::finish_and_begin(platform::tree
         const feed_t* record = record_of(*next);
         caption_ = record ? decode_entities(record->title.value()) : std::string(12, ' ');
         request = begin_download(*next, main_thread_context(), user, password);
+        if (!request)
+            proxy_lock_ptr<thread_pool>(pool)->feed_done();
     });
     finished_.reset();
     // Skipped while the pool exits: the node is left alone then.
@@ -467,17 +469,21 @@ void download_worker::add_log_line() {
 }
 
 void download_worker::run_ended() {
-    if (!pool.get() || !report_finish || !context_->events)
+    if (!pool.get() || !context_->events)
         return;
     on_main_thread([this] {
         proxy_lock_ptr<thread_pool> locked(pool);
-        if (!locked->all_finished())
-            return;
-        const int image = locked->updated() ? tray_done_with_news : tray_done;
+        // The others may still be downloading: only the last one to end says the run is done.
+        const bool last = locked->all_finished();
+        message_ = last ? ansi("Готово.") : locked->progress_text();
         if (!context_->events)
             return;
-        context_->events->tray_icon(image);
-        context_->events->run_finished();
+        context_->events->status_panel(1, message_);
+        add_log_line();
+        if (last && report_finish) {
+            context_->events->tray_icon(locked->updated() ? tray_done_with_news : tray_done);
+            context_->events->run_finished();
+        }
     });
 }
 

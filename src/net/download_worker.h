@@ -50,7 +50,8 @@ public:
 
 protected:
     void run() override;
-    // Sets the tray icon to the end state when this was the last worker of the run.
+    // Says "Готово." and sets the tray icon to the end state when this was the last worker
+    // of the run, else shows how far the run is.
     void run_ended() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "net/thread_pool.h"
 
+#include "content/ansi.h"
 #include "feeds/feed_node.h"
 
 #include <algorithm>
@@ -32,6 +33,10 @@ thread_pool::~thread_pool() {
 }
 
 void thread_pool::start() {
+    if (all_finished()) {
+        run_queued_ = queue_.size();
+        run_done_ = 0;
+    }
     make_sure_there_are_workers();
     for (auto& worker : workers_) {
         if (!worker->started())
@@ -92,13 +97,16 @@ void thread_pool::enqueue(platform::tree_node* node) {
         return;
     if (!record_of(*node)) {
         // Nothing records its state: the queue itself says whether it waits.
-        if (std::find(queue_.begin(), queue_.end(), node) == queue_.end())
+        if (std::find(queue_.begin(), queue_.end(), node) == queue_.end()) {
+            ++run_queued_;
             queue_.push_back(node);
+        }
         return;
     }
     const feed_state state = feed_state_of(*node);
     if (state == feed_state::downloading || state == feed_state::queued)
         return;
+    ++run_queued_;
     queue_.push_back(node);
     set_feed_state(*node, feed_state::queued);
 }
@@ -116,6 +124,7 @@ void thread_pool::enqueue_tree(platform::tree_node* node) {
 }
 
 void thread_pool::clear_queue() {
+    run_queued_ -= std::min(run_queued_, queue_.size());
     queue_.clear();
 }
 
@@ -124,6 +133,8 @@ bool thread_pool::remove_from_queue(const platform::tree_node* node) {
     if (found == queue_.end())
         return false;
     queue_.erase(found);
+    if (run_queued_ > 0)
+        --run_queued_;
     return true;
 }
 
@@ -147,6 +158,15 @@ platform::tree_node* thread_pool::next_node() {
 void thread_pool::set_worker_count(int count) {
     if (all_finished())
         worker_count_ = count;
+}
+
+void thread_pool::feed_done() {
+    ++run_done_;
+}
+
+std::string thread_pool::progress_text() const {
+    const size_t queued = std::max(run_queued_, run_done_);
+    return std::to_string(run_done_) + ansi(" из ") + std::to_string(queued);
 }
 
 bool thread_pool::all_finished() const {

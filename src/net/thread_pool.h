@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace orvik {
@@ -36,7 +37,8 @@ public:
     lock_ref<thread_pool> pool_ref() { return {this, &pool_lock_}; }
 
     // Creates the workers at the first start and replaces finished ones later, then starts
-    // the new workers and resumes paused ones.
+    // the new workers and resumes paused ones. A start with every worker finished begins a
+    // new run: its feeds are those queued now and those queued later.
     void start();
     // Pauses every running worker at its next safe point.
     void pause();
@@ -63,6 +65,10 @@ public:
     // Every slot empty or holding a finished worker (true without slots).
     bool all_finished() const;
     bool updated() const { return updated_flag; }
+    // One more feed of the run was downloaded, or skipped for want of an address.
+    void feed_done();
+    // How far the run is: "N из M", feeds done of feeds queued in this run.
+    std::string progress_text() const;
     const std::vector<sh_ptr<thread>>& workers() const { return workers_; }
 
     // Ends the run of every worker: exiting flag on, queue emptied, stop(false), then waits
@@ -100,6 +106,8 @@ private:
     std::deque<platform::tree_node*> queue_;
     worker_factory make_worker_;
     bool shut_down_ = false;
+    size_t run_queued_ = 0;
+    size_t run_done_ = 0;
 };
 
 } // namespace orvik

@@ -2,8 +2,8 @@
 // to windows-1251 and decoded), printed as one JSON object in UTF-8.
 
 #include "content/channel.h"
+#include "content/character_references.h"
 #include "content/date_parser.h"
-#include "content/encoding.h"
 #include "tools/command.h"
 
 #include <nlohmann/json.hpp>
@@ -18,10 +18,10 @@ namespace {
 nlohmann::json item_json(const item_t& item) {
     const date_parser date(item.date);
     return {
-        {"date", ansi_to_utf8(item.date)},     {"date_text", ansi_to_utf8(date.text())},
-        {"date_parsed", date.parsed()},        {"title", ansi_to_utf8(item.title)},
-        {"link", ansi_to_utf8(item.link)},     {"description", ansi_to_utf8(item.description)},
-        {"author", ansi_to_utf8(item.author)}, {"category", ansi_to_utf8(item.category)},
+        {"date", text_to_utf8(item.date)},     {"date_text", text_to_utf8(date.text())},
+        {"date_parsed", date.parsed()},        {"title", text_to_utf8(item.title)},
+        {"link", text_to_utf8(item.link)},     {"description", text_to_utf8(item.description)},
+        {"author", text_to_utf8(item.author)}, {"category", text_to_utf8(item.category)},
     };
 }
 
@@ -43,12 +43,12 @@ int print_channel(const orvik::tool::arguments& args) {
     for (const item_t& item : channel.items)
         items.push_back(item_json(item));
     const nlohmann::json out = {
-        {"encoding", ansi_to_utf8(encoding)},
+        {"encoding", text_to_utf8(encoding)},
         {"is_html", channel.is_html},
-        {"title", ansi_to_utf8(channel.title)},
-        {"link", ansi_to_utf8(channel.link)},
-        {"description", ansi_to_utf8(channel.description)},
-        {"image", ansi_to_utf8(channel.image)},
+        {"title", text_to_utf8(channel.title)},
+        {"link", text_to_utf8(channel.link)},
+        {"description", text_to_utf8(channel.description)},
+        {"image", text_to_utf8(channel.image)},
         {"items", std::move(items)},
     };
     const std::string text = out.dump(2) + "\n";

@@ -7,7 +7,7 @@
 // could be read is updated, and standard error says where the file's copy is).
 
 #include "content/ansi.h"
-#include "content/encoding.h"
+#include "content/character_references.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -120,7 +120,7 @@ int update_feeds(const orvik::tool::arguments& args) {
     // The feeds still readable are updated; the exit code tells a script to look.
     const std::vector<std::string> notices = damage_notices(program);
     for (const std::string& notice : notices)
-        std::fprintf(stderr, "%s\n", ansi_to_utf8(notice).c_str());
+        std::fprintf(stderr, "%s\n", text_to_utf8(notice).c_str());
 
     platform::manual_dispatcher dispatcher;
     program.connect_downloads(dispatcher, nullptr);
@@ -150,8 +150,8 @@ int update_feeds(const orvik::tool::arguments& args) {
             continue;
         const outcome result = outcome_of(*node);
         ++counts[static_cast<int>(result)];
-        std::printf("%s\t%s\t%s\n", ansi_to_utf8(record->title.value()).c_str(),
-                    outcome_name(result), ansi_to_utf8(record->status).c_str());
+        std::printf("%s\t%s\t%s\n", markup_to_utf8(record->title.value()).c_str(),
+                    outcome_name(result), text_to_utf8(record->status).c_str());
     }
     std::int64_t bytes = 0;
     {

@@ -120,6 +120,27 @@ TEST(FeedViewer, AFeedNeverDownloadedSaysSo) {
     EXPECT_EQ(navigations(f.main_view), 0);
 }
 
+TEST(FeedViewer, AFeedThatFailedSaysWhyOnItsPage) {
+    reading_fixture f;
+    auto& failed = f.add_feed("Gone", "http://example.org/gone.xml");
+    record_of(failed)->status = "Could not resolve host: <gone> & Caf&#233;";
+    set_feed_state(failed, feed_state::failed);
+    f.tree.select(&failed);
+    EXPECT_NE(f.main_view.written.find("<h4 align=\"center\">" + ansi("канал не загружен")),
+              std::string::npos);
+    EXPECT_NE(f.main_view.written.find(
+                  "<p align=\"center\">Could not resolve host: &lt;gone&gt; &amp; Caf&#233;</p>"),
+              std::string::npos)
+        << f.main_view.written;
+    EXPECT_EQ(f.window.panels[2], record_of(failed)->status);
+
+    // Never downloaded: no reason to give.
+    auto& fresh = f.add_feed("Nothing yet", "http://example.org/none.xml");
+    record_of(fresh)->status = ansi("Загрузка...");
+    f.tree.select(&fresh);
+    EXPECT_EQ(f.main_view.written.find("<p align="), std::string::npos);
+}
+
 TEST(FeedViewer, PagesAreMadeOnlyWhenMissingOrOlderThanTheirDocument) {
     struct page_case {
         const char* name;

@@ -34,17 +34,18 @@ TEST(Utf8ToAnsi, AgreesWithIconvForEveryWindows1251Character) {
     }
 }
 
-TEST(Utf8ToAnsi, CharactersWindows1251LacksBecomeQuestionMarks) {
+TEST(Utf8ToAnsi, CharactersWindows1251LacksBecomeDecimalReferences) {
     struct conversion {
         const char* utf8;
         const char* ansi;
     };
     for (const conversion& c : {
-             conversion{"é", "?"},              // Latin with accent
-             conversion{"日本", "??"},          // three-byte characters
-             conversion{"a😀b", "a?b"},          // four-byte character
-             conversion{"\xEF\xBB\xBFx", "?x"}, // byte order mark
-             conversion{"ґҐ", "\xB4\xA5"},
+             conversion{"é", "&#233;"},                // Latin with accent
+             conversion{"日本", "&#26085;&#26412;"},   // three-byte characters
+             conversion{"a😀b", "a&#128512;b"},         // four-byte character
+             conversion{"\xEF\xBB\xBFx", "&#65279;x"}, // byte order mark
+             conversion{"ӒЯ", "&#1234;\xDF"},          // Cyrillic beyond windows-1251
+             conversion{"ґҐ", "\xB4\xA5"}, conversion{"&#252;", "&#252;"}, // markup stays markup
          }) {
         EXPECT_EQ(utf8_to_ansi(c.utf8), c.ansi) << c.utf8;
     }

@@ -1,4 +1,5 @@
 #include "content/ansi.h"
+#include "content/character_references.h"
 #include "content/entities.h"
 #include "content/entity_tables.h"
 
@@ -36,7 +37,7 @@ TEST(Entities, DecodeWithTheFullAndTheReducedTables) {
              decoding{"&copy;&trade;&euro;", "\xA9\x99\x88", "&copy;&trade;&euro;"},
              decoding{"&larr;&uarr;&rarr;&darr;&harr;&radic;", "<^>v-v", "<&uarr;>&darr;-&radic;"},
              decoding{"&#8212;&#8230;&#8364;", "\x97\x85\x88", "&#8212;&#8230;&#8364;"},
-             decoding{"&#1025;&#1105;&#1110;&#1123;&#175;", "\xA8\xB8i\xFA?",
+             decoding{"&#1025;&#1105;&#1110;&#1123;&#175;", "\xA8\xB8i&#1123;&#175;",
                       "&#1025;&#1105;&#1110;&#1123;&#175;"},
              decoding{"&#160;&#126;&#127;&#1104;", " ~&#127;&#1104;", "&#160;&#126;&#127;&#1104;"},
              decoding{"&amp;lt;", "&lt;", "&lt;"}, // not scanned again
@@ -47,6 +48,12 @@ TEST(Entities, DecodeWithTheFullAndTheReducedTables) {
              decoding{std::string("&am\0p;", 6), std::string("&am\0p;", 6),
                       std::string("&am\0p;", 6)},
              decoding{"", "", ""},
+             // An "&" a feed wrote before "#" is kept apart from the conversion's references.
+             decoding{"&amp;#252;", "&#38;#252;", "&#252;"},
+             decoding{"&#38;#252;", "&#38;#252;", "&#252;"},
+             decoding{"&amp;amp;#252;", "&amp;#252;", "&amp;#252;"},
+             decoding{"&amp;# &amp;x", "&#38;# &x", "&# &x"},
+             decoding{"&#252;&#26481;", "&#252;&#26481;", "&#252;&#26481;"},
          }) {
         EXPECT_EQ(decode_entities(c.input), c.full) << c.input;
         EXPECT_EQ(decode_markup_entities(c.input), c.markup) << c.input;
@@ -112,8 +119,12 @@ std::string plain_decode(const std::string& text, bool full, bool ascii_only = f
             out += '&';
             continue;
         }
-        out += found->second;
         p = semi + 1;
+        // Text that says "&#..." keeps its "&" apart from the conversion's references.
+        if (full && found->second == '&' && p < text.size() && text[p] == '#')
+            out += "&#38;";
+        else
+            out += found->second;
     }
 }
 
@@ -162,9 +173,14 @@ TEST(EscapeXml, ReplacesTheFiveSpecialCharacters) {
              escaping{ansi("Привет"), ansi("Привет")},
              escaping{std::string("\0<", 2), std::string("\0&lt;", 5)},
              escaping{"", ""},
+             // The program's references are XML already.
+             escaping{"Z&#252;rich &#128512;", "Z&#252;rich &#128512;"},
+             escaping{"&#38;#252; &#1040; &#0252;", "&#38;#252; &amp;#1040; &amp;#0252;"},
          }) {
         EXPECT_EQ(escape_xml(c.input), c.output) << c.input;
-        EXPECT_EQ(decode_entities(escape_xml(c.input)), c.input) << c.input;
+        // Read back, the text shows the same.
+        EXPECT_EQ(text_to_utf8(decode_entities(escape_xml(c.input))), text_to_utf8(c.input))
+            << c.input;
     }
 }
 

@@ -1,6 +1,7 @@
 // The text helpers over the third-party feed corpus: nothing fails on real documents,
 // and where the detector is confident it agrees with the encoding a document declares.
 
+#include "content/character_references.h"
 #include "content/charset_detector.h"
 #include "content/encoding.h"
 #include "content/entities.h"
@@ -47,9 +48,11 @@ TEST(TextHelpersCorpus, DetectionAgreesWithDeclaredEncodings) {
             if (declared != "(none)")
                 EXPECT_EQ(detected, lowered(declared)) << file;
         }
-        EXPECT_LE(utf8_to_ansi(bytes).size(), bytes.size()) << file;
+        const std::string text = text_from_utf8(bytes);
+        EXPECT_EQ(text_from_utf8(text_to_utf8(text)), text) << file;
         EXPECT_LE(decode_entities(bytes).size(), bytes.size()) << file;
-        EXPECT_EQ(decode_markup_entities(escape_xml(bytes)), bytes) << file;
+        // Written into XML and read back, any text shows the same.
+        EXPECT_EQ(text_to_utf8(decode_entities(escape_xml(bytes))), text_to_utf8(bytes)) << file;
         EXPECT_EQ(document_file_name(bytes.substr(0, 300)).find('/'), std::string::npos);
     }
     EXPECT_GT(files, 3000u);

@@ -1,7 +1,10 @@
 #include "core/secret_store.h"
 #include "feeds/feed.h"
+#include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
 #include "feeds/group.h"
 #include "feeds/interval.h"
+#include "platform/tree_view.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,40 @@ TEST_F(feed_record, reads_only_attributes_that_exist) {
     EXPECT_FALSE(fresh.marked);
     EXPECT_FALSE(fresh.force);
     EXPECT_EQ(fresh.group_ref, nullptr);
+}
+
+// The reason a download failed is kept in the list, so a restart shows the feed failed
+// with its reason; a later success clears it.
+TEST_F(feed_record, keeps_the_last_failure_across_a_restart) {
+    platform::tree_view tree;
+    platform::tree_node& node = tree.add(
+        nullptr, "n", std::make_unique<feed_t>(read("outline title=\"T\" xmlUrl=\"http://x\"")));
+    feed_t& record = *orvik::record_of(node);
+    record.status = "Could not resolve host: <nowhere> & Caf&#233;";
+    orvik::set_feed_state(node, orvik::feed_state::failed);
+    const std::string file = written(record);
+    EXPECT_NE(file.find("lastFailure=\"Could not resolve host: &lt;nowhere&gt; &amp; Caf&#233;\""),
+              std::string::npos)
+        << file;
+
+    const feed_t restarted(orvik::xml::node::from_start_tag(file.substr(1, file.size() - 5)),
+                           secrets);
+    EXPECT_EQ(restarted.download_state, orvik::feed_state::failed);
+    EXPECT_EQ(restarted.status, record.status);
+    EXPECT_EQ(orvik::feed_tree_images(restarted).image, orvik::tree_image::failed);
+
+    // Paused or a folder: the failure is kept but not shown as the state.
+    EXPECT_EQ(read("outline title=\"T\" xmlUrl=\"http://x\" state=\"paused\" lastFailure=\"x\"")
+                  .download_state,
+              orvik::feed_state::idle);
+    EXPECT_EQ(read("outline title=\"T\" lastFailure=\"x\"").download_state,
+              orvik::feed_state::idle);
+
+    for (const auto success : {orvik::feed_state::new_items, orvik::feed_state::nothing_new}) {
+        orvik::set_feed_state(node, orvik::feed_state::failed);
+        orvik::set_feed_state(node, success);
+        EXPECT_EQ(written(record).find("lastFailure"), std::string::npos);
+    }
 }
 
 TEST_F(feed_record, keeps_the_places_of_attributes_already_on_the_element) {

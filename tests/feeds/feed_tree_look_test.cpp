@@ -88,3 +88,32 @@ TEST(feed_tree_images, come_from_the_record_alone) {
         EXPECT_EQ(images.selected_image, c.selected) << c.image;
     }
 }
+
+TEST(feed_node_tip, adds_the_reason_to_a_failed_feed) {
+    struct tip_case {
+        const char* url; // null: a folder
+        int image;
+        const char* status;
+        const char* tip;
+    };
+    const tip_case cases[] = {
+        {"http://x", orvik::tree_image::failed, "Could not resolve host: x",
+         "n\nCould not resolve host: x"},
+        {"http://x", orvik::tree_image::failed, "", "n"},
+        {"http://x", orvik::tree_image::new_items, "Updated.", "n"},
+        {"http://x", orvik::tree_image::feed, "", "n"},
+        {nullptr, orvik::tree_image::folder_closed, "", "n"},
+    };
+    for (const auto& c : cases) {
+        platform::tree_view tree;
+        auto record = std::make_unique<orvik::feed_t>();
+        if (c.url)
+            record->xmlUrl = c.url;
+        record->status = c.status;
+        platform::tree_node& node = tree.add(nullptr, "n", std::move(record));
+        test_support::show_state(node, c.image);
+        EXPECT_EQ(orvik::feed_node_tip(node), c.tip) << c.image << " " << c.status;
+    }
+    platform::tree_view tree;
+    EXPECT_EQ(orvik::feed_node_tip(tree.add(nullptr, "bare")), "bare");
+}

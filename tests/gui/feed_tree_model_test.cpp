@@ -138,3 +138,78 @@ TEST(feed_tree_model, every_image_index_has_an_icon_of_our_own) {
         EXPECT_FALSE(pixmap.isNull()) << image;
     }
 }
+
+namespace {
+
+// Every node's text in tree order, as the view shows it.
+QStringList shown_texts(const feed_tree_model& model, const QModelIndex& parent = {}) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        texts << index.data().toString();
+        texts << shown_texts(model, index);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(feed_tree_model, shows_titles_in_every_language_as_written_before_and_after_a_restart) {
+    test_support::temp_dir dir;
+    const auto secrets = std::make_shared<orvik::secret_store>(dir.file("secret.key"));
+    const QStringList expected = {
+        "Café Zürich", "Zürich Café — 東京",  "José Ñúñez",         "Ελληνικά", "Καλημέρα κόσμε",
+        "東京 😀",      "Grüße aus München 🎉", "Write &#252; for ü",
+    };
+    const std::string saved = dir.file("feeds.opml");
+    {
+        orvik::opml2tree list{secrets};
+        checked_model m;
+        ASSERT_TRUE(
+            list.load(test_support::data_file("opml20-utf8-titles-beyond-windows1251.opml")));
+        list.attach(&m.tree);
+        list.fill();
+        EXPECT_EQ(shown_texts(m.model), expected);
+        ASSERT_TRUE(list.save(saved));
+    }
+    orvik::opml2tree list{secrets};
+    checked_model m;
+    ASSERT_TRUE(list.load(saved));
+    list.attach(&m.tree);
+    list.fill();
+    EXPECT_EQ(shown_texts(m.model), expected);
+}
+
+TEST(feed_tree_model, a_failed_feed_tells_why_in_its_tool_tip_also_after_a_restart) {
+    test_support::temp_dir dir;
+    const auto secrets = std::make_shared<orvik::secret_store>(dir.file("secret.key"));
+    const std::string saved = dir.file("feeds.opml");
+    const QString reason = "Could not resolve host: nowhere.invalid";
+    {
+        orvik::opml2tree list{secrets};
+        checked_model m;
+        m.model.set_tip(orvik::feed_node_tip);
+        ASSERT_TRUE(
+            list.load(test_support::data_file("opml20-utf8-titles-beyond-windows1251.opml")));
+        list.attach(&m.tree);
+        list.fill();
+        const QModelIndex feed = m.model.index(0, 0, m.model.index(0, 0));
+        EXPECT_EQ(feed.data(Qt::ToolTipRole).toString(), "Zürich Café — 東京");
+        tree_node* node = m.model.node_at(feed);
+        orvik::record_of(*node)->status = reason.toStdString();
+        orvik::set_feed_state(*node, orvik::feed_state::failed);
+        EXPECT_EQ(feed.data(Qt::ToolTipRole).toString(), "Zürich Café — 東京\n" + reason);
+        ASSERT_TRUE(list.save(saved));
+    }
+    orvik::opml2tree list{secrets};
+    checked_model m;
+    m.model.set_tip(orvik::feed_node_tip);
+    ASSERT_TRUE(list.load(saved));
+    list.attach(&m.tree);
+    list.fill();
+    const QModelIndex feed = m.model.index(0, 0, m.model.index(0, 0));
+    EXPECT_EQ(feed.data(Qt::ToolTipRole).toString(), "Zürich Café — 東京\n" + reason);
+    EXPECT_EQ(feed.data(feed_tree_model::image_role).toInt(), orvik::tree_image::failed);
+    const QModelIndex other = m.model.index(1, 0, m.model.index(0, 0));
+    EXPECT_EQ(other.data(Qt::ToolTipRole).toString(), "José Ñúñez");
+}

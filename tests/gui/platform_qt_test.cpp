@@ -64,7 +64,22 @@ TEST(QtText, ConvertsBetweenWindows1251AndQtStrings) {
     const QString text = platform::qt::to_qt(program_text);
     EXPECT_EQ(text, QString::fromUtf8("Лента ё ABC"));
     EXPECT_EQ(platform::qt::from_qt(text), program_text);
-    EXPECT_EQ(platform::qt::from_qt(QString::fromUtf8("日本")), "??");
+    // Characters windows-1251 lacks travel as references and come back as themselves;
+    // a reference the user typed stays text.
+    struct trip {
+        const char* shown;
+        std::string program;
+    };
+    for (const trip& c : {
+             trip{"日本 Zürich 😀", "&#26085;&#26412; Z&#252;rich &#128512;"},
+             trip{"&#252; &amp;", "&#38;#252; &amp;"},
+         }) {
+        EXPECT_EQ(platform::qt::from_qt(QString::fromUtf8(c.shown)), c.program) << c.shown;
+        EXPECT_EQ(platform::qt::to_qt(c.program), QString::fromUtf8(c.shown)) << c.shown;
+    }
+    // A page keeps its references for the web engine to read.
+    EXPECT_EQ(platform::qt::html_to_qt("<p>&#38;#252; Z&#252;rich</p>"),
+              QString::fromUtf8("<p>&#38;#252; Z&#252;rich</p>"));
 }
 
 } // namespace

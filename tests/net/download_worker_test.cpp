@@ -5,6 +5,7 @@
 #include "local_servers.h"
 
 #include "content/date_time.h"
+#include "content/entities.h"
 #include "feeds/feed_tree_look.h"
 #include "net/download_checks.h"
 
@@ -425,11 +426,54 @@ TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
     auto* refused = harness.add_feed(
         "Gone", "http://127.0.0.1:" + std::to_string(net_test::free_loopback_port()) + "/feed");
     auto* fine = feed();
+    harness.list.set_modified(false);
     ASSERT_TRUE(harness.download({refused, fine}));
     EXPECT_EQ(refused->image(), image::failed);
-    EXPECT_FALSE(status(refused).empty());
+    EXPECT_NE(status(refused).find("onnect"), std::string::npos) << status(refused);
     EXPECT_EQ(refused->text(), "Gone");
     EXPECT_EQ(fine->image(), image::new_items);
+    // The reason is kept in the list for the next start; the feed that worked has none.
+    EXPECT_EQ(record(refused).lastFailure.value(), escape_xml(status(refused)));
+    EXPECT_FALSE(record(fine).lastFailure.is_set());
+    EXPECT_TRUE(harness.list.modified());
+}
+
+// Two workers: the one that runs out of feeds first shows how far the run is, and only the
+// last one says the run is done.
+TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
+    download_harness harness(2);
+    local_server server;
+    std::atomic<bool> released{false};
+    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        for (int i = 0; i < 1000 && !released; ++i)
+            std::this_thread::sleep_for(10ms);
+        response.set_content(rss("", 1), feed_type);
+    });
+    server.routes().Get("/fast", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(rss("", 1), feed_type);
+    });
+    server.start();
+    auto* slow = harness.add_feed("Slow", server.url("/slow"));
+    auto* fast = harness.add_feed("Fast", server.url("/fast"));
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
+        locked->enqueue(slow);
+        locked->enqueue(fast);
+        locked->start();
+    }
+    const auto& panel1 = harness.events.panel1;
+    const auto shown = [&](const std::string& text) {
+        return std::find(panel1.begin(), panel1.end(), ansi(text)) != panel1.end();
+    };
+    ASSERT_TRUE(harness.dispatcher.run_until([&] { return shown("1 из 2"); }, 10s));
+    EXPECT_FALSE(shown("Готово.")) << "the slow feed is still downloading";
+    EXPECT_EQ(slow->image(), image::downloading);
+    released = true;
+    ASSERT_TRUE(harness.wait_for_workers());
+    EXPECT_EQ(panel1.back(), ansi("Готово."));
+    EXPECT_EQ(std::count(panel1.begin(), panel1.end(), ansi("Готово.")), 1);
+    EXPECT_EQ(slow->image(), image::new_items);
+    EXPECT_EQ(fast->image(), image::new_items);
 }
 
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {

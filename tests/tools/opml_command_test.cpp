@@ -59,6 +59,7 @@ TEST(opml_command, lists_of_other_readers_keep_every_feed_folder_title_and_addre
         {"opml10-thunderbird-amp-in-addresses.opml", true},
         {"opml-utf8-bom-undeclared.opml", true},
         {"opml-windows1251-own-groups-password.opml", false},
+        {"opml20-utf8-titles-beyond-windows1251.opml", true},
     };
     test_support::temp_dir dir;
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
@@ -101,4 +102,25 @@ TEST(opml_command, reports_lists_it_cannot_read_or_write) {
     EXPECT_EQ(broken.exit_code, 0);
     EXPECT_NE(broken.err.find("warning"), std::string::npos);
     EXPECT_NE(read_bytes(dir.file("out.opml")).find("http://example.org/b"), std::string::npos);
+}
+
+TEST(opml_command, the_windows1251_form_keeps_other_characters_as_references_any_reader_reads) {
+    test_support::temp_dir dir;
+    ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    const std::string ansi_form = dir.file("ansi.opml");
+    const std::string utf8_form = dir.file("utf8.opml");
+    ASSERT_EQ(opml({data_file("opml20-utf8-titles-beyond-windows1251.opml"), ansi_form}).exit_code,
+              0);
+    ASSERT_EQ(opml({ansi_form, utf8_form, "--utf8"}).exit_code, 0);
+    const std::string ansi_text = read_bytes(ansi_form);
+    for (const char* kept : {
+             "title=\"Z&#252;rich Caf&#233; \x97 &#26481;&#20140;\"",
+             "title=\"&#26481;&#20140; &#128512;\"",
+             "title=\"Write &amp;#252; for &#252;\"",
+         })
+        EXPECT_NE(ansi_text.find(kept), std::string::npos) << kept;
+    const std::string utf8_text = read_bytes(utf8_form);
+    for (const char* shown :
+         {"title=\"Zürich Café — 東京\"", "title=\"Ελληνικά\"", "title=\"Write &amp;#252; for ü\""})
+        EXPECT_NE(utf8_text.find(shown), std::string::npos) << shown;
 }

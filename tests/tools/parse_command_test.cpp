@@ -42,6 +42,31 @@ TEST(ToolParse, DecodesReferencesInEveryFieldButTheDate) {
     EXPECT_EQ(out["items"][1]["title"], "Учёные \"вырастили\" кристалл");
 }
 
+TEST(ToolParse, ShowsCharactersWindows1251LacksAsWritten) {
+    const auto out = parse_output(data_file("rss20-utf8-titles-beyond-windows1251.xml"));
+    EXPECT_EQ(out["title"], "Zürich Café — 東京");
+    EXPECT_EQ(out["description"], "Grüße, Καλημέρα, 你好 😀");
+    struct row {
+        const char* title;
+        const char* author;
+    };
+    const row rows[] = {
+        {"Zürich Café — 東京", "José Ñúñez"},
+        {"Grüße aus München", "Jürgen Groß"},
+        {"Καλημέρα κόσμε 🎉", "Γιώργος"},
+        {"北京欢迎你", "李小龙"},
+        {"Say &#252; for ü", ""},       // the feed wrote "&" itself: no character comes of it
+        {"Write &amp;#252; for ü", ""}, // decoded once, as every field
+    };
+    ASSERT_EQ(out["items"].size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(out["items"][i]["title"], rows[i].title) << i;
+        EXPECT_EQ(out["items"][i]["author"], rows[i].author) << i;
+    }
+    EXPECT_EQ(out["items"][0]["category"], "Ελληνικά");
+    EXPECT_EQ(out["items"][0]["description"], "<p>Ça va? ¿Qué tal? 😀</p>");
+}
+
 TEST(ToolParse, ShowsUnreadableDatesAsWritten) {
     test_support::temp_dir dir;
     const auto path = dir.file("odd-date.xml");

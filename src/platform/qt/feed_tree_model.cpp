@@ -79,8 +79,9 @@ QVariant feed_tree_model::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return to_qt(node->text());
+    case Qt::ToolTipRole:
+        return to_qt(tip_ ? tip_(*node) : node->text());
     case Qt::DecorationRole: {
         const auto found = icons_.find(node->selected() ? node->selected_image() : node->image());
         return found == icons_.end() ? QVariant() : QVariant(found->second);

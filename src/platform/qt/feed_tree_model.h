@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace platform::qt {
 
@@ -25,6 +26,7 @@ public:
         expanded_role,
     };
     using look_function = std::function<node_look(const tree_node&)>;
+    using tip_function = std::function<std::string(const tree_node&)>;
 
     // Observes `tree` until destroyed; the tree must outlive the model.
     explicit feed_tree_model(tree_view& tree, QObject* parent = nullptr);
@@ -32,6 +34,8 @@ public:
 
     // The drawing rules (fonts and colours) of the nodes; none by default.
     void set_look(look_function look) { look_ = std::move(look); }
+    // The tool tips of the nodes; the node's text by default.
+    void set_tip(tip_function tip) { tip_ = std::move(tip); }
     // Icons by image index; a node shows its image, its selected image while selected.
     void set_icons(std::map<int, QIcon> icons) { icons_ = std::move(icons); }
 
@@ -73,6 +77,7 @@ private:
 
     tree_view& tree_;
     look_function look_;
+    tip_function tip_;
     std::map<int, QIcon> icons_;
     bool resetting_ = false;
     bool moving_ = false;

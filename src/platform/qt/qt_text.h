@@ -1,5 +1,7 @@
 #pragma once
 // The one pair of conversions between the program's windows-1251 text and Qt's strings.
+// Characters windows-1251 lacks travel as references inside the program (see
+// content/character_references.h) and as themselves in Qt.
 
 #include <QString>
 #include <string>
@@ -9,5 +11,7 @@ namespace platform::qt {
 
 QString to_qt(std::string_view ansi_text);
 std::string from_qt(const QString& text);
+// A page for the web engine: byte for byte, the engine reads its references itself.
+QString html_to_qt(std::string_view ansi_html);
 
 } // namespace platform::qt

@@ -215,7 +215,7 @@ void qt_web_view::navigate(const std::string& address) {
 }
 
 void qt_web_view::write_html(const std::string& html, const std::string& base) {
-    const QString text = to_qt(html);
+    const QString text = html_to_qt(html);
     const QUrl base_url = base.empty() ? QUrl() : QUrl::fromUserInput(to_qt(base));
     apply_content_rules(QUrl("data:"));
     if (text.size() < data_address_limit) {
