@@ -445,8 +445,13 @@ void download_worker::notify_status(const std::string& text) {
 
 void download_worker::notify_failed() {
     on_main_thread([this] {
-        if (node_)
-            set_feed_state(*node_, feed_state::failed);
+        if (!node_)
+            return;
+        // The run broke off: the record must not keep saying it is being downloaded.
+        if (feed_t* record = record_of(*node_);
+            record && feed_state_of(*node_) == feed_state::downloading)
+            record->status = ansi("Ошибка загрузки.");
+        set_feed_state(*node_, feed_state::failed);
     });
 }
 
