@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace orvik;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const date_parser date(text);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+using namespace orvik;
+
 namespace {
 
 size_t non_ascii_count(std::string_view text) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace orvik;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     channel_t channel;
     channel.parse_text(std::string(reinterpret_cast<const char*>(data), size));

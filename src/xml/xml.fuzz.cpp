@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace orvik;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     orvik::xml::lexer tokens;
