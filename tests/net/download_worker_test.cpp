@@ -240,15 +240,7 @@ struct slow_feed {
 class block_server {
 public:
     explicit block_server(slow_feed feed) : feed_(std::move(feed)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        ::listen(listener_, 8);
+        listener_ = net_test::listen_on_loopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~block_server() {

@@ -6,7 +6,6 @@
 #include "local_servers.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,15 +39,7 @@ std::string rss(int items) {
 class silent_server {
 public:
     explicit silent_server(std::string answer) : answer_(std::move(answer)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        ::listen(listener_, 8);
+        listener_ = net_test::listen_on_loopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~silent_server() {
@@ -80,20 +71,6 @@ private:
     std::thread thread_;
     std::vector<int> clients_;
 };
-
-std::string gzip(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 class hostile_server_test : public ::testing::Test {
 protected:
@@ -135,7 +112,8 @@ TEST_F(hostile_server_test, ABodyInflatingPastTheLimitFailsTheFeedAndWritesNothi
     std::string items;
     while (items.size() < (orvik::orvikcurl::default_max_body_bytes + (1u << 20)))
         items += "<item><title>x</title></item>";
-    const std::string bomb = gzip("<rss><channel><title>B</title>" + items + "</channel></rss>");
+    const std::string bomb =
+        net_test::compressed("<rss><channel><title>B</title>" + items + "</channel></rss>", true);
     ASSERT_LT(bomb.size(), 200000u);
     server.routes().Get("/bomb", [&](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Encoding", "gzip");

@@ -16,6 +16,10 @@ namespace net_test {
 // A port on 127.0.0.1 that was free a moment ago (nothing listens on it now).
 int free_loopback_port();
 
+// A bare socket listening on a free port of 127.0.0.1, for servers that answer byte by
+// byte; its port goes to `port`. The caller closes it.
+int listen_on_loopback(int& port);
+
 // An httplib server: register the routes through routes(), then start(); stopped on destruction.
 class local_server {
 public:
