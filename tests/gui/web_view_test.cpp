@@ -216,15 +216,15 @@ TEST_F(WebViewTest, AFeedPageNeverNavigatesByItselfButTheProgramsLoadsFollowRedi
     load_file("refresh.html", "<html><head>" + refresh + "</head><body>item</body></html>");
     const std::string feed_page = view.location();
     view.write_html("<html><body><p>selected items</p>" + refresh + "</body></html>", "");
+    ASSERT_TRUE(wait_for([&] { return view.location().rfind("data:", 0) == 0; }));
     wait_for([] { return false; }, 1500);
     EXPECT_EQ(lure_requests, 0);
     EXPECT_EQ(view.location().rfind("data:", 0), 0u) << view.location();
 
     // The program's own load of a web page follows the server's redirect.
-    const size_t before = events.completed.size();
     view.navigate(address + "/moved");
-    ASSERT_TRUE(wait_for([&] { return events.completed.size() > before; }));
-    EXPECT_EQ(view.location(), address + "/target");
+    EXPECT_TRUE(wait_for([&] { return view.location() == address + "/target"; }))
+        << view.location();
     EXPECT_FALSE(feed_page.empty());
     server.stop();
     serving.join();

@@ -120,7 +120,7 @@ protected:
                                  bool is_main_frame) override {
         if (!is_main_frame)
             return true;
-        if (!view_->navigation_allowed(type))
+        if (!view_->navigation_allowed(url, type))
             return false;
         const bool written = url.scheme() == "data" || url.toString() == "about:blank";
         if (!written && view_->handler_ &&
@@ -172,8 +172,19 @@ qt_web_view::~qt_web_view() {
         QFile::remove(written_file_);
 }
 
-bool qt_web_view::navigation_allowed(QWebEnginePage::NavigationType type) {
-    const bool asked = std::exchange(program_navigation_, false);
+bool qt_web_view::navigation_allowed(const QUrl& url, QWebEnginePage::NavigationType type) {
+    // The program's own load, recognised by its address: a page's refresh that happens to
+    // come while the program's load is on its way must not pass for it.
+    // A source view's navigation names the page whose source it shows.
+    const QUrl expected = program_target_.scheme() == "view-source"
+                              ? QUrl(program_target_.toString().mid(12))
+                              : program_target_;
+    const bool asked = !expected.isEmpty() &&
+                       (expected.scheme() == "data" ? url.scheme() == "data"
+                                                    : url.adjusted(QUrl::RemoveFragment) ==
+                                                          expected.adjusted(QUrl::RemoveFragment));
+    if (asked)
+        program_target_.clear();
     const bool by_user = type == QWebEnginePage::NavigationTypeLinkClicked ||
                          type == QWebEnginePage::NavigationTypeBackForward ||
                          type == QWebEnginePage::NavigationTypeReload;
@@ -210,7 +221,7 @@ void qt_web_view::navigate(const std::string& address) {
         url = base;
     }
     apply_content_rules(url);
-    program_navigation_ = true;
+    program_target_ = url;
     page_->load(url);
 }
 
@@ -219,7 +230,7 @@ void qt_web_view::write_html(const std::string& html, const std::string& base) {
     const QUrl base_url = base.empty() ? QUrl() : QUrl::fromUserInput(to_qt(base));
     apply_content_rules(QUrl("data:"));
     if (text.size() < data_address_limit) {
-        program_navigation_ = true;
+        program_target_ = QUrl("data:");
         page_->setHtml(text, base_url);
         return;
     }
@@ -238,8 +249,8 @@ void qt_web_view::write_html(const std::string& html, const std::string& base) {
         return;
     file.write(text.toUtf8());
     file.close();
-    program_navigation_ = true;
-    page_->load(QUrl::fromLocalFile(written_file_));
+    program_target_ = QUrl::fromLocalFile(written_file_);
+    page_->load(program_target_);
 }
 
 void qt_web_view::set_document_url(const std::string& address) {
@@ -390,8 +401,8 @@ void qt_web_view::view_source() {
     source->setObjectName("SourceView");
     source->setWindowTitle(to_qt(orvik::ansi("Исходный код: ")) + page_->url().toString());
     source->resize(size().expandedTo(QSize(640, 480)));
-    source->program_navigation_ = true;
-    source->page()->load(QUrl("view-source:" + page_->url().toString(QUrl::FullyEncoded)));
+    source->program_target_ = QUrl("view-source:" + page_->url().toString(QUrl::FullyEncoded));
+    source->page()->load(source->program_target_);
     source->show();
 }
 

@@ -67,7 +67,7 @@ private:
     friend class qt_web_page;
     void apply_content_rules(const QUrl& target);
     // Whether the page may go on to a navigation of this kind (main frame only).
-    bool navigation_allowed(QWebEnginePage::NavigationType type);
+    bool navigation_allowed(const QUrl& url, QWebEnginePage::NavigationType type);
 
     web_view_handler* handler_ = nullptr;
     qt_web_page* page_ = nullptr;
@@ -75,7 +75,7 @@ private:
     int zoom_level_ = normal_zoom;
     QString scratch_dir_;
     QString written_file_;
-    bool program_navigation_ = false; // the next navigation is the program's own
+    QUrl program_target_;             // where the program's own load on its way goes
     bool navigation_started_ = false; // an allowed navigation has not yet committed
 };
 
