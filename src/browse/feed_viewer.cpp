@@ -104,6 +104,10 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
     feed_t* feed = record_of(*node);
     const std::string stored_title = feed ? *feed->title : node->text();
     if (feed_state_of(*node) == feed_state::downloading) {
+        // A feed being updated is still the one shown: the window and tab 0 name it.
+        const std::string title = decode_entities(stored_title);
+        window.set_title(title + " - " + product_name);
+        window.set_tab_caption(0, title);
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::updating, stored_title,

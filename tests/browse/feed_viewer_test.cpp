@@ -96,6 +96,8 @@ TEST(FeedViewer, AFeedBeingUpdatedShowsTheUpdatingHeadingAndKeepsTheActiveTab) {
               std::string::npos);
     EXPECT_EQ(f.window.active, 1u);
     EXPECT_EQ(f.viewer->view_marker(), 1) << "markers stay";
+    EXPECT_EQ(f.window.title, "Feed two - Orvik RSS Aggregator") << "not the previous feed's";
+    EXPECT_EQ(f.window.tab_caption(0), "Feed two");
 }
 
 TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
