@@ -30,18 +30,22 @@ void decode_channel_for_page(channel_t& channel) {
 }
 
 void disarm_base_elements(std::string& markup) {
-    constexpr std::string_view name = "base";
+    // <base> would move the page's links, <meta> could send the page elsewhere by itself.
     for (size_t at = markup.find('<'); at != std::string::npos; at = markup.find('<', at + 1)) {
-        const size_t end = at + 1 + name.size();
-        if (end > markup.size())
-            return;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i)
-            same = (markup[at + 1 + i] | 0x20) == name[i];
-        const char after = end < markup.size() ? markup[end] : '>';
-        if (same && (after == '>' || after == '/' || after == ' ' || after == '\t' ||
-                     after == '\n' || after == '\r'))
-            markup.replace(at + 1, name.size(), "x-base");
+        for (const std::string_view name : {std::string_view("base"), std::string_view("meta")}) {
+            const size_t end = at + 1 + name.size();
+            if (end > markup.size())
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < name.size() && same; ++i)
+                same = (markup[at + 1 + i] | 0x20) == name[i];
+            const char after = end < markup.size() ? markup[end] : '>';
+            if (same && (after == '>' || after == '/' || after == ' ' || after == '\t' ||
+                         after == '\n' || after == '\r')) {
+                markup.insert(at + 1, "x-");
+                break;
+            }
+        }
     }
 }
 

@@ -22,8 +22,8 @@ std::string decode_markup_entities_ascii(std::string_view text);
 // KOI8-R page never gets windows-1251 bytes in its text; then disarms their <base> elements.
 void decode_channel_for_page(channel_t& channel);
 
-// Renames every <base> element of feed markup to an unknown one, which browsers ignore: a
-// feed's text must not move where the page's links lead.
+// Renames every <base> and <meta> element of feed markup to an unknown one, which browsers
+// ignore: a feed's text must not move where the page's links lead, nor send the page away.
 void disarm_base_elements(std::string& markup);
 
 } // namespace orvik

@@ -215,6 +215,9 @@ TEST_F(WebViewTest, AFeedPageNeverNavigatesByItselfButTheProgramsLoadsFollowRedi
         "<meta http-equiv=\"refresh\" content=\"0;url=" + address + "/lure\">";
     load_file("refresh.html", "<html><head>" + refresh + "</head><body>item</body></html>");
     const std::string feed_page = view.location();
+    wait_for([] { return false; }, 1500);
+    EXPECT_EQ(lure_requests, 0);
+    EXPECT_EQ(view.location(), feed_page);
     view.write_html("<html><body><p>selected items</p>" + refresh + "</body></html>", "");
     ASSERT_TRUE(wait_for([&] { return view.location().rfind("data:", 0) == 0; }));
     wait_for([] { return false; }, 1500);

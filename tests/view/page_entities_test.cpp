@@ -72,10 +72,13 @@ TEST(TemplateColors, ColoursGoToTheSettingsOnlyWhenAllowedAndSet) {
 TEST(DisarmBaseElements, FeedMarkupCannotMoveWhereThePagesLinksLead) {
     const std::pair<const char*, const char*> cases[] = {
         {"<base href=\"http://evil/\">text", "<x-base href=\"http://evil/\">text"},
-        {"<BASE\thref=x><Base/>", "<x-base\thref=x><x-base/>"},
+        {"<BASE\thref=x><Base/>", "<x-BASE\thref=x><x-Base/>"},
         {"a <basement> and <b>bold</b> <base>", "a <basement> and <b>bold</b> <x-base>"},
         {"no markup", "no markup"},
         {"<bas", "<bas"},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=http://evil/\">",
+         "<x-meta http-equiv=\"refresh\" content=\"0;url=http://evil/\">"},
+        {"<metadata>", "<metadata>"},
     };
     for (const auto& [markup, disarmed] : cases) {
         std::string text = markup;
@@ -85,8 +88,10 @@ TEST(DisarmBaseElements, FeedMarkupCannotMoveWhereThePagesLinksLead) {
     channel_t channel;
     channel.description = "<base href=\"http://evil/\">";
     channel.items.push_back({});
-    channel.items[0].description = "<p>x</p><base href=\"http://evil/\">";
+    channel.items[0].description =
+        "<p>x</p><base href=\"http://evil/\"><meta http-equiv=\"refresh\" content=\"0\">";
     rss2html generator;
     const std::string& page = generator.render_channel(channel);
     EXPECT_EQ(page.find("<base"), std::string::npos);
+    EXPECT_EQ(page.find("<meta http-equiv=\"refresh"), std::string::npos);
 }
