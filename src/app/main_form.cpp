@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 
+#include "app/links_form.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
@@ -9,6 +10,7 @@
 #include "core/program.h"
 #include "core/settings.h"
 #include "feeds/feed_list_files.h"
+#include "links/saved_links.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
@@ -123,11 +125,13 @@ void TMainForm::connect_program() {
         *this, *viewer_,
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
         [this] { return save_lists(program_); });
+    downloads_->set_log(&program_.log);
     program_.connect_downloads(*dispatcher_, downloads_.get());
 
     refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());
     refresh.desktop = desktop_.get();
     refresh.scheduler_timer = Timer1.get();
+    refresh.links_tree = &links_tree_;
     refresh_ = std::make_unique<refresh_control>(refresh);
     Timer1->set_handler([this] { refresh_->scheduler_tick(); });
 
@@ -152,6 +156,7 @@ TMainForm::~TMainForm() {
                              static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
         watched->removeEventFilter(this);
     FormDestroy();
+    close_links();
     // The logic watches the tree and the list, the models watch them too and the views
     // show the models: all go before the window's members, views before models.
     refresh_.reset();

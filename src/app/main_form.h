@@ -27,6 +27,9 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
+class TDebugForm;
+class TLinksForm;
+class saved_links;
 class session;
 class feed_viewer;
 class page_tabs;
@@ -70,6 +73,10 @@ public:
     void ExitAppAction();
 
     platform::tree_view& feed_tree() { return feed_tree_; }
+    platform::tree_view& links_tree() { return links_tree_; }
+    orvik::saved_links& links() { return *links_; }
+    TLinksForm* links_form() const { return LinksForm.get(); }
+    TDebugForm* debug_form() const { return DebugForm; }
     platform::list_view& news_list() { return news_list_; }
     QTreeView* tree_widget() const { return TreeView1; }
     QTreeView* list_widget() const { return ListView1; }
@@ -149,6 +156,19 @@ private:
     void ShowUpdatedFeedsAction();
     void choose_update_mode(int mode);
 
+    // The download log window and its switch (main_form_log.cpp).
+    void build_log_actions();
+    void ShowDebugAction();
+
+    // The saved links: their commands, the "&Избранное" menu and the links window
+    // (main_form_links.cpp).
+    void build_links_actions();
+    void build_links_menu();
+    void ShowSavedLinksAction();
+    void SaveLinkAction();
+    // Saves the links and lets go of their window and tree (FormDestroy).
+    void close_links();
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -159,6 +179,7 @@ private:
     orvik::session& program_;
     platform::tree_view feed_tree_;
     platform::list_view news_list_;
+    platform::tree_view links_tree_;
     QStringList arguments_;
     bool alt_held_override_ = false;
     bool shown_once_ = false;
@@ -184,6 +205,7 @@ private:
     QMenu* list_menu_ = nullptr;
     QMenu* tab_menu_ = nullptr;
     QTimer* selection_timer_ = nullptr;
+    TDebugForm* DebugForm = nullptr;
     std::function<void()> pending_selection_;
     std::map<QString, QAction*> actions_;
     std::map<int, QIcon> tab_icons_;
@@ -198,6 +220,8 @@ private:
     std::unique_ptr<orvik::feed_viewer> viewer_;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
+    std::unique_ptr<orvik::saved_links> links_;
+    std::unique_ptr<TLinksForm> LinksForm;
 };
 
 } // namespace orvik

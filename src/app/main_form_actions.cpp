@@ -62,6 +62,8 @@ void TMainForm::build_actions() {
     build_reading_actions();
     build_tab_actions();
     build_refresh_actions();
+    build_log_actions();
+    build_links_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
@@ -323,6 +325,8 @@ void TMainForm::build_menus() {
                       action("CloseAllPagesAction"), action("RefreshTabsAction")});
     tabs->addSeparator();
     tabs->addActions({action("ShowItemInTabAction"), action("CopySelectionToClipboardAction")});
+
+    build_links_menu();
 }
 
 void TMainForm::build_tool_bar() {
@@ -349,6 +353,7 @@ void TMainForm::build_context_menus() {
     list_menu_->addActions({action("ViewLinkAction"), action("ViewLinkInBrowserAction"),
                             action("ShowItemInTabAction"), action("CopyLinkAction"),
                             action("ViewAllLinksAction"), action("NewTabAction")});
+    list_menu_->addAction(action("SaveLinkAction"));
     list_menu_->setDefaultAction(action("ViewLinkAction"));
     list_menu_->addSeparator();
     list_menu_->addActions({action("ShowNextItemAction"), action("ShowPreviousItemAction")});
@@ -371,6 +376,8 @@ void TMainForm::build_context_menus() {
     tree_menu_->addActions({action("N38"), action("N39")});
     QMenu* debug = tree_menu_->addMenu(text("Отладка"));
     debug->addAction(action("ReReadRSSFileAction"));
+    debug->addSeparator();
+    debug->addActions({action("N161"), action("N160")});
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         tree_menu_->popup(TreeView1->viewport()->mapToGlobal(at));

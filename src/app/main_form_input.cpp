@@ -31,8 +31,11 @@ void TMainForm::connect_news_list() {
     binding.on_activated = [this](platform::list_item&) { viewer_->view_links(false); };
     binding.on_hover = [this](platform::list_item* row) { viewer_->list_hovered(row); };
     binding.on_mouse_button = [this](platform::list_item* row, mouse_button button, bool pressed) {
-        if (button == mouse_button::middle)
-            viewer_->list_middle_button(row, pressed);
+        if (button != mouse_button::middle)
+            return;
+        viewer_->list_middle_button(row, pressed);
+        if (row && pressed)
+            SaveLinkAction();
     };
     binding.on_key = [this](list_key key, bool ctrl) {
         if (key == list_key::enter)

@@ -4,6 +4,7 @@
 
 #include "browse/feed_viewer.h"
 #include "content/ansi.h"
+#include "log/download_log.h"
 #include "net/download_events.h"
 
 #include <functional>
@@ -20,8 +21,16 @@ public:
         : window_(window), viewer_(viewer), process_messages_(std::move(process_messages)),
           save_lists_(std::move(save_lists)) {}
 
+    // The download log; without one nothing is logged.
+    void set_log(download_log* log) { log_ = log; }
+
     void status_panel(int panel, const std::string& text) override {
         window_.set_status_panel(panel, text);
+    }
+    bool log_enabled() const override { return log_ && log_->run_begins(); }
+    void log_line(int index, const std::string& caption, const std::string& text) override {
+        if (log_)
+            log_->worker_line(index, caption, text);
     }
     void tray_icon(int image) override { window_.set_tray_icon(image); }
     void show_page(platform::tree_node& node, const std::string& page_path,
@@ -44,6 +53,7 @@ private:
     feed_viewer& viewer_;
     std::function<void()> process_messages_;
     std::function<bool()> save_lists_;
+    download_log* log_ = nullptr;
 };
 
 } // namespace orvik

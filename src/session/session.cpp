@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
 
@@ -28,6 +29,8 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->paths = paths();
     downloads->feed_list = &feed_list;
     downloads->time = &time_;
+    log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
+                    [this] { return known_secrets(*this); });
 }
 
 void session::connect_downloads(platform::main_thread_dispatcher& dispatcher,
@@ -75,6 +78,22 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.page_style = &core.page_style;
     parts.save_feed_list = [this] { return save_if_modified(feed_list); };
     return parts;
+}
+
+std::vector<std::string> known_secrets(session& program) {
+    std::vector<std::string> secrets;
+    {
+        proxy_lock_ptr<settings> values(program.core.app_settings);
+        secrets = {values->download_password, values->proxy_password};
+    }
+    for (const opml2tree* list : {&program.feed_list, &program.link_list})
+        if (list->tree())
+            list->tree()->for_each([&](platform::tree_node& node) {
+                if (const feed_t* record = record_of(node);
+                    record && record->password.has_content())
+                    secrets.push_back(*record->password);
+            });
+    return secrets;
 }
 
 bool save_lists(session& program) {

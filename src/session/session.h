@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
+#include "log/download_log.h"
 #include "net/download_events.h"
 #include "net/download_worker.h"
 #include "net/refresh_control.h"
@@ -55,6 +56,8 @@ public:
     // What the workers reach of the main thread; filled by connect_downloads.
     std::shared_ptr<download_context> downloads = std::make_shared<download_context>();
     thread_pool pool;
+    // The download log, reading the pool's byte total and the known secrets.
+    download_log log;
 
     const clock& time() const { return time_; }
     feed_paths paths() const { return {core.feeds_dir, core.pages_dir}; }
@@ -78,6 +81,10 @@ public:
 private:
     const clock& time_;
 };
+
+// Every password the workers may use: the server's and the proxy's from the settings and
+// each record's of the feed list and the saved links. The download log masks them.
+std::vector<std::string> known_secrets(session& program);
 
 // Saves the feed list and the saved links when they changed; false when a save failed.
 bool save_lists(session& program);
