@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 namespace {
@@ -181,11 +183,17 @@ TEST_F(logged_downloads, takes_the_switch_when_a_run_begins) {
             locked->enqueue(node);
         locked->start();
     }
-    // Switched on while the run goes on: this run still logs nothing.
-    harness.dispatcher.pump();
+    // Switched on while the run goes on (every feed has begun): this run still logs nothing.
+    ASSERT_TRUE(harness.dispatcher.run_until(
+        [&] {
+            return std::none_of(nodes.begin(), nodes.end(), [](platform::tree_node* node) {
+                return orvik::feed_state_of(*node) == orvik::feed_state::queued;
+            });
+        },
+        std::chrono::seconds(10)));
     harness.program.log.set_enabled(true);
     ASSERT_TRUE(harness.wait_for_workers());
-    EXPECT_TRUE(harness.program.log.text().empty());
+    EXPECT_TRUE(harness.program.log.text().empty()) << harness.program.log.text();
     EXPECT_FALSE(events.panel2.empty()) << "status texts still reach the status bar";
 
     ASSERT_TRUE(harness.download(nodes));
