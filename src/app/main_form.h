@@ -27,6 +27,8 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
+class TFeedForm;
+class feed_list_commands;
 class session;
 class feed_viewer;
 class page_tabs;
@@ -80,6 +82,8 @@ public:
     orvik::refresh_control& refresh() { return *refresh_; }
     // An action by its object name ("MTRefreshAllFeedsAction"), or null.
     QAction* action(const QString& name) const;
+    orvik::feed_list_commands& feed_commands() { return *feed_commands_; }
+    TFeedForm* feed_form() const { return FeedForm; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -149,6 +153,10 @@ private:
     void ShowUpdatedFeedsAction();
     void choose_update_mode(int mode);
 
+    // The feed list's commands (main_form_manage.cpp).
+    void build_manage_actions();
+    bool tree_key(QEvent* event);
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -198,6 +206,8 @@ private:
     std::unique_ptr<orvik::feed_viewer> viewer_;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
+    TFeedForm* FeedForm = nullptr;
+    std::unique_ptr<orvik::feed_list_commands> feed_commands_;
 };
 
 } // namespace orvik

@@ -8,6 +8,7 @@
 #include "content/ansi.h"
 #include "feeds/feed_node.h"
 #include "net/refresh_control.h"
+#include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/session.h"
@@ -59,6 +60,7 @@ QAction* TMainForm::make_action(const char* name, const QString& caption, const 
 }
 
 void TMainForm::build_actions() {
+    build_manage_actions();
     build_reading_actions();
     build_tab_actions();
     build_refresh_actions();
@@ -283,6 +285,12 @@ void TMainForm::ShowUpdatedFeedsAction() {
 
 void TMainForm::build_menus() {
     QMenu* file = menuBar()->addMenu(text("&Файл"));
+    file->addAction(action("OpenOPMLAction"));
+    file->addSeparator();
+    QMenu* exchange = file->addMenu(text("&Импорт/Экспорт каналов"));
+    exchange->setObjectName("ImportExportMenu");
+    exchange->addActions({action("ExportOPMLAction"), action("ExportOPML_UTF8Action")});
+    file->addSeparator();
     file->addActions({action("HtmlSaveAsAction")});
     file->addSeparator();
     file->addActions({action("PrintAction"), action("PrintPreviewAction")});
@@ -298,6 +306,10 @@ void TMainForm::build_menus() {
     view->addActions({action("IncreaseFontAction"), action("DecreaseFontAction")});
 
     QMenu* feeds = menuBar()->addMenu(text("&Каналы"));
+    feeds->setObjectName("FeedsMenu");
+    feeds->addActions({action("NewFeedAction"), action("NewFolderAction"),
+                       action("DeleteFeedAction"), action("StateChangeAction")});
+    feeds->addSeparator();
     feeds->addActions({action("MTRefreshAction"), action("MTRefreshAllFeedsAction"),
                        action("MTRefreshRestFeedsAction"), action("MTRefreshBadFeedsAction"),
                        action("ContinuousRefreshAction")});
@@ -334,6 +346,9 @@ void TMainForm::build_tool_bar() {
     ToolBar1->addSeparator();
     ToolBar1->addActions({action("MTRefreshAction"), action("MTRefreshAllFeedsAction"),
                           action("MTStopRefreshAction")});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions(
+        {action("NewFeedAction"), action("DeleteFeedAction"), action("StateChangeAction")});
 
     auto* buttons = CoolBar2->findChild<QToolBar*>("ToolBar2");
     buttons->addActions({action("BrowserGoBackAction"), action("BrowserGoForwardAction"),
@@ -368,11 +383,24 @@ void TMainForm::build_context_menus() {
     tree_menu_->addActions(
         {action("MTRefreshAction"), action("OpenFeedInTabAction"), action("CopyFeedLinkAction")});
     tree_menu_->addSeparator();
+    tree_menu_->addActions({action("ShowFeedPropertyAction"), action("NewFeedAction"),
+                            action("NewFolderAction"), action("DeleteFeedAction"),
+                            action("StateChangeAction")});
+    tree_menu_->setDefaultAction(action("ShowFeedPropertyAction"));
+    tree_menu_->addSeparator();
+    tree_menu_->addActions(
+        {action("SortTreeAction"), action("TreeAutoExpandAction"), action("ClearMarkingAction")});
+    QMenu* tree_exchange = tree_menu_->addMenu(text("Импорт/Экспорт"));
+    tree_exchange->setObjectName("TreeImportExportMenu");
+    tree_exchange->addAction(action("ExportOPMLAction"));
+    tree_menu_->addSeparator();
     tree_menu_->addActions({action("N38"), action("N39")});
     QMenu* debug = tree_menu_->addMenu(text("Отладка"));
     debug->addAction(action("ReReadRSSFileAction"));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (platform::tree_node* node = tree_model_->node_at(TreeView1->indexAt(at)))
+            feed_tree_.select(node);
         tree_menu_->popup(TreeView1->viewport()->mapToGlobal(at));
     });
 

@@ -1,15 +1,27 @@
 // Managing the feed list from the main window: the tree's folders, the feed dialog, the
 // import dialog, drops.
 
+#include "app/feed_form.h"
 #include "app/main_form.h"
+#include "content/ansi.h"
+#include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "gui_waits.h"
+#include "platform/qt/qt_text.h"
 #include "session/session.h"
 #include "test_support.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -64,6 +76,86 @@ TEST_F(FeedTreeManagementTest, CollapsingAndExpandingAFolderKeepsItsStateAndRedr
     view->collapse(index);
     ASSERT_TRUE(program.feed_list.save());
     EXPECT_NE(test_support::read_bytes(list).find("expanded=\"false\""), std::string::npos);
+}
+
+// Runs `work` on the feed dialog once it is shown modally.
+void when_dialog_shows(TMainForm& form, std::function<void(TFeedForm&)> work) {
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, work] {
+        TFeedForm* dialog = form.feed_form();
+        if (!dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(*dialog);
+    });
+    timer->start(10);
+}
+
+TEST_F(FeedTreeManagementTest, ThePropertiesDialogShowsTheRecordAndWritesItBack) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    platform::tree_node* feed = first_folder(form.feed_tree())->first_child();
+    feed_t& record = *record_of(*feed);
+    record.interval = std::string("1,27083333333333");
+    record.user = std::string("reader");
+    record.password = std::string("secret");
+    form.feed_tree().select(feed);
+    bool checked = false;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        checked = true;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Свойства канала"));
+        EXPECT_EQ(dialog.PageControl1->tabText(0), QString::fromUtf8("Основные свойства"));
+        EXPECT_EQ(dialog.PageControl1->tabText(1), QString::fromUtf8("Расписание"));
+        EXPECT_EQ(dialog.PageControl1->tabText(2), QString::fromUtf8("Авторизация"));
+        EXPECT_EQ(platform::qt::from_qt(dialog.Edit2->text()),
+                  decode_entities(record.xmlUrl.value()));
+        EXPECT_EQ(dialog.ComboBox1->currentText(),
+                  platform::qt::to_qt(first_folder(form.feed_tree())->text()));
+        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+        EXPECT_TRUE(dialog.ComboBox3->isEnabled());
+        EXPECT_EQ(dialog.ComboBox4->currentText(), "1");
+        EXPECT_EQ(dialog.ComboBox3->currentText(), "6");
+        EXPECT_EQ(dialog.ComboBox2->currentText(), "30");
+        EXPECT_EQ(dialog.Edit4->text(), "reader");
+        EXPECT_EQ(dialog.Edit5->echoMode(), QLineEdit::Password);
+        dialog.Edit1->setText(QString::fromUtf8("Новости"));
+        dialog.CheckBox1->setChecked(false);
+        EXPECT_FALSE(dialog.ComboBox3->isEnabled());
+        dialog.accept();
+    });
+    form.action("ShowFeedPropertyAction")->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(record.title.value(), ansi("Новости"));
+    EXPECT_EQ(record.interval.value(), "0");
+    EXPECT_EQ(record.user.value(), "reader");
+    EXPECT_TRUE(program.feed_list.modified());
+}
+
+TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    const size_t before = form.feed_tree().size();
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Новый канал"));
+        EXPECT_TRUE(dialog.Edit2->hasFocus() || !dialog.isActiveWindow());
+        dialog.Edit1->clear();
+        QTest::keyClicks(dialog.Edit2, "http://127.0.0.1:1/feed.xml");
+        EXPECT_FALSE(dialog.Edit1->text().isEmpty()); // the site's name
+        dialog.accept();
+    });
+    QTest::keyClick(form.tree_widget(), Qt::Key_Insert);
+    EXPECT_EQ(form.feed_tree().size(), before + 1);
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "http://127.0.0.1:1/feed.xml");
+    EXPECT_FALSE(record_of(*added)->title.value().empty());
+    EXPECT_FALSE(program.feed_list.modified()); // saved at once
+    EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
+              std::string::npos);
+    form.refresh().stop_all();
 }
 
 } // namespace
