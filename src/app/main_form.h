@@ -27,7 +27,9 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
+class TExtractFeedForm;
 class TFeedForm;
+class feed_discovery;
 class feed_list_commands;
 class session;
 class feed_viewer;
@@ -84,6 +86,7 @@ public:
     QAction* action(const QString& name) const;
     orvik::feed_list_commands& feed_commands() { return *feed_commands_; }
     TFeedForm* feed_form() const { return FeedForm; }
+    TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -208,6 +211,8 @@ private:
     std::unique_ptr<orvik::refresh_control> refresh_;
     TFeedForm* FeedForm = nullptr;
     std::unique_ptr<orvik::feed_list_commands> feed_commands_;
+    TExtractFeedForm* ExtractFeedForm = nullptr;
+    std::unique_ptr<orvik::feed_discovery> discovery_;
 };
 
 } // namespace orvik

@@ -329,6 +329,8 @@ void TMainForm::build_menus() {
                        action("GoPrevFeedAction"), action("HistoryPreviousAction")});
     feeds->addSeparator();
     feeds->addAction(action("OpenInBrowserAction"));
+    feeds->addSeparator();
+    feeds->addActions({action("ExtractFeedAction"), action("ExtractFeedFromBufferAction")});
 
     QMenu* tabs = menuBar()->addMenu(text("В&кладки"));
     tabs->addActions({action("NewTabAction"), action("ClosePageAction"),

@@ -1,11 +1,13 @@
 // The main window's commands over the feed list: the feed dialog's commands, deleting,
 // pausing, sorting, list files, and the tree's keys for them.
 
+#include "app/extract_feed_form.h"
 #include "app/feed_form.h"
 #include "app/main_form.h"
 
 #include "browse/feed_viewer.h"
 #include "feeds/feed_node.h"
+#include "manage/feed_discovery.h"
 #include "manage/feed_list_commands.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
@@ -76,6 +78,12 @@ void TMainForm::build_manage_actions() {
                 QKeySequence("Ctrl+Alt+E"), [&commands] { commands.export_feed_list(false); });
     make_action("ExportOPML_UTF8Action", text("Экспоритровать каналы (в OPML) UTF-8"), {},
                 [&commands] { commands.export_feed_list(true); });
+    ExtractFeedForm = new TExtractFeedForm(this);
+    discovery_ = std::make_unique<feed_discovery>(commands, *desktop_, *ExtractFeedForm);
+    make_action("ExtractFeedAction", text("Извлечь ссылки из HTML файла"), {},
+                [this] { discovery_->from_file(); });
+    make_action("ExtractFeedFromBufferAction", text("Извлечь ссылки из буфера обмена"), {},
+                [this] { discovery_->from_clipboard(); });
     make_action("SaveOpmlAction", text("Сохранить список каналов"), QKeySequence("Ctrl+S"),
                 [&commands] { commands.save(); });
 }

@@ -75,6 +75,12 @@ platform::tree_node* feed_list_commands::new_folder() {
     return added;
 }
 
+platform::tree_node* feed_list_commands::new_feed_with(const std::string& title,
+                                                       const std::string& address) {
+    form_.title = title;
+    return add_feed_from_address(address);
+}
+
 platform::tree_node* feed_list_commands::add_feed_from_address(const std::string& address) {
     form_.caption = ansi("Новый канал");
     form_.address = trimmed(address);

@@ -43,6 +43,8 @@ public:
     platform::tree_node* new_feed();
     // "Новый каталог": the insertion with the address field off.
     platform::tree_node* new_folder();
+    // A feed found somewhere: the dialog with its title and address (not the clipboard's).
+    platform::tree_node* new_feed_with(const std::string& title, const std::string& address);
     // A text dropped on the tree: the insertion with that address.
     platform::tree_node* add_feed_from_address(const std::string& address);
     // The dialog and, when confirmed, the new node (after the duplicate question), placed

@@ -1,6 +1,7 @@
 // Managing the feed list from the main window: the tree's folders, the feed dialog, the
 // import dialog, drops.
 
+#include "app/extract_feed_form.h"
 #include "app/feed_form.h"
 #include "app/main_form.h"
 #include "content/ansi.h"
@@ -19,10 +20,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -156,6 +159,20 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
               std::string::npos);
     form.refresh().stop_all();
+}
+
+TEST(ExtractFeedForm, OkStaysDisabledUntilARowIsSelected) {
+    TExtractFeedForm dialog;
+    dialog.show_links({{"R", "http://r.example/rss"}, {"A", "http://a.example/atom"}});
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->text(1), "http://a.example/atom");
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    dialog.ListView1->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.chosen_row(), 1u);
+    dialog.show_links({{"R", "http://r.example/rss"}});
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 1);
 }
 
 } // namespace
