@@ -159,6 +159,7 @@ private:
     // The feed list's commands (main_form_manage.cpp).
     void build_manage_actions();
     bool tree_key(QEvent* event);
+    bool drop_event(QObject* watched, QEvent* event);
 
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);

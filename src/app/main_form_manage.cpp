@@ -9,13 +9,17 @@
 #include "feeds/feed_node.h"
 #include "manage/feed_discovery.h"
 #include "manage/feed_list_commands.h"
+#include "manage/move_node.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_text.h"
 #include "session/session.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 #include <QTreeView>
 
@@ -35,6 +39,11 @@ void TMainForm::build_manage_actions() {
     parts.status = [this](int panel, const std::string& text) { set_status_panel(panel, text); };
     feed_commands_ = std::make_unique<feed_list_commands>(parts);
     TreeView1->installEventFilter(this);
+    TreeView1->setDragEnabled(true);
+    TreeView1->setAcceptDrops(true);
+    TreeView1->setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+    installEventFilter(this);
 
     auto& commands = *feed_commands_;
     make_action("NewFeedAction", text("Новый канал"), {}, [&commands] {
@@ -86,6 +95,53 @@ void TMainForm::build_manage_actions() {
                 [this] { discovery_->from_clipboard(); });
     make_action("SaveOpmlAction", text("Сохранить список каналов"), QKeySequence("Ctrl+S"),
                 [&commands] { commands.save(); });
+}
+
+namespace {
+
+// A dropped address: the plain text, or the first URL as its text.
+std::string dropped_text(const QMimeData& data) {
+    if (data.hasText() && !data.text().trimmed().isEmpty())
+        return platform::qt::from_qt(data.text().trimmed());
+    if (data.hasUrls() && !data.urls().isEmpty())
+        return platform::qt::from_qt(data.urls().front().toString());
+    return {};
+}
+
+} // namespace
+
+// Nodes dragged from a tree move the main tree's selection onto the node under the drop;
+// a text dropped on the tree starts a new feed, one dropped elsewhere opens a tab.
+bool TMainForm::drop_event(QObject* watched, QEvent* event) {
+    const bool on_tree = watched == TreeView1->viewport();
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        const bool from_tree = qobject_cast<QTreeView*>(drag->source()) != nullptr;
+        if ((on_tree && from_tree) || !dropped_text(*drag->mimeData()).empty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    drop->acceptProposedAction();
+    if (on_tree && qobject_cast<QTreeView*>(drop->source())) {
+        drop->setDropAction(Qt::IgnoreAction); // the model is ours: nothing is removed
+        platform::tree_node* target =
+            tree_model_->node_at(TreeView1->indexAt(drop->position().toPoint()));
+        drop_selection_on(feed_tree_, target, program_.feed_list);
+        return true;
+    }
+    const std::string text = dropped_text(*drop->mimeData());
+    if (text.empty())
+        return true;
+    if (on_tree)
+        feed_commands_->add_feed_from_address(text);
+    else
+        tabs_->OpenUrlInTab(text, text, false);
+    return true;
 }
 
 // Keys of the tree for the feed list's commands; the others go on to the tree.

@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -159,6 +161,39 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
               std::string::npos);
     form.refresh().stop_all();
+}
+
+bool drop_text(QWidget* on, const QString& text, const QPoint& at = {5, 5}) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensABackgroundTab) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QString caption;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        caption = dialog.windowTitle();
+        EXPECT_EQ(dialog.Edit2->text(), "http://127.0.0.1:1/dropped.xml");
+        dialog.reject();
+    });
+    EXPECT_TRUE(drop_text(form.tree_widget()->viewport(), "http://127.0.0.1:1/dropped.xml"));
+    EXPECT_EQ(caption, QString::fromUtf8("Новый канал"));
+
+    const size_t tabs = form.tab_count();
+    const size_t active = form.active_tab();
+    EXPECT_TRUE(drop_text(&form, "http://127.0.0.1:1/page.html"));
+    ASSERT_EQ(form.tab_count(), tabs + 1);
+    EXPECT_EQ(form.tab_caption(tabs).rfind("http://127.0.0.1:1/", 0), 0u); // shortened
+    EXPECT_EQ(form.active_tab(), active);
 }
 
 TEST(ExtractFeedForm, OkStaysDisabledUntilARowIsSelected) {
