@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 
 #include "manage/feed_discovery.h"
+#include "manage/feed_import.h"
 #include "manage/feed_list_commands.h"
 
 #include "browse/feed_viewer.h"

@@ -29,6 +29,7 @@ class QWidget;
 namespace orvik {
 class TExtractFeedForm;
 class TFeedForm;
+class TImportFeedForm;
 class feed_discovery;
 class feed_list_commands;
 class session;
@@ -87,6 +88,7 @@ public:
     orvik::feed_list_commands& feed_commands() { return *feed_commands_; }
     TFeedForm* feed_form() const { return FeedForm; }
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
+    TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -214,6 +216,7 @@ private:
     std::unique_ptr<orvik::feed_list_commands> feed_commands_;
     TExtractFeedForm* ExtractFeedForm = nullptr;
     std::unique_ptr<orvik::feed_discovery> discovery_;
+    TImportFeedForm* ImportFeedForm = nullptr;
 };
 
 } // namespace orvik

@@ -290,6 +290,8 @@ void TMainForm::build_menus() {
     QMenu* exchange = file->addMenu(text("&Импорт/Экспорт каналов"));
     exchange->setObjectName("ImportExportMenu");
     exchange->addActions({action("ExportOPMLAction"), action("ExportOPML_UTF8Action")});
+    exchange->addSeparator();
+    exchange->addAction(action("ImportFeedAction"));
     file->addSeparator();
     file->addActions({action("HtmlSaveAsAction")});
     file->addSeparator();
@@ -394,7 +396,7 @@ void TMainForm::build_context_menus() {
         {action("SortTreeAction"), action("TreeAutoExpandAction"), action("ClearMarkingAction")});
     QMenu* tree_exchange = tree_menu_->addMenu(text("Импорт/Экспорт"));
     tree_exchange->setObjectName("TreeImportExportMenu");
-    tree_exchange->addAction(action("ExportOPMLAction"));
+    tree_exchange->addActions({action("ImportFeedAction"), action("ExportOPMLAction")});
     tree_menu_->addSeparator();
     tree_menu_->addActions({action("N38"), action("N39")});
     QMenu* debug = tree_menu_->addMenu(text("Отладка"));

@@ -3,11 +3,13 @@
 
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
+#include "app/import_feed_form.h"
 #include "app/main_form.h"
 
 #include "browse/feed_viewer.h"
 #include "feeds/feed_node.h"
 #include "manage/feed_discovery.h"
+#include "manage/feed_import.h"
 #include "manage/feed_list_commands.h"
 #include "manage/move_node.h"
 #include "net/refresh_control.h"
@@ -93,6 +95,14 @@ void TMainForm::build_manage_actions() {
                 [this] { discovery_->from_file(); });
     make_action("ExtractFeedFromBufferAction", text("Извлечь ссылки из буфера обмена"), {},
                 [this] { discovery_->from_clipboard(); });
+    ImportFeedForm = new TImportFeedForm(
+        *desktop_, [this] { ImportFeedForm->import().insert_selected(*feed_commands_, *desktop_); },
+        [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
+    make_action("ImportFeedAction", text("Импортировать каналы (из OPML)"),
+                QKeySequence("Ctrl+Alt+I"), [this] {
+                    ImportFeedForm->show();
+                    ImportFeedForm->raise();
+                });
     make_action("SaveOpmlAction", text("Сохранить список каналов"), QKeySequence("Ctrl+S"),
                 [&commands] { commands.save(); });
 }
@@ -127,6 +137,11 @@ bool TMainForm::drop_event(QObject* watched, QEvent* event) {
         return false;
     auto* drop = static_cast<QDropEvent*>(event);
     drop->acceptProposedAction();
+    if (on_tree && ImportFeedForm && drop->source() == ImportFeedForm->TreeView1) {
+        drop->setDropAction(Qt::IgnoreAction);
+        ImportFeedForm->import().insert_selected(*feed_commands_, *desktop_);
+        return true;
+    }
     if (on_tree && qobject_cast<QTreeView*>(drop->source())) {
         drop->setDropAction(Qt::IgnoreAction); // the model is ours: nothing is removed
         platform::tree_node* target =

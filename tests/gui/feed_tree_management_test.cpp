@@ -3,6 +3,7 @@
 
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
+#include "app/import_feed_form.h"
 #include "app/main_form.h"
 #include "content/ansi.h"
 #include "content/entities.h"
@@ -194,6 +195,26 @@ TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensA
     ASSERT_EQ(form.tab_count(), tabs + 1);
     EXPECT_EQ(form.tab_caption(tabs).rfind("http://127.0.0.1:1/", 0), 0u); // shortened
     EXPECT_EQ(form.active_tab(), active);
+}
+
+TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAllOfIt) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    const size_t before = form.feed_tree().size();
+    form.action("ImportFeedAction")->trigger();
+    TImportFeedForm* dialog = form.import_feed_form();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->Button1->text(), QString::fromUtf8("Вставить"));
+    ASSERT_TRUE(
+        dialog->import().open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
+    const size_t imported = dialog->import().tree().size();
+    EXPECT_EQ(dialog->TreeView1->model()->rowCount() > 0, true);
+    dialog->Button4->click(); // "Все"
+    EXPECT_EQ(form.feed_tree().size(), before + imported);
+    EXPECT_EQ(dialog->TreeView1->model()->rowCount(), 0);
+    EXPECT_FALSE(program.feed_list.modified());
 }
 
 TEST(ExtractFeedForm, OkStaysDisabledUntilARowIsSelected) {
