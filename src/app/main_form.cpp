@@ -3,6 +3,10 @@
 #include "app/main_form.h"
 
 #include "app/links_form.h"
+#include "manage/feed_discovery.h"
+#include "manage/feed_import.h"
+#include "manage/feed_list_commands.h"
+
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"

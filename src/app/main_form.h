@@ -30,6 +30,11 @@ namespace orvik {
 class TDebugForm;
 class TLinksForm;
 class saved_links;
+class TExtractFeedForm;
+class TFeedForm;
+class TImportFeedForm;
+class feed_discovery;
+class feed_list_commands;
 class session;
 class feed_viewer;
 class page_tabs;
@@ -87,6 +92,10 @@ public:
     orvik::refresh_control& refresh() { return *refresh_; }
     // An action by its object name ("MTRefreshAllFeedsAction"), or null.
     QAction* action(const QString& name) const;
+    orvik::feed_list_commands& feed_commands() { return *feed_commands_; }
+    TFeedForm* feed_form() const { return FeedForm; }
+    TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
+    TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -169,6 +178,11 @@ private:
     // Saves the links and lets go of their window and tree (FormDestroy).
     void close_links();
 
+    // The feed list's commands (main_form_manage.cpp).
+    void build_manage_actions();
+    bool tree_key(QEvent* event);
+    bool drop_event(QObject* watched, QEvent* event);
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -222,6 +236,11 @@ private:
     std::unique_ptr<orvik::refresh_control> refresh_;
     std::unique_ptr<orvik::saved_links> links_;
     std::unique_ptr<TLinksForm> LinksForm;
+    TFeedForm* FeedForm = nullptr;
+    std::unique_ptr<orvik::feed_list_commands> feed_commands_;
+    TExtractFeedForm* ExtractFeedForm = nullptr;
+    std::unique_ptr<orvik::feed_discovery> discovery_;
+    TImportFeedForm* ImportFeedForm = nullptr;
 };
 
 } // namespace orvik

@@ -8,6 +8,7 @@
 #include "content/ansi.h"
 #include "feeds/feed_node.h"
 #include "net/refresh_control.h"
+#include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/session.h"
@@ -59,6 +60,7 @@ QAction* TMainForm::make_action(const char* name, const QString& caption, const 
 }
 
 void TMainForm::build_actions() {
+    build_manage_actions();
     build_reading_actions();
     build_tab_actions();
     build_refresh_actions();
@@ -285,6 +287,14 @@ void TMainForm::ShowUpdatedFeedsAction() {
 
 void TMainForm::build_menus() {
     QMenu* file = menuBar()->addMenu(text("&Файл"));
+    file->addAction(action("OpenOPMLAction"));
+    file->addSeparator();
+    QMenu* exchange = file->addMenu(text("&Импорт/Экспорт каналов"));
+    exchange->setObjectName("ImportExportMenu");
+    exchange->addActions({action("ExportOPMLAction"), action("ExportOPML_UTF8Action")});
+    exchange->addSeparator();
+    exchange->addAction(action("ImportFeedAction"));
+    file->addSeparator();
     file->addActions({action("HtmlSaveAsAction")});
     file->addSeparator();
     file->addActions({action("PrintAction"), action("PrintPreviewAction")});
@@ -300,6 +310,10 @@ void TMainForm::build_menus() {
     view->addActions({action("IncreaseFontAction"), action("DecreaseFontAction")});
 
     QMenu* feeds = menuBar()->addMenu(text("&Каналы"));
+    feeds->setObjectName("FeedsMenu");
+    feeds->addActions({action("NewFeedAction"), action("NewFolderAction"),
+                       action("DeleteFeedAction"), action("StateChangeAction")});
+    feeds->addSeparator();
     feeds->addActions({action("MTRefreshAction"), action("MTRefreshAllFeedsAction"),
                        action("MTRefreshRestFeedsAction"), action("MTRefreshBadFeedsAction"),
                        action("ContinuousRefreshAction")});
@@ -319,6 +333,8 @@ void TMainForm::build_menus() {
                        action("GoPrevFeedAction"), action("HistoryPreviousAction")});
     feeds->addSeparator();
     feeds->addAction(action("OpenInBrowserAction"));
+    feeds->addSeparator();
+    feeds->addActions({action("ExtractFeedAction"), action("ExtractFeedFromBufferAction")});
 
     QMenu* tabs = menuBar()->addMenu(text("В&кладки"));
     tabs->addActions({action("NewTabAction"), action("ClosePageAction"),
@@ -338,6 +354,9 @@ void TMainForm::build_tool_bar() {
     ToolBar1->addSeparator();
     ToolBar1->addActions({action("MTRefreshAction"), action("MTRefreshAllFeedsAction"),
                           action("MTStopRefreshAction")});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions(
+        {action("NewFeedAction"), action("DeleteFeedAction"), action("StateChangeAction")});
 
     auto* buttons = CoolBar2->findChild<QToolBar*>("ToolBar2");
     buttons->addActions({action("BrowserGoBackAction"), action("BrowserGoForwardAction"),
@@ -373,6 +392,17 @@ void TMainForm::build_context_menus() {
     tree_menu_->addActions(
         {action("MTRefreshAction"), action("OpenFeedInTabAction"), action("CopyFeedLinkAction")});
     tree_menu_->addSeparator();
+    tree_menu_->addActions({action("ShowFeedPropertyAction"), action("NewFeedAction"),
+                            action("NewFolderAction"), action("DeleteFeedAction"),
+                            action("StateChangeAction")});
+    tree_menu_->setDefaultAction(action("ShowFeedPropertyAction"));
+    tree_menu_->addSeparator();
+    tree_menu_->addActions(
+        {action("SortTreeAction"), action("TreeAutoExpandAction"), action("ClearMarkingAction")});
+    QMenu* tree_exchange = tree_menu_->addMenu(text("Импорт/Экспорт"));
+    tree_exchange->setObjectName("TreeImportExportMenu");
+    tree_exchange->addActions({action("ImportFeedAction"), action("ExportOPMLAction")});
+    tree_menu_->addSeparator();
     tree_menu_->addActions({action("N38"), action("N39")});
     QMenu* debug = tree_menu_->addMenu(text("Отладка"));
     debug->addAction(action("ReReadRSSFileAction"));
@@ -380,6 +410,8 @@ void TMainForm::build_context_menus() {
     debug->addActions({action("N161"), action("N160")});
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (platform::tree_node* node = tree_model_->node_at(TreeView1->indexAt(at)))
+            feed_tree_.select(node);
         tree_menu_->popup(TreeView1->viewport()->mapToGlobal(at));
     });
 

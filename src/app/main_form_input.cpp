@@ -63,6 +63,10 @@ void TMainForm::connect_tabs() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TreeView1->viewport() && tree_event(event))
         return true;
+    if (watched == TreeView1 && tree_key(event))
+        return true;
+    if ((watched == TreeView1->viewport() || watched == this) && drop_event(watched, event))
+        return true;
     if (watched == PageControl1->tabBar() && tab_bar_event(event))
         return true;
     if (watched == CppWebBrowser1)

@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 
 #include "browse/page_tabs.h"
+#include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
@@ -91,11 +92,11 @@ void TMainForm::build_feed_tree_view() {
             });
     connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (auto* node = tree_model_->node_at(index))
-            node->set_expanded(true);
+            orvik::set_node_open(*node, true);
     });
     connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (auto* node = tree_model_->node_at(index))
-            node->set_expanded(false);
+            orvik::set_node_open(*node, false);
     });
     // The selection lives in the tree as well: the user's choice goes in, the program's
     // choice (next feed, a "feed://" link) comes out.

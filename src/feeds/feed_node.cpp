@@ -58,6 +58,14 @@ void apply_image(platform::tree_node& node) {
     }
 }
 
+void set_node_open(platform::tree_node& node, bool expanded) {
+    node.set_expanded(expanded);
+    if (feed_t* record = record_of(node)) {
+        record->expanded = std::string(expanded ? "true" : "false");
+        apply_image(node);
+    }
+}
+
 void set_feed_state(platform::tree_node& node, feed_state state) {
     if (feed_t* record = record_of(node)) {
         record->download_state = state;

@@ -27,6 +27,9 @@ std::string node_caption(feed_t& record, bool counters);
 // Draws the node's images from its record (feed_tree_images); nothing for a node without
 // a record.
 void apply_image(platform::tree_node& node);
+// Opens or closes the node as the user did in the tree: a record keeps the state in
+// `expanded` and its images follow it. The list is not marked modified.
+void set_node_open(platform::tree_node& node, bool expanded);
 // Sets the record's state in this run and redraws the node. Failed stores the record's
 // status as its lastFailure; new items or nothing new clear it.
 void set_feed_state(platform::tree_node& node, feed_state state);

@@ -96,6 +96,19 @@ std::vector<std::string> known_secrets(session& program) {
     return secrets;
 }
 
+feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::desktop& desktop,
+                                           feed_dialog& dialog) {
+    feed_list_parts parts;
+    parts.tree = &tree;
+    parts.feed_list = &feed_list;
+    parts.link_list = &link_list;
+    parts.desktop = &desktop;
+    parts.dialog = &dialog;
+    parts.pool = pool.pool_ref();
+    parts.paths = paths();
+    return parts;
+}
+
 bool save_lists(session& program) {
     const bool feeds_saved = save_if_modified(program.feed_list);
     return save_if_modified(program.link_list) && feeds_saved;

@@ -10,6 +10,7 @@
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "log/download_log.h"
+#include "manage/feed_list_commands.h"
 #include "net/download_events.h"
 #include "net/download_worker.h"
 #include "net/refresh_control.h"
@@ -77,6 +78,9 @@ public:
     refresh_parts refresh_context(platform::tree_view& tree, download_events* events);
     // The reading commands' context over the window's parts.
     browse_parts browse_context(const window_parts& window);
+    // The feed list commands' context over `tree`, asking through `desktop` and `dialog`.
+    feed_list_parts feed_list_context(platform::tree_view& tree, platform::desktop& desktop,
+                                      feed_dialog& dialog);
 
 private:
     const clock& time_;

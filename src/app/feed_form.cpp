@@ -1,0 +1,172 @@
+#include "app/feed_form.h"
+
+#include "platform/qt/qt_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+using platform::qt::from_qt;
+using platform::qt::to_qt;
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QComboBox* number_list(const QStringList& numbers) {
+    auto* list = new QComboBox;
+    list->setEditable(true); // any number may be typed
+    list->addItems(numbers);
+    list->setEnabled(false);
+    list->setCurrentText("0");
+    return list;
+}
+
+QStringList range(int last) {
+    QStringList numbers;
+    for (int i = 0; i <= last; ++i)
+        numbers << QString::number(i);
+    return numbers;
+}
+
+} // namespace
+
+TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("FeedForm");
+    setModal(true);
+    PageControl1 = new QTabWidget;
+    PageControl1->addTab(main_page(), text("Основные свойства"));
+    PageControl1->addTab(schedule_page(), text("Расписание"));
+    PageControl1->addTab(login_page(), text("Авторизация"));
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(text("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(text("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(buttons);
+    resize(440, 260);
+}
+
+QWidget* TFeedForm::main_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    Edit2 = new QLineEdit;
+    Edit1 = new QLineEdit;
+    Edit3 = new QLineEdit;
+    ComboBox1 = new QComboBox;
+    ComboBox1->setEditable(true); // a new folder's name may be typed
+    form->addRow(text("URL:"), Edit2);
+    form->addRow(text("Название:"), Edit1);
+    form->addRow(text("Описание:"), Edit3);
+    form->addRow(text("Каталог:"), ComboBox1);
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    return page;
+}
+
+QWidget* TFeedForm::schedule_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    CheckBox1 = new QCheckBox(text("Выполнять автоматическое обновление"));
+    ComboBox4 = number_list(range(30));
+    ComboBox3 = number_list(range(24));
+    ComboBox2 =
+        number_list({"0", "5", "6", "7", "8", "9", "10", "15", "20", "30", "40", "50", "60"});
+    Label9 = new QLabel(text("неизвестно"));
+    form->addRow(CheckBox1);
+    form->addRow(text("Дней:"), ComboBox4);
+    form->addRow(text("Часов:"), ComboBox3);
+    form->addRow(text("Минут:"), ComboBox2);
+    form->addRow(text("Дата последнего обновления:"), Label9);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    return page;
+}
+
+QWidget* TFeedForm::login_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    Edit4 = new QLineEdit;
+    Edit5 = new QLineEdit;
+    Edit5->setEchoMode(QLineEdit::Password);
+    form->addRow(text("Имя:"), Edit4);
+    form->addRow(text("Пароль:"), Edit5);
+    return page;
+}
+
+void TFeedForm::CheckBox1Click() {
+    const bool on = CheckBox1->isChecked();
+    for (QComboBox* list : {ComboBox4, ComboBox3, ComboBox2})
+        list->setEnabled(on);
+}
+
+void TFeedForm::Edit2Change() {
+    if (!Edit1->text().isEmpty())
+        return;
+    feed_form fields;
+    fields.address = from_qt(Edit2->text());
+    address_edited(fields);
+    Edit1->setText(to_qt(fields.title));
+}
+
+void TFeedForm::show_fields(const feed_form& fields) {
+    setWindowTitle(to_qt(fields.caption));
+    // The title first, so that a given address does not replace it with the site name.
+    Edit1->setText(to_qt(fields.title));
+    Edit2->setText(to_qt(fields.address));
+    Edit2->setEnabled(fields.address_enabled);
+    Edit3->setText(to_qt(fields.description));
+    ComboBox1->clear();
+    for (const std::string& folder : fields.folders)
+        ComboBox1->addItem(to_qt(folder));
+    ComboBox1->setCurrentText(to_qt(fields.folder));
+    CheckBox1->setChecked(fields.auto_update);
+    CheckBox1Click();
+    ComboBox4->setCurrentText(to_qt(fields.days));
+    ComboBox3->setCurrentText(to_qt(fields.hours));
+    ComboBox2->setCurrentText(to_qt(fields.minutes));
+    Label9->setText(to_qt(fields.last_update));
+    Edit4->setText(to_qt(fields.user));
+    Edit5->setText(to_qt(fields.password));
+}
+
+void TFeedForm::take_fields(feed_form& fields) const {
+    fields.title = from_qt(Edit1->text());
+    fields.address = from_qt(Edit2->text());
+    fields.description = from_qt(Edit3->text());
+    fields.folder = from_qt(ComboBox1->currentText());
+    fields.auto_update = CheckBox1->isChecked();
+    fields.days = from_qt(ComboBox4->currentText());
+    fields.hours = from_qt(ComboBox3->currentText());
+    fields.minutes = from_qt(ComboBox2->currentText());
+    fields.user = from_qt(Edit4->text());
+    fields.password = from_qt(Edit5->text());
+}
+
+bool TFeedForm::run(feed_form& fields) {
+    show_fields(fields);
+    if (exec() != QDialog::Accepted)
+        return false;
+    take_fields(fields);
+    return true;
+}
+
+void TFeedForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (PageControl1->currentIndex() == 0)
+        (Edit2->isEnabled() ? Edit2 : Edit1)->setFocus();
+}
+
+} // namespace orvik

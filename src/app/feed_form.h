@@ -1,0 +1,55 @@
+#pragma once
+// The feed dialog: address, title, description and folder; the schedule; the user name
+// and password. It only shows and takes back a feed_form; the commands do the rest.
+
+#include "manage/feed_form.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace orvik {
+
+class TFeedForm : public QDialog, public feed_dialog {
+    Q_OBJECT
+public:
+    explicit TFeedForm(QWidget* parent = nullptr);
+
+    // Shows the fields, runs modally and, when confirmed, takes the typed values back.
+    bool run(feed_form& fields) override;
+
+    // The widgets, named as the form names them, for the tests.
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* Edit1 = nullptr;     // title
+    QLineEdit* Edit2 = nullptr;     // address
+    QLineEdit* Edit3 = nullptr;     // description
+    QComboBox* ComboBox1 = nullptr; // folder
+    QCheckBox* CheckBox1 = nullptr; // automatic update
+    QComboBox* ComboBox4 = nullptr; // days
+    QComboBox* ComboBox3 = nullptr; // hours
+    QComboBox* ComboBox2 = nullptr; // minutes
+    QLabel* Label9 = nullptr;       // date of the last update
+    QLineEdit* Edit4 = nullptr;     // user
+    QLineEdit* Edit5 = nullptr;     // password
+
+    // Puts the fields into the widgets and takes them back; run() does both around the
+    // modal loop.
+    void show_fields(const feed_form& fields);
+    void take_fields(feed_form& fields) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* main_page();
+    QWidget* schedule_page();
+    QWidget* login_page();
+    void CheckBox1Click();
+    void Edit2Change();
+};
+
+} // namespace orvik

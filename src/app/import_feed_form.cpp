@@ -1,0 +1,94 @@
+#include "app/import_feed_form.h"
+
+#include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
+#include "platform/qt/feed_tree_model.h"
+#include "platform/qt/qt_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+QPushButton* button(const char* caption, const char* hint) {
+    auto* made = new QPushButton(QString::fromUtf8(caption));
+    made->setToolTip(QString::fromUtf8(hint));
+    made->setAutoDefault(false);
+    return made;
+}
+
+} // namespace
+
+TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void()> insert_one,
+                                 std::function<void()> insert_all, QWidget* parent)
+    : QDialog(parent), desktop_(desktop) {
+    setObjectName("ImportFeedForm");
+    setWindowTitle(QString::fromUtf8("Импорт каналов из файла OPML"));
+    model_ = std::make_unique<platform::qt::feed_tree_model>(import_.tree());
+    model_->set_look(feed_node_look);
+    model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
+    TreeView1 = new QTreeView;
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setModel(model_.get());
+    TreeView1->setDragEnabled(true);
+    TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
+    StatusBar1 = new QLabel;
+    Button3 = button("Открыть", "Открыть файл OPML");
+    Button1 = button("Вставить", "Вставить выбранный канал в список каналов");
+    Button4 = button("Все", "Вставить все каналы в список каналов");
+    Button2 = button("Отмена", "Закрыть окно");
+
+    connect(model_.get(), &platform::qt::feed_tree_model::expanded_changed, TreeView1,
+            [this](const QModelIndex& index, bool expanded) {
+                TreeView1->setExpanded(index, expanded);
+            });
+    for (const bool expanded : {true, false})
+        connect(TreeView1, expanded ? &QTreeView::expanded : &QTreeView::collapsed, this,
+                [this, expanded](const QModelIndex& index) {
+                    if (auto* node = model_->node_at(index))
+                        set_node_open(*node, expanded);
+                });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                platform::tree_node* node = model_->node_at(current);
+                import_.tree().select(node);
+                const feed_t* record = node ? record_of(*node) : nullptr;
+                StatusBar1->setText(
+                    record ? platform::qt::to_qt(decode_entities(record->description.value()))
+                           : QString());
+            });
+    connect(TreeView1, &QTreeView::doubleClicked, this, insert_one);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button1, &QPushButton::clicked, this, insert_one);
+    connect(Button4, &QPushButton::clicked, this, insert_all);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* each : {Button3, Button1, Button4, Button2})
+        buttons->addWidget(each);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TreeView1);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar1);
+    resize(420, 480);
+}
+
+TImportFeedForm::~TImportFeedForm() {
+    TreeView1->setModel(nullptr);
+}
+
+void TImportFeedForm::Button3Click() {
+    const auto path = desktop_.open_file_dialog(
+        ansi("Открыть файл OPML"), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
+    if (path)
+        import_.open(*path);
+}
+
+} // namespace orvik

@@ -1,0 +1,25 @@
+#pragma once
+// The feed links an HTML page declares in its head: <link rel="alternate"> elements of an
+// RSS, Atom or RDF type. Pages are read with the program's own tolerant XML reader.
+
+#include "xml/node.h"
+
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+struct feed_link {
+    std::string title;
+    std::string address;
+};
+
+// The links among the direct children of the root's "head", in document order. Names and
+// values compare exactly (a capital letter does not match); a missing attribute is empty.
+std::vector<feed_link> FindFeedLinks(const orvik::xml::node& root);
+
+// Reads the page (cut short or not) and finds its links, their texts in windows-1251 from
+// the page's declared encoding or, without one, the detector's answer.
+std::vector<feed_link> find_feed_links_in_page(std::string page);
+
+} // namespace orvik

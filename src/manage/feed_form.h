@@ -1,0 +1,52 @@
+#pragma once
+// What the feed dialog shows and what the user typed into it, as plain data, and the
+// dialog itself as an interface: the window shows a real one, the tests answer in its
+// place. The fields live as long as the dialog, so that each command sets only what it
+// needs, as the dialog is reused. All texts are windows-1251.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+struct feed_form {
+    std::string caption;
+    // "Основные свойства"
+    std::string address;
+    bool address_enabled = true;
+    std::string title;
+    std::string description;
+    std::vector<std::string> folders; // an empty entry, then the folder titles in tree order
+    std::string folder;
+    // "Расписание": free texts, any number may be typed.
+    bool auto_update = false;
+    std::string days = "0";
+    std::string hours = "0";
+    std::string minutes = "0";
+    std::string last_update; // starts as "неизвестно"
+    // "Авторизация"
+    std::string user;
+    std::string password;
+};
+
+class feed_dialog {
+public:
+    virtual ~feed_dialog() = default;
+    // Shows the dialog modally over `fields`; true when the user confirmed, and the fields
+    // then hold what was typed.
+    virtual bool run(feed_form& fields) = 0;
+};
+
+// The title a changed address gives an empty title field: the address's site name.
+void address_edited(feed_form& fields);
+
+// The schedule as interval text: minutes/1440 + hours/24 + days, in the locale form;
+// "0" when automatic update is off. Nothing when one of the three numbers cannot be
+// read; `bad` then names it.
+std::optional<std::string> interval_of(const feed_form& fields, std::string* bad = nullptr);
+// Ticks and fills the three lists from a stored interval; unset, "0", empty or unreadable
+// unticks the schedule.
+void show_interval(feed_form& fields, const std::string& interval);
+
+} // namespace orvik

@@ -1,0 +1,427 @@
+#include "manage/feed_list_commands.h"
+
+#include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
+#include "feeds/pause_toggle.h"
+#include "manage/move_node.h"
+
+#include <cstdio>
+#include <strings.h>
+
+namespace orvik {
+
+namespace {
+
+const std::vector<platform::file_filter>& feed_list_filters() {
+    static const std::vector<platform::file_filter> filters = {
+        {"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}};
+    return filters;
+}
+
+std::string folder_title(const platform::tree_node& node) {
+    const feed_t* record = record_of(node);
+    return record ? decode_entities(record->title.value()) : std::string();
+}
+
+bool starts_with_address(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+feed_list_commands::feed_list_commands(feed_list_parts parts) : parts_(std::move(parts)) {
+    form_.last_update = ansi("неизвестно");
+}
+
+void feed_list_commands::status(int panel, const std::string& text) {
+    if (parts_.status)
+        parts_.status(panel, text);
+}
+
+platform::tree_node* feed_list_commands::new_feed() {
+    form_.caption = ansi("Новый канал");
+    form_.auto_update = false;
+    form_.user.clear();
+    form_.password.clear();
+    const std::string clipboard = trimmed(parts_.desktop->clipboard_text());
+    if (starts_with_address(clipboard) && clipboard.find('\n') == std::string::npos)
+        form_.address = clipboard;
+    platform::tree_node* added = insert_via_dialog();
+    form_.title.clear();
+    form_.address.clear();
+    form_.description.clear();
+    return added;
+}
+
+platform::tree_node* feed_list_commands::new_folder() {
+    form_.caption = ansi("Новый каталог");
+    form_.auto_update = false;
+    form_.user.clear();
+    form_.password.clear();
+    form_.title.clear();
+    form_.address.clear();
+    form_.address_enabled = false;
+    platform::tree_node* added = insert_via_dialog();
+    form_.address_enabled = true;
+    return added;
+}
+
+platform::tree_node* feed_list_commands::new_feed_with(const std::string& title,
+                                                       const std::string& address) {
+    form_.title = title;
+    return add_feed_from_address(address);
+}
+
+platform::tree_node* feed_list_commands::add_feed_from_address(const std::string& address) {
+    form_.caption = ansi("Новый канал");
+    form_.address = trimmed(address);
+    platform::tree_node* added = insert_via_dialog();
+    form_.title.clear();
+    form_.address.clear();
+    form_.description.clear();
+    return added;
+}
+
+void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
+    form_.folders.assign(1, std::string());
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        if (is_folder_node(node))
+            form_.folders.push_back(folder_title(node));
+    });
+    candidate = nullptr;
+    form_.folder.clear();
+    platform::tree_node* selected = parts_.tree->selected();
+    if (!selected)
+        return;
+    if (is_folder_node(*selected))
+        candidate = selected;
+    else if (selected->parent() && is_folder_node(*selected->parent()))
+        candidate = selected->parent();
+    if (candidate)
+        form_.folder = folder_title(*candidate);
+}
+
+platform::tree_node* feed_list_commands::find_folder(const std::string& title) const {
+    platform::tree_node* found = nullptr;
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        if (!found && is_folder_node(node) && folder_title(node) == title)
+            found = &node;
+    });
+    return found;
+}
+
+bool feed_list_commands::ask_duplicates(const std::string& address) {
+    platform::tree_node* refused = nullptr;
+    parts_.tree->for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (refused || !record || record->xmlUrl.value() != address)
+            return;
+        const std::string question = ansi("Канал: ") + decode_entities(record->title.value()) +
+                                     "\n" + ansi("с таким адресом уже есть в списке. ") + "\n" +
+                                     ansi("Добавить канал?");
+        if (parts_.desktop->message_box(
+                question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
+                platform::message_icon::question) != platform::message_result::ok)
+            refused = &node;
+    });
+    if (refused)
+        parts_.tree->select(refused);
+    return refused == nullptr;
+}
+
+bool feed_list_commands::bad_schedule(std::string& interval) {
+    std::string bad;
+    if (const auto text = interval_of(form_, &bad)) {
+        interval = *text;
+        return false;
+    }
+    parts_.desktop->message_box(ansi("\"") + bad + ansi("\" - неверное число."), ansi("Ошибка"),
+                                platform::message_buttons::ok, platform::message_icon::error);
+    return true;
+}
+
+platform::tree_node* feed_list_commands::place(std::unique_ptr<feed_t> record,
+                                               platform::tree_node* candidate) {
+    platform::tree_view& tree = *parts_.tree;
+    const std::string& folder = form_.folder;
+    platform::tree_node* parent = nullptr;
+    if (!folder.empty()) {
+        if (candidate && record_of(*candidate) && folder_title(*candidate) == folder)
+            parent = candidate;
+        else if (!(parent = find_folder(folder))) {
+            auto created = std::make_unique<feed_t>();
+            created->title = escape_xml(folder);
+            feed_t& made = *created;
+            parent = &tree.add(nullptr, node_caption(made, false), std::move(created));
+            apply_image(*parent);
+        }
+    }
+    feed_t& added = *record;
+    platform::tree_node& node = tree.add(parent, node_caption(added, false), std::move(record));
+    apply_image(node);
+    if (parent)
+        set_node_open(*parent, true);
+    return &node;
+}
+
+void feed_list_commands::save_after_insert() {
+    proxy_lock_ptr<opml2tree> locked(*parts_.feed_list);
+    if (!locked->save())
+        status(1, ansi("Список каналов не сохранен."));
+}
+
+platform::tree_node* feed_list_commands::insert_via_dialog() {
+    platform::tree_node* candidate = nullptr;
+    fill_folders(candidate);
+    if (!parts_.dialog->run(form_)) {
+        save_after_insert();
+        return nullptr;
+    }
+    const std::string address = form_.address_enabled ? escape_xml(trimmed(form_.address)) : "";
+    std::string interval;
+    if (bad_schedule(interval))
+        return nullptr;
+    if (!address.empty() && !ask_duplicates(address))
+        return nullptr;
+
+    auto record = std::make_unique<feed_t>();
+    record->title = escape_xml(form_.title);
+    record->description = escape_xml(form_.description);
+    if (!address.empty()) {
+        record->xmlUrl = address;
+        record->state = std::string("active");
+        record->count = std::string("0");
+        record->countUpdated = std::string("0");
+        record->dateModified = std::string("01.01.1950 00:00:00");
+        record->datePrevious = std::string("01.01.1950 00:00:00");
+        if (!form_.user.empty())
+            record->user = escape_xml(form_.user);
+        if (!form_.password.empty())
+            record->password = escape_xml(form_.password);
+        record->interval = interval;
+    }
+    platform::tree_node* node = place(std::move(record), candidate);
+    proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    save_after_insert();
+
+    node->make_visible();
+    parts_.tree->select(node);
+    const bool connected = !parts_.connection || parts_.connection->connected();
+    if (connected && !is_folder_node(*node) && parts_.pool.get()) {
+        {
+            proxy_lock_ptr<thread_pool> locked(parts_.pool);
+            locked->enqueue(node);
+        }
+        parts_.feed_list->touch_head_date();
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->start();
+    }
+    return node;
+}
+
+bool feed_list_commands::show_properties() {
+    platform::tree_node* node = parts_.tree->selected();
+    feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record)
+        return false;
+    form_.caption = ansi("Свойства канала");
+    form_.title.clear();
+    form_.address.clear();
+    form_.description.clear();
+    form_.user.clear();
+    form_.password.clear();
+    platform::tree_node* candidate = nullptr;
+    fill_folders(candidate);
+    form_.folder = node->parent() && is_folder_node(*node->parent()) ? folder_title(*node->parent())
+                                                                     : std::string();
+    form_.title = decode_entities(record->title.value());
+    if (record->xmlUrl.is_set())
+        form_.address = decode_entities(record->xmlUrl.value());
+    if (record->description.is_set())
+        form_.description = decode_entities(record->description.value());
+    if (record->dateModified.is_set())
+        form_.last_update = record->dateModified.value();
+    if (record->user.is_set())
+        form_.user = record->user.value();
+    if (record->password.is_set())
+        form_.password = record->password.value();
+    show_interval(form_, record->interval.value());
+
+    bool changed = false;
+    std::string interval;
+    if (parts_.dialog->run(form_) && !bad_schedule(interval)) {
+        record->title = escape_xml(form_.title);
+        if (!form_.address.empty())
+            record->xmlUrl = escape_xml(form_.address);
+        if (!form_.description.empty())
+            record->description = escape_xml(form_.description);
+        node->set_text(node_caption(*record, record->marked));
+        const auto set_interval = [&](platform::tree_node& below) {
+            if (feed_t* each = record_of(below))
+                each->interval = interval;
+        };
+        set_interval(*node);
+        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
+             below = below->next())
+            set_interval(*below);
+        if (!form_.user.empty() || record->user.is_set())
+            record->user = escape_xml(form_.user);
+        if (!form_.password.empty() || record->password.is_set())
+            record->password = escape_xml(form_.password);
+        proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+        apply_image(*node);
+        // The folder field moves the node: into the folder it names, or to the top level
+        // when emptied.
+        const std::string current = node->parent() ? folder_title(*node->parent()) : "";
+        if (form_.folder != current) {
+            if (form_.folder.empty())
+                parts_.tree->move(*node, nullptr, parts_.tree->top_count());
+            else if (platform::tree_node* folder = find_folder(form_.folder))
+                move_node(folder, node);
+        }
+        changed = true;
+    }
+    form_.title.clear();
+    form_.address.clear();
+    form_.description.clear();
+    return changed;
+}
+
+bool feed_list_commands::busy_below(platform::tree_node& node) {
+    bool busy = false;
+    const auto check = [&](platform::tree_node& each) {
+        const feed_state state = feed_state_of(each);
+        if (state == feed_state::downloading)
+            busy = true;
+    };
+    check(node);
+    for (platform::tree_node* below = node.first_child(); below && below->is_below(&node);
+         below = below->next())
+        check(*below);
+    return busy;
+}
+
+bool feed_list_commands::delete_selected() {
+    platform::tree_node* node = parts_.tree->selected();
+    feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record)
+        return false;
+    const std::string question =
+        ansi("Удалить ссылку: ") + "\"" + decode_entities(record->title.value()) + "\"?";
+    if (parts_.desktop->message_box(
+            question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
+            platform::message_icon::question) != platform::message_result::ok)
+        return false;
+    // A worker holds the node it downloads until it is done.
+    if (busy_below(*node)) {
+        parts_.desktop->message_box(
+            ansi("Канал загружается. Остановите загрузку и повторите удаление."),
+            ansi("Подтверждение"), platform::message_buttons::ok, platform::message_icon::warning);
+        return false;
+    }
+    if (parts_.pool.get()) {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        const auto forget = [&](const platform::tree_node& each) {
+            locked->remove_from_queue(&each);
+            if (locked->displayed_node == &each)
+                locked->displayed_node = nullptr;
+        };
+        forget(*node);
+        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
+             below = below->next())
+            forget(*below);
+    }
+    if (record->xmlUrl.is_set() && !record->xmlUrl.value().empty()) {
+        std::remove(parts_.paths.document_path(*record).c_str());
+        std::remove(parts_.paths.page_path(*record).c_str());
+    }
+    parts_.tree->remove(*node);
+    proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    return true;
+}
+
+void feed_list_commands::change_state() {
+    if (platform::tree_node* node = parts_.tree->selected())
+        toggle_pause(*node, *parts_.feed_list);
+}
+
+void feed_list_commands::sort() {
+    parts_.tree->sort([](const platform::tree_node& a, const platform::tree_node& b) {
+        return ::strcasecmp(a.text().c_str(), b.text().c_str()) < 0;
+    });
+}
+
+void feed_list_commands::clear_marking() {
+    platform::tree_update batch(*parts_.tree);
+    parts_.tree->for_each([](platform::tree_node& node) {
+        if (feed_t* record = record_of(node)) {
+            apply_image(node);
+            node.set_text(node_caption(*record, false));
+        }
+    });
+}
+
+bool feed_list_commands::open_feed_list() {
+    const auto path = parts_.desktop->open_file_dialog(
+        ansi("Открыть файл каналов"), feed_list_filters(), parts_.feed_list->file_name());
+    if (!path)
+        return false;
+    opml2tree& list = *parts_.feed_list;
+    if (!save_if_modified(list)) {
+        parts_.desktop->message_box(
+            ansi("Не удалось сохранить список каналов ") + list.file_name() + ".", ansi("Ошибка"),
+            platform::message_buttons::ok, platform::message_icon::error);
+        return false;
+    }
+    if (parts_.pool.get()) {
+        proxy_lock_ptr<thread_pool> locked(parts_.pool);
+        locked->clear_queue();
+        locked->displayed_node = nullptr;
+    }
+    const bool whole = orvik::open_feed_list(list, *parts_.tree, *path);
+    parts_.tree->select(parts_.tree->first());
+    if (!whole)
+        status(1, ansi("Список каналов прочитан не полностью."));
+    return true;
+}
+
+bool feed_list_commands::export_feed_list(bool utf8) {
+    const auto path = parts_.desktop->save_file_dialog(ansi("Экспорт каналов"), feed_list_filters(),
+                                                       "feeds.opml");
+    if (!path)
+        return false;
+    parts_.desktop->set_busy(true);
+    opml2tree& list = *parts_.feed_list;
+    const bool was_modified = list.modified();
+    const std::string own_file = list.file_name();
+    const bool saved = list.save(*path, utf8);
+    list.set_file_name(own_file);
+    list.set_modified(was_modified);
+    parts_.desktop->set_busy(false);
+    if (!saved)
+        parts_.desktop->message_box(ansi("Не удалось записать файл ") + *path + ".", ansi("Ошибка"),
+                                    platform::message_buttons::ok, platform::message_icon::error);
+    return saved;
+}
+
+bool feed_list_commands::save() {
+    bool saved = true;
+    if (parts_.feed_list->modified()) {
+        saved = save_if_modified(*parts_.feed_list);
+        status(1, saved ? ansi("Список каналов сохранен.") : ansi("Ошибка."));
+    }
+    if (parts_.link_list && parts_.link_list->modified())
+        saved = save_if_modified(*parts_.link_list) && saved;
+    return saved;
+}
+
+} // namespace orvik

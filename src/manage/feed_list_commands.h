@@ -1,0 +1,86 @@
+#pragma once
+// The commands that edit the feed list from the tree: new feed and folder through the feed
+// dialog, properties, deletion, pausing, sorting, clearing marks, and opening, exporting
+// and saving list files. Each works on the list and its tree and asks the user through the
+// desktop and the feed dialog. Main thread only.
+
+#include "core/locking.h"
+#include "feeds/feed_paths.h"
+#include "feeds/opml2tree.h"
+#include "manage/feed_form.h"
+#include "net/thread_pool.h"
+#include "platform/connection_check.h"
+#include "platform/desktop.h"
+#include "platform/tree_view.h"
+
+#include <functional>
+#include <string>
+
+namespace orvik {
+
+struct feed_list_parts {
+    platform::tree_view* tree = nullptr;  // required
+    opml2tree* feed_list = nullptr;       // required, attached to `tree`
+    opml2tree* link_list = nullptr;       // saved by save() too, when set
+    platform::desktop* desktop = nullptr; // required
+    feed_dialog* dialog = nullptr;        // required
+    // Queued feeds are taken out before deletion, a feed being downloaded is not deleted,
+    // and a new feed is downloaded at once. Null: no downloads.
+    lock_ref<thread_pool> pool{nullptr, nullptr};
+    const platform::connection_check* connection = nullptr; // null: always connected
+    feed_paths paths;
+    std::function<void(int panel, const std::string& text)> status; // null: not shown
+};
+
+class feed_list_commands {
+public:
+    explicit feed_list_commands(feed_list_parts parts);
+
+    // The dialog's fields, kept between commands as the dialog keeps them.
+    feed_form& form() { return form_; }
+
+    // "Новый канал": an address from the clipboard when it holds one, then the insertion.
+    platform::tree_node* new_feed();
+    // "Новый каталог": the insertion with the address field off.
+    platform::tree_node* new_folder();
+    // A feed found somewhere: the dialog with its title and address (not the clipboard's).
+    platform::tree_node* new_feed_with(const std::string& title, const std::string& address);
+    // A text dropped on the tree: the insertion with that address.
+    platform::tree_node* add_feed_from_address(const std::string& address);
+    // The dialog and, when confirmed, the new node (after the duplicate question), placed
+    // in the chosen folder; the list is saved. The new node, or null.
+    platform::tree_node* insert_via_dialog();
+    // The selected node's properties; false when nothing changed.
+    bool show_properties();
+    // Asks, then deletes the selected node with everything below it and the node's stored
+    // document and page. False when nothing was deleted.
+    bool delete_selected();
+    // Pauses or resumes the selected node (a folder: each feed below it).
+    void change_state();
+    // Every level in alphabetical order of the captions; the list is not marked modified.
+    void sort();
+    // Captions without new-item counters, images by the image rule.
+    void clear_marking();
+    // Saves the current list when modified, then shows the chosen file. False when nothing
+    // was opened.
+    bool open_feed_list();
+    // Writes the list to a chosen file; the list's own file and modified flag stay.
+    bool export_feed_list(bool utf8);
+    // Saves the lists that changed, telling the result in status panel 1.
+    bool save();
+
+private:
+    void fill_folders(platform::tree_node*& candidate);
+    platform::tree_node* find_folder(const std::string& title) const;
+    platform::tree_node* place(std::unique_ptr<feed_t> record, platform::tree_node* candidate);
+    bool ask_duplicates(const std::string& address);
+    bool bad_schedule(std::string& interval);
+    bool busy_below(platform::tree_node& node);
+    void save_after_insert();
+    void status(int panel, const std::string& text);
+
+    feed_list_parts parts_;
+    feed_form form_;
+};
+
+} // namespace orvik

@@ -1,0 +1,56 @@
+#include "manage/move_node.h"
+
+#include "core/locking.h"
+#include "feeds/feed_node.h"
+
+namespace orvik {
+
+bool move_node(platform::tree_node* target, platform::tree_node* node) {
+    if (!target || !node)
+        return true;
+    if (target == node || target == node->parent() || target->is_below(node))
+        return false;
+    platform::tree_view& tree = node->tree();
+    if (is_folder_node(*target))
+        return tree.move(*node, target, target->child_count());
+    return tree.move(*node, target->parent(), target->index());
+}
+
+namespace {
+
+void open_with_descendants(platform::tree_node& node) {
+    set_node_open(node, true);
+    for (size_t i = 0; i < node.child_count(); ++i)
+        open_with_descendants(*node.child(i));
+}
+
+} // namespace
+
+bool drop_selection_on(platform::tree_view& tree, platform::tree_node* target,
+                       opml2tree& feed_list) {
+    // A copy: the selection may change while nodes move.
+    const std::vector<platform::tree_node*> chosen = tree.selection();
+    if (!target || chosen.empty())
+        return false;
+    bool moved = false;
+    if (chosen.size() == 1) {
+        moved = move_node(target, chosen.front());
+    } else {
+        for (const platform::tree_node* node : chosen)
+            if (node->has_children())
+                return false;
+        for (platform::tree_node* node : chosen) {
+            if (!move_node(target, node))
+                break;
+            moved = true;
+        }
+    }
+    if (!moved)
+        return false;
+    open_with_descendants(*target);
+    target->make_visible();
+    proxy_lock_ptr<opml2tree>(feed_list)->set_modified();
+    return true;
+}
+
+} // namespace orvik

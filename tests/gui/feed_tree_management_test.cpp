@@ -1,0 +1,234 @@
+// Managing the feed list from the main window: the tree's folders, the feed dialog, the
+// import dialog, drops.
+
+#include "app/extract_feed_form.h"
+#include "app/feed_form.h"
+#include "app/import_feed_form.h"
+#include "app/main_form.h"
+#include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
+#include "feeds/feed_tree_look.h"
+#include "gui_waits.h"
+#include "platform/qt/qt_text.h"
+#include "session/session.h"
+#include "test_support.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+class FeedTreeManagementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("ORVIK_HOME", home.path().c_str(), 1);
+        std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
+    }
+    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
+
+    test_support::temp_dir home;
+    const std::string list = home.file("feeds.opml");
+};
+
+platform::tree_node* first_folder(platform::tree_view& tree) {
+    for (size_t i = 0; i < tree.top_count(); ++i)
+        if (is_folder_node(*tree.top(i)) && tree.top(i)->has_children())
+            return tree.top(i);
+    return nullptr;
+}
+
+TEST_F(FeedTreeManagementTest, CollapsingAndExpandingAFolderKeepsItsStateAndRedrawsItsIcon) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::processEvents();
+    platform::tree_node* folder = first_folder(form.feed_tree());
+    ASSERT_NE(folder, nullptr);
+    QTreeView* view = form.tree_widget();
+    auto* model = view->model();
+    const QModelIndex index = model->index(static_cast<int>(folder->index()), 0);
+
+    view->expand(index);
+    view->collapse(index);
+    EXPECT_FALSE(folder->expanded());
+    EXPECT_EQ(record_of(*folder)->expanded.value(), "false");
+    EXPECT_EQ(folder->image(), tree_image::folder_closed);
+    EXPECT_EQ(folder->selected_image(), tree_image::folder_closed_selected);
+
+    view->expand(index);
+    EXPECT_EQ(record_of(*folder)->expanded.value(), "true");
+    EXPECT_EQ(folder->image(), tree_image::folder_open);
+    EXPECT_FALSE(program.feed_list.modified());
+
+    // The state reaches the file at the next save.
+    view->collapse(index);
+    ASSERT_TRUE(program.feed_list.save());
+    EXPECT_NE(test_support::read_bytes(list).find("expanded=\"false\""), std::string::npos);
+}
+
+// Runs `work` on the feed dialog once it is shown modally.
+void when_dialog_shows(TMainForm& form, std::function<void(TFeedForm&)> work) {
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, work] {
+        TFeedForm* dialog = form.feed_form();
+        if (!dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(*dialog);
+    });
+    timer->start(10);
+}
+
+TEST_F(FeedTreeManagementTest, ThePropertiesDialogShowsTheRecordAndWritesItBack) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    platform::tree_node* feed = first_folder(form.feed_tree())->first_child();
+    feed_t& record = *record_of(*feed);
+    record.interval = std::string("1,27083333333333");
+    record.user = std::string("reader");
+    record.password = std::string("secret");
+    form.feed_tree().select(feed);
+    bool checked = false;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        checked = true;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Свойства канала"));
+        EXPECT_EQ(dialog.PageControl1->tabText(0), QString::fromUtf8("Основные свойства"));
+        EXPECT_EQ(dialog.PageControl1->tabText(1), QString::fromUtf8("Расписание"));
+        EXPECT_EQ(dialog.PageControl1->tabText(2), QString::fromUtf8("Авторизация"));
+        EXPECT_EQ(platform::qt::from_qt(dialog.Edit2->text()),
+                  decode_entities(record.xmlUrl.value()));
+        EXPECT_EQ(dialog.ComboBox1->currentText(),
+                  platform::qt::to_qt(first_folder(form.feed_tree())->text()));
+        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+        EXPECT_TRUE(dialog.ComboBox3->isEnabled());
+        EXPECT_EQ(dialog.ComboBox4->currentText(), "1");
+        EXPECT_EQ(dialog.ComboBox3->currentText(), "6");
+        EXPECT_EQ(dialog.ComboBox2->currentText(), "30");
+        EXPECT_EQ(dialog.Edit4->text(), "reader");
+        EXPECT_EQ(dialog.Edit5->echoMode(), QLineEdit::Password);
+        dialog.Edit1->setText(QString::fromUtf8("Новости"));
+        dialog.CheckBox1->setChecked(false);
+        EXPECT_FALSE(dialog.ComboBox3->isEnabled());
+        dialog.accept();
+    });
+    form.action("ShowFeedPropertyAction")->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(record.title.value(), ansi("Новости"));
+    EXPECT_EQ(record.interval.value(), "0");
+    EXPECT_EQ(record.user.value(), "reader");
+    EXPECT_TRUE(program.feed_list.modified());
+}
+
+TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    const size_t before = form.feed_tree().size();
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Новый канал"));
+        EXPECT_TRUE(dialog.Edit2->hasFocus() || !dialog.isActiveWindow());
+        dialog.Edit1->clear();
+        QTest::keyClicks(dialog.Edit2, "http://127.0.0.1:1/feed.xml");
+        EXPECT_FALSE(dialog.Edit1->text().isEmpty()); // the site's name
+        dialog.accept();
+    });
+    QTest::keyClick(form.tree_widget(), Qt::Key_Insert);
+    EXPECT_EQ(form.feed_tree().size(), before + 1);
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "http://127.0.0.1:1/feed.xml");
+    EXPECT_FALSE(record_of(*added)->title.value().empty());
+    EXPECT_FALSE(program.feed_list.modified()); // saved at once
+    EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
+              std::string::npos);
+    form.refresh().stop_all();
+}
+
+bool drop_text(QWidget* on, const QString& text, const QPoint& at = {5, 5}) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensABackgroundTab) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QString caption;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        caption = dialog.windowTitle();
+        EXPECT_EQ(dialog.Edit2->text(), "http://127.0.0.1:1/dropped.xml");
+        dialog.reject();
+    });
+    EXPECT_TRUE(drop_text(form.tree_widget()->viewport(), "http://127.0.0.1:1/dropped.xml"));
+    EXPECT_EQ(caption, QString::fromUtf8("Новый канал"));
+
+    const size_t tabs = form.tab_count();
+    const size_t active = form.active_tab();
+    EXPECT_TRUE(drop_text(&form, "http://127.0.0.1:1/page.html"));
+    ASSERT_EQ(form.tab_count(), tabs + 1);
+    EXPECT_EQ(form.tab_caption(tabs).rfind("http://127.0.0.1:1/", 0), 0u); // shortened
+    EXPECT_EQ(form.active_tab(), active);
+}
+
+TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAllOfIt) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    const size_t before = form.feed_tree().size();
+    form.action("ImportFeedAction")->trigger();
+    TImportFeedForm* dialog = form.import_feed_form();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->Button1->text(), QString::fromUtf8("Вставить"));
+    ASSERT_TRUE(
+        dialog->import().open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
+    const size_t imported = dialog->import().tree().size();
+    EXPECT_EQ(dialog->TreeView1->model()->rowCount() > 0, true);
+    dialog->Button4->click(); // "Все"
+    EXPECT_EQ(form.feed_tree().size(), before + imported);
+    EXPECT_EQ(dialog->TreeView1->model()->rowCount(), 0);
+    EXPECT_FALSE(program.feed_list.modified());
+}
+
+TEST(ExtractFeedForm, OkStaysDisabledUntilARowIsSelected) {
+    TExtractFeedForm dialog;
+    dialog.show_links({{"R", "http://r.example/rss"}, {"A", "http://a.example/atom"}});
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->text(1), "http://a.example/atom");
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    dialog.ListView1->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.chosen_row(), 1u);
+    dialog.show_links({{"R", "http://r.example/rss"}});
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+// The feed list commands against a real list file and tree, with the desktop and the feed
+// dialog answered by the test.
+
+#include "content/entities.h"
+#include "feeds/feed_tree_look.h"
+#include "manage_fixture.h"
+
+#include <filesystem>
+
+using namespace orvik;
+using manage_test::ManageTest;
+
+namespace {
+
+auto type(std::string title, std::string address = {}, std::string folder = {}) {
+    return [=](feed_form& form) {
+        form.title = title;
+        form.address = address;
+        form.folder = folder;
+        return true;
+    };
+}
+
+TEST_F(ManageTest, NewFeedGoesWhereTheFolderFieldSays) {
+    const struct {
+        const char* selected; // "" for none
+        const char* folder;   // as typed; "=" keeps the preselected text
+        const char* preselected;
+        const char* outline_of_new;
+    } cases[] = {
+        {"", "=", "", "News News/Alpha News/Beta Empty Gamma New"},
+        {"Alpha", "=", "News", "News News/Alpha News/Beta News/New Empty Gamma"},
+        {"Empty", "=", "Empty", "News News/Alpha News/Beta Empty Empty/New Gamma"},
+        {"Gamma", "=", "", "News News/Alpha News/Beta Empty Gamma New"},
+        {"", "Empty", "", "News News/Alpha News/Beta Empty Empty/New Gamma"},
+        {"", "Fresh", "", "News News/Alpha News/Beta Empty Gamma Fresh Fresh/New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.selected) + " -> " + c.folder);
+        SetUp();
+        tree.select(*c.selected ? find(c.selected) : nullptr);
+        dialog.shown.clear();
+        const std::string folder = c.folder;
+        dialog.answers = {[&](feed_form& form) {
+            form.title = "New";
+            form.address = "http://new.example/rss";
+            if (folder != "=")
+                form.folder = folder;
+            return true;
+        }};
+        feed_list_commands commands(parts());
+        platform::tree_node* added = commands.new_feed();
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(dialog.shown.size(), 1u);
+        EXPECT_EQ(dialog.shown[0].folder, c.preselected);
+        EXPECT_EQ(dialog.shown[0].folders, (std::vector<std::string>{"", "News", "Empty"}));
+        std::string names;
+        tree.for_each([&](platform::tree_node& node) {
+            names += (names.empty() ? "" : " ") +
+                     (node.parent() ? node.parent()->text() + "/" : "") + node.text();
+        });
+        EXPECT_EQ(names, c.outline_of_new);
+        const feed_t& record = *record_of(*added);
+        EXPECT_EQ(record.xmlUrl.value(), "http://new.example/rss");
+        EXPECT_EQ(record.state.value(), "active");
+        EXPECT_EQ(record.dateModified.value(), "01.01.1950 00:00:00");
+        EXPECT_EQ(record.interval.value(), "0");
+        EXPECT_EQ(tree.selected(), added);
+        EXPECT_FALSE(list.modified()); // saved at once
+        EXPECT_EQ(saved_outline(), outline());
+        if (added->parent())
+            EXPECT_TRUE(added->parent()->expanded());
+        // The dialog's fields are emptied for the next feed.
+        EXPECT_TRUE(commands.form().title.empty());
+        EXPECT_TRUE(commands.form().address.empty());
+    }
+}
+
+TEST_F(ManageTest, NewFeedWithoutAnAddressIsAFolderWithoutFeedFields) {
+    dialog.answers = {type("Folder &amp; more")};
+    feed_list_commands commands(parts());
+    platform::tree_node* added = commands.new_feed();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(is_folder_node(*added));
+    const feed_t& record = *record_of(*added);
+    EXPECT_FALSE(record.state.is_set());
+    EXPECT_FALSE(record.count.is_set());
+    EXPECT_EQ(record.title.value(), "Folder &amp;amp; more"); // typed text is escaped
+    EXPECT_EQ(added->text(), "Folder &amp; more");
+    EXPECT_EQ(added->image(), tree_image::folder_closed);
+}
+
+TEST_F(ManageTest, NewFolderDisablesTheAddressOnlyWhileTheDialogIsShown) {
+    dialog.answers = {[](feed_form& form) {
+        form.title = "Folder";
+        form.address = "http://typed.anyway/";
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    commands.form().address = "http://left.over/";
+    platform::tree_node* added = commands.new_folder();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(dialog.shown[0].caption, ansi("Новый каталог"));
+    EXPECT_FALSE(dialog.shown[0].address_enabled);
+    EXPECT_TRUE(dialog.shown[0].address.empty());
+    EXPECT_TRUE(is_folder_node(*added));
+    EXPECT_TRUE(commands.form().address_enabled);
+}
+
+TEST_F(ManageTest, NewFeedTakesAnAddressFromTheClipboardOnly) {
+    const struct {
+        const char* clipboard;
+        const char* address;
+    } cases[] = {
+        {"http://clip.example/feed", "http://clip.example/feed"},
+        {"https://clip.example/feed\r\n", "https://clip.example/feed"},
+        {"just some words", ""},
+        {"http://a.example/\nhttp://b.example/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        desktop.clipboard = c.clipboard;
+        dialog.shown.clear();
+        feed_list_commands commands(parts());
+        commands.new_feed(); // cancelled
+        ASSERT_EQ(dialog.shown.size(), 1u);
+        EXPECT_EQ(dialog.shown[0].address, c.address);
+        EXPECT_EQ(dialog.shown[0].caption, ansi("Новый канал"));
+    }
+}
+
+TEST_F(ManageTest, ADuplicateAddressAsksAndCancelSelectsTheFeedAndAddsNothing) {
+    tree.select(find("Gamma"));
+    dialog.answers = {type("Again", "http://a.example/rss")};
+    desktop.message_answers = {platform::message_result::cancel};
+    feed_list_commands commands(parts());
+    const std::string before = test_support::read_bytes(path);
+    EXPECT_EQ(commands.new_feed(), nullptr);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, ansi("Канал: Alpha\nс таким адресом уже есть в списке. "
+                                             "\nДобавить канал?"));
+    EXPECT_EQ(desktop.messages[0].caption, ansi("Подтверждение"));
+    EXPECT_EQ(tree.selected(), find("Alpha"));
+    EXPECT_EQ(tree.size(), 5u);
+    EXPECT_EQ(test_support::read_bytes(path), before);
+
+    dialog.answers = {type("Again", "http://a.example/rss")};
+    desktop.message_answers = {platform::message_result::ok};
+    ASSERT_NE(commands.new_feed(), nullptr);
+    EXPECT_EQ(tree.size(), 6u);
+}
+
+TEST_F(ManageTest, AnUnreadableScheduleNumberAddsAndSavesNothing) {
+    dialog.answers = {[](feed_form& form) {
+        form.title = "Scheduled";
+        form.address = "http://s.example/";
+        form.auto_update = true;
+        form.hours = "two";
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    const std::string before = test_support::read_bytes(path);
+    EXPECT_EQ(commands.new_feed(), nullptr);
+    EXPECT_EQ(tree.size(), 5u);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].text.find("two"), std::string::npos);
+    EXPECT_EQ(test_support::read_bytes(path), before);
+}
+
+TEST_F(ManageTest, ADroppedAddressOpensTheDialogWithItWithoutTheClipboard) {
+    desktop.clipboard = "http://clipboard.example/";
+    dialog.answers = {[](feed_form& form) { return !form.address.empty(); }};
+    feed_list_commands commands(parts());
+    platform::tree_node* added = commands.add_feed_from_address(" http://dropped.example/rss\n");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "http://dropped.example/rss");
+    // The title came from the site name, as the dialog fills it while the address is typed.
+    EXPECT_TRUE(commands.form().address.empty());
+}
+
+TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
+    platform::tree_node* alpha = find("Alpha");
+    feed_t& record = *record_of(*alpha);
+    record.interval = std::string("1,27083333333333");
+    record.user = std::string("reader");
+    record.password = std::string("secret");
+    record.dateModified = std::string("02.03.2024 10:00:00");
+    record.count = std::string("12");
+    tree.select(alpha);
+    dialog.answers = {[](feed_form& form) {
+        form.title = "Alpha & Co";
+        form.address = "http://a.example/atom";
+        form.description = "About";
+        form.hours = "12";
+        form.user.clear();
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    ASSERT_TRUE(commands.show_properties());
+    const feed_form& shown = dialog.shown.at(0);
+    EXPECT_EQ(shown.caption, ansi("Свойства канала"));
+    EXPECT_EQ(shown.title, "Alpha");
+    EXPECT_EQ(shown.address, "http://a.example/rss");
+    EXPECT_EQ(shown.folder, "News");
+    EXPECT_TRUE(shown.auto_update);
+    EXPECT_EQ(shown.days, "1");
+    EXPECT_EQ(shown.hours, "6");
+    EXPECT_EQ(shown.minutes, "30");
+    EXPECT_EQ(shown.last_update, "02.03.2024 10:00:00");
+    EXPECT_EQ(shown.user, "reader");
+    EXPECT_EQ(shown.password, "secret");
+
+    EXPECT_EQ(record.title.value(), "Alpha &amp; Co");
+    EXPECT_EQ(record.xmlUrl.value(), "http://a.example/atom");
+    EXPECT_EQ(record.description.value(), "About");
+    EXPECT_EQ(record.interval.value(), "1,52083333333333"); // 1 day 12 hours 30 minutes
+    EXPECT_TRUE(record.user.is_set());                      // cleared, so stored empty
+    EXPECT_EQ(record.user.value(), "");
+    EXPECT_EQ(alpha->text(), "Alpha & Co [12]");
+    EXPECT_TRUE(list.modified());
+    EXPECT_TRUE(commands.form().title.empty());
+}
+
+TEST_F(ManageTest, AFolderScheduleReachesEveryFeedBelowIt) {
+    tree.select(find("News"));
+    dialog.answers = {[](feed_form& form) {
+        form.auto_update = true;
+        form.days = "0";
+        form.hours = "6";
+        form.minutes = "0";
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    ASSERT_TRUE(commands.show_properties());
+    EXPECT_EQ(record_of(*find("Alpha"))->interval.value(), "0,25");
+    EXPECT_EQ(record_of(*find("Beta"))->interval.value(), "0,25");
+    EXPECT_FALSE(record_of(*find("Gamma"))->interval.is_set());
+}
+
+TEST_F(ManageTest, TheFolderFieldOfThePropertiesMovesTheFeed) {
+    const struct {
+        const char* feed;
+        const char* folder;
+        const char* outline;
+    } cases[] = {
+        {"Alpha", "Empty", "0:News 1:News/Beta 2:Empty 3:Empty/Alpha 4:Gamma "},
+        {"Gamma", "News", "0:News 1:News/Alpha 2:News/Beta 3:News/Gamma 4:Empty "},
+        {"Alpha", "", "0:News 1:News/Beta 2:Empty 3:Gamma 4:Alpha "},
+        {"Alpha", "Nowhere", "0:News 1:News/Alpha 2:News/Beta 3:Empty 4:Gamma "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.feed) + " -> " + c.folder);
+        SetUp();
+        tree.select(find(c.feed));
+        const std::string folder = c.folder;
+        dialog.answers = {[&](feed_form& form) {
+            form.folder = folder;
+            return true;
+        }};
+        feed_list_commands commands(parts());
+        commands.show_properties();
+        EXPECT_EQ(outline(), c.outline);
+    }
+}
+
+TEST_F(ManageTest, DeletingAsksFirstAndRemovesTheFeedWithItsFiles) {
+    platform::tree_node* gamma = find("Gamma");
+    feed_list_commands commands(parts());
+    const feed_paths paths = parts().paths;
+    const std::string document = paths.document_path(*record_of(*gamma));
+    const std::string page = paths.page_path(*record_of(*gamma));
+    test_support::write_bytes(document, "<rss/>");
+    test_support::write_bytes(page, "<html/>");
+    tree.select(gamma);
+
+    desktop.message_answers = {platform::message_result::cancel};
+    EXPECT_FALSE(commands.delete_selected());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, ansi("Удалить ссылку: \"Gamma\"?"));
+    EXPECT_EQ(tree.size(), 5u);
+    EXPECT_FALSE(list.modified());
+
+    EXPECT_TRUE(commands.delete_selected());
+    EXPECT_EQ(find("Gamma"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(document));
+    EXPECT_FALSE(std::filesystem::exists(page));
+    EXPECT_TRUE(commands.save());
+    EXPECT_EQ(saved_outline(), "0:News 1:News/Alpha 2:News/Beta 3:Empty ");
+    EXPECT_EQ(statuses.back(), "1:" + ansi("Список каналов сохранен."));
+}
+
+TEST_F(ManageTest, DeletingAFolderTakesItsFeedsAndLeavesNoneQueuedOrDownloading) {
+    feed_list_commands commands(parts());
+    tree.select(find("News"));
+    EXPECT_TRUE(commands.delete_selected());
+    EXPECT_EQ(outline(), "0:Empty 1:Gamma ");
+
+    // A feed being downloaded is still in a worker's hands: it stays.
+    set_feed_state(*find("Gamma"), feed_state::downloading);
+    tree.select(find("Gamma"));
+    EXPECT_FALSE(commands.delete_selected());
+    EXPECT_NE(find("Gamma"), nullptr);
+}
+
+TEST_F(ManageTest, AFailedSaveKeepsTheModifiedFlagAndSaysSo) {
+    feed_list_commands commands(parts());
+    list.set_modified();
+    list.set_file_name(dir.file("missing/feeds.opml"));
+    EXPECT_FALSE(commands.save());
+    EXPECT_TRUE(list.modified());
+    EXPECT_EQ(statuses.back(), "1:" + ansi("Ошибка."));
+}
+
+TEST_F(ManageTest, SortPutsEveryLevelInOrderWithoutMarkingTheList) {
+    feed_list_commands commands(parts());
+    find("Alpha")->set_text("zeta");
+    commands.sort();
+    EXPECT_EQ(outline(), "0:Empty 1:Gamma 2:News 3:News/Beta 4:News/zeta ");
+    EXPECT_FALSE(list.modified());
+}
+
+TEST_F(ManageTest, ChangeStatePausesAndResumesTheSelectedFeed) {
+    feed_list_commands commands(parts());
+    platform::tree_node* gamma = find("Gamma");
+    tree.select(gamma);
+    commands.change_state();
+    EXPECT_EQ(record_of(*gamma)->state.value(), "paused");
+    EXPECT_EQ(gamma->image(), tree_image::paused);
+    commands.change_state();
+    EXPECT_EQ(record_of(*gamma)->state.value(), "active");
+    EXPECT_EQ(gamma->image(), tree_image::feed);
+    EXPECT_TRUE(list.modified());
+}
+
+TEST_F(ManageTest, ExportWritesBothFormsAndKeepsTheOwnFileAndFlag) {
+    feed_list_commands commands(parts());
+    platform::tree_node* gamma = find("Gamma");
+    record_of(*gamma)->title = ansi("Гамма");
+    gamma->set_text(ansi("Гамма"));
+    list.set_modified();
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8);
+        const std::string exported = dir.file(utf8 ? "out-utf8.opml" : "out.opml");
+        desktop.dialog_answers = {exported};
+        ASSERT_TRUE(commands.export_feed_list(utf8));
+        EXPECT_EQ(list.file_name(), path);
+        EXPECT_TRUE(list.modified());
+        const std::string bytes = test_support::read_bytes(exported);
+        EXPECT_NE(bytes.find(utf8 ? "encoding=\"utf-8\"" : "encoding=\"windows-1251\""),
+                  std::string::npos);
+        EXPECT_NE(bytes.find(utf8 ? "\xD0\x93\xD0\xB0" : ansi("Гамма")), std::string::npos);
+
+        // Opened again, the export shows the same tree; the modified list is saved first.
+        desktop.dialog_answers = {exported};
+        const std::string before = outline();
+        ASSERT_TRUE(commands.open_feed_list());
+        EXPECT_EQ(outline(), before);
+        EXPECT_EQ(list.file_name(), exported);
+        EXPECT_EQ(tree.selected(), tree.first());
+        list.set_file_name(path);
+        list.set_modified();
+    }
+    EXPECT_NE(test_support::read_bytes(path).find(ansi("Гамма")), std::string::npos);
+}
+
+TEST_F(ManageTest, AnExportThatCannotBeWrittenSaysSoAndChangesNothing) {
+    feed_list_commands commands(parts());
+    desktop.dialog_answers = {dir.file("missing/out.opml")};
+    EXPECT_FALSE(commands.export_feed_list(false));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].caption, ansi("Ошибка"));
+    EXPECT_EQ(list.file_name(), path);
+    EXPECT_FALSE(desktop.busy);
+}
+
+TEST_F(ManageTest, OpeningAFileThatCannotBeReadShowsAnEmptyTreeAndKeepsTheOldFile) {
+    feed_list_commands commands(parts());
+    const std::string before = test_support::read_bytes(path);
+    desktop.dialog_answers = {dir.file("absent.opml")};
+    ASSERT_TRUE(commands.open_feed_list());
+    EXPECT_TRUE(tree.empty());
+    EXPECT_EQ(test_support::read_bytes(path), before);
+}
+
+} // namespace

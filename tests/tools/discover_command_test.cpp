@@ -1,0 +1,39 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using test_support::run;
+
+namespace {
+
+const std::string page_file = test_support::data_file("html-page-two-feed-links-unclosed.html");
+const std::string expected_links = "Записи блога\thttps://blog.example/feed.rss\n"
+                                   "Comments\thttps://blog.example/comments.atom\n";
+
+TEST(ToolDiscover, PrintsEachDeclaredLinkInDocumentOrderFromAFileOrStandardInput) {
+    const auto from_file = run({ORVIK_TOOL_PATH, "discover", page_file});
+    EXPECT_EQ(from_file.exit_code, 0);
+    EXPECT_EQ(from_file.out, expected_links);
+
+    const auto from_input =
+        run({"/bin/sh", "-c", std::string(ORVIK_TOOL_PATH) + " discover - < '" + page_file + "'"});
+    EXPECT_EQ(from_input.exit_code, 0);
+    EXPECT_EQ(from_input.out, expected_links);
+}
+
+TEST(ToolDiscover, APageWithoutLinksOrAFileThatCannotBeReadPrintsNothingAndFails) {
+    test_support::temp_dir dir;
+    const std::string plain = dir.file("plain.txt");
+    test_support::write_bytes(plain, "not a page at all");
+    for (const std::string& path : {plain, dir.file("absent.html"), dir.path().string()}) {
+        SCOPED_TRACE(path);
+        const auto result = run({ORVIK_TOOL_PATH, "discover", path});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(result.err.empty());
+    }
+}
+
+} // namespace
