@@ -60,6 +60,10 @@ TEST_F(DebugFormTest, ShowingTheLogSwitchesItOnAndARefreshFillsIt) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     form.show();
+    // The first feed is shown once the selection has settled; a refresh that ended before
+    // would see the status bar cleared for it afterwards.
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.tab_caption(0) == "alpha"; }))
+        << form.tab_caption(0);
     TDebugForm& log_window = *form.debug_form();
     EXPECT_FALSE(form.action("N161")->isChecked());
     EXPECT_EQ(form.action("ShowDebugAction")->shortcut(), QKeySequence("Ctrl+D"));

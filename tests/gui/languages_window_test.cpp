@@ -4,6 +4,8 @@
 
 #include "app/main_form.h"
 #include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "gui_waits.h"
 #include "session/session.h"
@@ -95,6 +97,11 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
         auto& tree = form.feed_tree();
         platform::tree_node* world = tree.node_at(0);
         platform::tree_node* gone = tree.node_at(2);
+        // The first feed is shown once the selection has settled; a refresh that ended
+        // before would see the status bar cleared for it afterwards.
+        const std::string world_title =
+            orvik::decode_entities(orvik::record_of(*world)->title.value());
+        ASSERT_TRUE(wait_for([&] { return form.tab_caption(0) == world_title; }));
         form.action("MTRefreshAllFeedsAction")->trigger();
         ASSERT_TRUE(wait_for([&] {
             return world->image() == tree_image::nothing_new &&
