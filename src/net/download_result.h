@@ -36,7 +36,7 @@ struct fetch_result {
     // failed: the transfer went wrong (message says why); error: anything else did.
     enum class kind { document, unchanged, failed, error };
     kind outcome = kind::failed;
-    std::string body;                    // the document, for `document`
+    std::string body;                    // the document, for `document`, until stored
     std::string message;                 // the reason, for `failed`
     std::string failed_data;             // an error page the server sent, for `failed`
     std::optional<std::string> new_etag; // a tag the header test saw, kept once stored

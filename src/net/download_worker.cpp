@@ -177,6 +177,8 @@ void download_worker::download(const download_request& request) {
         } catch (...) {
             result.fetch.outcome = fetch_result::kind::error;
         }
+        // Stored by now; the outcome waiting for the main thread needs no copy of it.
+        std::string().swap(result.fetch.body);
     }
     finished_ = std::move(result);
 }
