@@ -84,6 +84,13 @@ TImportFeedForm::~TImportFeedForm() {
     TreeView1->setModel(nullptr);
 }
 
+void TImportFeedForm::show_like(const QTreeView& main_tree) {
+    TreeView1->setFont(main_tree.font());
+    TreeView1->setPalette(main_tree.palette());
+    show();
+    raise();
+}
+
 void TImportFeedForm::Button3Click() {
     const auto path = desktop_.open_file_dialog(
         ansi("Открыть файл OPML"), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");

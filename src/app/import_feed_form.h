@@ -32,6 +32,8 @@ public:
     feed_import& import() { return import_; }
 
     void Button3Click(); // "Открыть"
+    // Shows the dialog with its tree in the font and colours of the main tree.
+    void show_like(const QTreeView& main_tree);
 
     QTreeView* TreeView1 = nullptr;
     QLabel* StatusBar1 = nullptr;

@@ -51,6 +51,7 @@ void TMainForm::build_window() {
     CppWebBrowser1 = new platform::qt::qt_web_view(Splitter2);
     CppWebBrowser1->setObjectName("CppWebBrowser1");
     CppWebBrowser1->installEventFilter(this);
+    CppWebBrowser1->leave_drops_to_window();
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
     // Sizes are stored back at exit only when the user moved a splitter: a window

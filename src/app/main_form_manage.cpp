@@ -99,10 +99,7 @@ void TMainForm::build_manage_actions() {
         *desktop_, [this] { ImportFeedForm->import().insert_selected(*feed_commands_, *desktop_); },
         [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
     make_action("ImportFeedAction", text("Импортировать каналы (из OPML)"),
-                QKeySequence("Ctrl+Alt+I"), [this] {
-                    ImportFeedForm->show();
-                    ImportFeedForm->raise();
-                });
+                QKeySequence("Ctrl+Alt+I"), [this] { ImportFeedForm->show_like(*TreeView1); });
     make_action("SaveOpmlAction", text("Сохранить список каналов"), QKeySequence("Ctrl+S"),
                 [&commands] { commands.save(); });
 }

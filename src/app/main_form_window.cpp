@@ -113,6 +113,7 @@ platform::web_view& TMainForm::add_tab(bool /*silent*/) {
     // Qt's views show no dialogs of their own for script errors, so every view is silent.
     auto* view = new platform::qt::qt_web_view;
     view->setObjectName("CreatedView");
+    view->leave_drops_to_window();
     changing_tabs_ = true;
     PageControl1->addTab(make_tab_page(view), QString());
     changing_tabs_ = false;

@@ -197,15 +197,54 @@ TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensA
     EXPECT_EQ(form.active_tab(), active);
 }
 
+// Where the window system delivers a drop: the nearest widget under the pointer that
+// accepts drops.
+QWidget* drop_target_at(QWidget& window, QWidget& over) {
+    QWidget* under = window.childAt(window.mapFromGlobal(over.mapToGlobal(over.rect().center())));
+    while (under && under != &window && !under->acceptDrops())
+        under = under->parentWidget();
+    return under;
+}
+
+TEST_F(FeedTreeManagementTest, TextDroppedOnAPageOpensABackgroundTabAndLeavesThePageAlone) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.resize(900, 600);
+    form.show();
+    platform::qt::qt_web_view& page = *form.main_view();
+    // The engine's own widget, which takes the pointer, comes with the first page.
+    ASSERT_TRUE(gui_test::wait_for([&] { return page.focusProxy() != nullptr; }));
+    const QString shown = page.url().toString();
+
+    QWidget* target = drop_target_at(form, page);
+    ASSERT_EQ(target, &form);
+    const size_t tabs = form.tab_count();
+    EXPECT_TRUE(drop_text(target, "http://127.0.0.1:1/dropped-on-page.html"));
+    ASSERT_EQ(form.tab_count(), tabs + 1);
+    EXPECT_EQ(form.active_tab(), 0u);
+    EXPECT_EQ(page.url().toString(), shown);
+
+    // The page of a tab opened this way passes drops on too.
+    form.set_active_tab(tabs);
+    auto* tab_page = dynamic_cast<platform::qt::qt_web_view*>(form.tab_view(tabs));
+    ASSERT_NE(tab_page, nullptr);
+    ASSERT_TRUE(gui_test::wait_for([&] { return tab_page->focusProxy() != nullptr; }));
+    EXPECT_EQ(drop_target_at(form, *tab_page), &form);
+}
+
 TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAllOfIt) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     form.show();
     const size_t before = form.feed_tree().size();
+    QFont tree_font = form.tree_widget()->font();
+    tree_font.setPixelSize(23);
+    form.tree_widget()->setFont(tree_font);
     form.action("ImportFeedAction")->trigger();
     TImportFeedForm* dialog = form.import_feed_form();
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->TreeView1->font().pixelSize(), 23); // the main tree's look
     EXPECT_EQ(dialog->Button1->text(), QString::fromUtf8("Вставить"));
     ASSERT_TRUE(
         dialog->import().open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));

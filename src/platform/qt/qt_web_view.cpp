@@ -4,6 +4,7 @@
 #include "platform/qt/qt_text.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -390,6 +391,21 @@ void qt_web_view::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = make_context_menu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void qt_web_view::leave_drops_to_window() {
+    drops_to_window_ = true;
+    setAcceptDrops(false);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAcceptDrops(false);
+}
+
+bool qt_web_view::event(QEvent* event) {
+    // A drop goes to the nearest widget under the pointer that accepts drops.
+    if (drops_to_window_ && event->type() == QEvent::ChildPolished)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->setAcceptDrops(false);
+    return QWebEngineView::event(event);
 }
 
 void qt_web_view::view_source() {

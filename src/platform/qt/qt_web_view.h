@@ -59,9 +59,13 @@ public:
     void view_source();
     // Where written HTML too large for a data address goes; set by the owner.
     void set_scratch_dir(const QString& dir) { scratch_dir_ = dir; }
+    // Text dropped on the page goes to the window around it instead of being opened here;
+    // the engine's own widget inside the view is created later, so it is kept in step.
+    void leave_drops_to_window();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class qt_web_page;
@@ -77,6 +81,7 @@ private:
     QString written_file_;
     QUrl program_target_;             // where the program's own load on its way goes
     bool navigation_started_ = false; // an allowed navigation has not yet committed
+    bool drops_to_window_ = false;
 };
 
 } // namespace platform::qt
