@@ -7,12 +7,17 @@
 //                          whether selecting items reloaded the page
 //   bench_window close     closing while 3 workers download slow feeds, to the end of the
 //                          program-wide objects
+//   bench_window log       a refresh of 1,000 feeds served on 127.0.0.1 with the download
+//                          log on and its window open: the longest time the window's event
+//                          loop was held, the run's time and the log's size
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
 // shown at once), ORVIK_BENCH_TRACE (every selection's time).
 
+#include "app/debug_form.h"
 #include "app/main_form.h"
 #include "bench_data.h"
+#include "content/ansi.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
@@ -242,6 +247,54 @@ int close_while_downloading() {
     return closing >= 0 ? 0 : 1;
 }
 
+int refresh_with_log() {
+    scratch_home home;
+    const std::string document = bench_data::rss_document(20 * 1024);
+    httplib::Server server;
+    server.Get(R"(/feed\d+\.xml)", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(document, "application/rss+xml");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const int count = 1000;
+    write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
+    int status = 1;
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+        form.show();
+        wait_for([] { return false; }, 1000);
+        form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
+        // A timer due every millisecond: the gaps between its ticks are the times the
+        // event loop was held.
+        QElapsedTimer since_tick;
+        double longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, since_tick.nsecsElapsed() / 1e6);
+            since_tick.restart();
+        });
+        const auto start = clock_type::now();
+        form.action("MTRefreshAllFeedsAction")->trigger();
+        since_tick.start();
+        ticker.start(1);
+        const std::string done = orvik::ansi("Готово.");
+        const bool finished = wait_for([&] { return form.status_panel(1) == done; }, 600'000);
+        const double run = ms_since(start);
+        ticker.stop();
+        if (finished) {
+            std::printf("log_refresh_%d_feeds %.0f ms\nlog_longest_event_loop_hold %.1f ms\n"
+                        "log_lines %zu\nlog_bytes %zu\n",
+                        count, run, longest, program.log.line_count(), program.log.text().size());
+            status = 0;
+        }
+    }
+    server.stop();
+    serving.join();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +307,8 @@ int main(int argc, char** argv) {
         return select_feeds();
     if (mode == "close")
         return close_while_downloading();
-    std::fprintf(stderr, "usage: bench_window startup|select|close\n");
+    if (mode == "log")
+        return refresh_with_log();
+    std::fprintf(stderr, "usage: bench_window startup|select|close|log\n");
     return 2;
 }
