@@ -57,8 +57,13 @@ public:
     // Applies the stored colours (a missing one takes its default) to list and tree.
     void apply_colors();
 
-    // Shows or hides the news list; the result is whether it is shown now.
+    // Shows or hides the news list, by the enlarged view's own setting while that is on;
+    // the result is whether it is shown now.
     bool toggle_list();
+    void set_enlarged(bool enlarged) { enlarged_ = enlarged; }
+    // The selected item's anchor set again on tab 0, so that it stays in sight when the
+    // layout changed.
+    void keep_item_in_sight();
 
     // Mouse and keys of the tree and the list.
     void tree_hovered(platform::tree_node* node);
@@ -109,6 +114,7 @@ private:
     std::size_t sort_column_ = 0;
     int sort_direction_ = 1;
     bool offline_ = false;
+    bool enlarged_ = false;
     bool recording_rows_ = true;
     platform::node_handle hovered_node_ = 0;
     platform::list_item* hovered_row_ = nullptr;

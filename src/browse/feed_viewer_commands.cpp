@@ -232,14 +232,26 @@ bool feed_viewer::toggle_list() {
     bool visible = false;
     {
         proxy_lock_ptr<settings> options(parts_.app_settings);
-        options->windows_news_list_enabled = !options->windows_news_list_enabled;
-        visible = options->windows_news_list_enabled;
+        bool& shown =
+            enlarged_ ? options->windows_news_list_full_screen : options->windows_news_list_enabled;
+        shown = !shown;
+        visible = shown;
     }
     parts_.window->set_list_visible(visible);
     platform::tree_node* node = parts_.tree->selected();
     if (visible && node && position_of(*node) != parts_.list->tag())
         show_node(node, true);
     return visible;
+}
+
+void feed_viewer::keep_item_in_sight() {
+    platform::tree_node* node = parts_.tree->selected();
+    const feed_t* feed = node ? record_of(*node) : nullptr;
+    platform::list_item* row = parts_.list->selected();
+    if (!row || !is_feed(feed) || parts_.window->active_tab() != 0)
+        return;
+    tabs_.SetDocumentUrl(*parts_.main_view,
+                         parts_.paths.page_path(*feed) + "#item" + std::to_string(row->data()));
 }
 
 void feed_viewer::tree_hovered(platform::tree_node* node) {

@@ -61,6 +61,17 @@ public:
 
     // The enlarged view, when the window has one.
     virtual void toggle_full_screen() {}
+    // The tree and the main tool bar, which the enlarged view hides.
+    virtual void set_side_panels_visible(bool /*visible*/) {}
+    // In the enlarged view: whether the tree is shown over it; hiding it at once.
+    virtual bool tree_slid_in() const { return false; }
+    virtual void hide_tree() {}
+    // Whether the main window, or the saved links window, is the active window.
+    virtual bool window_active() const { return true; }
+    virtual bool links_window_active() const { return false; }
+    virtual void close_links_window() {}
+    // Escape handed on to the active window.
+    virtual void pass_escape() {}
 };
 
 } // namespace orvik

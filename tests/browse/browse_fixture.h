@@ -87,6 +87,13 @@ public:
     void set_address_text(const std::string& text) override { address = text; }
     std::string address_text() const override { return address; }
     void toggle_full_screen() override { ++full_screen_toggles; }
+    void set_side_panels_visible(bool visible) override { side_panels = visible; }
+    bool tree_slid_in() const override { return tree_slid; }
+    void hide_tree() override { tree_slid = false; }
+    bool window_active() const override { return active_window == "main"; }
+    bool links_window_active() const override { return active_window == "links"; }
+    void close_links_window() override { active_window = "main"; }
+    void pass_escape() override { escapes.push_back(active_window); }
 
     test_support::fake_web_view& view_of(std::size_t index) {
         return index == 0 ? *main : *tabs[index].view;
@@ -106,6 +113,10 @@ public:
     bool navigation_bar = false;
     std::string address;
     int full_screen_toggles = 0;
+    bool side_panels = true;
+    bool tree_slid = false;
+    std::string active_window = "main"; // or "links" or "other"
+    std::vector<std::string> escapes;   // the window active when each was passed on
     test_support::fake_web_view* main = nullptr;
 };
 
