@@ -10,6 +10,7 @@
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
+#include "browse/window_layout.h"
 #include "content/ansi.h"
 #include "core/program.h"
 #include "core/settings.h"
@@ -125,6 +126,7 @@ void TMainForm::connect_program() {
     const browse_parts parts = program_.browse_context(window);
     tabs_ = std::make_unique<page_tabs>(parts);
     viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
+    layout_ = std::make_unique<window_layout>(parts, *viewer_, *tabs_);
     downloads_ = std::make_unique<window_downloads>(
         *this, *viewer_,
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
@@ -181,8 +183,10 @@ QFont settings_font(const std::string& name, int height) {
     QFont font = QApplication::font();
     if (!name.empty() && name != "MS Shell Dlg" && name != "MS Shell Dlg 2")
         font.setFamily(platform::qt::to_qt(name));
-    if (height != 0)
-        font.setPixelSize(std::abs(height));
+    // A height no one can read (a damaged or hand-edited file) keeps the desktop's size.
+    constexpr int smallest = 6, largest = 96;
+    if (const int pixels = std::abs(height); pixels >= smallest && pixels <= largest)
+        font.setPixelSize(pixels);
     return font;
 }
 

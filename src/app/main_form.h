@@ -8,17 +8,20 @@
 #include "platform/list_view.h"
 #include "platform/tree_view.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -40,6 +43,7 @@ class feed_viewer;
 class page_tabs;
 class refresh_control;
 class window_downloads;
+class window_layout;
 } // namespace orvik
 namespace platform::qt {
 class feed_tree_model;
@@ -124,6 +128,17 @@ public:
     bool navigation_bar_visible() const override;
     void set_address_text(const std::string& text) override;
     std::string address_text() const override;
+    void toggle_full_screen() override;
+    void set_side_panels_visible(bool visible) override;
+    bool tree_slid_in() const override;
+    void hide_tree() override;
+    bool window_active() const override;
+    bool links_window_active() const override;
+    void close_links_window() override;
+    void pass_escape() override;
+    // The tree over the enlarged view, moving in from the left edge and out again.
+    void SlideTreeIn();
+    void SlideTreeOut();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,6 +198,16 @@ private:
     bool tree_key(QEvent* event);
     bool drop_event(QObject* watched, QEvent* event);
 
+    // The enlarged view, focus, fonts and reading keys (main_form_shell.cpp).
+    void build_shell_actions();
+    void update_reading_keys();
+    void dock_tree();
+    void watch_left_edge();
+    void focus_current_view();
+    void follow_mouse(QObject* watched, QEvent* event);
+    void change_panels_font(int steps);
+    void choose_font(bool tree);
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -232,6 +257,12 @@ private:
     std::unique_ptr<platform::qt::qt_timer> Timer1;
     std::unique_ptr<orvik::page_tabs> tabs_;
     std::unique_ptr<orvik::feed_viewer> viewer_;
+    std::unique_ptr<orvik::window_layout> layout_;
+    std::vector<QShortcut*> reading_keys_;
+    QTimer* edge_timer_ = nullptr;
+    int edge_dwell_ = 0;
+    bool tree_floating_ = false;
+    QList<int> docked_sizes_;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
     std::unique_ptr<orvik::saved_links> links_;

@@ -5,6 +5,7 @@
 
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
+#include "browse/window_layout.h"
 #include "content/ansi.h"
 #include "feeds/feed_node.h"
 #include "net/refresh_control.h"
@@ -66,6 +67,7 @@ void TMainForm::build_actions() {
     build_refresh_actions();
     build_log_actions();
     build_links_actions();
+    build_shell_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
@@ -99,7 +101,7 @@ void TMainForm::build_reading_actions() {
         [&viewer] { viewer.copy_feed_address(); }, text("Копировать ссылку на канал"));
     auto* show_list =
         make_action("ShowListAction", text("Показывать список новостей"), QKeySequence(Qt::Key_F8),
-                    [this] { action("ShowListAction")->setChecked(viewer_->toggle_list()); });
+                    [this] { action("ShowListAction")->setChecked(layout_->toggle_list()); });
     show_list->setCheckable(true);
     show_list->setChecked(list_visible());
     make_action("LightColorAction", text("Светлый..."), {},
@@ -304,10 +306,14 @@ void TMainForm::build_menus() {
     file->addAction(action("ExitAppAction"));
 
     QMenu* view = menuBar()->addMenu(text("&Вид"));
+    view->addAction(action("FullScreenAction"));
+    view->addSeparator();
     view->addActions({action("ShowToolBarAction"), action("ShowCaptionsAction"),
                       action("ShowNavigationBarAction"), action("ShowListAction")});
     view->addSeparator();
     view->addActions({action("IncreaseFontAction"), action("DecreaseFontAction")});
+    view->addSeparator();
+    view->addActions({action("IncreasePanelsFontAction"), action("DecreasePanelsFontAction")});
 
     QMenu* feeds = menuBar()->addMenu(text("&Каналы"));
     feeds->setObjectName("FeedsMenu");
@@ -350,7 +356,8 @@ void TMainForm::build_tool_bar() {
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->addActions({action("GoPrevFeedAction"), action("GoNextFeedAction")});
+    ToolBar1->addActions(
+        {action("GoPrevFeedAction"), action("GoNextFeedAction"), action("FullScreenAction")});
     ToolBar1->addSeparator();
     ToolBar1->addActions({action("MTRefreshAction"), action("MTRefreshAllFeedsAction"),
                           action("MTStopRefreshAction")});
@@ -364,7 +371,7 @@ void TMainForm::build_tool_bar() {
                          action("BrowserGoHomeAction"), action("IncreaseFontAction"),
                          action("DecreaseFontAction")});
     buttons->addSeparator();
-    buttons->addAction(action("ClosePageAction"));
+    buttons->addActions({action("FullScreenAction"), action("ClosePageAction")});
 }
 
 void TMainForm::build_context_menus() {
@@ -381,6 +388,8 @@ void TMainForm::build_context_menus() {
     colors->addActions({action("LightColorAction"), action("DarkColorAction")});
     colors->addSeparator();
     colors->addAction(action("DefaultColorsAction"));
+    list_menu_->addActions({action("ChangeListFontAction"), action("IncreasePanelsFontAction"),
+                            action("DecreasePanelsFontAction")});
     list_menu_->addSeparator();
     list_menu_->addActions({action("ShowListAction"), action("ReReadRSSFileAction")});
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -403,6 +412,8 @@ void TMainForm::build_context_menus() {
     tree_exchange->setObjectName("TreeImportExportMenu");
     tree_exchange->addActions({action("ImportFeedAction"), action("ExportOPMLAction")});
     tree_menu_->addSeparator();
+    tree_menu_->addActions({action("ChangeTreeFontAction"), action("IncreasePanelsFontAction"),
+                            action("DecreasePanelsFontAction")});
     tree_menu_->addActions({action("N38"), action("N39")});
     QMenu* debug = tree_menu_->addMenu(text("Отладка"));
     debug->addAction(action("ReReadRSSFileAction"));
@@ -419,6 +430,8 @@ void TMainForm::build_context_menus() {
     tab_menu_->addActions({action("NewTabAction"), action("ClosePageAction"),
                            action("CloseAllPagesAction"), action("RefreshTabsAction")});
     tab_menu_->setDefaultAction(action("ClosePageAction"));
+    tab_menu_->addSeparator();
+    tab_menu_->addAction(action("FullScreenAction"));
     tab_menu_->addSeparator();
     tab_menu_->addActions({action("ShowNavigationBarAction"), action("ShowListAction")});
     tab_menu_->addSeparator();

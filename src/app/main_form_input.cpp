@@ -61,6 +61,8 @@ void TMainForm::connect_tabs() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1 || watched == ListView1)
+        follow_mouse(watched, event);
     if (watched == TreeView1->viewport() && tree_event(event))
         return true;
     if (watched == TreeView1 && tree_key(event))
