@@ -24,6 +24,7 @@
 #include "platform/qt/qt_dispatcher.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
@@ -241,8 +242,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         alt_held_override_ || (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
     if (!alt_held && program_.core.app_settings.get()->minimization_enabled) {
         event->ignore();
-        showMinimized();
-        hide();
+        minimize_out_of_sight();
         return;
     }
     if (!save_lists(program_))

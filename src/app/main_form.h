@@ -52,6 +52,7 @@ class news_list_model;
 class qt_desktop;
 class qt_dispatcher;
 class qt_timer;
+class qt_tray_icon;
 class qt_web_view;
 } // namespace platform::qt
 
@@ -76,6 +77,11 @@ public:
     void show_at_start();
     // Brings the window back from the tray or from under other windows.
     void come_forward();
+    // The tray icon, and whether the desktop has a notification area (the tests decide).
+    platform::qt::qt_tray_icon* tray() const { return tray_.get(); }
+    void set_tray_available(std::function<bool()> available) {
+        tray_available_ = std::move(available);
+    }
 
     // The shutdown preparation: workers stop calling in and are stopped, tabs close. The
     // window stays open.
@@ -107,7 +113,7 @@ public:
     void set_status_panel(int panel, const std::string& text) override;
     std::string status_panel(int panel) const override;
     void set_title(const std::string& text) override;
-    void set_tray_icon(int image) override { tray_image_ = image; }
+    void set_tray_icon(int image) override;
     bool shift_held() const override;
     void make_tree_selection_visible() override;
     bool list_visible() const override;
@@ -144,6 +150,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -197,6 +204,11 @@ private:
     void build_manage_actions();
     bool tree_key(QEvent* event);
     bool drop_event(QObject* watched, QEvent* event);
+
+    // The notification area's icon and minimising to it (main_form_tray.cpp).
+    void build_tray_actions();
+    bool tray_available() const;
+    void minimize_out_of_sight();
 
     // The enlarged view, focus, fonts and reading keys (main_form_shell.cpp).
     void build_shell_actions();
@@ -258,6 +270,9 @@ private:
     std::unique_ptr<orvik::page_tabs> tabs_;
     std::unique_ptr<orvik::feed_viewer> viewer_;
     std::unique_ptr<orvik::window_layout> layout_;
+    std::unique_ptr<platform::qt::qt_tray_icon> tray_;
+    std::function<bool()> tray_available_;
+    QMenu* PopupMenu4 = nullptr; // the tray icon's menu
     std::vector<QShortcut*> reading_keys_;
     QTimer* edge_timer_ = nullptr;
     int edge_dwell_ = 0;

@@ -68,6 +68,7 @@ void TMainForm::build_actions() {
     build_log_actions();
     build_links_actions();
     build_shell_actions();
+    build_tray_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
@@ -309,7 +310,8 @@ void TMainForm::build_menus() {
     view->addAction(action("FullScreenAction"));
     view->addSeparator();
     view->addActions({action("ShowToolBarAction"), action("ShowCaptionsAction"),
-                      action("ShowNavigationBarAction"), action("ShowListAction")});
+                      action("ShowNavigationBarAction"), action("ShowListAction"),
+                      action("TrayMinimizationAction")});
     view->addSeparator();
     view->addActions({action("IncreaseFontAction"), action("DecreaseFontAction")});
     view->addSeparator();

@@ -13,8 +13,13 @@
 namespace orvik {
 
 void TMainForm::show_at_start() {
-    if (!starts_minimized())
+    if (!starts_minimized()) {
         show_placed();
+    } else if (!tray_available()) {
+        // No notification area to come back from: minimised to the task bar instead.
+        show_placed();
+        showMinimized();
+    }
 }
 
 void TMainForm::show_placed() {

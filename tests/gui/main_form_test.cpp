@@ -5,12 +5,15 @@
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_tray_icon.h"
 #include "session/session.h"
 #include "test_support.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
@@ -48,24 +51,90 @@ TEST_F(MainFormTest, StartsWithTheTitleAndCreatesTheWorkingDirectories) {
               test_support::read_bytes(test_support::data_file("settings-defaults.xml")));
 }
 
-TEST_F(MainFormTest, CloseWithMinimizationOnlyHidesUnlessAltIsHeld) {
+TEST_F(MainFormTest, ClosingMinimisesWhereTheWindowCanBeFoundAgainUnlessAltIsHeld) {
     write_settings("<settings><minimization enabled=\"true\" /></settings>");
-    orvik::session program(orvik::find_program_dir());
-    TMainForm form(program, {});
-    form.show();
-    QApplication::processEvents();
-    EXPECT_FALSE(form.close());
-    EXPECT_FALSE(form.isVisible());
-    form.show();
-    form.close_with_alt_held();
-    EXPECT_FALSE(form.isVisible());
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a notification area" : "without one");
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {});
+        form.set_tray_available([tray] { return tray; });
+        form.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isMinimized());
+        EXPECT_EQ(form.isVisible(), !tray) << "hidden only behind a tray icon";
+        form.show();
+        form.close_with_alt_held();
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
-TEST_F(MainFormTest, StartMinimizationKeepsTheWindowHidden) {
-    write_settings("<settings><start_minimization enabled=\"true\" /></settings>");
+TEST_F(MainFormTest, MinimisingHidesToTheTrayOnlyWithATrayAndTheSettingOn) {
+    struct tray_case {
+        const char* name;
+        bool tray, setting, hidden;
+    };
+    const tray_case cases[] = {{"tray and setting", true, true, true},
+                               {"setting off", true, false, false},
+                               {"no tray", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_settings(std::string("<settings><tray_minimization enabled=\"") +
+                       (c.setting ? "true" : "false") + "\" /></settings>");
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {});
+        form.set_tray_available([&c] { return c.tray; });
+        EXPECT_EQ(form.action("TrayMinimizationAction")->isChecked(), c.setting);
+        form.show();
+        form.showMinimized();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(form.isHidden(), c.hidden);
+        // The tray icon's left click brings it back.
+        form.tray()->icon().mouse(platform::tray_mouse::left_up);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isMinimized());
+    }
+}
+
+TEST_F(MainFormTest, TheTrayIconAnimatesWhileDownloadingAndHasItsMenu) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
-    EXPECT_TRUE(form.starts_minimized());
+    platform::tray_icon& icon = form.tray()->icon();
+    EXPECT_TRUE(icon.visible());
+    EXPECT_EQ(icon.hint(), "Orvik RSS Aggregator");
+    EXPECT_EQ(icon.icon_index(), 12);
+    form.set_tray_icon(13);
+    EXPECT_TRUE(icon.animate());
+    form.set_tray_icon(15);
+    EXPECT_FALSE(icon.animate());
+    EXPECT_EQ(icon.icon_index(), 15);
+
+    QMenu* menu = form.tray()->system_icon()->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction* entry : menu->actions())
+        captions << entry->text();
+    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Обновить все"),
+                                     form.action("MTRefreshRestFeedsAction")->text(),
+                                     form.action("MTStopRefreshAction")->text(), QString(),
+                                     QString::fromUtf8("&Выход")}));
+    EXPECT_EQ(menu->defaultAction(), form.action("MTRefreshAllFeedsAction"));
+}
+
+TEST_F(MainFormTest, StartingMinimisedShowsTheWindowMinimisedWhereThereIsNoTray) {
+    write_settings("<settings><start_minimization enabled=\"true\" /></settings>");
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a notification area" : "without one");
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {});
+        form.set_tray_available([tray] { return tray; });
+        EXPECT_TRUE(form.starts_minimized());
+        form.show_at_start();
+        EXPECT_EQ(form.isVisible(), !tray);
+        if (!tray)
+            EXPECT_TRUE(form.isMinimized());
+    }
 }
 
 TEST_F(MainFormTest, UnknownSettingsSurviveARun) {

@@ -1,0 +1,111 @@
+// The main window's icon in the notification area: its images while downloading, its menu,
+// and minimising to it. Where the desktop has no notification area, the window is only
+// ever minimised to the task bar, so that it can always be brought back.
+
+#include "app/main_form.h"
+
+#include "platform/qt/qt_tray_icon.h"
+#include "session/session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+namespace orvik {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+constexpr int downloading_image = 13;
+constexpr int tray_watch_ms = 2000;
+
+} // namespace
+
+void TMainForm::build_tray_actions() {
+    auto* minimizing = make_action(
+        "TrayMinimizationAction", text("Сворачивать в область уведомлений"), {}, [this] {
+            const bool hide = action("TrayMinimizationAction")->isChecked();
+            program_.core.app_settings.get()->tray_minimization_enabled = hide;
+            tray_->icon().set_hide(hide);
+        });
+    minimizing->setCheckable(true);
+
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->addActions({action("MTRefreshAllFeedsAction"), action("MTRefreshRestFeedsAction"),
+                            action("MTStopRefreshAction")});
+    PopupMenu4->setDefaultAction(action("MTRefreshAllFeedsAction"));
+    PopupMenu4->addSeparator();
+    // Unlike the file menu's entry, this one ends the program: the window may be hidden.
+    QAction* exit = PopupMenu4->addAction(text("&Выход"));
+    connect(exit, &QAction::triggered, this, [this] {
+        close_with_alt_held();
+        QApplication::quit();
+    });
+
+    std::map<int, QIcon> images{{12, QIcon(":/icons/tray-12.svg")},
+                                {downloading_image, QIcon(":/icons/tray-busy-0.svg")},
+                                {15, QIcon(":/icons/tray-15.svg")}};
+    std::vector<QIcon> frames;
+    for (int frame = 0; frame < 4; ++frame)
+        frames.emplace_back(QString(":/icons/tray-busy-%1.svg").arg(frame));
+    tray_ = std::make_unique<platform::qt::qt_tray_icon>(std::move(images), std::move(frames),
+                                                         PopupMenu4, [this] { come_forward(); });
+    platform::tray_icon& icon = tray_->icon();
+    icon.set_hint("Orvik RSS Aggregator");
+    icon.set_icon_index(tray_image_);
+    icon.restore_on = platform::tray_message::left_click_up;
+    icon.popup_menu_on = platform::tray_message::right_click_up;
+    const bool hide = program_.values().tray_minimization_enabled;
+    icon.set_hide(hide);
+    minimizing->setChecked(hide);
+    icon.set_visible(true);
+
+    // A panel that goes away takes the icon with it: a window hidden behind the icon then
+    // comes back minimised.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (shown_once_ && !exited_ && isHidden() && !tray_available())
+            showMinimized();
+    });
+    watch->start(tray_watch_ms);
+}
+
+void TMainForm::set_tray_icon(int image) {
+    tray_image_ = image;
+    if (!tray_)
+        return;
+    tray_->icon().set_icon_index(image);
+    tray_->icon().set_animate(image == downloading_image);
+}
+
+bool TMainForm::tray_available() const {
+    return tray_available_ ? tray_available_() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// Minimised with the notification area's setting on, only the icon stays.
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    if (tray_ && tray_->icon().hide() && tray_available())
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized)
+                hide();
+        });
+}
+
+// Closing with the minimisation setting on, and starting minimised, end where the user
+// can find the window again.
+void TMainForm::minimize_out_of_sight() {
+    showMinimized();
+    if (tray_available())
+        hide();
+}
+
+} // namespace orvik
