@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 int main(int argc, char** argv) {
     orvik::close_signals::install();
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
     try {
         const std::string program_dir = orvik::find_program_dir();
+        // An installed program keeps the user's files apart; the first start fills them in.
+        if (const std::string installed = orvik::installed_data_dir(orvik::executable_dir());
+            !installed.empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(program_dir, ignored);
+            orvik::provide_program_files(installed, program_dir);
+        }
         orvik::single_instance instance(program_dir);
         if (!instance.owner()) {
             instance.ask_owner_to_come_forward();

@@ -30,9 +30,47 @@ std::string executable_dir() {
 }
 
 std::string find_program_dir() {
+    return find_program_dir(executable_dir());
+}
+
+std::string find_program_dir(const std::string& executable_dir) {
     if (const char* home = std::getenv("ORVIK_HOME"); home && *home)
         return with_trailing_slash(home);
-    return executable_dir();
+    if (installed_data_dir(executable_dir).empty())
+        return executable_dir;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return with_trailing_slash(data) + "orvik-rss/";
+    const char* home = std::getenv("HOME");
+    return with_trailing_slash(home && *home ? home : "/tmp") + ".local/share/orvik-rss/";
+}
+
+std::string installed_data_dir(const std::string& executable_dir) {
+    if (executable_dir.empty())
+        return {};
+    std::error_code error;
+    const auto data =
+        std::filesystem::path(executable_dir).parent_path().parent_path() / "share" / "orvik-rss";
+    if (!std::filesystem::is_directory(data, error))
+        return {};
+    return with_trailing_slash(data.lexically_normal().string());
+}
+
+void provide_program_files(const std::string& data_dir, const std::string& program_dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(data_dir, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const fs::path target = fs::path(program_dir) / fs::relative(entry->path(), data_dir);
+        std::error_code ignored;
+        // The sample list is only for a directory that has no feed list yet.
+        if (target.filename() == "sample.opml" &&
+            fs::exists(fs::path(program_dir) / "feeds.opml", ignored))
+            continue;
+        if (entry->is_directory(ignored))
+            fs::create_directories(target, ignored);
+        else if (!fs::exists(target, ignored))
+            fs::copy_file(entry->path(), target, ignored);
+    }
 }
 
 std::string program_path(const std::string& program_dir, const std::string& name) {

@@ -55,9 +55,21 @@ struct program_objects {
 // "" when it cannot be found.
 std::string executable_dir();
 
-// $ORVIK_HOME when set and not empty (a "/" is added when missing), otherwise
-// executable_dir().
+// $ORVIK_HOME when set and not empty (a "/" is added when missing); for an installed
+// program (its files in ../share/orvik-rss/ beside its own directory) the user's data
+// directory, $XDG_DATA_HOME/orvik-rss/ or ~/.local/share/orvik-rss/; otherwise
+// executable_dir(), as when started from the build tree.
 std::string find_program_dir();
+std::string find_program_dir(const std::string& executable_dir);
+
+// The installed program's own files (templates, css, help, the sample list) below the
+// prefix's share/, or empty when the program runs from where it was built.
+std::string installed_data_dir(const std::string& executable_dir);
+
+// Copies into `program_dir` every file of `data_dir` it does not have yet, so that a user's
+// changes are never overwritten; the sample list only while there is no feed list.
+// Failures are left for the first use to meet.
+void provide_program_files(const std::string& data_dir, const std::string& program_dir);
 
 // A file or directory the program names: `name` itself when it is empty or absolute,
 // otherwise below `program_dir`, whatever the current directory is.

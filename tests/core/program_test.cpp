@@ -56,6 +56,83 @@ TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_a
     }
 }
 
+// Sets an environment variable for the lifetime of the object; null unsets it.
+class scoped_variable {
+public:
+    scoped_variable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~scoped_variable() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(program, an_installed_program_keeps_its_files_in_the_users_data_directory) {
+    temp_dir prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "share/orvik-rss");
+    const std::string installed = prefix.path().string() + "/bin/";
+    temp_dir built;
+    const std::string from_build = built.path().string() + "/";
+    struct dir_case {
+        const char* name;
+        const char* orvik_home;
+        const char* data_home;
+        const char* home;
+        const std::string& executable;
+        std::string expected;
+    };
+    const dir_case cases[] = {
+        {"ORVIK_HOME first", "/opt/orvik", "/data", "/home/u", installed, "/opt/orvik/"},
+        {"XDG_DATA_HOME", nullptr, "/data", "/home/u", installed, "/data/orvik-rss/"},
+        {"a relative XDG_DATA_HOME is ignored", nullptr, "data", "/home/u", installed,
+         "/home/u/.local/share/orvik-rss/"},
+        {"the default data directory", nullptr, nullptr, "/home/u", installed,
+         "/home/u/.local/share/orvik-rss/"},
+        {"the build tree", nullptr, "/data", "/home/u", from_build, from_build},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scoped_variable home_dir("ORVIK_HOME", c.orvik_home);
+        scoped_variable data("XDG_DATA_HOME", c.data_home);
+        scoped_variable home("HOME", c.home);
+        EXPECT_EQ(orvik::find_program_dir(c.executable), c.expected);
+    }
+    EXPECT_EQ(orvik::installed_data_dir(installed), prefix.path().string() + "/share/orvik-rss/");
+    EXPECT_EQ(orvik::installed_data_dir(from_build), "");
+}
+
+TEST(program, the_first_start_copies_the_program_files_and_never_overwrites_the_users) {
+    temp_dir data, user;
+    for (const auto& dir : {data.path() / "help", data.path() / "css", user.path() / "css"})
+        std::filesystem::create_directories(dir);
+    write_bytes(data.file("help/index.html"), "help");
+    write_bytes(data.file("css/style.css"), "new style");
+    write_bytes(data.file("sample.opml"), "<opml/>");
+    write_bytes(user.file("css/style.css"), "my style");
+    orvik::provide_program_files(data.path().string(), user.path().string());
+    EXPECT_EQ(read_bytes(user.file("help/index.html")), "help");
+    EXPECT_EQ(read_bytes(user.file("css/style.css")), "my style");
+    EXPECT_EQ(read_bytes(user.file("sample.opml")), "<opml/>");
+
+    // Once the sample became the feed list it does not come back.
+    std::filesystem::rename(user.file("sample.opml"), user.file("feeds.opml"));
+    orvik::provide_program_files(data.path().string(), user.path().string());
+    EXPECT_FALSE(std::filesystem::exists(user.file("sample.opml")));
+}
+
 TEST(program, a_first_start_creates_the_working_directories_and_a_full_settings_file) {
     temp_dir dir;
     orvik_home home(dir.path().string());
