@@ -20,6 +20,7 @@
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_dispatcher.h"
 #include "platform/qt/qt_text.h"
@@ -199,6 +200,10 @@ void TMainForm::ApplyViewSettings() {
         settings_font(options.windows_news_list_font_name, options.windows_news_list_font_height));
     TreeView1->setFont(settings_font(options.windows_channels_tree_font_name,
                                      options.windows_channels_tree_font_height));
+    QPalette tree_colors = TreeView1->palette();
+    tree_colors.setColor(QPalette::Text,
+                         platform::qt::from_window_color(options.windows_channels_tree_font_color));
+    TreeView1->setPalette(tree_colors);
     viewer_->apply_colors();
 }
 

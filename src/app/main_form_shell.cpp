@@ -69,6 +69,12 @@ void TMainForm::build_shell_actions() {
         reading_keys_.push_back(shortcut);
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { update_reading_keys(); });
+    // Coming back to the program on a page's tab, the keys go to that page.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && PageControl1->currentIndex() > 0)
+                    focus_current_view();
+            });
     edge_timer_ = new QTimer(this);
     edge_timer_->setInterval(edge_poll_ms);
     connect(edge_timer_, &QTimer::timeout, this, [this] { watch_left_edge(); });
