@@ -7,6 +7,7 @@
 #include "manage/feed_import.h"
 #include "manage/feed_list_commands.h"
 
+#include "browse/diagnostic_views.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
@@ -125,6 +126,7 @@ void TMainForm::connect_program() {
     const browse_parts parts = program_.browse_context(window);
     tabs_ = std::make_unique<page_tabs>(parts);
     viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
+    views_ = std::make_unique<diagnostic_views>(parts, *tabs_);
     downloads_ = std::make_unique<window_downloads>(
         *this, *viewer_,
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
@@ -165,6 +167,7 @@ TMainForm::~TMainForm() {
     // show the models: all go before the window's members, views before models.
     refresh_.reset();
     viewer_.reset();
+    views_.reset();
     tabs_.reset();
     list_binding_.reset();
     delete ListView1;

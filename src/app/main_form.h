@@ -27,7 +27,9 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
+class TAboutForm;
 class TDebugForm;
+class diagnostic_views;
 class TLinksForm;
 class saved_links;
 class TExtractFeedForm;
@@ -82,6 +84,7 @@ public:
     orvik::saved_links& links() { return *links_; }
     TLinksForm* links_form() const { return LinksForm.get(); }
     TDebugForm* debug_form() const { return DebugForm; }
+    TAboutForm* about_form() const { return AboutForm; }
     platform::list_view& news_list() { return news_list_; }
     QTreeView* tree_widget() const { return TreeView1; }
     QTreeView* list_widget() const { return ListView1; }
@@ -183,6 +186,11 @@ private:
     bool tree_key(QEvent* event);
     bool drop_event(QObject* watched, QEvent* event);
 
+    // The feed list page, the diagnostic views, help and about (main_form_help.cpp).
+    void build_help_actions();
+    void build_help_menu();
+    void ShowAboutAction();
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -232,6 +240,8 @@ private:
     std::unique_ptr<platform::qt::qt_timer> Timer1;
     std::unique_ptr<orvik::page_tabs> tabs_;
     std::unique_ptr<orvik::feed_viewer> viewer_;
+    std::unique_ptr<orvik::diagnostic_views> views_;
+    TAboutForm* AboutForm = nullptr;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
     std::unique_ptr<orvik::saved_links> links_;

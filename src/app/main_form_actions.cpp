@@ -66,9 +66,11 @@ void TMainForm::build_actions() {
     build_refresh_actions();
     build_log_actions();
     build_links_actions();
+    build_help_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
+    build_help_menu();
 }
 
 void TMainForm::build_reading_actions() {
