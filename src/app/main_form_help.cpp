@@ -6,6 +6,9 @@
 #include "app/main_form.h"
 #include "browse/diagnostic_views.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_web_view.h"
+#include "session/session.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,6 +40,9 @@ QAction* following(QMenu* menu, QAction* entry) {
 
 void TMainForm::build_help_actions() {
     auto& views = *views_;
+    // The help's pages link to each other.
+    platform::qt::qt_web_view::set_own_pages_dir(
+        platform::qt::to_qt(program_.core.program_dir + "help/"));
     make_action("ExportHTMLAction", text("Экспоритровать каналы (в HTML)"),
                 QKeySequence("Ctrl+Alt+H"), [&views] { views.export_feed_list_page(); });
     make_action("TestAction", text("Показать список каналов"), QKeySequence("Ctrl+Alt+T"),

@@ -13,6 +13,7 @@
 #include "view/rss2html.h"
 #include "xml/node.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -112,7 +113,12 @@ bool diagnostic_views::export_feed_list_page() {
 }
 
 void diagnostic_views::show_feed_list_page() {
-    tabs_.WriteHtmlToView(*parts_.main_view, feed_list_page(parts_, parts_.paths.pages_dir));
+    try {
+        parts_.main_view->write_local_page(feed_list_page(parts_, parts_.paths.pages_dir),
+                                           parts_.program_dir);
+    } catch (const std::exception&) {
+        parts_.window->set_status_panel(2, "Error: SiB");
+    }
 }
 
 void diagnostic_views::show_feed_source() {

@@ -4,6 +4,10 @@
 
 #include "app/about_form.h"
 #include "app/main_form.h"
+#include "content/ansi.h"
+#include "content/file_names.h"
+#include "gui_waits.h"
+#include "platform/qt/qt_web_view.h"
 #include "platform_fakes.h"
 #include "session/session.h"
 #include "test_support.h"
@@ -220,6 +224,50 @@ TEST_F(HelpTest, CtrlF1ShowsTheAboutBoxModallyWithTheProgramsHelpPage) {
     form.action("ShowAboutAction")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(form.action("ShowAboutAction")->shortcut(), QKeySequence("Ctrl+F1"));
+}
+
+TEST_F(HelpTest, HelpPagesAndTheFeedListPageWorkInTheRealView) {
+    std::filesystem::copy(ORVIK_SOURCE_DIR "/resources/help", home.path() / "help");
+    const std::string address = "http://example.org/tech.rss";
+    test_support::write_bytes(home.file("feeds.opml"),
+                              "<opml version=\"1.0\"><body><outline title=\"News\">"
+                              "<outline title=\"Tech\" xmlUrl=\"" +
+                                  address + "\"/></outline></body></opml>");
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    form.resize(900, 600);
+    form.show();
+    const auto text_of = [](platform::web_view* view) {
+        return gui_test::evaluate(*dynamic_cast<platform::qt::qt_web_view*>(view),
+                                  "document.body ? document.body.innerText : ''")
+            .toString();
+    };
+
+    // F1: the index in a tab of its own, whose links lead to the other pages.
+    form.action("ShowHelpAction")->trigger();
+    ASSERT_EQ(form.tab_count(), 2u);
+    EXPECT_EQ(form.active_tab(), 1u);
+    EXPECT_EQ(form.tab_caption(1), orvik::ansi("Справка"));
+    ASSERT_TRUE(gui_test::wait_for(
+        [&] { return text_of(form.tab_view(1)).contains(QString::fromUtf8("С чего начать")); }));
+    gui_test::evaluate(*dynamic_cast<platform::qt::qt_web_view*>(form.tab_view(1)),
+                       "Array.from(document.links).find(function(l){"
+                       "return l.href.endsWith('shortcuts.html');}).click()");
+    EXPECT_TRUE(gui_test::wait_for([&] {
+        return text_of(form.tab_view(1)).contains(QString::fromUtf8("Обновить по расписанию"));
+    }));
+
+    // Ctrl+Alt+T: the feed list page in the main view; its link opens the feed's page.
+    test_support::write_bytes(program.core.pages_dir + orvik::page_file_name(address),
+                              "<html><body>the tech page</body></html>");
+    form.set_active_tab(0);
+    form.action("TestAction")->trigger();
+    ASSERT_TRUE(gui_test::wait_for([&] { return text_of(form.main_view()).contains("Tech"); }));
+    EXPECT_TRUE(text_of(form.main_view()).contains("News"));
+    gui_test::evaluate(*form.main_view(), "document.links[0].click()");
+    EXPECT_TRUE(
+        gui_test::wait_for([&] { return text_of(form.main_view()).contains("the tech page"); }));
+    form.close_with_alt_held();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The web view over Qt WebEngine. Pages made from feed content (local files and written
-// HTML) run without JavaScript and may not read other local files; web pages behave as
-// in a browser.
+// HTML) run without JavaScript and may not read other local files; the program's own
+// pages (its help, a page written with write_local_page) may link to local files; web
+// pages behave as in a browser.
 
 #include "platform/web_view.h"
 
@@ -33,6 +34,7 @@ public:
     void set_handler(web_view_handler* handler) override { handler_ = handler; }
     void navigate(const std::string& address) override;
     void write_html(const std::string& html, const std::string& base = {}) override;
+    void write_local_page(const std::string& html, const std::string& base = {}) override;
     void set_document_url(const std::string& address) override;
     void scroll_to_anchor(const std::string& name) override;
     std::string location() const override;
@@ -59,6 +61,9 @@ public:
     void view_source();
     // Where written HTML too large for a data address goes; set by the owner.
     void set_scratch_dir(const QString& dir) { scratch_dir_ = dir; }
+    // The directory of the program's own pages (its help), whose links to local files the
+    // views follow; for every view.
+    static void set_own_pages_dir(const QString& dir);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -66,6 +71,9 @@ protected:
 private:
     friend class qt_web_page;
     void apply_content_rules(const QUrl& target);
+    void write_page(const std::string& html, const std::string& base, bool local);
+    // The program's own page is shown: its help, or a page written by write_local_page.
+    bool showing_own_page() const;
     // Whether the page may go on to a navigation of this kind (main frame only).
     bool navigation_allowed(const QUrl& url, QWebEnginePage::NavigationType type);
 
@@ -77,6 +85,7 @@ private:
     QString written_file_;
     QUrl program_target_;             // where the program's own load on its way goes
     bool navigation_started_ = false; // an allowed navigation has not yet committed
+    bool local_page_ = false;         // the written page came from write_local_page
 };
 
 } // namespace platform::qt
