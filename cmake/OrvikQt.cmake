@@ -19,6 +19,17 @@ target_link_libraries(orvik_app PUBLIC orvik_platform_qt Qt6::Network orvik_sess
 add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(orvik-rss PRIVATE orvik_app)
 
+# The help pages go beside the program, which opens help/index.html in its own directory.
+file(GLOB orvik_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+set(orvik_help_stamp ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
+add_custom_command(OUTPUT ${orvik_help_stamp}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/help
+            ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help
+    COMMAND ${CMAKE_COMMAND} -E touch ${orvik_help_stamp}
+    DEPENDS ${orvik_help_files})
+add_custom_target(orvik_help DEPENDS ${orvik_help_stamp})
+add_dependencies(orvik-rss orvik_help)
+
 # GUI tests run with their own main (a QApplication on the offscreen platform).
 file(GLOB orvik_gui_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/gui/*.cpp)
 if(orvik_gui_test_sources)

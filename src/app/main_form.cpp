@@ -7,6 +7,7 @@
 #include "manage/feed_import.h"
 #include "manage/feed_list_commands.h"
 
+#include "browse/diagnostic_views.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
@@ -129,6 +130,7 @@ void TMainForm::connect_program() {
     tabs_ = std::make_unique<page_tabs>(parts);
     viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
     layout_ = std::make_unique<window_layout>(parts, *viewer_, *tabs_);
+    views_ = std::make_unique<diagnostic_views>(parts, *tabs_);
     downloads_ = std::make_unique<window_downloads>(
         *this, *viewer_,
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
@@ -169,6 +171,7 @@ TMainForm::~TMainForm() {
     // show the models: all go before the window's members, views before models.
     refresh_.reset();
     viewer_.reset();
+    views_.reset();
     tabs_.reset();
     list_binding_.reset();
     delete ListView1;

@@ -30,7 +30,9 @@ class QTreeView;
 class QWidget;
 
 namespace orvik {
+class TAboutForm;
 class TDebugForm;
+class diagnostic_views;
 class TLinksForm;
 class saved_links;
 class TExtractFeedForm;
@@ -92,6 +94,7 @@ public:
     orvik::saved_links& links() { return *links_; }
     TLinksForm* links_form() const { return LinksForm.get(); }
     TDebugForm* debug_form() const { return DebugForm; }
+    TAboutForm* about_form() const { return AboutForm; }
     platform::list_view& news_list() { return news_list_; }
     QTreeView* tree_widget() const { return TreeView1; }
     QTreeView* list_widget() const { return ListView1; }
@@ -219,6 +222,10 @@ private:
     void follow_mouse(QObject* watched, QEvent* event);
     void change_panels_font(int steps);
     void choose_font(bool tree);
+    // The feed list page, the diagnostic views, help and about (main_form_help.cpp).
+    void build_help_actions();
+    void build_help_menu();
+    void ShowAboutAction();
 
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
@@ -278,6 +285,8 @@ private:
     int edge_dwell_ = 0;
     bool tree_floating_ = false;
     QList<int> docked_sizes_;
+    std::unique_ptr<orvik::diagnostic_views> views_;
+    TAboutForm* AboutForm = nullptr;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
     std::unique_ptr<orvik::saved_links> links_;

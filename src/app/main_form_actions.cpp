@@ -69,9 +69,11 @@ void TMainForm::build_actions() {
     build_links_actions();
     build_shell_actions();
     build_tray_actions();
+    build_help_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
+    build_help_menu();
 }
 
 void TMainForm::build_reading_actions() {

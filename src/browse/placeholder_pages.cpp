@@ -38,6 +38,9 @@ std::string placeholder_page(placeholder kind, const std::string& title, rss2htm
         if (!reason.empty())
             body.add(heading("p", escape_xml(reason)));
         break;
+    case placeholder::not_stored:
+        body.add(heading("h3", title + ansi(" - канал не загружен")));
+        break;
     }
     // The template's head section is markup of its own: it goes in as it is, first.
     std::string page = html.to_string("    ");

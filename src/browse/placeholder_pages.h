@@ -1,7 +1,7 @@
 #pragma once
 // The small pages the main view shows instead of a feed's page: a feed being updated, a
-// folder, a feed never downloaded. Each is a centred heading under the head section of
-// the current template.
+// folder, a feed never downloaded, a feed whose stored document was asked for but is not
+// there. Each is a centred heading under the head section of the current template.
 
 #include <string>
 
@@ -9,7 +9,7 @@ namespace orvik {
 
 class rss2html;
 
-enum class placeholder { updating, folder, not_loaded };
+enum class placeholder { updating, folder, not_loaded, not_stored };
 
 // `title` is used as stored (no entity decoding); `page_style` goes into a style element
 // when not empty. `reason`, plain text, says under a feed not loaded why its last download

@@ -288,7 +288,11 @@ std::string opml2tree::to_html(const std::string& style, const std::string& page
         html.child("head").child("style").set_text(style);
     const auto body = document_.find("body");
     const orvik::xml::node list_body = body != document_.end() ? *body : orvik::xml::node("body");
-    html.child("body").add(feed_list_outline(list_body, pages_dir));
+    // The outline comes wrapped in an element without a name; its list goes into the body
+    // itself, so that the page is indented evenly.
+    orvik::xml::node& page_body = html.child("body");
+    for (const orvik::xml::node& list : feed_list_outline(list_body, pages_dir))
+        page_body.add(list);
     return html.to_string("    ", "");
 }
 

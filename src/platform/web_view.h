@@ -34,6 +34,11 @@ public:
     virtual void navigate(const std::string& address) = 0;
     // Replaces the document with `html` (any size); its links resolve against `base`.
     virtual void write_html(const std::string& html, const std::string& base = {}) = 0;
+    // The same for a page the program made itself, such as the feed list page, whose links
+    // lead to local files.
+    virtual void write_local_page(const std::string& html, const std::string& base = {}) {
+        write_html(html, base);
+    }
     // Sets the address of the current document without loading anything, so that a jump
     // to an anchor of the loaded page does not reload it.
     virtual void set_document_url(const std::string& address) = 0;

@@ -127,6 +127,17 @@ protected:
         if (!written && view_->handler_ &&
             !view_->handler_->before_navigate(*view_, from_qt(written_address(url))))
             return false;
+        const bool same_page =
+            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
+        if (url.isLocalFile() && !same_page && type == NavigationTypeLinkClicked &&
+            view_->showing_own_page()) {
+            // The engine refuses a local file to a link of a page that may not read local
+            // files; the view loads it by itself, as it loads any feed page.
+            QMetaObject::invokeMethod(
+                view_, [view = view_, path = url.toLocalFile()] { view->navigate(from_qt(path)); },
+                Qt::QueuedConnection);
+            return false;
+        }
         view_->apply_content_rules(url);
         return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
     }
@@ -198,6 +209,27 @@ bool qt_web_view::navigation_allowed(const QUrl& url, QWebEnginePage::Navigation
     return true;
 }
 
+namespace {
+
+QString& own_pages_dir() {
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
+void qt_web_view::set_own_pages_dir(const QString& dir) {
+    own_pages_dir() = dir.isEmpty() ? QString() : QDir(dir).absolutePath() + "/";
+}
+
+bool qt_web_view::showing_own_page() const {
+    if (local_page_)
+        return true;
+    const QString& dir = own_pages_dir();
+    const QUrl shown = page_->url();
+    return !dir.isEmpty() && shown.isLocalFile() && shown.toLocalFile().startsWith(dir);
+}
+
 void qt_web_view::apply_content_rules(const QUrl& target) {
     QWebEngineSettings* settings = page_->settings();
     const bool feed_content = is_feed_content(target);
@@ -221,12 +253,22 @@ void qt_web_view::navigate(const std::string& address) {
         base.setFragment(fragment, QUrl::TolerantMode);
         url = base;
     }
+    local_page_ = false;
     apply_content_rules(url);
     program_target_ = url;
     page_->load(url);
 }
 
 void qt_web_view::write_html(const std::string& html, const std::string& base) {
+    write_page(html, base, false);
+}
+
+void qt_web_view::write_local_page(const std::string& html, const std::string& base) {
+    write_page(html, base, true);
+}
+
+void qt_web_view::write_page(const std::string& html, const std::string& base, bool local) {
+    local_page_ = local;
     const QString text = html_to_qt(html);
     const QUrl base_url = base.empty() ? QUrl() : QUrl::fromUserInput(to_qt(base));
     apply_content_rules(QUrl("data:"));

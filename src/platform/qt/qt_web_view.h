@@ -1,7 +1,8 @@
 #pragma once
 // The web view over Qt WebEngine. Pages made from feed content (local files and written
-// HTML) run without JavaScript and may not read other local files; web pages behave as
-// in a browser.
+// HTML) run without JavaScript and may not read other local files; the program's own
+// pages (its help, a page written with write_local_page) may link to local files; web
+// pages behave as in a browser.
 
 #include "platform/web_view.h"
 
@@ -33,6 +34,7 @@ public:
     void set_handler(web_view_handler* handler) override { handler_ = handler; }
     void navigate(const std::string& address) override;
     void write_html(const std::string& html, const std::string& base = {}) override;
+    void write_local_page(const std::string& html, const std::string& base = {}) override;
     void set_document_url(const std::string& address) override;
     void scroll_to_anchor(const std::string& name) override;
     std::string location() const override;
@@ -62,6 +64,9 @@ public:
     // Text dropped on the page goes to the window around it instead of being opened here;
     // the engine's own widget inside the view is created later, so it is kept in step.
     void leave_drops_to_window();
+    // The directory of the program's own pages (its help), whose links to local files the
+    // views follow; for every view.
+    static void set_own_pages_dir(const QString& dir);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -70,6 +75,9 @@ protected:
 private:
     friend class qt_web_page;
     void apply_content_rules(const QUrl& target);
+    void write_page(const std::string& html, const std::string& base, bool local);
+    // The program's own page is shown: its help, or a page written by write_local_page.
+    bool showing_own_page() const;
     // Whether the page may go on to a navigation of this kind (main frame only).
     bool navigation_allowed(const QUrl& url, QWebEnginePage::NavigationType type);
 
@@ -82,6 +90,7 @@ private:
     QUrl program_target_;             // where the program's own load on its way goes
     bool navigation_started_ = false; // an allowed navigation has not yet committed
     bool drops_to_window_ = false;
+    bool local_page_ = false;         // the written page came from write_local_page
 };
 
 } // namespace platform::qt
