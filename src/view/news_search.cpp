@@ -1,0 +1,209 @@
+#include "view/news_search.h"
+
+#include "content/ansi.h"
+#include "content/date_parser.h"
+#include "content/encoding.h"
+#include "content/entities.h"
+#include "content/file_names.h"
+#include "content/text_edit.h"
+#include "feeds/feed_node.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace orvik {
+
+const std::string search_mark_open =
+    R"(<span style="border: thin dashed rgb(255, 204, 0); background-color: rgb(255, 255, 153); color: rgb(0, 0, 0);">)";
+
+namespace {
+
+bool below_selection(const platform::tree_node& node) {
+    for (const platform::tree_node* level = &node; level; level = level->parent())
+        if (level->selected())
+            return true;
+    return false;
+}
+
+// The texts of a document in this encoding are converted before they are searched.
+enum class source_encoding { as_is, utf8, koi8r };
+
+source_encoding encoding_of(const std::string& name) {
+    if (name == "utf-8")
+        return source_encoding::utf8;
+    if (name == "koi8-r")
+        return source_encoding::koi8r;
+    return source_encoding::as_is;
+}
+
+void convert(std::string& text, source_encoding from) {
+    if (from == source_encoding::utf8)
+        convert_to_ansi(text, "utf-8");
+    else if (from == source_encoding::koi8r)
+        koi8r_to_1251(text);
+}
+
+// The position of `query` in `text` (which is lower-cased into `scratch` first unless the
+// case must match), or npos.
+size_t find_query(const std::string& text, const std::string& query, bool match_case,
+                  std::string& scratch) {
+    if (match_case)
+        return text.find(query);
+    scratch.assign(text);
+    lower_case(scratch);
+    return scratch.find(query);
+}
+
+// Marks the match at `at` and every later occurrence written the same way.
+void mark_matches(std::string& text, size_t at, size_t length) {
+    const std::string match = text.substr(at, length);
+    replace_all_from(text, match, search_mark_open + match + "</span>", at);
+}
+
+class marked_search {
+public:
+    marked_search(const search_query& query, const search_hooks& hooks)
+        : query_(query), hooks_(hooks) {
+        if (!query_.match_case)
+            lower_case(query_.text);
+    }
+
+    const std::string& query_text() const { return query_.text; }
+
+    void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
+                     channel_t& result) {
+        channel_t document;
+        if (!document.parse_file(path) || document.is_html)
+            return;
+        const source_encoding from = encoding_of(document.encoding);
+        convert(document.title, from);
+        const std::string& previous = feed.datePrevious.value();
+        for (item_t& item : document.items) {
+            if (query_.new_only && !is_new(item, previous))
+                continue;
+            convert(item.title, from);
+            convert(item.description, from);
+            const size_t in_title =
+                find_query(item.title, query_.text, query_.match_case, scratch_);
+            const size_t in_description =
+                find_query(item.description, query_.text, query_.match_case, scratch_);
+            if (in_title == std::string::npos && in_description == std::string::npos)
+                continue;
+            convert(item.author, from);
+            ++found_;
+            if (hooks_.show_status)
+                hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
+            // An empty query is found everywhere and has nothing to mark.
+            if (!query_.text.empty()) {
+                if (in_title != std::string::npos)
+                    mark_matches(item.title, in_title, query_.text.size());
+                if (in_description != std::string::npos)
+                    mark_matches(item.description, in_description, query_.text.size());
+            }
+            if (!document.title.empty())
+                item.author += " (" + document.title + ")";
+            item.author =
+                "<a href=\"feed://" + std::to_string(node.handle()) + "\">" + item.author + "</a>";
+            result.items.push_back(std::move(item));
+        }
+    }
+
+private:
+    static bool is_new(const item_t& item, const std::string& previous) {
+        const date_parser date(item.date);
+        return !date.parsed() || date.is_later_than(std::string_view(previous));
+    }
+
+    search_query query_;
+    const search_hooks& hooks_;
+    std::string scratch_;
+    int found_ = 0;
+};
+
+} // namespace
+
+bool is_searched(const platform::tree_node& node, const search_query& query, bool numbered) {
+    const feed_t* record = record_of(node);
+    if (!record || is_folder(*record) || is_paused(*record))
+        return false;
+    if (query.new_only) {
+        const feed_state state = record->download_state;
+        const bool updated =
+            state == feed_state::new_items || (!numbered && state == feed_state::nothing_new);
+        if (!updated)
+            return false;
+    }
+    return !query.selected_only || below_selection(node);
+}
+
+void for_each_searched_feed(const platform::tree_view& tree, const search_query& query,
+                            bool numbered, const search_hooks& hooks,
+                            const std::function<void(platform::tree_node&, feed_t&)>& visit) {
+    // The window processes messages between feeds, and the user may change the tree then.
+    std::vector<platform::node_handle> handles;
+    handles.reserve(tree.size());
+    tree.for_each([&](platform::tree_node& node) { handles.push_back(node.handle()); });
+    for (const platform::node_handle handle : handles) {
+        if (hooks.process_messages)
+            hooks.process_messages();
+        if (hooks.keep_going && !hooks.keep_going())
+            break;
+        platform::tree_node* node = tree.find(handle);
+        if (!node || !is_searched(*node, query, numbered))
+            continue;
+        feed_t& feed = *record_of(*node);
+        if (hooks.show_status)
+            hooks.show_status(0, ansi("Поиск: ") + decode_entities(feed.title.value()));
+        visit(*node, feed);
+    }
+}
+
+channel_t search_news(const platform::tree_view& tree, const std::string& feeds_dir,
+                      const search_query& query, const search_hooks& hooks) {
+    const auto began = std::chrono::steady_clock::now();
+    marked_search search(query, hooks);
+    channel_t result;
+    const std::string shown_query = query_page_text(search.query_text());
+    result.description = ansi("Результат поиска: ") + shown_query;
+    if (hooks.show_status)
+        hooks.show_status(1, ansi("Поиск..."));
+    for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
+        search.search_feed(node, feed, feeds_dir + document_file_name(feed.xmlUrl.value()), result);
+    });
+    result.title = ansi("Поиск: ") + shown_query;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - began);
+    if (hooks.show_status)
+        hooks.show_status(2, elapsed_text(elapsed.count()));
+    std::stable_sort(result.items.begin(), result.items.end(), item_is_newer);
+    return result;
+}
+
+const std::string& render_news_search(rss2html& generator, const platform::tree_view& tree,
+                                      const std::string& feeds_dir, const search_query& query,
+                                      const search_hooks& hooks) {
+    channel_t result = search_news(tree, feeds_dir, query, hooks);
+    const std::string& page = generator.render_channel(result);
+    if (hooks.show_status) {
+        hooks.show_status(0, ansi("Готово"));
+        hooks.show_status(1, ansi("Готово"));
+    }
+    return page;
+}
+
+std::string query_page_text(const std::string& query) {
+    return escape_xml(escape_xml(query));
+}
+
+std::string elapsed_text(long long milliseconds) {
+    std::string seconds = std::to_string(milliseconds / 1000);
+    if (const long long fraction = milliseconds % 1000) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        seconds += "," + digits;
+    }
+    return ansi("Время: ") + seconds + ansi(" сек.");
+}
+
+} // namespace orvik
