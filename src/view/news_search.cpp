@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/date_parser.h"
+#include "content/date_time.h"
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
@@ -9,6 +10,7 @@
 #include "feeds/feed_node.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -44,16 +46,31 @@ void convert(std::string& text, source_encoding from) {
         koi8r_to_1251(text);
 }
 
-// The position of `query` in `text` (which is lower-cased into `scratch` first unless the
-// case must match), or npos.
-size_t find_query(const std::string& text, const std::string& query, bool match_case,
+// lower_case as a table here, so that lowering a copy is one inlined pass.
+const std::array<char, 256>& lower_case_bytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> bytes{};
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = lower_case(static_cast<char>(i));
+        return bytes;
+    }();
+    return table;
+}
+
+} // namespace
+
+size_t find_query(std::string_view text, const std::string& query, bool match_case,
                   std::string& scratch) {
     if (match_case)
         return text.find(query);
-    scratch.assign(text);
-    lower_case(scratch);
+    const std::array<char, 256>& lower = lower_case_bytes();
+    scratch.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        scratch[i] = lower[static_cast<unsigned char>(text[i])];
     return scratch.find(query);
 }
+
+namespace {
 
 // Marks the match at `at` and every later occurrence written the same way.
 void mark_matches(std::string& text, size_t at, size_t length) {
@@ -73,7 +90,7 @@ public:
 
     void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
                      channel_t& result) {
-        channel_t document;
+        channel_t& document = document_;
         if (!document.parse_file(path) || document.is_html)
             return;
         const source_encoding from = encoding_of(document.encoding);
@@ -117,9 +134,29 @@ private:
 
     search_query query_;
     const search_hooks& hooks_;
+    // Kept from feed to feed, with the room they grew to.
+    channel_t document_;
     std::string scratch_;
     int found_ = 0;
 };
+
+// The order of item_is_newer, with each date read once rather than once per comparison:
+// a search may find tens of thousands of items.
+void sort_newest_first(std::vector<item_t>& items) {
+    std::vector<std::pair<date_time, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const date_parser date(items[i].date);
+        keys.emplace_back(date.parsed() ? date.value() : 0, i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<item_t> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
 
 } // namespace
 
@@ -176,7 +213,7 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
         std::chrono::steady_clock::now() - began);
     if (hooks.show_status)
         hooks.show_status(2, elapsed_text(elapsed.count()));
-    std::stable_sort(result.items.begin(), result.items.end(), item_is_newer);
+    sort_newest_first(result.items);
     return result;
 }
 
@@ -184,7 +221,9 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
                                       const std::string& feeds_dir, const search_query& query,
                                       const search_hooks& hooks) {
     channel_t result = search_news(tree, feeds_dir, query, hooks);
+    generator.process_messages = hooks.process_messages;
     const std::string& page = generator.render_channel(result);
+    generator.process_messages = nullptr;
     if (hooks.show_status) {
         hooks.show_status(0, ansi("Готово"));
         hooks.show_status(1, ansi("Готово"));

@@ -32,6 +32,11 @@ struct search_hooks {
     std::function<bool()> keep_going;
 };
 
+// The position of `query` in `text`, or npos; unless the case must match, `query` is lower
+// case and a lower-cased copy of the text is searched (made in `scratch`).
+size_t find_query(std::string_view text, const std::string& query, bool match_case,
+                  std::string& scratch);
+
 // The opening of the span that marks a match.
 extern const std::string search_mark_open;
 
@@ -55,7 +60,8 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
 channel_t search_news(const platform::tree_view& tree, const std::string& feeds_dir,
                       const search_query& query, const search_hooks& hooks = {});
 
-// search_news rendered by `generator`; returns its page text.
+// search_news rendered by `generator`, which calls the hooks' process_messages while it
+// makes the page: nothing those messages run may use that generator. Returns the page.
 const std::string& render_news_search(rss2html& generator, const platform::tree_view& tree,
                                       const std::string& feeds_dir, const search_query& query,
                                       const search_hooks& hooks = {});
@@ -68,8 +74,8 @@ struct numbered_search_result {
 };
 
 // The numbered search: the matching items of each feed, their titles prefixed "[n] ",
-// rendered by `generator` as a windows-1251 page that is written to pages_dir +
-// "search.html" (the page text stays in the generator's output).
+// rendered by `generator` (as for render_news_search) as a windows-1251 page that is
+// written to pages_dir + "search.html" (the page text stays in the generator's output).
 numbered_search_result search_news_numbered(rss2html& generator, const platform::tree_view& tree,
                                             const std::string& feeds_dir,
                                             const std::string& pages_dir, const search_query& query,

@@ -78,11 +78,7 @@ private:
     }
 
     bool holds_query(std::string_view text) {
-        if (query_.match_case)
-            return text.find(query_.text) != std::string_view::npos;
-        scratch_.assign(text);
-        lower_case(scratch_);
-        return scratch_.find(query_.text) != std::string::npos;
+        return find_query(text, query_.text, query_.match_case, scratch_) != std::string::npos;
     }
 
     search_query query_;
@@ -113,7 +109,9 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     });
     channel.child("title").set_text(ansi("Поиск: ") + shown_query);
     generator.set_encoding("windows-1251");
+    generator.process_messages = hooks.process_messages;
     generator.render_element(root);
+    generator.process_messages = nullptr;
     numbered_search_result result;
     result.found = search.found();
     result.page_path = pages_dir + "search.html";
