@@ -28,7 +28,10 @@ class QWidget;
 
 namespace orvik {
 class TDebugForm;
+class THighlightForm;
 class TLinksForm;
+class TSearchForm;
+struct search_hooks;
 class saved_links;
 class TExtractFeedForm;
 class TFeedForm;
@@ -96,6 +99,10 @@ public:
     TFeedForm* feed_form() const { return FeedForm; }
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
+    TSearchForm* search_form() const { return SearchForm; }
+    THighlightForm* highlight_form() const { return HighlightForm; }
+    // A marked search is running and has not been told to stop.
+    bool search_running() const { return search_running_; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -183,6 +190,15 @@ private:
     bool tree_key(QEvent* event);
     bool drop_event(QObject* watched, QEvent* event);
 
+    // The searches and the marking of updated feeds (main_form_search.cpp).
+    void build_search_actions();
+    std::optional<bool> search_selection_wanted() const;
+    orvik::search_hooks search_window_hooks();
+    void SearchActionExecute();
+    void SearchAction2Execute();
+    void HighlightFeedsActionExecute();
+    void ShowHighlightFormActionExecute();
+
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
     bool tab_bar_event(QEvent* event);
@@ -241,6 +257,10 @@ private:
     TExtractFeedForm* ExtractFeedForm = nullptr;
     std::unique_ptr<orvik::feed_discovery> discovery_;
     TImportFeedForm* ImportFeedForm = nullptr;
+    TSearchForm* SearchForm = nullptr;
+    THighlightForm* HighlightForm = nullptr;
+    bool search_running_ = false;
+    bool searching_ = false;
 };
 
 } // namespace orvik

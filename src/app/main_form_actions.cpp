@@ -69,6 +69,7 @@ void TMainForm::build_actions() {
     build_menus();
     build_tool_bar();
     build_context_menus();
+    build_search_actions();
 }
 
 void TMainForm::build_reading_actions() {
