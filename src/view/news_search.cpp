@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace orvik {
@@ -57,20 +59,65 @@ const std::array<char, 256>& lower_case_bytes() {
     return table;
 }
 
+// The first position of `query` in `text`, or npos. The C library's search skips ahead
+// where a plain find stops at every copy of the first byte (in Cyrillic UTF-8 text one
+// byte in two is a lead byte).
+size_t find_text(std::string_view text, std::string_view query) {
+    const void* found = memmem(text.data(), text.size(), query.data(), query.size());
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
+                 : std::string::npos;
+}
+
 } // namespace
 
 size_t find_query(std::string_view text, const std::string& query, bool match_case,
                   std::string& scratch) {
     if (match_case)
-        return text.find(query);
+        return find_text(text, query);
     const std::array<char, 256>& lower = lower_case_bytes();
     scratch.resize(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         scratch[i] = lower[static_cast<unsigned char>(text[i])];
-    return scratch.find(query);
+    return find_text(scratch, query);
 }
 
 namespace {
+
+// Whether a query is found in the windows-1251 form of a UTF-8 text exactly when its
+// UTF-8 form is found in the text itself. The conversion maps each character to itself
+// but for those windows-1251 lacks ("&#252;") and broken sequences ("?"): a query without
+// "&", "#", ";", "?" and with something besides digits cannot meet what they leave.
+bool same_in_utf8(std::string_view query) {
+    if (query.empty() || query.find_first_of("&#;?\x98") != std::string_view::npos)
+        return false;
+    return query.find_first_not_of("0123456789") != std::string_view::npos;
+}
+
+// lower_case over UTF-8 text: A-Z, А-Я and Ё, each letter in as many bytes as before.
+void fold_utf8(std::string_view text, std::string& out) {
+    const std::array<char, 256>& lower = lower_case_bytes();
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != 0xD0 || i + 1 == text.size()) {
+            out[i] = byte < 0x80 ? lower[byte] : static_cast<char>(byte);
+            continue;
+        }
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        unsigned char lead = 0xD0, trail = next;
+        if (next >= 0x90 && next <= 0x9F) { // А-П
+            trail = next + 0x20;
+        } else if (next >= 0xA0 && next <= 0xAF) { // Р-Я
+            lead = 0xD1;
+            trail = next - 0x20;
+        } else if (next == 0x81) { // Ё
+            lead = 0xD1;
+            trail = 0x91;
+        }
+        out[i] = static_cast<char>(lead);
+        out[++i] = static_cast<char>(trail);
+    }
+}
 
 // Marks the match at `at` and every later occurrence written the same way.
 void mark_matches(std::string& text, size_t at, size_t length) {
@@ -84,6 +131,8 @@ public:
         : query_(query), hooks_(hooks) {
         if (!query_.match_case)
             lower_case(query_.text);
+        if (same_in_utf8(query_.text))
+            utf8_query_ = ansi_to_utf8(query_.text);
     }
 
     const std::string& query_text() const { return query_.text; }
@@ -99,15 +148,15 @@ public:
         for (item_t& item : document.items) {
             if (query_.new_only && !is_new(item, previous))
                 continue;
+            if (!holds_query(item.title, from) && !holds_query(item.description, from))
+                continue;
             convert(item.title, from);
             convert(item.description, from);
+            convert(item.author, from);
             const size_t in_title =
                 find_query(item.title, query_.text, query_.match_case, scratch_);
             const size_t in_description =
                 find_query(item.description, query_.text, query_.match_case, scratch_);
-            if (in_title == std::string::npos && in_description == std::string::npos)
-                continue;
-            convert(item.author, from);
             ++found_;
             if (hooks_.show_status)
                 hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
@@ -127,12 +176,37 @@ public:
     }
 
 private:
+    // Whether the text holds the query once converted to windows-1251 (and lower-cased
+    // unless the case must match). Most texts hold none, so this works in scratch room,
+    // and a UTF-8 text is searched as it is where that gives the same answer.
+    bool holds_query(std::string_view text, source_encoding from) {
+        if (from == source_encoding::as_is)
+            return find_query(text, query_.text, query_.match_case, scratch_) != std::string::npos;
+        if (from == source_encoding::utf8 && utf8_query_) {
+            if (query_.match_case)
+                return find_text(text, *utf8_query_) != std::string::npos;
+            fold_utf8(text, scratch_);
+            return find_text(scratch_, *utf8_query_) != std::string::npos;
+        }
+        if (from == source_encoding::utf8) {
+            utf8_to_ansi(text, scratch_);
+        } else {
+            scratch_.assign(text);
+            koi8r_to_1251(scratch_);
+        }
+        if (!query_.match_case)
+            lower_case(scratch_);
+        return find_text(scratch_, query_.text) != std::string::npos;
+    }
+
     static bool is_new(const item_t& item, const std::string& previous) {
         const date_parser date(item.date);
         return !date.parsed() || date.is_later_than(std::string_view(previous));
     }
 
     search_query query_;
+    // The query in UTF-8, when UTF-8 texts can be searched without their conversion.
+    std::optional<std::string> utf8_query_;
     const search_hooks& hooks_;
     // Kept from feed to feed, with the room they grew to.
     channel_t document_;

@@ -248,3 +248,49 @@ TEST(ElapsedText, SecondsWithADecimalComma) {
 }
 
 } // namespace
+
+namespace {
+
+struct utf8_row {
+    const char* name;
+    std::string query; // windows-1251
+    bool match_case;
+    std::string title_utf8;
+    std::string marked_title; // windows-1251; empty when not found
+};
+
+class NewsSearchUtf8 : public NewsSearch, public ::testing::WithParamInterface<utf8_row> {};
+
+TEST_P(NewsSearchUtf8, FindsWhatTheConvertedTextHolds) {
+    const utf8_row& row = GetParam();
+    add_feed(nullptr, "U", rss_document("U", {{row.title_utf8, "-"}}, "utf-8"));
+    const channel_t result = search(row.query, row.match_case);
+    if (row.marked_title.empty()) {
+        EXPECT_TRUE(result.items.empty()) << result.items[0].title;
+        return;
+    }
+    ASSERT_EQ(result.items.size(), 1u);
+    EXPECT_EQ(result.items[0].title, row.marked_title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewsSearchUtf8,
+    ::testing::Values(utf8_row{"EveryCapitalFolds", ansi("ёжик рябой ая"), false, "ЁЖИК РЯБОЙ АЯ",
+                               marked(ansi("ЁЖИК РЯБОЙ АЯ"))},
+                      utf8_row{"CaseMatchedCyrillic", ansi("Ёжик"), true, "ёжик Ёжик",
+                               ansi("ёжик ") + marked(ansi("Ёжик"))},
+                      utf8_row{"CaseMatchedMisses", ansi("ёжик"), true, "ЁЖИК", ""},
+                      utf8_row{"DigitsInsideAReference", "252", false, "über",
+                               marked("252").insert(0, "&#") + ";ber"},
+                      utf8_row{"TheReferenceItself", "&#252;b", false, "über",
+                               marked("&#252;b") + "er"},
+                      utf8_row{"BrokenSequence", "a?b", false,
+                               "a\xD0"
+                               "b",
+                               marked("a?b")},
+                      utf8_row{"NoFoldingOutsideTheAlphabet", ansi("ї"), false, "Ї", ""},
+                      utf8_row{"LatinAmongCyrillic", "linux", false, "Ядро Linux",
+                               ansi("Ядро ") + marked("Linux")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
