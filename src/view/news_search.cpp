@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -93,17 +94,51 @@ bool same_in_utf8(std::string_view query) {
     return query.find_first_not_of("0123456789") != std::string_view::npos;
 }
 
+constexpr std::uint64_t every_byte(std::uint8_t byte) {
+    return 0x0101010101010101ull * byte;
+}
+
+// The high bit of each byte of `word` that lies in [low, high], for bytes below 0x80.
+constexpr std::uint64_t bytes_between(std::uint64_t word, std::uint8_t low, std::uint8_t high) {
+    const std::uint64_t seven_bits = word & every_byte(0x7F);
+    const std::uint64_t at_least_low = seven_bits + every_byte(0x80 - low);
+    const std::uint64_t above_high = seven_bits + every_byte(0x7F - high);
+    return (at_least_low ^ above_high) & every_byte(0x80);
+}
+
 // lower_case over UTF-8 text: A-Z, А-Я and Ё, each letter in as many bytes as before.
+// Eight bytes are taken at once while they hold no lead byte of a Cyrillic capital (the
+// bytes 0x81 and 0x90-0xAF after 0xD0); the rest byte by byte.
 void fold_utf8(std::string_view text, std::string& out) {
     const std::array<char, 256>& lower = lower_case_bytes();
     out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte != 0xD0 || i + 1 == text.size()) {
-            out[i] = byte < 0x80 ? lower[byte] : static_cast<char>(byte);
+    const char* in = text.data();
+    char* folded = out.data();
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        // A word never ends in 0xD0, whose trail byte lies in the next one.
+        if (size - i >= 8 && static_cast<unsigned char>(in[i + 7]) != 0xD0) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            const std::uint64_t high = word & every_byte(0x80);
+            // Trail bytes of capitals, seen as their low seven bits: 0x01 and 0x10-0x2F.
+            const std::uint64_t capital_trails =
+                high & (bytes_between(word, 0x10, 0x2F) | bytes_between(word, 0x01, 0x01));
+            if (capital_trails == 0) {
+                const std::uint64_t upper = ~high & bytes_between(word, 'A', 'Z');
+                word ^= upper >> 2;
+                std::memcpy(folded + i, &word, 8);
+                i += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (byte != 0xD0 || i + 1 == size) {
+            folded[i++] = byte < 0x80 ? lower[byte] : static_cast<char>(byte);
             continue;
         }
-        const auto next = static_cast<unsigned char>(text[i + 1]);
+        const auto next = static_cast<unsigned char>(in[i + 1]);
         unsigned char lead = 0xD0, trail = next;
         if (next >= 0x90 && next <= 0x9F) { // А-П
             trail = next + 0x20;
@@ -114,8 +149,9 @@ void fold_utf8(std::string_view text, std::string& out) {
             lead = 0xD1;
             trail = 0x91;
         }
-        out[i] = static_cast<char>(lead);
-        out[++i] = static_cast<char>(trail);
+        folded[i] = static_cast<char>(lead);
+        folded[i + 1] = static_cast<char>(trail);
+        i += 2;
     }
 }
 

@@ -275,22 +275,24 @@ TEST_P(NewsSearchUtf8, FindsWhatTheConvertedTextHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewsSearchUtf8,
-    ::testing::Values(utf8_row{"EveryCapitalFolds", ansi("ёжик рябой ая"), false, "ЁЖИК РЯБОЙ АЯ",
-                               marked(ansi("ЁЖИК РЯБОЙ АЯ"))},
-                      utf8_row{"CaseMatchedCyrillic", ansi("Ёжик"), true, "ёжик Ёжик",
-                               ansi("ёжик ") + marked(ansi("Ёжик"))},
-                      utf8_row{"CaseMatchedMisses", ansi("ёжик"), true, "ЁЖИК", ""},
-                      utf8_row{"DigitsInsideAReference", "252", false, "über",
-                               marked("252").insert(0, "&#") + ";ber"},
-                      utf8_row{"TheReferenceItself", "&#252;b", false, "über",
-                               marked("&#252;b") + "er"},
-                      utf8_row{"BrokenSequence", "a?b", false,
-                               "a\xD0"
-                               "b",
-                               marked("a?b")},
-                      utf8_row{"NoFoldingOutsideTheAlphabet", ansi("ї"), false, "Ї", ""},
-                      utf8_row{"LatinAmongCyrillic", "linux", false, "Ядро Linux",
-                               ansi("Ядро ") + marked("Linux")}),
+    ::testing::Values(
+        utf8_row{"EveryCapitalFolds", ansi("ёжик рябой ая"), false, "ЁЖИК РЯБОЙ АЯ",
+                 marked(ansi("ЁЖИК РЯБОЙ АЯ"))},
+        utf8_row{"CapitalsAcrossEightByteSteps", ansi("1234567ёлка 123456ёжик и ябеда"), false,
+                 "1234567ЁЛКА 123456Ёжик И ЯБЕДА", marked(ansi("1234567ЁЛКА 123456Ёжик И ЯБЕДА"))},
+        utf8_row{"CaseMatchedCyrillic", ansi("Ёжик"), true, "ёжик Ёжик",
+                 ansi("ёжик ") + marked(ansi("Ёжик"))},
+        utf8_row{"CaseMatchedMisses", ansi("ёжик"), true, "ЁЖИК", ""},
+        utf8_row{"DigitsInsideAReference", "252", false, "über",
+                 marked("252").insert(0, "&#") + ";ber"},
+        utf8_row{"TheReferenceItself", "&#252;b", false, "über", marked("&#252;b") + "er"},
+        utf8_row{"BrokenSequence", "a?b", false,
+                 "a\xD0"
+                 "b",
+                 marked("a?b")},
+        utf8_row{"NoFoldingOutsideTheAlphabet", ansi("ї"), false, "Ї", ""},
+        utf8_row{"LatinAmongCyrillic", "linux", false, "Ядро Linux",
+                 ansi("Ядро ") + marked("Linux")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
