@@ -34,7 +34,7 @@ bool below_selection(const platform::tree_node& node) {
 // The texts of a document in this encoding are converted before they are searched.
 enum class source_encoding { as_is, utf8, koi8r };
 
-source_encoding encoding_of(const std::string& name) {
+source_encoding encoding_of(std::string_view name) {
     if (name == "utf-8")
         return source_encoding::utf8;
     if (name == "koi8-r")
@@ -164,11 +164,8 @@ void mark_matches(std::string& text, size_t at, size_t length) {
 class marked_search {
 public:
     marked_search(const search_query& query, const search_hooks& hooks)
-        : query_(query), hooks_(hooks) {
-        if (!query_.match_case)
-            lower_case(query_.text);
-        if (same_in_utf8(query_.text))
-            utf8_query_ = ansi_to_utf8(query_.text);
+        : query_(query), matcher_(query), hooks_(hooks) {
+        query_.text = matcher_.query_text();
     }
 
     const std::string& query_text() const { return query_.text; }
@@ -184,7 +181,8 @@ public:
         for (item_t& item : document.items) {
             if (query_.new_only && !is_new(item, previous))
                 continue;
-            if (!holds_query(item.title, from) && !holds_query(item.description, from))
+            if (!matcher_.holds(item.title, document.encoding) &&
+                !matcher_.holds(item.description, document.encoding))
                 continue;
             convert(item.title, from);
             convert(item.description, from);
@@ -212,37 +210,13 @@ public:
     }
 
 private:
-    // Whether the text holds the query once converted to windows-1251 (and lower-cased
-    // unless the case must match). Most texts hold none, so this works in scratch room,
-    // and a UTF-8 text is searched as it is where that gives the same answer.
-    bool holds_query(std::string_view text, source_encoding from) {
-        if (from == source_encoding::as_is)
-            return find_query(text, query_.text, query_.match_case, scratch_) != std::string::npos;
-        if (from == source_encoding::utf8 && utf8_query_) {
-            if (query_.match_case)
-                return find_text(text, *utf8_query_) != std::string::npos;
-            fold_utf8(text, scratch_);
-            return find_text(scratch_, *utf8_query_) != std::string::npos;
-        }
-        if (from == source_encoding::utf8) {
-            utf8_to_ansi(text, scratch_);
-        } else {
-            scratch_.assign(text);
-            koi8r_to_1251(scratch_);
-        }
-        if (!query_.match_case)
-            lower_case(scratch_);
-        return find_text(scratch_, query_.text) != std::string::npos;
-    }
-
     static bool is_new(const item_t& item, const std::string& previous) {
         const date_parser date(item.date);
         return !date.parsed() || date.is_later_than(std::string_view(previous));
     }
 
-    search_query query_;
-    // The query in UTF-8, when UTF-8 texts can be searched without their conversion.
-    std::optional<std::string> utf8_query_;
+    search_query query_; // its text lower-cased unless the case must match
+    search_matcher matcher_;
     const search_hooks& hooks_;
     // Kept from feed to feed, with the room they grew to.
     channel_t document_;
@@ -269,6 +243,36 @@ void sort_newest_first(std::vector<item_t>& items) {
 }
 
 } // namespace
+
+search_matcher::search_matcher(const search_query& query)
+    : query_(query.text), match_case_(query.match_case) {
+    if (!match_case_)
+        lower_case(query_);
+    if (same_in_utf8(query_))
+        utf8_query_ = ansi_to_utf8(query_);
+}
+
+// A UTF-8 text is searched as it is where that gives the same answer.
+bool search_matcher::holds(std::string_view text, std::string_view encoding) {
+    const source_encoding from = encoding_of(encoding);
+    if (from == source_encoding::as_is)
+        return find_query(text, query_, match_case_, scratch_) != std::string::npos;
+    if (from == source_encoding::utf8 && utf8_query_) {
+        if (match_case_)
+            return find_text(text, *utf8_query_) != std::string::npos;
+        fold_utf8(text, scratch_);
+        return find_text(scratch_, *utf8_query_) != std::string::npos;
+    }
+    if (from == source_encoding::utf8) {
+        utf8_to_ansi(text, scratch_);
+    } else {
+        scratch_.assign(text);
+        koi8r_to_1251(scratch_);
+    }
+    if (!match_case_)
+        lower_case(scratch_);
+    return find_text(scratch_, query_) != std::string::npos;
+}
 
 bool is_searched(const platform::tree_node& node, const search_query& query, bool numbered) {
     const feed_t* record = record_of(node);

@@ -10,7 +10,9 @@
 #include "view/rss2html.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvik {
 
@@ -36,6 +38,24 @@ struct search_hooks {
 // case and a lower-cased copy of the text is searched (made in `scratch`).
 size_t find_query(std::string_view text, const std::string& query, bool match_case,
                   std::string& scratch);
+
+// Finds a query in the texts of a document as the searches see them: converted from the
+// document's encoding ("utf-8" and "koi8-r"; others as they are) to windows-1251 and,
+// unless the case must match, lower-cased. Texts that hold no match are not converted.
+class search_matcher {
+public:
+    explicit search_matcher(const search_query& query);
+    // The query as it is looked for (lower case unless the case must match).
+    const std::string& query_text() const { return query_; }
+    bool holds(std::string_view text, std::string_view encoding);
+
+private:
+    std::string query_;
+    bool match_case_;
+    // The query in UTF-8, when UTF-8 texts can be searched without their conversion.
+    std::optional<std::string> utf8_query_;
+    std::string scratch_;
+};
 
 // The opening of the span that marks a match.
 extern const std::string search_mark_open;

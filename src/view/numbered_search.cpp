@@ -24,10 +24,7 @@ bool is_item_element(const node& element) {
 class numbered_search {
 public:
     numbered_search(const search_query& query, const search_hooks& hooks, node& channel)
-        : query_(query), hooks_(hooks), channel_(channel) {
-        if (!query_.match_case)
-            lower_case(query_.text);
-    }
+        : matcher_(query), hooks_(hooks), channel_(channel) {}
 
     void search_document(const std::string& path) {
         std::string text;
@@ -58,12 +55,14 @@ private:
     void search_item(node& item, const std::string& encoding) {
         node& description = item.child("description");
         node& title = item.child("title");
+        if (!matcher_.holds(description.text(), encoding) &&
+            !matcher_.holds(title.text(), encoding))
+            return;
+        // Only the copies of found items are seen, so only they need converted texts.
         if (encoding == "koi8-r" || encoding == "utf-8") {
             description.set_text(converted(description.text(), encoding));
             title.set_text(converted(title.text(), encoding));
         }
-        if (!holds_query(description.text()) && !holds_query(title.text()))
-            return;
         ++found_;
         title.set_text("[" + std::to_string(found_) + "] " + std::string(title.text()));
         if (hooks_.show_status)
@@ -77,14 +76,9 @@ private:
         return result;
     }
 
-    bool holds_query(std::string_view text) {
-        return find_query(text, query_.text, query_.match_case, scratch_) != std::string::npos;
-    }
-
-    search_query query_;
+    search_matcher matcher_;
     const search_hooks& hooks_;
     node& channel_;
-    std::string scratch_;
     int found_ = 0;
 };
 
