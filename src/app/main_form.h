@@ -33,7 +33,10 @@ namespace orvik {
 class TAboutForm;
 class TDebugForm;
 class diagnostic_views;
+class THighlightForm;
 class TLinksForm;
+class TSearchForm;
+struct search_hooks;
 class saved_links;
 class TExtractFeedForm;
 class TFeedForm;
@@ -109,6 +112,10 @@ public:
     TFeedForm* feed_form() const { return FeedForm; }
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
+    TSearchForm* search_form() const { return SearchForm; }
+    THighlightForm* highlight_form() const { return HighlightForm; }
+    // A marked search is running and has not been told to stop.
+    bool search_running() const { return search_running_; }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -226,6 +233,14 @@ private:
     void build_help_actions();
     void build_help_menu();
     void ShowAboutAction();
+    // The searches and the marking of updated feeds (main_form_search.cpp).
+    void build_search_actions();
+    std::optional<bool> search_selection_wanted() const;
+    orvik::search_hooks search_window_hooks();
+    void SearchActionExecute();
+    void SearchAction2Execute();
+    void HighlightFeedsActionExecute();
+    void ShowHighlightFormActionExecute();
 
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
@@ -296,6 +311,10 @@ private:
     TExtractFeedForm* ExtractFeedForm = nullptr;
     std::unique_ptr<orvik::feed_discovery> discovery_;
     TImportFeedForm* ImportFeedForm = nullptr;
+    TSearchForm* SearchForm = nullptr;
+    THighlightForm* HighlightForm = nullptr;
+    bool search_running_ = false;
+    bool searching_ = false;
 };
 
 } // namespace orvik

@@ -74,6 +74,7 @@ void TMainForm::build_actions() {
     build_tool_bar();
     build_context_menus();
     build_help_menu();
+    build_search_actions();
 }
 
 void TMainForm::build_reading_actions() {

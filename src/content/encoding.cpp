@@ -205,6 +205,12 @@ void append_utf8_character(std::string& out, char32_t code) {
 
 std::string utf8_to_ansi(std::string_view utf8) {
     std::string out;
+    utf8_to_ansi(utf8, out);
+    return out;
+}
+
+void utf8_to_ansi(std::string_view utf8, std::string& out) {
+    out.clear();
     out.reserve(utf8.size()); // longer only by the references
     const char* data = utf8.data();
     size_t i = 0;
@@ -234,7 +240,6 @@ std::string utf8_to_ansi(std::string_view utf8) {
         i = decode_sequence(utf8, i, code);
         append_ansi(out, code);
     }
-    return out;
 }
 
 std::string ansi(std::string_view utf8) {

@@ -12,6 +12,8 @@ namespace orvik {
 // character; each bad UTF-8 sequence (cut, overlong, surrogate, lone continuation byte)
 // becomes "?". Text typed by a user goes through text_from_utf8 instead.
 std::string utf8_to_ansi(std::string_view utf8);
+// The same into `out`, which is replaced and keeps its room (for loops over many texts).
+void utf8_to_ansi(std::string_view utf8, std::string& out);
 
 // Windows-1251 to UTF-8 byte for byte; every byte has a character (0x98, unassigned,
 // gives U+0098) and references stay as written (text_to_utf8 decodes them).

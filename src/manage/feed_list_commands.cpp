@@ -6,6 +6,7 @@
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
 #include "manage/move_node.h"
+#include "view/highlight_feeds.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -361,13 +362,7 @@ void feed_list_commands::sort() {
 }
 
 void feed_list_commands::clear_marking() {
-    platform::tree_update batch(*parts_.tree);
-    parts_.tree->for_each([](platform::tree_node& node) {
-        if (feed_t* record = record_of(node)) {
-            apply_image(node);
-            node.set_text(node_caption(*record, false));
-        }
-    });
+    clear_feed_marks(*parts_.tree);
 }
 
 bool feed_list_commands::open_feed_list() {

@@ -59,7 +59,7 @@ public:
     void change_state();
     // Every level in alphabetical order of the captions; the list is not marked modified.
     void sort();
-    // Captions without new-item counters, images by the image rule.
+    // Captions without new-item counters; feeds marked updated show plain again.
     void clear_marking();
     // Saves the current list when modified, then shows the chosen file. False when nothing
     // was opened.

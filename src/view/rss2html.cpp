@@ -116,6 +116,8 @@ void rss2html::render_items(channel_t& channel) {
         expected += item_.template_text().size() + item.description.size() + item.title.size();
     items.reserve(expected);
     for (item_t& item : channel.items) {
+        if (process_messages && item_count_ % 256 == 255)
+            process_messages();
         ++item_count_;
         counter = std::to_string(item_count_);
         pub_date = item_date_text(item, reference);

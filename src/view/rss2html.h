@@ -7,6 +7,7 @@
 #include "view/replacer.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,10 @@ public:
     std::string page_bytes() const;
     // The head section filled with the current page variables.
     std::string head_text();
+
+    // Called every few hundred items while a page is made, so that a window making the page
+    // of a search's many items stays responsive; null calls nothing.
+    std::function<void()> process_messages;
 
     const std::string& output() const { return output_; }
     int item_count() const { return item_count_; }

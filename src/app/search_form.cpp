@@ -1,0 +1,82 @@
+#include "app/search_form.h"
+
+#include "platform/qt/qt_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace orvik {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+TSearchForm::TSearchForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName("SearchForm");
+    setWindowTitle(text("Поиск"));
+    setFont(QFont("Tahoma"));
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    // The list is this run's history; a query is added by "Найти", not by Enter.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(280);
+    CheckBox1 = new QCheckBox(text("Учитывать регистр символов"));
+    CheckBox2 = new QCheckBox(text("Искать только в новом"));
+    CheckBox2->setChecked(true);
+    CheckBox3 = new QCheckBox(text("Искать только в выделенных каналах"));
+    Button1 = new QPushButton(text("Найти"));
+    Button1->setDefault(true);
+    Button2 = new QPushButton(text("Отмена"));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* label = new QLabel(text("Найти:"));
+    label->setBuddy(ComboBox1);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(ComboBox1, 0, 1);
+    layout->addWidget(CheckBox1, 1, 1);
+    layout->addWidget(CheckBox2, 2, 1);
+    layout->addWidget(CheckBox3, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons, 4, 0, 1, 2);
+}
+
+void TSearchForm::Button1Click() {
+    ComboBox1->addItem(ComboBox1->currentText());
+    accept();
+}
+
+search_query TSearchForm::query() const {
+    search_query query;
+    query.text = platform::qt::from_qt(ComboBox1->currentText());
+    query.match_case = CheckBox1->isChecked();
+    query.new_only = CheckBox2->isChecked();
+    query.selected_only = CheckBox3->isChecked();
+    return query;
+}
+
+std::optional<search_query> TSearchForm::ask(std::optional<bool> selection_wanted) {
+    if (selection_wanted)
+        CheckBox3->setChecked(*selection_wanted);
+    ComboBox1->setFocus();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return query();
+}
+
+} // namespace orvik

@@ -1,0 +1,362 @@
+#include "view/news_search.h"
+
+#include "content/ansi.h"
+#include "content/date_parser.h"
+#include "content/date_time.h"
+#include "content/encoding.h"
+#include "content/entities.h"
+#include "content/file_names.h"
+#include "content/text_edit.h"
+#include "feeds/feed_node.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace orvik {
+
+const std::string search_mark_open =
+    R"(<span style="border: thin dashed rgb(255, 204, 0); background-color: rgb(255, 255, 153); color: rgb(0, 0, 0);">)";
+
+namespace {
+
+bool below_selection(const platform::tree_node& node) {
+    for (const platform::tree_node* level = &node; level; level = level->parent())
+        if (level->selected())
+            return true;
+    return false;
+}
+
+// The texts of a document in this encoding are converted before they are searched.
+enum class source_encoding { as_is, utf8, koi8r };
+
+source_encoding encoding_of(std::string_view name) {
+    if (name == "utf-8")
+        return source_encoding::utf8;
+    if (name == "koi8-r")
+        return source_encoding::koi8r;
+    return source_encoding::as_is;
+}
+
+void convert(std::string& text, source_encoding from) {
+    if (from == source_encoding::utf8)
+        convert_to_ansi(text, "utf-8");
+    else if (from == source_encoding::koi8r)
+        koi8r_to_1251(text);
+}
+
+// lower_case as a table here, so that lowering a copy is one inlined pass.
+const std::array<char, 256>& lower_case_bytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> bytes{};
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = lower_case(static_cast<char>(i));
+        return bytes;
+    }();
+    return table;
+}
+
+// The first position of `query` in `text`, or npos. The C library's search skips ahead
+// where a plain find stops at every copy of the first byte (in Cyrillic UTF-8 text one
+// byte in two is a lead byte).
+size_t find_text(std::string_view text, std::string_view query) {
+    const void* found = memmem(text.data(), text.size(), query.data(), query.size());
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
+                 : std::string::npos;
+}
+
+} // namespace
+
+size_t find_query(std::string_view text, const std::string& query, bool match_case,
+                  std::string& scratch) {
+    if (match_case)
+        return find_text(text, query);
+    const std::array<char, 256>& lower = lower_case_bytes();
+    scratch.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        scratch[i] = lower[static_cast<unsigned char>(text[i])];
+    return find_text(scratch, query);
+}
+
+namespace {
+
+// Whether a query is found in the windows-1251 form of a UTF-8 text exactly when its
+// UTF-8 form is found in the text itself. The conversion maps each character to itself
+// but for those windows-1251 lacks ("&#252;") and broken sequences ("?"): a query without
+// "&", "#", ";", "?" and with something besides digits cannot meet what they leave.
+bool same_in_utf8(std::string_view query) {
+    if (query.empty() || query.find_first_of("&#;?\x98") != std::string_view::npos)
+        return false;
+    return query.find_first_not_of("0123456789") != std::string_view::npos;
+}
+
+constexpr std::uint64_t every_byte(std::uint8_t byte) {
+    return 0x0101010101010101ull * byte;
+}
+
+// The high bit of each byte of `word` that lies in [low, high], for bytes below 0x80.
+constexpr std::uint64_t bytes_between(std::uint64_t word, std::uint8_t low, std::uint8_t high) {
+    const std::uint64_t seven_bits = word & every_byte(0x7F);
+    const std::uint64_t at_least_low = seven_bits + every_byte(0x80 - low);
+    const std::uint64_t above_high = seven_bits + every_byte(0x7F - high);
+    return (at_least_low ^ above_high) & every_byte(0x80);
+}
+
+// lower_case over UTF-8 text: A-Z, А-Я and Ё, each letter in as many bytes as before.
+// Eight bytes are taken at once while they hold no lead byte of a Cyrillic capital (the
+// bytes 0x81 and 0x90-0xAF after 0xD0); the rest byte by byte.
+void fold_utf8(std::string_view text, std::string& out) {
+    const std::array<char, 256>& lower = lower_case_bytes();
+    out.resize(text.size());
+    const char* in = text.data();
+    char* folded = out.data();
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        // A word never ends in 0xD0, whose trail byte lies in the next one.
+        if (size - i >= 8 && static_cast<unsigned char>(in[i + 7]) != 0xD0) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            const std::uint64_t high = word & every_byte(0x80);
+            // Trail bytes of capitals, seen as their low seven bits: 0x01 and 0x10-0x2F.
+            const std::uint64_t capital_trails =
+                high & (bytes_between(word, 0x10, 0x2F) | bytes_between(word, 0x01, 0x01));
+            if (capital_trails == 0) {
+                const std::uint64_t upper = ~high & bytes_between(word, 'A', 'Z');
+                word ^= upper >> 2;
+                std::memcpy(folded + i, &word, 8);
+                i += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (byte != 0xD0 || i + 1 == size) {
+            folded[i++] = byte < 0x80 ? lower[byte] : static_cast<char>(byte);
+            continue;
+        }
+        const auto next = static_cast<unsigned char>(in[i + 1]);
+        unsigned char lead = 0xD0, trail = next;
+        if (next >= 0x90 && next <= 0x9F) { // А-П
+            trail = next + 0x20;
+        } else if (next >= 0xA0 && next <= 0xAF) { // Р-Я
+            lead = 0xD1;
+            trail = next - 0x20;
+        } else if (next == 0x81) { // Ё
+            lead = 0xD1;
+            trail = 0x91;
+        }
+        folded[i] = static_cast<char>(lead);
+        folded[i + 1] = static_cast<char>(trail);
+        i += 2;
+    }
+}
+
+// Marks the match at `at` and every later occurrence written the same way.
+void mark_matches(std::string& text, size_t at, size_t length) {
+    const std::string match = text.substr(at, length);
+    replace_all_from(text, match, search_mark_open + match + "</span>", at);
+}
+
+class marked_search {
+public:
+    marked_search(const search_query& query, const search_hooks& hooks)
+        : query_(query), matcher_(query), hooks_(hooks) {
+        query_.text = matcher_.query_text();
+    }
+
+    const std::string& query_text() const { return query_.text; }
+
+    void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
+                     channel_t& result) {
+        channel_t& document = document_;
+        if (!document.parse_file(path) || document.is_html)
+            return;
+        const source_encoding from = encoding_of(document.encoding);
+        convert(document.title, from);
+        const std::string& previous = feed.datePrevious.value();
+        for (item_t& item : document.items) {
+            if (query_.new_only && !is_new(item, previous))
+                continue;
+            if (!matcher_.holds(item.title, document.encoding) &&
+                !matcher_.holds(item.description, document.encoding))
+                continue;
+            convert(item.title, from);
+            convert(item.description, from);
+            convert(item.author, from);
+            const size_t in_title =
+                find_query(item.title, query_.text, query_.match_case, scratch_);
+            const size_t in_description =
+                find_query(item.description, query_.text, query_.match_case, scratch_);
+            ++found_;
+            if (hooks_.show_status)
+                hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
+            // An empty query is found everywhere and has nothing to mark.
+            if (!query_.text.empty()) {
+                if (in_title != std::string::npos)
+                    mark_matches(item.title, in_title, query_.text.size());
+                if (in_description != std::string::npos)
+                    mark_matches(item.description, in_description, query_.text.size());
+            }
+            if (!document.title.empty())
+                item.author += " (" + document.title + ")";
+            item.author =
+                "<a href=\"feed://" + std::to_string(node.handle()) + "\">" + item.author + "</a>";
+            result.items.push_back(std::move(item));
+        }
+    }
+
+private:
+    static bool is_new(const item_t& item, const std::string& previous) {
+        const date_parser date(item.date);
+        return !date.parsed() || date.is_later_than(std::string_view(previous));
+    }
+
+    search_query query_; // its text lower-cased unless the case must match
+    search_matcher matcher_;
+    const search_hooks& hooks_;
+    // Kept from feed to feed, with the room they grew to.
+    channel_t document_;
+    std::string scratch_;
+    int found_ = 0;
+};
+
+// The order of item_is_newer, with each date read once rather than once per comparison:
+// a search may find tens of thousands of items.
+void sort_newest_first(std::vector<item_t>& items) {
+    std::vector<std::pair<date_time, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const date_parser date(items[i].date);
+        keys.emplace_back(date.parsed() ? date.value() : 0, i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<item_t> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+search_matcher::search_matcher(const search_query& query)
+    : query_(query.text), match_case_(query.match_case) {
+    if (!match_case_)
+        lower_case(query_);
+    if (same_in_utf8(query_))
+        utf8_query_ = ansi_to_utf8(query_);
+}
+
+// A UTF-8 text is searched as it is where that gives the same answer.
+bool search_matcher::holds(std::string_view text, std::string_view encoding) {
+    const source_encoding from = encoding_of(encoding);
+    if (from == source_encoding::as_is)
+        return find_query(text, query_, match_case_, scratch_) != std::string::npos;
+    if (from == source_encoding::utf8 && utf8_query_) {
+        if (match_case_)
+            return find_text(text, *utf8_query_) != std::string::npos;
+        fold_utf8(text, scratch_);
+        return find_text(scratch_, *utf8_query_) != std::string::npos;
+    }
+    if (from == source_encoding::utf8) {
+        utf8_to_ansi(text, scratch_);
+    } else {
+        scratch_.assign(text);
+        koi8r_to_1251(scratch_);
+    }
+    if (!match_case_)
+        lower_case(scratch_);
+    return find_text(scratch_, query_) != std::string::npos;
+}
+
+bool is_searched(const platform::tree_node& node, const search_query& query, bool numbered) {
+    const feed_t* record = record_of(node);
+    if (!record || is_folder(*record) || is_paused(*record))
+        return false;
+    if (query.new_only) {
+        const feed_state state = record->download_state;
+        const bool updated =
+            state == feed_state::new_items || (!numbered && state == feed_state::nothing_new);
+        if (!updated)
+            return false;
+    }
+    return !query.selected_only || below_selection(node);
+}
+
+void for_each_searched_feed(const platform::tree_view& tree, const search_query& query,
+                            bool numbered, const search_hooks& hooks,
+                            const std::function<void(platform::tree_node&, feed_t&)>& visit) {
+    // The window processes messages between feeds, and the user may change the tree then.
+    std::vector<platform::node_handle> handles;
+    handles.reserve(tree.size());
+    tree.for_each([&](platform::tree_node& node) { handles.push_back(node.handle()); });
+    for (const platform::node_handle handle : handles) {
+        if (hooks.process_messages)
+            hooks.process_messages();
+        if (hooks.keep_going && !hooks.keep_going())
+            break;
+        platform::tree_node* node = tree.find(handle);
+        if (!node || !is_searched(*node, query, numbered))
+            continue;
+        feed_t& feed = *record_of(*node);
+        if (hooks.show_status)
+            hooks.show_status(0, ansi("Поиск: ") + decode_entities(feed.title.value()));
+        visit(*node, feed);
+    }
+}
+
+channel_t search_news(const platform::tree_view& tree, const std::string& feeds_dir,
+                      const search_query& query, const search_hooks& hooks) {
+    const auto began = std::chrono::steady_clock::now();
+    marked_search search(query, hooks);
+    channel_t result;
+    const std::string shown_query = query_page_text(search.query_text());
+    result.description = ansi("Результат поиска: ") + shown_query;
+    if (hooks.show_status)
+        hooks.show_status(1, ansi("Поиск..."));
+    for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
+        search.search_feed(node, feed, feeds_dir + document_file_name(feed.xmlUrl.value()), result);
+    });
+    result.title = ansi("Поиск: ") + shown_query;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - began);
+    if (hooks.show_status)
+        hooks.show_status(2, elapsed_text(elapsed.count()));
+    sort_newest_first(result.items);
+    return result;
+}
+
+const std::string& render_news_search(rss2html& generator, const platform::tree_view& tree,
+                                      const std::string& feeds_dir, const search_query& query,
+                                      const search_hooks& hooks) {
+    channel_t result = search_news(tree, feeds_dir, query, hooks);
+    generator.process_messages = hooks.process_messages;
+    const std::string& page = generator.render_channel(result);
+    generator.process_messages = nullptr;
+    if (hooks.show_status) {
+        hooks.show_status(0, ansi("Готово"));
+        hooks.show_status(1, ansi("Готово"));
+    }
+    return page;
+}
+
+std::string query_page_text(const std::string& query) {
+    return escape_xml(escape_xml(query));
+}
+
+std::string elapsed_text(long long milliseconds) {
+    std::string seconds = std::to_string(milliseconds / 1000);
+    if (const long long fraction = milliseconds % 1000) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        seconds += "," + digits;
+    }
+    return ansi("Время: ") + seconds + ansi(" сек.");
+}
+
+} // namespace orvik
