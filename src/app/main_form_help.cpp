@@ -5,6 +5,7 @@
 #include "app/about_form.h"
 #include "app/main_form.h"
 #include "browse/diagnostic_views.h"
+#include "core/program.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
@@ -42,7 +43,7 @@ void TMainForm::build_help_actions() {
     auto& views = *views_;
     // The help's pages link to each other.
     platform::qt::qt_web_view::set_own_pages_dir(
-        platform::qt::to_qt(program_.core.program_dir + "help/"));
+        platform::qt::to_qt(find_help_dir(program_.core.program_dir)));
     make_action("ExportHTMLAction", text("Экспоритровать каналы (в HTML)"),
                 QKeySequence("Ctrl+Alt+H"), [&views] { views.export_feed_list_page(); });
     make_action("TestAction", text("Показать список каналов"), QKeySequence("Ctrl+Alt+T"),

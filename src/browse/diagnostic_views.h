@@ -5,6 +5,7 @@
 // the help pages. Main thread only.
 
 #include "browse/browse_parts.h"
+#include "core/program.h"
 #include "core/settings.h"
 
 #include <string>
@@ -49,8 +50,8 @@ public:
     void show_clipboard_feed();
     void show_help();
 
-    // The help's first page: the program directory's help/index.html.
-    std::string help_index() const { return parts_.program_dir + "help/index.html"; }
+    // The help's first page.
+    std::string help_index() const { return find_help_dir(parts_.program_dir) + "index.html"; }
 
 private:
     browse_parts parts_;

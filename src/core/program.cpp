@@ -55,6 +55,15 @@ std::string installed_data_dir(const std::string& executable_dir) {
     return with_trailing_slash(data.lexically_normal().string());
 }
 
+std::string find_help_dir(const std::string& program_dir) {
+    std::error_code error;
+    const std::string own = executable_dir();
+    for (const std::string& dir : {program_dir, own, installed_data_dir(own)})
+        if (!dir.empty() && std::filesystem::is_regular_file(dir + "help/index.html", error))
+            return dir + "help/";
+    return program_dir + "help/";
+}
+
 void provide_program_files(const std::string& data_dir, const std::string& program_dir) {
     namespace fs = std::filesystem;
     std::error_code error;

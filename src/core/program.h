@@ -66,6 +66,10 @@ std::string find_program_dir(const std::string& executable_dir);
 // prefix's share/, or empty when the program runs from where it was built.
 std::string installed_data_dir(const std::string& executable_dir);
 
+// The help pages: the program directory's help/, or, where that has none (a program
+// directory named by ORVIK_HOME), the one beside the program or of its installation.
+std::string find_help_dir(const std::string& program_dir);
+
 // Copies into `program_dir` every file of `data_dir` it does not have yet, so that a user's
 // changes are never overwritten; the sample list only while there is no feed list.
 // Failures are left for the first use to meet.

@@ -133,6 +133,17 @@ TEST(program, the_first_start_copies_the_program_files_and_never_overwrites_the_
     EXPECT_FALSE(std::filesystem::exists(user.file("sample.opml")));
 }
 
+TEST(program, the_help_is_the_program_directorys_or_else_the_one_beside_the_program) {
+    temp_dir own, bare;
+    std::filesystem::create_directories(own.path() / "help");
+    write_bytes(own.file("help/index.html"), "<html/>");
+    EXPECT_EQ(orvik::find_help_dir(own.path().string() + "/"), own.path().string() + "/help/");
+    const std::string beside = orvik::executable_dir() + "help/";
+    const std::string expected =
+        std::filesystem::exists(beside + "index.html") ? beside : bare.path().string() + "/help/";
+    EXPECT_EQ(orvik::find_help_dir(bare.path().string() + "/"), expected);
+}
+
 TEST(program, a_first_start_creates_the_working_directories_and_a_full_settings_file) {
     temp_dir dir;
     orvik_home home(dir.path().string());
