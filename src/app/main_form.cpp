@@ -161,9 +161,10 @@ void TMainForm::open_feed_lists() {
 
 TMainForm::~TMainForm() {
     // Widgets on their way out must not reach the window's filter.
-    for (QObject* watched : {static_cast<QObject*>(TreeView1->viewport()),
-                             static_cast<QObject*>(PageControl1->tabBar()),
-                             static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
+    for (QObject* watched :
+         {static_cast<QObject*>(TreeView1->viewport()), static_cast<QObject*>(TreeView1),
+          static_cast<QObject*>(ListView1), static_cast<QObject*>(PageControl1->tabBar()),
+          static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
         watched->removeEventFilter(this);
     FormDestroy();
     close_links();

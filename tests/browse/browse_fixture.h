@@ -154,15 +154,19 @@ struct reading_fixture {
     reading_fixture() {
         list.add_column("Title", 200, true);
         list.add_column("Date", 135);
+        const orvik::browse_parts reading = program.browse_context(window_parts());
+        tabs = std::make_unique<orvik::page_tabs>(reading);
+        viewer = std::make_unique<orvik::feed_viewer>(reading, *tabs);
+    }
+    // The fake window's controls, as the reading commands see them.
+    orvik::window_parts window_parts() {
         orvik::window_parts parts;
         parts.tree = &tree;
         parts.list = &list;
         parts.main_view = &main_view;
         parts.window = &window;
         parts.desktop = &desktop;
-        const orvik::browse_parts reading = program.browse_context(parts);
-        tabs = std::make_unique<orvik::page_tabs>(reading);
-        viewer = std::make_unique<orvik::feed_viewer>(reading, *tabs);
+        return parts;
     }
     ~reading_fixture() {
         viewer.reset();

@@ -32,15 +32,6 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
 struct views_fixture : reading_fixture {
     diagnostic_views views{program.browse_context(window_parts()), *tabs};
 
-    orvik::window_parts window_parts() {
-        orvik::window_parts parts;
-        parts.tree = &tree;
-        parts.list = &list;
-        parts.main_view = &main_view;
-        parts.window = &window;
-        parts.desktop = &desktop;
-        return parts;
-    }
     void load_list() { ASSERT_TRUE(feed_list.load(data_file("opml-folder-with-two-feeds.opml"))); }
     std::string expected_page() const {
         return read_bytes(data_file("feed-list-page-folder-with-two-feeds.expected.html"));
@@ -296,6 +287,8 @@ TEST(ClipboardDocument, DeclaredEncodingBecomesUtf8) {
 
 TEST(Help, OpensTheProgramsOwnIndexInAnActiveTab) {
     views_fixture f;
+    std::filesystem::create_directories(f.home.path() / "help");
+    test_support::write_bytes(f.home.file("help/index.html"), "<html></html>");
     f.views.show_help();
     ASSERT_EQ(f.window.tabs.size(), 2u);
     EXPECT_EQ(f.window.view_of(1).current, f.program.core.program_dir + "help/index.html");

@@ -21,15 +21,6 @@ struct layout_fixture : reading_fixture {
         store_document(address, three_item_feed());
         layout.set_search_stopper([this] { return std::exchange(search_running, false); });
     }
-    orvik::window_parts window_parts() {
-        orvik::window_parts parts;
-        parts.tree = &tree;
-        parts.list = &list;
-        parts.main_view = &main_view;
-        parts.window = &window;
-        parts.desktop = &desktop;
-        return parts;
-    }
 };
 
 TEST(WindowLayout, TheEnlargedViewHidesThePanelsAndShowsTheListByItsOwnSetting) {

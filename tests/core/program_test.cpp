@@ -10,27 +10,9 @@
 namespace {
 
 using test_support::read_bytes;
+using test_support::scoped_env;
 using test_support::temp_dir;
 using test_support::write_bytes;
-
-// Sets ORVIK_HOME for the lifetime of the object.
-class orvik_home {
-public:
-    explicit orvik_home(const std::string& value) {
-        if (const char* old = std::getenv("ORVIK_HOME"))
-            saved_ = old;
-        ::setenv("ORVIK_HOME", value.c_str(), 1);
-    }
-    ~orvik_home() {
-        if (saved_)
-            ::setenv("ORVIK_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("ORVIK_HOME");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // Runs the start-up steps about directories and settings, as the main window does.
 void start(orvik::program_objects& objects) {
@@ -47,37 +29,14 @@ TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_a
     EXPECT_EQ(own.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(own + "test_core"));
     {
-        orvik_home home("/opt/orvik");
+        scoped_env home("ORVIK_HOME", "/opt/orvik");
         EXPECT_EQ(orvik::find_program_dir(), "/opt/orvik/");
     }
     {
-        orvik_home home("");
+        scoped_env home("ORVIK_HOME", "");
         EXPECT_EQ(orvik::find_program_dir(), own);
     }
 }
-
-// Sets an environment variable for the lifetime of the object; null unsets it.
-class scoped_variable {
-public:
-    scoped_variable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~scoped_variable() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 TEST(program, an_installed_program_keeps_its_files_in_the_users_data_directory) {
     temp_dir prefix;
@@ -105,9 +64,9 @@ TEST(program, an_installed_program_keeps_its_files_in_the_users_data_directory) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scoped_variable home_dir("ORVIK_HOME", c.orvik_home);
-        scoped_variable data("XDG_DATA_HOME", c.data_home);
-        scoped_variable home("HOME", c.home);
+        scoped_env home_dir("ORVIK_HOME", c.orvik_home);
+        scoped_env data("XDG_DATA_HOME", c.data_home);
+        scoped_env home("HOME", c.home);
         EXPECT_EQ(orvik::find_program_dir(c.executable), c.expected);
     }
     EXPECT_EQ(orvik::installed_data_dir(installed), prefix.path().string() + "/share/orvik-rss/");
@@ -146,7 +105,7 @@ TEST(program, the_help_is_the_program_directorys_or_else_the_one_beside_the_prog
 
 TEST(program, a_first_start_creates_the_working_directories_and_a_full_settings_file) {
     temp_dir dir;
-    orvik_home home(dir.path().string());
+    scoped_env home("ORVIK_HOME", dir.path().c_str());
     {
         orvik::program_objects objects;
         start(objects);
@@ -173,7 +132,7 @@ struct path_case {
 
 TEST(program, chosen_feed_and_page_directories_apply_only_when_not_default_and_not_empty) {
     temp_dir dir;
-    orvik_home home(dir.path().string());
+    scoped_env home("ORVIK_HOME", dir.path().c_str());
     const std::string chosen = dir.file("chosen");
     const path_case cases[] = {
         {"<rss dir=\"@\" default=\"false\" /><html dir=\"@\" default=\"false\" />", "@/", "@/"},
@@ -207,7 +166,7 @@ TEST(program, chosen_feed_and_page_directories_apply_only_when_not_default_and_n
 
 TEST(program, the_page_style_holds_each_line_of_the_style_file_ended_by_a_line_feed) {
     temp_dir dir;
-    orvik_home home(dir.path().string());
+    scoped_env home("ORVIK_HOME", dir.path().c_str());
     const std::string style = dir.file("user.css");
     struct style_case {
         bool enabled;
@@ -277,7 +236,7 @@ TEST(program, column_widths_are_taken_from_the_positions_of_the_visible_columns)
 
 TEST(program, the_settings_are_saved_at_the_end_of_the_run_only_when_changed) {
     temp_dir dir;
-    orvik_home home(dir.path().string());
+    scoped_env home("ORVIK_HOME", dir.path().c_str());
     {
         orvik::program_objects objects;
         start(objects);

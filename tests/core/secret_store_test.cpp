@@ -52,33 +52,14 @@ TEST(secret_store, the_key_file_is_private_to_the_user_and_reused) {
 }
 
 // Sets an environment variable for the lifetime of the object.
-class environment_value {
-public:
-    environment_value(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~environment_value() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(secret_store, the_user_key_file_follows_xdg_config_home) {
-    environment_value home("HOME", "/home/reader");
+    test_support::scoped_env home("HOME", "/home/reader");
     {
-        environment_value config("XDG_CONFIG_HOME", "/somewhere/config");
+        test_support::scoped_env config("XDG_CONFIG_HOME", "/somewhere/config");
         EXPECT_EQ(secret_store::user_key_file(), "/somewhere/config/orvik-rss/secret.key");
     }
     for (const char* ignored : {"relative/ignored", ""}) {
-        environment_value config("XDG_CONFIG_HOME", ignored);
+        test_support::scoped_env config("XDG_CONFIG_HOME", ignored);
         EXPECT_EQ(secret_store::user_key_file(), "/home/reader/.config/orvik-rss/secret.key");
     }
 }

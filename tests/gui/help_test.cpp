@@ -211,6 +211,8 @@ TEST_F(HelpTest, TheAboutBoxNamesTheProgramAndLinksToItsOwnHelp) {
 }
 
 TEST_F(HelpTest, CtrlF1ShowsTheAboutBoxModallyWithTheProgramsHelpPage) {
+    std::filesystem::create_directories(home.path() / "help");
+    test_support::write_bytes(home.file("help/index.html"), "<html></html>");
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
     bool shown = false;

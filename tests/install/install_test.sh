@@ -20,6 +20,8 @@ done
 # A fresh user: no ORVIK_HOME, an empty data directory.
 unset ORVIK_HOME
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/data QT_QPA_PLATFORM=offscreen
+# A sanitizer build: the web engine's own code deletes with a size its allocation did not have.
+export ASAN_OPTIONS="new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 [[ $(id -u) -eq 0 && -z ${QTWEBENGINE_CHROMIUM_FLAGS:-} ]] &&
     export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 mkdir -p "$HOME"

@@ -470,6 +470,11 @@ TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
 
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     std::atomic<bool> released{false};
+    // However the test ends, the server's handlers end too, or stopping the server hangs.
+    struct release_at_end {
+        std::atomic<bool>& released;
+        ~release_at_end() { released = true; }
+    } release{released};
     server.routes().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(100000, feed_type,
                                       [&](size_t offset, size_t, httplib::DataSink& sink) {
