@@ -3,8 +3,8 @@
 // references to bytes outside ASCII adds none of them, otherwise agreeing with the plain
 // one.
 
-#include "content/character_references.h"
 #include "content/entities.h"
+#include "content/character_references.h"
 
 #include <cstddef>
 #include <cstdint>

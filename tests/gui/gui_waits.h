@@ -3,11 +3,14 @@
 
 #include "platform/qt/qt_web_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWidget>
 #include <functional>
 
 namespace gui_test {
@@ -32,6 +35,20 @@ inline QVariant evaluate(platform::qt::qt_web_view& view, const QString& script)
                                });
     wait_for([&] { return finished; });
     return result;
+}
+
+// Runs `work` on the next modal window once it is shown.
+inline void when_modal_shows(QObject* owner, std::function<void(QWidget&)> work) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, work] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(*modal);
+    });
+    timer->start(10);
 }
 
 } // namespace gui_test

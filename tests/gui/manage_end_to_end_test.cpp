@@ -26,20 +26,6 @@ using namespace orvik;
 
 namespace {
 
-// Runs `work` on the next modal window once it is shown.
-void when_modal_shows(QObject* owner, std::function<void(QWidget&)> work) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, work] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work(*modal);
-    });
-    timer->start(10);
-}
-
 TEST(ManageEndToEnd, AFeedAddedByAddressIsDownloadedShownDeletedAndTheListSaved) {
     test_support::temp_dir home;
     ::setenv("ORVIK_HOME", home.path().c_str(), 1);
@@ -73,7 +59,7 @@ TEST(ManageEndToEnd, AFeedAddedByAddressIsDownloadedShownDeletedAndTheListSaved)
         TMainForm form(program, {QString::fromStdString(list)});
         form.show();
         form.feed_tree().select(nullptr);
-        when_modal_shows(&form, [&](QWidget& dialog) {
+        gui_test::when_modal_shows(&form, [&](QWidget& dialog) {
             auto& feed_dialog = dynamic_cast<TFeedForm&>(dialog);
             feed_dialog.Edit1->setText("Local news");
             feed_dialog.Edit2->setText(QString::fromStdString(address));
@@ -96,7 +82,7 @@ TEST(ManageEndToEnd, AFeedAddedByAddressIsDownloadedShownDeletedAndTheListSaved)
         ASSERT_TRUE(gui_test::wait_for([&] { return form.news_list().size() == 2; }));
         EXPECT_EQ(form.news_list()[0].caption(), "First story");
 
-        when_modal_shows(&form, [](QWidget& box) {
+        gui_test::when_modal_shows(&form, [](QWidget& box) {
             dynamic_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click();
         });
         form.action("DeleteFeedAction")->trigger();

@@ -23,22 +23,8 @@ using namespace orvik;
 
 namespace {
 
-// Runs `work` on the next modal window once it is shown.
-void when_modal_shows(QObject* owner, std::function<void(QWidget&)> work) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, work] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work(*modal);
-    });
-    timer->start(10);
-}
-
 void search_for(TMainForm& form, const char* query, bool new_only) {
-    when_modal_shows(&form, [query, new_only](QWidget& dialog) {
+    gui_test::when_modal_shows(&form, [query, new_only](QWidget& dialog) {
         auto& search = dynamic_cast<TSearchForm&>(dialog);
         search.ComboBox1->setEditText(QString::fromUtf8(query));
         search.CheckBox2->setChecked(new_only);

@@ -90,7 +90,7 @@ private:
     QUrl program_target_;             // where the program's own load on its way goes
     bool navigation_started_ = false; // an allowed navigation has not yet committed
     bool drops_to_window_ = false;
-    bool local_page_ = false;         // the written page came from write_local_page
+    bool local_page_ = false; // the written page came from write_local_page
 };
 
 } // namespace platform::qt
