@@ -6,9 +6,11 @@
 #include "manage/feed_discovery.h"
 #include "manage/feed_import.h"
 #include "manage/feed_list_commands.h"
+#include "options/options_command.h"
 
 #include "browse/diagnostic_views.h"
 #include "browse/feed_viewer.h"
+#include "browse/news_list_columns.h"
 #include "browse/page_tabs.h"
 #include "browse/window_downloads.h"
 #include "browse/window_layout.h"
@@ -66,7 +68,7 @@ TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     setWindowTitle("Orvik RSS Aggregator");
     build_window();
     const auto& options = program_.values();
-    add_news_list_columns();
+    set_news_list_columns(news_list_, program_.news_list_filler, options);
     set_list_visible(options.windows_news_list_enabled);
     connect_program();
     build_actions();
@@ -86,21 +88,6 @@ TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     action("N158")->setChecked(options.proxy_enabled);
     if (options.updating_start_enabled)
         refresh_->refresh_all();
-}
-
-void TMainForm::add_news_list_columns() {
-    const auto& options = *program_.core.app_settings.get();
-    auto& filler = program_.news_list_filler;
-    filler.show_date = options.windows_news_list_columns_date_visible;
-    filler.show_author = options.windows_news_list_columns_author_visible;
-    filler.show_category = options.windows_news_list_columns_category_visible;
-    news_list_.add_column(ansi("Заголовок"), 200, true);
-    if (filler.show_author)
-        news_list_.add_column(ansi("Автор"), options.windows_news_list_columns_author_width);
-    if (filler.show_category)
-        news_list_.add_column(ansi("Тема"), options.windows_news_list_columns_category_width);
-    if (filler.show_date)
-        news_list_.add_column(ansi("Дата"), options.windows_news_list_columns_date_width);
 }
 
 // The commands of the program over the window's controls.
@@ -142,6 +129,7 @@ void TMainForm::connect_program() {
     refresh.desktop = desktop_.get();
     refresh.scheduler_timer = Timer1.get();
     refresh.links_tree = &links_tree_;
+    refresh.show_options = [this] { ShowOptionsAction(); };
     refresh_ = std::make_unique<refresh_control>(refresh);
     Timer1->set_handler([this] { refresh_->scheduler_tick(); });
 
@@ -231,11 +219,8 @@ void TMainForm::FormShow() {
     Splitter2->setSizes({options.windows_news_list_height, height()});
     Splitter1->setSizes({options.windows_channels_tree_width, width()});
     FormResize();
-    if (options.windows_scale != 0 && options.windows_scale != 100) {
-        QFont scaled = font();
-        scaled.setPointSizeF(scaled.pointSizeF() * options.windows_scale / 100.0);
-        setFont(scaled);
-    }
+    if (options.windows_scale != 0)
+        scale_windows(options.windows_scale);
     if (Timer1->enabled())
         refresh_->scheduler_tick();
 }

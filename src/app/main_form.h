@@ -35,6 +35,8 @@ class TDebugForm;
 class diagnostic_views;
 class THighlightForm;
 class TLinksForm;
+class TOptionsForm;
+class options_command;
 class TSearchForm;
 struct search_hooks;
 class saved_links;
@@ -114,6 +116,7 @@ public:
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
     TSearchForm* search_form() const { return SearchForm; }
     THighlightForm* highlight_form() const { return HighlightForm; }
+    TOptionsForm* options_form() const { return OptionsForm; }
     // A marked search is running and has not been told to stop.
     bool search_running() const { return search_running_; }
     // How long the tree's selection must settle before the node is shown.
@@ -182,7 +185,6 @@ private:
     void ApplyViewSettings();
     void open_feed_lists();
     void connect_program();
-    void add_news_list_columns();
 
     // Actions, menus and tool bars (main_form_actions.cpp).
     QAction* make_action(const char* name, const QString& caption, const QKeySequence& keys,
@@ -241,6 +243,12 @@ private:
     void SearchAction2Execute();
     void HighlightFeedsActionExecute();
     void ShowHighlightFormActionExecute();
+
+    // The options dialog and the windows' scale (main_form_options.cpp).
+    void build_options_actions();
+    void ShowOptionsAction();
+    void scale_windows(int percent);
+    void apply_schedule();
 
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
@@ -315,6 +323,8 @@ private:
     THighlightForm* HighlightForm = nullptr;
     bool search_running_ = false;
     bool searching_ = false;
+    TOptionsForm* OptionsForm = nullptr;
+    std::unique_ptr<orvik::options_command> options_;
 };
 
 } // namespace orvik

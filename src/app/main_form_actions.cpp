@@ -70,6 +70,7 @@ void TMainForm::build_actions() {
     build_shell_actions();
     build_tray_actions();
     build_help_actions();
+    build_options_actions();
     build_menus();
     build_tool_bar();
     build_context_menus();
@@ -346,6 +347,8 @@ void TMainForm::build_menus() {
     feeds->addAction(action("OpenInBrowserAction"));
     feeds->addSeparator();
     feeds->addActions({action("ExtractFeedAction"), action("ExtractFeedFromBufferAction")});
+    feeds->addSeparator();
+    feeds->addAction(action("ShowOptionsAction"));
 
     QMenu* tabs = menuBar()->addMenu(text("В&кладки"));
     tabs->addActions({action("NewTabAction"), action("ClosePageAction"),

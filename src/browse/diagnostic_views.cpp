@@ -114,7 +114,7 @@ bool diagnostic_views::export_feed_list_page() {
 
 void diagnostic_views::show_feed_list_page() {
     try {
-        parts_.main_view->write_local_page(feed_list_page(parts_, parts_.paths.pages_dir),
+        parts_.main_view->write_local_page(feed_list_page(parts_, parts_.paths.pages_dir()),
                                            parts_.program_dir);
     } catch (const std::exception&) {
         parts_.window->set_status_panel(2, "Error: SiB");

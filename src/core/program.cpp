@@ -131,12 +131,17 @@ void read_page_style(program_objects& objects) {
     const settings& values = *objects.app_settings.get();
     if (!values.styles_enabled)
         return;
+    append_page_style(objects.page_style, program_path(objects.program_dir, values.styles_file));
+}
+
+bool append_page_style(std::string& style, const std::string& path) {
     std::string text;
-    if (!orvik::xml::read_text_file(program_path(objects.program_dir, values.styles_file), text))
-        return;
-    objects.page_style += text;
+    if (!orvik::xml::read_text_file(path, text))
+        return false;
+    style += text;
     if (!text.empty() && text.back() != '\n')
-        objects.page_style += '\n';
+        style += '\n';
+    return true;
 }
 
 void apply_default_list_colors(settings& values, color system_window) {

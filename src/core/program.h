@@ -99,6 +99,9 @@ void create_working_dirs(const program_objects& objects);
 // With styles enabled, appends every line of the style file (program_path) to page_style, each
 // ended by a line feed. A file that cannot be read adds nothing.
 void read_page_style(program_objects& objects);
+// Appends every line of the style sheet at `path` to `style`, each ended by a line feed.
+// False, adding nothing, when the file cannot be read.
+bool append_page_style(std::string& style, const std::string& path);
 
 // Rows of the news list need a colour: an unchosen (0) light colour becomes
 // `system_window`, an unchosen dark colour default_dark_row_color.

@@ -368,9 +368,17 @@ void feed_list_commands::clear_marking() {
 bool feed_list_commands::open_feed_list() {
     const auto path = parts_.desktop->open_file_dialog(
         ansi("Открыть файл каналов"), feed_list_filters(), parts_.feed_list->file_name());
-    if (!path)
-        return false;
+    return path && replace_feed_list(*path);
+}
+
+bool feed_list_commands::replace_feed_list(const std::string& path) {
     opml2tree& list = *parts_.feed_list;
+    if (parts_.pool.get() && !proxy_lock_ptr<thread_pool>(parts_.pool)->all_finished()) {
+        parts_.desktop->message_box(
+            ansi("Список каналов можно сменить, когда закончится обновление каналов."),
+            ansi("Сообщение"), platform::message_buttons::ok, platform::message_icon::warning);
+        return false;
+    }
     if (!save_if_modified(list)) {
         parts_.desktop->message_box(
             ansi("Не удалось сохранить список каналов ") + list.file_name() + ".", ansi("Ошибка"),
@@ -382,7 +390,7 @@ bool feed_list_commands::open_feed_list() {
         locked->clear_queue();
         locked->displayed_node = nullptr;
     }
-    const bool whole = orvik::open_feed_list(list, *parts_.tree, *path);
+    const bool whole = orvik::open_feed_list(list, *parts_.tree, path);
     parts_.tree->select(parts_.tree->first());
     if (!whole)
         status(1, ansi("Список каналов прочитан не полностью."));

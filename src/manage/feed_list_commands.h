@@ -64,6 +64,10 @@ public:
     // Saves the current list when modified, then shows the chosen file. False when nothing
     // was opened.
     bool open_feed_list();
+    // Saves the current list when modified, then shows the list of `path` in its place. Says
+    // why and keeps the current list when it could not be saved or feeds are downloading
+    // (the workers hold its nodes). False then.
+    bool replace_feed_list(const std::string& path);
     // Writes the list to a chosen file; the list's own file and modified flag stay.
     bool export_feed_list(bool utf8);
     // Saves the lists that changed, telling the result in status panel 1.

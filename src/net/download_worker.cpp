@@ -91,9 +91,9 @@ void download_worker::flush_stored_files() {
     if (!files_stored_)
         return;
     files_stored_ = false;
-    flush_file_system(context_->paths.feeds_dir);
-    if (context_->paths.pages_dir != context_->paths.feeds_dir)
-        flush_file_system(context_->paths.pages_dir);
+    flush_file_system(context_->paths.feeds_dir());
+    if (context_->paths.pages_dir() != context_->paths.feeds_dir())
+        flush_file_system(context_->paths.pages_dir());
 }
 
 void download_worker::prepare() {

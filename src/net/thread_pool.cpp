@@ -22,7 +22,7 @@ std::vector<sh_ptr<thread>>& abandoned_workers() {
 thread_pool::thread_pool(int worker_count, sh_lock_ptr<settings> app_settings, int time,
                          worker_factory make_worker)
     : app_settings(std::move(app_settings)), time(time), worker_count_(worker_count),
-      make_worker_(std::move(make_worker)) {
+      wanted_count_(worker_count), make_worker_(std::move(make_worker)) {
     curl_global_init(CURL_GLOBAL_ALL);
 }
 
@@ -36,6 +36,7 @@ void thread_pool::start() {
     if (all_finished()) {
         run_queued_ = queue_.size();
         run_done_ = 0;
+        worker_count_ = wanted_count_;
     }
     make_sure_there_are_workers();
     for (auto& worker : workers_) {
@@ -48,19 +49,25 @@ void thread_pool::start() {
 
 void thread_pool::make_sure_there_are_workers() {
     join_retired_workers();
-    if (workers_.empty()) {
-        for (int index = 0; index < worker_count_; ++index)
-            workers_.push_back(make_worker_(index, pool_ref()));
-        return;
+    // Fewer slots only at the start of a run, when every worker is finished.
+    while (workers_.size() > static_cast<size_t>(worker_count_)) {
+        retire(workers_.back());
+        workers_.pop_back();
     }
     for (size_t index = 0; index < workers_.size(); ++index) {
         auto& slot = workers_[index];
         if (slot && !slot->finished())
             continue;
-        if (slot && !slot->ended())
-            retired_.push_back(slot); // deleting it now would wait for its thread
+        retire(slot);
         slot = make_worker_(static_cast<int>(index), pool_ref());
     }
+    while (workers_.size() < static_cast<size_t>(worker_count_))
+        workers_.push_back(make_worker_(static_cast<int>(workers_.size()), pool_ref()));
+}
+
+void thread_pool::retire(const sh_ptr<thread>& worker) {
+    if (worker && !worker->ended())
+        retired_.push_back(worker); // deleting it now would wait for its thread
 }
 
 void thread_pool::join_retired_workers() {
@@ -156,6 +163,7 @@ platform::tree_node* thread_pool::next_node() {
 }
 
 void thread_pool::set_worker_count(int count) {
+    wanted_count_ = count;
     if (all_finished())
         worker_count_ = count;
 }

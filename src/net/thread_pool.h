@@ -59,8 +59,10 @@ public:
     // Takes the front of the queue under the queue lock (inside the pool lock); null when empty.
     platform::tree_node* next_node();
 
-    // Takes effect at the first start only: later the slots stay as they are.
+    // At once while every worker is finished, otherwise when the next run starts: a run
+    // keeps the workers it began with.
     void set_worker_count(int count);
+    // The count in effect.
     int worker_count() const { return worker_count_; }
     // Every slot empty or holding a finished worker (true without slots).
     bool all_finished() const;
@@ -94,11 +96,13 @@ public:
 private:
     void make_sure_there_are_workers();
     void join_retired_workers();
+    void retire(const sh_ptr<thread>& worker);
 
     // Declared first so that they outlive everything that may still use them.
     critical_section queue_lock_;
     critical_section pool_lock_;
     int worker_count_;
+    int wanted_count_;
     std::vector<sh_ptr<thread>> workers_;
     // Replaced workers whose thread was still on its way out (say, in its end-of-run call
     // into the main thread); joined once they have ended.

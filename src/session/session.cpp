@@ -13,6 +13,7 @@ session::session(const std::string& program_dir, const clock& time)
     load_settings(core);
     apply_path_settings(core);
     create_working_dirs(core);
+    paths_.change(core.feeds_dir, core.pages_dir);
     {
         proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
         locked->set_worker_count(values().download_threads);
@@ -31,6 +32,12 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->time = &time_;
     log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
                     [this] { return known_secrets(*this); });
+}
+
+void session::change_directories(const std::string& feeds_dir, const std::string& pages_dir) {
+    core.feeds_dir = feeds_dir;
+    core.pages_dir = pages_dir;
+    paths_.change(feeds_dir, pages_dir);
 }
 
 void session::connect_downloads(platform::main_thread_dispatcher& dispatcher,

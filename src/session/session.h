@@ -61,7 +61,10 @@ public:
     download_log log;
 
     const clock& time() const { return time_; }
-    feed_paths paths() const { return {core.feeds_dir, core.pages_dir}; }
+    // Every copy follows change_directories.
+    feed_paths paths() const { return paths_; }
+    // The feeds and pages directories (each ending in "/") for the whole program at once.
+    void change_directories(const std::string& feeds_dir, const std::string& pages_dir);
     settings& values() { return *core.app_settings.get(); }
 
     // From now on workers call the main thread through `dispatcher` and show what they do
@@ -84,6 +87,7 @@ public:
 
 private:
     const clock& time_;
+    feed_paths paths_;
 };
 
 // Every password the workers may use: the server's and the proxy's from the settings and

@@ -252,7 +252,7 @@ TEST_F(thread_pool_test, StartingWithAnEmptyQueueIsHarmless) {
     EXPECT_TRUE(plan.nodes_taken().empty());
 }
 
-TEST_F(thread_pool_test, WorkerCountTakesEffectAtTheFirstStartOnly) {
+TEST_F(thread_pool_test, WorkerCountTakesEffectWhenARunStarts) {
     auto pool = make_pool(3);
     pool->set_worker_count(5);
     pool->start();
@@ -261,7 +261,7 @@ TEST_F(thread_pool_test, WorkerCountTakesEffectAtTheFirstStartOnly) {
 
     pool->set_worker_count(2);
     pool->start();
-    EXPECT_EQ(pool->workers().size(), 5u);
+    EXPECT_EQ(pool->workers().size(), 2u);
     ASSERT_TRUE(wait_until([&] { return all_finished(*pool); }));
 
     auto& slow = feed(nullptr, "slow");
@@ -271,10 +271,17 @@ TEST_F(thread_pool_test, WorkerCountTakesEffectAtTheFirstStartOnly) {
     ASSERT_TRUE(wait_until([&] { return plan.busy_with(&slow); }));
     {
         proxy_lock_ptr<thread_pool> locked(pool->pool_ref());
-        locked->set_worker_count(7); // ignored while a worker runs
+        locked->set_worker_count(4); // kept for the next run
         EXPECT_EQ(locked->worker_count(), 2);
+        locked->start();
+        EXPECT_EQ(locked->workers().size(), 2u);
     }
     plan.release();
+    ASSERT_TRUE(wait_until([&] { return all_finished(*pool); }));
+    pool->start();
+    EXPECT_EQ(pool->worker_count(), 4);
+    EXPECT_EQ(pool->workers().size(), 4u);
+    ASSERT_TRUE(wait_until([&] { return all_finished(*pool); }));
 }
 
 TEST_F(thread_pool_test, StartWhileWorkersRunReplacesOnlyTheFinishedOnes) {

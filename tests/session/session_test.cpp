@@ -47,8 +47,8 @@ TEST(session, takes_its_directories_workers_style_and_template_from_the_settings
     orvik::session program(home.path().string());
 
     EXPECT_EQ(program.core.program_dir, home.path().string() + "/");
-    EXPECT_EQ(program.paths().feeds_dir, dir_of(elsewhere, "documents/"));
-    EXPECT_EQ(program.paths().pages_dir, program.core.program_dir + "html/");
+    EXPECT_EQ(program.paths().feeds_dir(), dir_of(elsewhere, "documents/"));
+    EXPECT_EQ(program.paths().pages_dir(), program.core.program_dir + "html/");
     for (const char* dir : {"html", "css", "templates"})
         EXPECT_TRUE(std::filesystem::is_directory(home.file(dir))) << dir;
     EXPECT_TRUE(std::filesystem::is_directory(dir_of(elsewhere, "documents")));
@@ -61,14 +61,14 @@ TEST(session, takes_its_directories_workers_style_and_template_from_the_settings
     EXPECT_EQ(program.page_generator.background_color(), 0x030201);
     EXPECT_EQ(program.values().windows_news_list_color_light, 0x030201)
         << "the template's colours reach the news list";
-    EXPECT_EQ(program.downloads->paths.feeds_dir, program.paths().feeds_dir);
+    EXPECT_EQ(program.downloads->paths.feeds_dir(), program.paths().feeds_dir());
 
     orvik::feed_t feed;
     feed.xmlUrl = "http://host/feed?a=1";
     EXPECT_EQ(program.paths().document_path(feed),
-              program.paths().feeds_dir + orvik::document_file_name("http://host/feed?a=1"));
+              program.paths().feeds_dir() + orvik::document_file_name("http://host/feed?a=1"));
     EXPECT_EQ(program.paths().page_path(feed),
-              program.paths().pages_dir + orvik::page_file_name("http://host/feed?a=1"));
+              program.paths().pages_dir() + orvik::page_file_name("http://host/feed?a=1"));
 }
 
 // Started from a desktop menu or a shell elsewhere, the program still reads and writes only
@@ -101,7 +101,7 @@ TEST(session, reads_every_file_from_the_program_dir_whatever_the_current_directo
     EXPECT_FALSE(std::filesystem::exists(home.file("sample.opml")));
     EXPECT_EQ(program.feed_list.file_name(), home.file("feeds.opml"));
     EXPECT_EQ(program.link_list.file_name(), home.file("links.opml"));
-    EXPECT_EQ(program.paths().pages_dir, home.file("pages") + "/");
+    EXPECT_EQ(program.paths().pages_dir(), home.file("pages") + "/");
     EXPECT_TRUE(std::filesystem::is_directory(home.file("pages")));
     EXPECT_EQ(program.core.page_style, "body { margin: 0 }\n");
     EXPECT_EQ(test_support::read_bytes(elsewhere.file("feeds.opml")), "not a list");

@@ -1,0 +1,368 @@
+#include "app/options_form.h"
+
+#include "content/ansi.h"
+#include "platform/desktop.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+using platform::qt::from_qt;
+using platform::qt::to_qt;
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// An edit with its "..." chooser beside it, both starting disabled.
+QHBoxLayout* path_row(QLineEdit*& edit, QPushButton*& button) {
+    edit = new QLineEdit;
+    button = new QPushButton("...");
+    button->setFixedWidth(32);
+    edit->setEnabled(false);
+    button->setEnabled(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(button);
+    return row;
+}
+
+QLineEdit* password_edit() {
+    auto* edit = new QLineEdit;
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+void set_text(QLineEdit* edit, const std::string& value) {
+    edit->setText(to_qt(value));
+}
+
+std::string text_of(const QLineEdit* edit) {
+    return from_qt(edit->text());
+}
+
+} // namespace
+
+TOptionsForm::TOptionsForm(std::string css_dir, std::string templates_dir,
+                           platform::desktop* desktop, QWidget* parent)
+    : QDialog(parent), css_dir_(std::move(css_dir)), templates_dir_(std::move(templates_dir)) {
+    setObjectName("OptionsForm");
+    setWindowTitle(text("Настройки"));
+    setModal(true);
+    if (!desktop)
+        own_desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
+    desktop_ = desktop ? desktop : own_desktop_.get();
+
+    PageControl1 = new QTabWidget;
+    PageControl1->addTab(look_page(), text("Оформление"));
+    PageControl1->addTab(network_page(), text("Сеть"));
+    PageControl1->addTab(more_page(), text("Дополнительно"));
+    connect_enabling();
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(text("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(text("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TOptionsForm::ok_pressed);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(buttons);
+    resize(482, 546);
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+QWidget* TOptionsForm::look_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    CheckBox5 = new QCheckBox(text("Файл шаблона отображения:"));
+    layout->addWidget(CheckBox5);
+    layout->addLayout(path_row(Edit8, Button6));
+    CheckBox7 = new QCheckBox(text("загружать цвета окон из шаблона"));
+    CheckBox7->setEnabled(false);
+    layout->addWidget(CheckBox7);
+    layout->addSpacing(12);
+    CheckBox2 = new QCheckBox(text("Файл стилей CSS (опционально):"));
+    layout->addWidget(CheckBox2);
+    layout->addLayout(path_row(Edit3, Button3));
+    layout->addSpacing(12);
+    auto* fonts = new QGroupBox(text("Шрифты"));
+    auto* font_buttons = new QHBoxLayout(fonts);
+    Button8 = new QPushButton(text("Список каналов..."));
+    Button9 = new QPushButton(text("Список новостей..."));
+    font_buttons->addWidget(Button8);
+    font_buttons->addWidget(Button9);
+    layout->addWidget(fonts);
+    layout->addStretch();
+
+    connect(Button6, &QPushButton::clicked, this,
+            [this] { choose_file(Edit8, "*.xml", templates_dir_, true); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { choose_file(Edit3, "*.css", css_dir_, false); });
+    connect(Button8, &QPushButton::clicked, this, [this] {
+        if (tree_font_)
+            tree_font_();
+    });
+    connect(Button9, &QPushButton::clicked, this, [this] {
+        if (list_font_)
+            list_font_();
+    });
+    return page;
+}
+
+QWidget* TOptionsForm::network_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    CheckBox1 = new QCheckBox(text("Использовать прокси-сервер"));
+    layout->addWidget(CheckBox1);
+    auto* proxy = new QFormLayout;
+    Edit1 = new QLineEdit;
+    Edit2 = new QLineEdit;
+    Edit6 = new QLineEdit;
+    Edit7 = password_edit();
+    for (QLineEdit* edit : {Edit1, Edit2, Edit6, Edit7})
+        edit->setEnabled(false);
+    proxy->addRow(text("Адрес:"), Edit1);
+    proxy->addRow(text("Порт:"), Edit2);
+    proxy->addRow(text("Имя:"), Edit6);
+    proxy->addRow(text("Пароль:"), Edit7);
+    layout->addLayout(proxy);
+    layout->addSpacing(12);
+    auto* login = new QGroupBox(text("Авторизация"));
+    auto* login_rows = new QFormLayout(login);
+    Edit12 = new QLineEdit;
+    Edit13 = password_edit();
+    login_rows->addRow(text("Имя:"), Edit12);
+    login_rows->addRow(text("Пароль:"), Edit13);
+    layout->addWidget(login);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TOptionsForm::more_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(4);
+    CheckBox18 = new QCheckBox(text("Прерывать закачку, если канал не изменялся"));
+    CheckBox10 = new QCheckBox(text("Обновлять каналы по расписанию"));
+    layout->addWidget(CheckBox18);
+    layout->addWidget(CheckBox10);
+
+    auto* numbers = new QFormLayout;
+    Edit10 = new QLineEdit("3");
+    Edit11 = new QLineEdit("60");
+    for (QLineEdit* edit : {Edit10, Edit11})
+        edit->setMaximumWidth(60);
+    numbers->addRow(text("Количество потоков загрузки:"), Edit10);
+    numbers->addRow(text("Максимальное время ожидания загрузки (секунд):"), Edit11);
+    layout->addLayout(numbers);
+
+    CheckBox19 = new QCheckBox(text("Минимизировать программу при запуске"));
+    CheckBox8 = new QCheckBox(text("Минимизировать при закрытии"));
+    CheckBox11 = new QCheckBox(text("Отображать список новостей (F8)"));
+    CheckBox12 = new QCheckBox(text("Отображать список новостей в полноэкранном режиме"));
+    CheckBox17 = new QCheckBox(text("Автоматически сортировать список новостей по дате"));
+    for (QCheckBox* box : {CheckBox19, CheckBox8, CheckBox11, CheckBox12, CheckBox17})
+        layout->addWidget(box);
+
+    auto* columns = new QGroupBox(text("Отображать колонки в списке новостей:"));
+    auto* column_boxes = new QHBoxLayout(columns);
+    CheckBox13 = new QCheckBox(text("Автор"));
+    CheckBox14 = new QCheckBox(text("Тема"));
+    CheckBox15 = new QCheckBox(text("Дата"));
+    for (QCheckBox* box : {CheckBox13, CheckBox14, CheckBox15})
+        column_boxes->addWidget(box);
+    layout->addWidget(columns);
+    CheckBox16 = new QCheckBox(text("Открывать ссылки в браузере"));
+    layout->addWidget(CheckBox16);
+
+    auto* scale = new QHBoxLayout;
+    ComboBox1 = new QComboBox;
+    ComboBox1->setEditable(true); // any other number may be typed
+    for (const int percent : offered_scales)
+        ComboBox1->addItem(QString::number(percent));
+    scale->addWidget(new QLabel(text("Масштабировать окна программы, %")));
+    scale->addWidget(ComboBox1);
+    scale->addStretch();
+    layout->addLayout(scale);
+    layout->addWidget(new QLabel(text("(может потребоваться перезапуск программы)")));
+
+    auto* paths = new QGridLayout;
+    CheckBox3 = new QCheckBox(text("Путь к файлам RSS:"));
+    CheckBox4 = new QCheckBox(text("Путь к файлам HTML:"));
+    CheckBox6 = new QCheckBox(text("Путь к файлу каналов OPML:"));
+    paths->addWidget(CheckBox3, 0, 0);
+    paths->addLayout(path_row(Edit4, Button4), 0, 1);
+    paths->addWidget(CheckBox4, 1, 0);
+    paths->addLayout(path_row(Edit5, Button5), 1, 1);
+    paths->addWidget(CheckBox6, 2, 0);
+    paths->addLayout(path_row(Edit9, Button7), 2, 1);
+    layout->addLayout(paths);
+    layout->addStretch();
+
+    connect(Button4, &QPushButton::clicked, this, [this] { choose_folder(Edit4); });
+    connect(Button5, &QPushButton::clicked, this, [this] { choose_folder(Edit5); });
+    connect(Button7, &QPushButton::clicked, this,
+            [this] { choose_file(Edit9, "*.opml", "", true); });
+    return page;
+}
+
+// Each box enables what belongs to it, also when the fields are shown.
+void TOptionsForm::connect_enabling() {
+    const std::pair<QCheckBox*, std::vector<QWidget*>> rules[] = {
+        {CheckBox1, {Edit1, Edit2, Edit6, Edit7}},
+        {CheckBox2, {Edit3, Button3}},
+        {CheckBox5, {Edit8, Button6, CheckBox7}},
+        {CheckBox3, {Edit4, Button4}},
+        {CheckBox4, {Edit5, Button5}},
+        {CheckBox6, {Edit9, Button7}},
+    };
+    for (const auto& [box, controls] : rules)
+        connect(box, &QCheckBox::toggled, this, [controls](bool checked) {
+            for (QWidget* control : controls)
+                control->setEnabled(checked);
+        });
+}
+
+void TOptionsForm::choose_file(QLineEdit* edit, const char* pattern, const std::string& dir,
+                               bool reread_note) {
+    std::vector<platform::file_filter> filters{{pattern, pattern}, {"*.*", "*.*"}};
+    const auto chosen = desktop_->open_file_dialog(ansi("Открыть"), filters, dir);
+    if (!chosen)
+        return;
+    set_text(edit, *chosen);
+    if (reread_note)
+        desktop_->message_box(
+            ansi("Изменения вступят в силу только после повторного\nчтения каналов"),
+            ansi("Сообщение"), platform::message_buttons::ok, platform::message_icon::information);
+}
+
+void TOptionsForm::choose_folder(QLineEdit* edit) {
+    const auto chosen = desktop_->folder_dialog(ansi("Выберите папку:"), text_of(edit));
+    if (!chosen)
+        return;
+    std::string folder = *chosen;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    set_text(edit, folder);
+}
+
+void TOptionsForm::set_font_commands(std::function<void()> tree_font,
+                                     std::function<void()> list_font) {
+    tree_font_ = std::move(tree_font);
+    list_font_ = std::move(list_font);
+}
+
+void TOptionsForm::show_fields(const option_values& fields) {
+    CheckBox5->setChecked(fields.templates_enabled);
+    set_text(Edit8, fields.templates_file);
+    CheckBox7->setChecked(fields.template_colors);
+    CheckBox2->setChecked(fields.styles_enabled);
+    set_text(Edit3, fields.styles_file);
+    CheckBox1->setChecked(fields.proxy_enabled);
+    set_text(Edit1, fields.proxy_adress);
+    set_text(Edit2, fields.proxy_port);
+    set_text(Edit6, fields.proxy_user);
+    set_text(Edit7, fields.proxy_password);
+    set_text(Edit12, fields.download_user);
+    set_text(Edit13, fields.download_password);
+    CheckBox18->setChecked(fields.auto_release);
+    CheckBox10->setChecked(fields.schedule_enabled);
+    set_text(Edit10, fields.threads);
+    set_text(Edit11, fields.seconds);
+    CheckBox19->setChecked(fields.start_minimized);
+    CheckBox8->setChecked(fields.minimize_on_close);
+    CheckBox11->setChecked(fields.list_shown);
+    CheckBox12->setChecked(fields.list_full_screen);
+    CheckBox17->setChecked(fields.list_sorted);
+    CheckBox13->setChecked(fields.author_column);
+    CheckBox14->setChecked(fields.category_column);
+    CheckBox15->setChecked(fields.date_column);
+    CheckBox16->setChecked(fields.external_open);
+    ComboBox1->setCurrentText(to_qt(fields.scale));
+    CheckBox3->setChecked(fields.own_feeds_dir);
+    set_text(Edit4, fields.feeds_dir);
+    CheckBox4->setChecked(fields.own_pages_dir);
+    set_text(Edit5, fields.pages_dir);
+    CheckBox6->setChecked(fields.own_feed_list);
+    set_text(Edit9, fields.feed_list_file);
+}
+
+void TOptionsForm::take_fields(option_values& fields) const {
+    fields.templates_enabled = CheckBox5->isChecked();
+    fields.templates_file = text_of(Edit8);
+    fields.template_colors = CheckBox7->isChecked();
+    fields.styles_enabled = CheckBox2->isChecked();
+    fields.styles_file = text_of(Edit3);
+    fields.proxy_enabled = CheckBox1->isChecked();
+    fields.proxy_adress = text_of(Edit1);
+    fields.proxy_port = text_of(Edit2);
+    fields.proxy_user = text_of(Edit6);
+    fields.proxy_password = text_of(Edit7);
+    fields.download_user = text_of(Edit12);
+    fields.download_password = text_of(Edit13);
+    fields.auto_release = CheckBox18->isChecked();
+    fields.schedule_enabled = CheckBox10->isChecked();
+    fields.threads = text_of(Edit10);
+    fields.seconds = text_of(Edit11);
+    fields.start_minimized = CheckBox19->isChecked();
+    fields.minimize_on_close = CheckBox8->isChecked();
+    fields.list_shown = CheckBox11->isChecked();
+    fields.list_full_screen = CheckBox12->isChecked();
+    fields.list_sorted = CheckBox17->isChecked();
+    fields.author_column = CheckBox13->isChecked();
+    fields.category_column = CheckBox14->isChecked();
+    fields.date_column = CheckBox15->isChecked();
+    fields.external_open = CheckBox16->isChecked();
+    fields.scale = from_qt(ComboBox1->currentText());
+    fields.own_feeds_dir = CheckBox3->isChecked();
+    fields.feeds_dir = text_of(Edit4);
+    fields.own_pages_dir = CheckBox4->isChecked();
+    fields.pages_dir = text_of(Edit5);
+    fields.own_feed_list = CheckBox6->isChecked();
+    fields.feed_list_file = text_of(Edit9);
+}
+
+bool TOptionsForm::run(option_values& fields, const check& accept) {
+    show_fields(fields);
+    PageControl1->setCurrentIndex(0);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    accept_ = &accept;
+    const bool confirmed = exec() == QDialog::Accepted;
+    accept_ = nullptr;
+    if (confirmed)
+        take_fields(fields);
+    return confirmed;
+}
+
+void TOptionsForm::ok_pressed() {
+    if (accept_ && *accept_) {
+        option_values typed;
+        take_fields(typed);
+        if (const std::string problem = (*accept_)(typed); !problem.empty()) {
+            desktop_->message_box(problem, ansi("Настройки"), platform::message_buttons::ok,
+                                  platform::message_icon::warning);
+            return;
+        }
+    }
+    accept();
+}
+
+} // namespace orvik
