@@ -50,9 +50,10 @@ bool template_file(const std::string& path) {
            !root.name().empty();
 }
 
+// Read whole and with the body that holds an OPML file's outlines.
 bool feed_list_file(const std::string& path) {
     opml2tree probe;
-    return probe.load(path) && probe.document().name() == "opml";
+    return probe.load(path) && probe.document().find("body") != probe.document().end();
 }
 
 // A directory of the user's own choosing, or the one below the program directory when
