@@ -1,0 +1,237 @@
+// The options dialog with real widgets: its pages, the enabling rules, the choosers and
+// "Ok" that stays open on a bad field; and the whole road through the real program, where
+// what the dialog changes shows in the window, the pool and settings.xml at once and after
+// a restart.
+
+#include "app/main_form.h"
+#include "app/options_form.h"
+#include "content/ansi.h"
+#include "core/settings.h"
+#include "gui_waits.h"
+#include "net/thread_pool.h"
+#include "platform_fakes.h"
+#include "session/session.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace orvik;
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QPushButton* button(QWidget& dialog, const char* caption) {
+    for (auto* candidate : dialog.findChildren<QPushButton*>())
+        if (candidate->text() == text(caption))
+            return candidate;
+    return nullptr;
+}
+
+std::vector<std::string> column_captions(platform::list_view& list) {
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < list.column_count(); ++i)
+        captions.push_back(list.column(i).caption);
+    return captions;
+}
+
+TEST(OptionsForm, HasThreePagesAndItsBoxesEnableWhatBelongsToThem) {
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    ASSERT_EQ(form.PageControl1->count(), 3);
+    EXPECT_EQ(form.PageControl1->tabText(0), text("Оформление"));
+    EXPECT_EQ(form.PageControl1->tabText(1), text("Сеть"));
+    EXPECT_EQ(form.PageControl1->tabText(2), text("Дополнительно"));
+    EXPECT_NE(button(form, "Ok"), nullptr);
+    EXPECT_NE(button(form, "Отмена"), nullptr);
+    EXPECT_EQ(form.Edit7->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.Edit13->echoMode(), QLineEdit::Password);
+
+    const std::pair<QCheckBox*, std::vector<QWidget*>> rules[] = {
+        {form.CheckBox1, {form.Edit1, form.Edit2, form.Edit6, form.Edit7}},
+        {form.CheckBox2, {form.Edit3, form.Button3}},
+        {form.CheckBox5, {form.Edit8, form.Button6, form.CheckBox7}},
+        {form.CheckBox3, {form.Edit4, form.Button4}},
+        {form.CheckBox4, {form.Edit5, form.Button5}},
+        {form.CheckBox6, {form.Edit9, form.Button7}},
+    };
+    for (const auto& [box, controls] : rules) {
+        for (QWidget* control : controls)
+            EXPECT_FALSE(control->isEnabled()) << box->text().toStdString();
+        box->setChecked(true);
+        for (QWidget* control : controls)
+            EXPECT_TRUE(control->isEnabled()) << box->text().toStdString();
+        box->setChecked(false);
+        for (QWidget* control : controls)
+            EXPECT_FALSE(control->isEnabled()) << box->text().toStdString();
+    }
+
+    // Filling runs the rules too.
+    option_values fields;
+    fields.proxy_enabled = true;
+    fields.own_feed_list = true;
+    form.show_fields(fields);
+    EXPECT_TRUE(form.Edit1->isEnabled());
+    EXPECT_TRUE(form.Edit9->isEnabled());
+    EXPECT_FALSE(form.Edit8->isEnabled());
+}
+
+TEST(OptionsForm, ChoosersFillTheirFieldsAndATemplateMentionsTheReread) {
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    form.CheckBox5->setChecked(true);
+    desktop.dialog_answers = {std::string("/templates/dark.xml")};
+    form.Button6->click();
+    EXPECT_EQ(form.Edit8->text(), "/templates/dark.xml");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text,
+              ansi("Изменения вступят в силу только после повторного\nчтения каналов"));
+    EXPECT_EQ(desktop.messages[0].caption, ansi("Сообщение"));
+    EXPECT_EQ(desktop.messages[0].icon, platform::message_icon::information);
+
+    form.CheckBox2->setChecked(true);
+    desktop.dialog_answers = {std::string("/css/plain.css")};
+    form.Button3->click();
+    EXPECT_EQ(form.Edit3->text(), "/css/plain.css");
+    EXPECT_EQ(desktop.messages.size(), 1u); // a style needs no reread
+
+    form.CheckBox3->setChecked(true);
+    desktop.dialog_answers = {std::string("/data/rss")};
+    form.Button4->click();
+    EXPECT_EQ(form.Edit4->text(), "/data/rss/");
+    EXPECT_EQ(desktop.dialog_captions.back(), ansi("Выберите папку:"));
+
+    desktop.dialog_answers = {std::nullopt}; // cancelled: the field stays
+    form.Button4->click();
+    EXPECT_EQ(form.Edit4->text(), "/data/rss/");
+}
+
+TEST(OptionsForm, OkStaysOpenWhileAFieldIsWrong) {
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    option_values fields;
+    int checks = 0;
+    gui_test::when_modal_shows(&form, [&](QWidget&) {
+        form.Edit10->setText("zero");
+        button(form, "Ok")->click();
+        EXPECT_TRUE(form.isVisible());
+        form.Edit10->setText("4");
+        button(form, "Ok")->click();
+    });
+    const bool confirmed = form.run(fields, [&](const option_values& typed) {
+        ++checks;
+        return typed.threads == "4" ? std::string() : std::string("bad threads");
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(fields.threads, "4");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "bad threads");
+}
+
+class OptionsEndToEnd : public ::testing::Test {
+protected:
+    test_support::temp_dir home;
+    test_support::scoped_env program_home{"ORVIK_HOME", home.path().c_str()};
+
+    void SetUp() override {
+        test_support::write_bytes(home.file("feeds.opml"),
+                                  "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+                                  "<outline text=\"One\" type=\"rss\" "
+                                  "xmlUrl=\"http://127.0.0.1:9/one\"/></body></opml>");
+        std::filesystem::create_directories(home.file("css"));
+        test_support::write_bytes(home.file("css/mine.css"), "body { margin: 3px; }\n");
+    }
+    // Opens the dialog with Ctrl+O's command and lets `work` use it.
+    static void with_dialog(TMainForm& form, std::function<void(TOptionsForm&)> work) {
+        gui_test::when_modal_shows(
+            &form, [work](QWidget& dialog) { work(dynamic_cast<TOptionsForm&>(dialog)); });
+        form.action("ShowOptionsAction")->trigger();
+    }
+};
+
+TEST_F(OptionsEndToEnd, ThreadsColumnsAndStyleChangeAtOnceAndAfterARestart) {
+    const auto author = ansi("Автор");
+    {
+        session program(home.path().string());
+        TMainForm form(program, {});
+        form.show();
+        EXPECT_EQ(form.action("ShowOptionsAction")->shortcut(), QKeySequence("Ctrl+O"));
+        with_dialog(form, [](TOptionsForm& dialog) {
+            EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+            dialog.CheckBox2->setChecked(true);
+            dialog.Edit3->setText("css/mine.css");
+            dialog.Edit10->setText("5");
+            dialog.CheckBox13->setChecked(true);
+            button(dialog, "Ok")->click();
+        });
+        EXPECT_EQ(column_captions(form.news_list()),
+                  (std::vector<std::string>{ansi("Заголовок"), author, ansi("Дата")}));
+        EXPECT_EQ(proxy_lock_ptr<thread_pool>(program.pool.pool_ref())->worker_count(), 5);
+        const std::string saved = test_support::read_bytes(home.file("settings.xml"));
+        EXPECT_NE(saved.find("threads=\"5\""), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(program.core.pages_dir + "style.css"));
+        EXPECT_EQ(program.core.page_style, "body { margin: 3px; }\n");
+        form.close_with_alt_held();
+    }
+    session program(home.path().string());
+    TMainForm form(program, {});
+    EXPECT_EQ(column_captions(form.news_list()),
+              (std::vector<std::string>{ansi("Заголовок"), author, ansi("Дата")}));
+    EXPECT_EQ(proxy_lock_ptr<thread_pool>(program.pool.pool_ref())->worker_count(), 5);
+    EXPECT_TRUE(program.values().styles_enabled);
+    EXPECT_EQ(program.core.page_style, "body { margin: 3px; }\n");
+    form.close_with_alt_held();
+}
+
+TEST_F(OptionsEndToEnd, CancelChangesNothing) {
+    session program(home.path().string());
+    TMainForm form(program, {});
+    form.show();
+    with_dialog(form, [](TOptionsForm& dialog) {
+        dialog.Edit10->setText("9");
+        dialog.CheckBox14->setChecked(true);
+        button(dialog, "Отмена")->click();
+    });
+    EXPECT_EQ(program.values().download_threads, 3);
+    EXPECT_EQ(form.news_list().column_count(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(home.file("settings.xml")));
+    form.close_with_alt_held();
+}
+
+TEST_F(OptionsEndToEnd, OkTwiceAtAScaleKeepsTheWindowsAtThatScale) {
+    test_support::write_bytes(
+        home.file("settings.xml"),
+        "<?xml version=\"1.0\"?><settings><windows scale=\"110\"/></settings>");
+    const QFont unscaled = QApplication::font();
+    {
+        session program(home.path().string());
+        TMainForm form(program, {});
+        form.show();
+        const qreal scaled = QApplication::font().pointSizeF();
+        EXPECT_NEAR(scaled, unscaled.pointSizeF() * 1.1, 0.01);
+        for (int i = 0; i < 2; ++i) {
+            with_dialog(form, [](TOptionsForm& dialog) { button(dialog, "Ok")->click(); });
+            EXPECT_NEAR(QApplication::font().pointSizeF(), scaled, 0.01);
+        }
+        with_dialog(form, [](TOptionsForm& dialog) {
+            dialog.ComboBox1->setCurrentText("100");
+            button(dialog, "Ok")->click();
+        });
+        EXPECT_NEAR(QApplication::font().pointSizeF(), unscaled.pointSizeF(), 0.01);
+        form.close_with_alt_held();
+    }
+    QApplication::setFont(unscaled);
+}
+
+} // namespace
