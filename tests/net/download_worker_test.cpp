@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -469,18 +470,20 @@ TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
 }
 
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
-    std::atomic<bool> released{false};
+    // Shared with the server's handler, which may look at it after the test has ended: a
+    // handler put to sleep on a busy machine wakes up late.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
     // However the test ends, the server's handlers end too, or stopping the server hangs.
     struct release_at_end {
         std::atomic<bool>& released;
         ~release_at_end() { released = true; }
-    } release{released};
-    server.routes().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
+    } release{*released};
+    server.routes().Get("/stall", [released](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(100000, feed_type,
-                                      [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                      [released](size_t offset, size_t, httplib::DataSink& sink) {
                                           if (offset == 0)
                                               sink.write(std::string(500, ' ').data(), 500);
-                                          while (!released)
+                                          while (!*released)
                                               std::this_thread::sleep_for(5ms);
                                           return false;
                                       });
@@ -504,7 +507,7 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     EXPECT_EQ(waiting->image(), image::feed);
     ASSERT_TRUE(harness.wait_for_workers(5s));
     const auto took = std::chrono::steady_clock::now() - stopped_at;
-    released = true;
+    *released = true;
     EXPECT_LT(took, 1200ms);
     EXPECT_EQ(stalling->image(), image::failed);
     EXPECT_EQ(harness.events.tray.back(), 12);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace orvik;
@@ -94,13 +95,19 @@ TEST(scheduler, DoesNothingOfflineOrWhileAWorkerIsBusy) {
     EXPECT_EQ(scheduled->image(), image::feed);
 
     net_test::local_server server;
-    std::atomic<bool> released{false};
-    server.routes().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(10, "text/plain", [&](size_t, size_t, httplib::DataSink&) {
-            while (!released)
-                std::this_thread::sleep_for(5ms);
-            return false;
-        });
+    // The handler may look at it after the test has ended (a late wake on a busy machine).
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    struct release_at_end {
+        std::atomic<bool>& released;
+        ~release_at_end() { released = true; }
+    } release{*released};
+    server.routes().Get("/stall", [released](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(10, "text/plain",
+                                      [released](size_t, size_t, httplib::DataSink&) {
+                                          while (!*released)
+                                              std::this_thread::sleep_for(5ms);
+                                          return false;
+                                      });
     });
     server.start();
     auto* busy = harness.add_feed("Busy", server.url("/stall"));
@@ -113,7 +120,7 @@ TEST(scheduler, DoesNothingOfflineOrWhileAWorkerIsBusy) {
     EXPECT_EQ(scheduled->image(), image::feed);
     control.stop_all();
     ASSERT_TRUE(harness.wait_for_workers(5s));
-    released = true;
+    *released = true;
     EXPECT_EQ(busy->image(), image::failed);
 }
 
