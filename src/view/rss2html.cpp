@@ -82,7 +82,7 @@ const std::string& rss2html::render_channel(channel_t& channel) {
     new_item_count_ = 0;
     set_page_variables(channel);
     render_items(channel);
-    // Putting a page of many items together is work of its own.
+    // Putting the page together copies every item once more: messages come first.
     if (process_messages)
         process_messages();
     page_.render_into(output_);
@@ -124,7 +124,7 @@ void rss2html::render_items(channel_t& channel) {
         ++item_count_;
         counter = std::to_string(item_count_);
         pub_date = item_date_text(item, reference);
-        // Decoded here rather than all before, so that messages wait for no more than 256.
+        // Decoded one at a time: decoding all items first would hold messages for all of them.
         decode_item_for_page(item, channel.encoding);
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
