@@ -4,6 +4,7 @@
 // decoding) until a user applies the operations at the end.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ struct item_t {
     std::string description; // HTML allowed
     std::string author;
     std::string category;
+};
+
+// An item's date, title and description as its item_t would hold them, before it is made.
+struct item_preview {
+    std::string_view date;
+    std::string_view title;
+    std::string_view description;
 };
 
 struct channel_t {
@@ -48,6 +56,9 @@ struct channel_t {
     // Clears and parses the file; false only when the file cannot be read. A document
     // that scans only partly is parsed as far as it goes.
     bool parse_file(const std::string& path);
+    // The same keeping only the items (of the first max_items) that `keep` takes: the
+    // others are never copied out of the document.
+    bool parse_file(const std::string& path, const std::function<bool(const item_preview&)>& keep);
     // Parses a document held in memory without clearing first; returns the item count.
     size_t parse_text(std::string text);
     // Takes the encoding, builds the tree and extracts; returns the item count. Every
@@ -58,6 +69,8 @@ struct channel_t {
     static std::uint64_t documents_parsed();
     // Extracts from a tree that is already built (no encoding work); returns the count.
     size_t parse_element(orvik::xml::node& root);
+    // Reads one item element as extract does and appends it, unless max_items are held.
+    void add_item_element(orvik::xml::node& element);
     // Strips the prefixes of the tree's names, then reads the header and the items.
     size_t extract(orvik::xml::node& root);
 

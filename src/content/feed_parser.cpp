@@ -19,6 +19,7 @@ namespace orvik {
 namespace {
 
 using orvik::xml::node;
+using item_filter = std::function<bool(const item_preview&)>;
 
 // The short description above the full text, as a small italic quotation.
 constexpr std::string_view quote_open = R"(<blockquote><i><font size="-1">)";
@@ -131,21 +132,27 @@ std::string_view first_existing_text(const item_children& children,
     return no_text;
 }
 
-std::string item_description(const item_children& children) {
-    std::string description;
+// The item's description: a view of one element's text, or the texts put together in
+// `joined` when there are several.
+std::string_view item_description(const item_children& children, std::string& joined) {
+    std::string_view description;
     if (children[description_field]) {
         description = children.text(description_field);
         const std::string_view encoded = children.text(encoded_field);
-        if (!encoded.empty())
-            description = quoted(description, encoded);
+        if (!encoded.empty()) {
+            joined = quoted(description, encoded);
+            description = joined;
+        }
     } else {
         description = first_existing_text(children, {content_field, summary_field, encoded_field});
     }
     if (const node* full_text = children[full_text_field]) {
-        if (description.empty())
+        if (description.empty()) {
             description = full_text->text();
-        else
-            description = quoted(description, full_text->text());
+        } else {
+            joined = quoted(description, full_text->text());
+            description = joined;
+        }
     }
     return description;
 }
@@ -163,18 +170,47 @@ std::string item_author(const item_children& children) {
     return std::string(children.text(poster_field));
 }
 
-item_t read_item(node& element) {
-    const item_children children(element, item_field_names);
+// The fields of an item element that decide whether a search wants it, read without
+// copies; the rest is read only for the items that are taken.
+class item_fields {
+public:
+    explicit item_fields(node& element)
+        : children_(element, item_field_names), description_(item_description(children_, joined_)) {
+    }
+    item_fields(const item_fields&) = delete;
+    item_fields& operator=(const item_fields&) = delete;
+
+    const item_children& children() const { return children_; }
+    std::string_view date() const {
+        return first_existing_text(
+            children_, {pub_date_field, issued_field, date_field, published_field, updated_field});
+    }
+    std::string_view title() const {
+        const std::string_view title = children_.text(title_field);
+        return title.empty() ? std::string_view("...") : title;
+    }
+    std::string_view description() const { return description_; }
+    std::string take_description() {
+        if (!joined_.empty() && description_.data() == joined_.data())
+            return std::move(joined_);
+        return std::string(description_);
+    }
+
+private:
+    item_children children_;
+    std::string joined_;
+    std::string_view description_; // may point into joined_
+};
+
+item_t read_item(node& element, item_fields& fields) {
+    const item_children& children = fields.children();
     item_t item;
     item.link = item_link(element, children);
-    item.date = first_existing_text(
-        children, {pub_date_field, issued_field, date_field, published_field, updated_field});
-    item.description = item_description(children);
+    item.date = fields.date();
+    item.description = fields.take_description();
     item.author = item_author(children);
     item.category = children.text(category_field);
-    item.title = children.text(title_field);
-    if (item.title.empty())
-        item.title = "...";
+    item.title = fields.title();
     return item;
 }
 
@@ -214,6 +250,56 @@ void read_channel_header(channel_t& channel, node& root) {
                         : no_text;
 }
 
+std::atomic<std::uint64_t> parsed_documents{0};
+
+// Takes the first max_items item elements, those that `keep` (when given) takes.
+size_t extract_items(channel_t& channel, node& root, const item_filter* keep) {
+    if (channel.read_header)
+        read_channel_header(channel, root);
+    std::string root_name(local_name(root));
+    lower_case(root_name);
+    if (root_name == "html") {
+        channel.is_html = true;
+        return channel.items.size();
+    }
+    size_t left_out = 0;
+    const auto take = [&](node& element) {
+        if (channel.items.size() + left_out >= channel_t::max_items)
+            return;
+        item_fields fields(element);
+        if (keep && !(*keep)({fields.date(), fields.title(), fields.description()})) {
+            ++left_out;
+            return;
+        }
+        channel.items.push_back(read_item(element, fields));
+    };
+    for (node& child : root) {
+        const auto name = local_name(child);
+        if (name == "channel" || name == "news") {
+            for (node& grandchild : child)
+                if (is_item(grandchild))
+                    take(grandchild);
+        } else if (name == "item" || name == "entry") {
+            take(child);
+        }
+    }
+    return channel.items.size();
+}
+
+size_t parse_tokens(channel_t& channel, const orvik::xml::lexer& tokens, const item_filter* keep) {
+    parsed_documents.fetch_add(1, std::memory_order_relaxed);
+    channel.encoding = tokens.encoding();
+    if (channel.encoding.empty())
+        channel.encoding = detect_charset(tokens.buffer());
+    lower_case(channel.encoding);
+    node root;
+    root.build(tokens);
+    extract_items(channel, root, keep);
+    if (channel.is_html)
+        channel.raw_text = tokens.buffer();
+    return channel.items.size();
+}
+
 } // namespace
 
 void channel_t::clear() {
@@ -236,6 +322,17 @@ bool channel_t::parse_file(const std::string& path) {
     return true;
 }
 
+bool channel_t::parse_file(const std::string& path, const item_filter& keep) {
+    clear();
+    std::string text;
+    if (!orvik::xml::read_text_file(path, text))
+        return false;
+    orvik::xml::lexer tokens;
+    tokens.read_text(std::move(text));
+    parse_tokens(*this, tokens, &keep);
+    return true;
+}
+
 size_t channel_t::parse_text(std::string text) {
     orvik::xml::lexer tokens;
     // A scan that stops early (a document cut short) still gives the tokens before.
@@ -243,26 +340,12 @@ size_t channel_t::parse_text(std::string text) {
     return parse(tokens);
 }
 
-namespace {
-std::atomic<std::uint64_t> parsed_documents{0};
-}
-
 std::uint64_t channel_t::documents_parsed() {
     return parsed_documents.load(std::memory_order_relaxed);
 }
 
 size_t channel_t::parse(const orvik::xml::lexer& tokens) {
-    parsed_documents.fetch_add(1, std::memory_order_relaxed);
-    encoding = tokens.encoding();
-    if (encoding.empty())
-        encoding = detect_charset(tokens.buffer());
-    lower_case(encoding);
-    node root;
-    root.build(tokens);
-    extract(root);
-    if (is_html)
-        raw_text = tokens.buffer();
-    return items.size();
+    return parse_tokens(*this, tokens, nullptr);
 }
 
 size_t channel_t::parse_element(node& root) {
@@ -270,25 +353,14 @@ size_t channel_t::parse_element(node& root) {
 }
 
 size_t channel_t::extract(node& root) {
-    if (read_header)
-        read_channel_header(*this, root);
-    std::string root_name(local_name(root));
-    lower_case(root_name);
-    if (root_name == "html") {
-        is_html = true;
-        return items.size();
+    return extract_items(*this, root, nullptr);
+}
+
+void channel_t::add_item_element(node& element) {
+    if (items.size() < max_items) {
+        item_fields fields(element);
+        items.push_back(read_item(element, fields));
     }
-    for (node& child : root) {
-        const auto name = local_name(child);
-        if (name == "channel" || name == "news") {
-            for (node& grandchild : child)
-                if (is_item(grandchild) && items.size() < max_items)
-                    items.push_back(read_item(grandchild));
-        } else if ((name == "item" || name == "entry") && items.size() < max_items) {
-            items.push_back(read_item(child));
-        }
-    }
-    return items.size();
 }
 
 } // namespace orvik

@@ -47,9 +47,9 @@ std::string resolved_target(const std::string& path) {
     return path;
 }
 
-} // namespace
-
-bool replace_file(const std::string& path, std::string_view bytes, durability when) {
+// replace_file with the bytes written by `write`, which gets the temporary file.
+template <class Write>
+bool replace_file_with(const std::string& path, Write write, durability when) {
     // Write through a symbolic link to the file it names, and keep its permissions. Only a
     // link needs resolving: renaming through linked directories reaches the same file.
     std::string target = path;
@@ -69,7 +69,7 @@ bool replace_file(const std::string& path, std::string_view bytes, durability wh
     fd_owner out{::mkstemp(temporary.data())};
     if (out.fd < 0)
         return false;
-    const bool written = write_all(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 &&
+    const bool written = write(out.fd) && ::fchmod(out.fd, mode) == 0 &&
                          (when == durability::deferred || ::fsync(out.fd) == 0);
     const bool closed = ::close(out.fd) == 0;
     out.fd = -1;
@@ -78,6 +78,27 @@ bool replace_file(const std::string& path, std::string_view bytes, durability wh
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool replace_file(const std::string& path, std::string_view bytes, durability when) {
+    return replace_file_with(
+        path, [&](int fd) { return write_all(fd, bytes); }, when);
+}
+
+bool replace_file_in_pieces(const std::string& path,
+                            const std::function<bool(std::string&)>& next_piece, durability when) {
+    return replace_file_with(
+        path,
+        [&](int fd) {
+            std::string piece;
+            while (next_piece(piece))
+                if (!write_all(fd, piece))
+                    return false;
+            return true;
+        },
+        when);
 }
 
 bool write_text_file(const std::string& path, std::string_view text, durability when) {

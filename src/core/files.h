@@ -3,6 +3,7 @@
 // one: every write goes to a temporary file beside the target and is renamed over it.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ enum class durability { flushed, deferred };
 // case `path` is untouched.
 bool replace_file(const std::string& path, std::string_view bytes,
                   durability when = durability::flushed);
+
+// replace_file for bytes made a piece at a time: `next_piece` replaces its argument with the
+// next piece, or returns false when there are no more.
+bool replace_file_in_pieces(const std::string& path,
+                            const std::function<bool(std::string&)>& next_piece,
+                            durability when = durability::flushed);
 
 // Text mode (LF becomes CR LF) plus replace_file.
 bool write_text_file(const std::string& path, std::string_view text,

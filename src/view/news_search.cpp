@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -94,65 +93,39 @@ bool same_in_utf8(std::string_view query) {
     return query.find_first_not_of("0123456789") != std::string_view::npos;
 }
 
-constexpr std::uint64_t every_byte(std::uint8_t byte) {
-    return 0x0101010101010101ull * byte;
+// A byte of UTF-8 text lower-cased as in the text's windows-1251 form: A-Z, and the
+// capitals А-Я and Ё, each 0xD0 and one of 0x81 and 0x90-0xAF (Р-Я and Ё move to the lead
+// byte 0xD1). It depends on its neighbours alone, so the loop over a text becomes vector
+// code; a 0xD0 before a byte that cannot follow it is a broken sequence, as the conversion
+// sees it, and changes nothing.
+inline unsigned char folded_byte(unsigned char before, unsigned char byte, unsigned char after) {
+    const bool trail = before == 0xD0;
+    const bool ascii_capital = static_cast<unsigned char>(byte - 'A') < 26;
+    const bool first_capitals = trail && static_cast<unsigned char>(byte - 0x90) < 16; // А-П
+    const bool last_capitals = trail && static_cast<unsigned char>(byte - 0xA0) < 16;  // Р-Я
+    const bool yo = trail && byte == 0x81;
+    const bool moved_lead =
+        byte == 0xD0 && (static_cast<unsigned char>(after - 0xA0) < 16 || after == 0x81);
+    const unsigned char delta = ((ascii_capital || first_capitals) ? 0x20 : 0) |
+                                (last_capitals ? 0xE0 : 0) | (yo ? 0x10 : 0) |
+                                (moved_lead ? 0x01 : 0);
+    return static_cast<unsigned char>(byte + delta);
 }
 
-// The high bit of each byte of `word` that lies in [low, high], for bytes below 0x80.
-constexpr std::uint64_t bytes_between(std::uint64_t word, std::uint8_t low, std::uint8_t high) {
-    const std::uint64_t seven_bits = word & every_byte(0x7F);
-    const std::uint64_t at_least_low = seven_bits + every_byte(0x80 - low);
-    const std::uint64_t above_high = seven_bits + every_byte(0x7F - high);
-    return (at_least_low ^ above_high) & every_byte(0x80);
-}
-
-// lower_case over UTF-8 text: A-Z, А-Я and Ё, each letter in as many bytes as before.
-// Eight bytes are taken at once while they hold no lead byte of a Cyrillic capital (the
-// bytes 0x81 and 0x90-0xAF after 0xD0); the rest byte by byte.
 void fold_utf8(std::string_view text, std::string& out) {
-    const std::array<char, 256>& lower = lower_case_bytes();
-    out.resize(text.size());
-    const char* in = text.data();
-    char* folded = out.data();
     const size_t size = text.size();
-    size_t i = 0;
-    while (i < size) {
-        // A word never ends in 0xD0, whose trail byte lies in the next one.
-        if (size - i >= 8 && static_cast<unsigned char>(in[i + 7]) != 0xD0) {
-            std::uint64_t word;
-            std::memcpy(&word, in + i, 8);
-            const std::uint64_t high = word & every_byte(0x80);
-            // Trail bytes of capitals, seen as their low seven bits: 0x01 and 0x10-0x2F.
-            const std::uint64_t capital_trails =
-                high & (bytes_between(word, 0x10, 0x2F) | bytes_between(word, 0x01, 0x01));
-            if (capital_trails == 0) {
-                const std::uint64_t upper = ~high & bytes_between(word, 'A', 'Z');
-                word ^= upper >> 2;
-                std::memcpy(folded + i, &word, 8);
-                i += 8;
-                continue;
-            }
-        }
-        const auto byte = static_cast<unsigned char>(in[i]);
-        if (byte != 0xD0 || i + 1 == size) {
-            folded[i++] = byte < 0x80 ? lower[byte] : static_cast<char>(byte);
-            continue;
-        }
-        const auto next = static_cast<unsigned char>(in[i + 1]);
-        unsigned char lead = 0xD0, trail = next;
-        if (next >= 0x90 && next <= 0x9F) { // А-П
-            trail = next + 0x20;
-        } else if (next >= 0xA0 && next <= 0xAF) { // Р-Я
-            lead = 0xD1;
-            trail = next - 0x20;
-        } else if (next == 0x81) { // Ё
-            lead = 0xD1;
-            trail = 0x91;
-        }
-        folded[i] = static_cast<char>(lead);
-        folded[i + 1] = static_cast<char>(trail);
-        i += 2;
+    out.resize(size);
+    if (size < 2) {
+        if (size == 1)
+            out[0] = static_cast<char>(folded_byte(0, static_cast<unsigned char>(text[0]), 0));
+        return;
     }
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* folded = reinterpret_cast<unsigned char*>(out.data());
+    folded[0] = folded_byte(0, in[0], in[1]);
+    for (size_t i = 1; i + 1 < size; ++i)
+        folded[i] = folded_byte(in[i - 1], in[i], in[i + 1]);
+    folded[size - 1] = folded_byte(in[size - 2], in[size - 1], 0);
 }
 
 // Marks the match at `at` and every later occurrence written the same way.
@@ -173,17 +146,19 @@ public:
     void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
                      channel_t& result) {
         channel_t& document = document_;
-        if (!document.parse_file(path) || document.is_html)
+        const std::string& previous = feed.datePrevious.value();
+        // Items are tested before they are copied out of the document: most are not found.
+        const auto wanted = [&](const item_preview& item) {
+            if (query_.new_only && !is_new(item.date, previous))
+                return false;
+            return matcher_.holds(item.title, document.encoding) ||
+                   matcher_.holds(item.description, document.encoding);
+        };
+        if (!document.parse_file(path, wanted) || document.is_html)
             return;
         const source_encoding from = encoding_of(document.encoding);
         convert(document.title, from);
-        const std::string& previous = feed.datePrevious.value();
         for (item_t& item : document.items) {
-            if (query_.new_only && !is_new(item, previous))
-                continue;
-            if (!matcher_.holds(item.title, document.encoding) &&
-                !matcher_.holds(item.description, document.encoding))
-                continue;
             convert(item.title, from);
             convert(item.description, from);
             convert(item.author, from);
@@ -210,8 +185,8 @@ public:
     }
 
 private:
-    static bool is_new(const item_t& item, const std::string& previous) {
-        const date_parser date(item.date);
+    static bool is_new(std::string_view item_date, const std::string& previous) {
+        const date_parser date{std::string(item_date)};
         return !date.parsed() || date.is_later_than(std::string_view(previous));
     }
 

@@ -1,5 +1,6 @@
-// The numbered search reads each document into an element tree of its own and copies
-// the matching item elements, as written, into the result document.
+// The numbered search reads each document into an element tree of its own and reads the
+// matching item elements, numbered and converted, into the result channel as they are
+// found, so that little is left to do after the last feed.
 
 #include "content/ansi.h"
 #include "content/charset_detector.h"
@@ -23,8 +24,8 @@ bool is_item_element(const node& element) {
 
 class numbered_search {
 public:
-    numbered_search(const search_query& query, const search_hooks& hooks, node& channel)
-        : matcher_(query), hooks_(hooks), channel_(channel) {}
+    numbered_search(const search_query& query, const search_hooks& hooks, channel_t& result)
+        : matcher_(query), hooks_(hooks), result_(result) {}
 
     void search_document(const std::string& path) {
         std::string text;
@@ -67,7 +68,7 @@ private:
         title.set_text("[" + std::to_string(found_) + "] " + std::string(title.text()));
         if (hooks_.show_status)
             hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
-        channel_.add(item);
+        result_.add_item_element(item);
     }
 
     static std::string converted(std::string_view text, const std::string& encoding) {
@@ -78,7 +79,7 @@ private:
 
     search_matcher matcher_;
     const search_hooks& hooks_;
-    node& channel_;
+    channel_t& result_;
     int found_ = 0;
 };
 
@@ -89,27 +90,27 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
                                             const std::string& pages_dir, const search_query& query,
                                             const search_hooks& hooks) {
     const std::string shown_query = query_page_text(query.text);
-    node root("rss");
-    node& channel = root.child("channel");
-    channel.child("description").set_text(ansi("Результат поиска: ") + shown_query);
+    channel_t found;
+    found.encoding = "windows-1251";
+    found.description = ansi("Результат поиска: ") + shown_query;
     if (hooks.show_status)
         hooks.show_status(1, ansi("Поиск..."));
-    numbered_search search(query, hooks, channel);
+    numbered_search search(query, hooks, found);
     // This search has no stop: it always reads every feed.
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
         search.search_document(feeds_dir + document_file_name(feed.xmlUrl.value()));
     });
-    channel.child("title").set_text(ansi("Поиск: ") + shown_query);
-    generator.set_encoding("windows-1251");
+    found.title = ansi("Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;
-    generator.render_element(root);
-    generator.process_messages = nullptr;
+    generator.generate_channel(std::move(found), std::string());
     numbered_search_result result;
     result.found = search.found();
     result.page_path = pages_dir + "search.html";
-    result.written = generator.write_page(result.page_path);
+    // Every search makes this page anew: it need not wait for the disk.
+    result.written = generator.write_page(result.page_path, durability::deferred);
+    generator.process_messages = nullptr;
     if (hooks.show_status) {
         hooks.show_status(0, ansi("Готово."));
         hooks.show_status(1, ansi("Готово."));

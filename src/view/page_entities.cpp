@@ -14,19 +14,32 @@ std::string decode_markup_entities_ascii(std::string_view text) {
     return out;
 }
 
+namespace {
+
+void decode_for_page(std::string& field, bool keep_non_ascii) {
+    decode_markup_entities_in_place(field, keep_non_ascii);
+    disarm_base_elements(field);
+}
+
+} // namespace
+
 void decode_channel_for_page(channel_t& channel) {
-    const bool keep_non_ascii = !page_takes_ansi(channel.encoding);
-    for (std::string* field :
-         {&channel.title, &channel.description, &channel.link, &channel.image}) {
-        decode_markup_entities_in_place(*field, keep_non_ascii);
-        disarm_base_elements(*field);
-    }
+    decode_header_for_page(channel);
     for (item_t& item : channel.items)
-        for (std::string* field :
-             {&item.link, &item.description, &item.author, &item.category, &item.title}) {
-            decode_markup_entities_in_place(*field, keep_non_ascii);
-            disarm_base_elements(*field);
-        }
+        decode_item_for_page(item, channel.encoding);
+}
+
+void decode_header_for_page(channel_t& channel) {
+    const bool keep_non_ascii = !page_takes_ansi(channel.encoding);
+    for (std::string* field : {&channel.title, &channel.description, &channel.link, &channel.image})
+        decode_for_page(*field, keep_non_ascii);
+}
+
+void decode_item_for_page(item_t& item, std::string_view encoding) {
+    const bool keep_non_ascii = !page_takes_ansi(encoding);
+    for (std::string* field :
+         {&item.link, &item.description, &item.author, &item.category, &item.title})
+        decode_for_page(*field, keep_non_ascii);
 }
 
 void disarm_base_elements(std::string& markup) {

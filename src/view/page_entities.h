@@ -21,6 +21,9 @@ std::string decode_markup_entities_ascii(std::string_view text);
 // decode_markup_entities_ascii does for a page in any other encoding, so a UTF-8 or
 // KOI8-R page never gets windows-1251 bytes in its text; then disarms their <base> elements.
 void decode_channel_for_page(channel_t& channel);
+// The same for the channel's own fields alone, and for one item of a channel in `encoding`.
+void decode_header_for_page(channel_t& channel);
+void decode_item_for_page(item_t& item, std::string_view encoding);
 
 // Renames every <base> and <meta> element of feed markup to an unknown one, which browsers
 // ignore: a feed's text must not move where the page's links lead, nor send the page away.

@@ -77,11 +77,14 @@ void rss2html::set_program_dir(const std::string& dir) {
 
 const std::string& rss2html::render_channel(channel_t& channel) {
     encoding_ = channel.encoding;
-    decode_channel_for_page(channel);
+    decode_header_for_page(channel);
     item_count_ = 0;
     new_item_count_ = 0;
     set_page_variables(channel);
     render_items(channel);
+    // Putting the page together copies every item once more: messages come first.
+    if (process_messages)
+        process_messages();
     page_.render_into(output_);
     return output_;
 }
@@ -121,6 +124,8 @@ void rss2html::render_items(channel_t& channel) {
         ++item_count_;
         counter = std::to_string(item_count_);
         pub_date = item_date_text(item, reference);
+        // Decoded one at a time: decoding all items first would hold messages for all of them.
+        decode_item_for_page(item, channel.encoding);
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
         if (item.author.empty())
@@ -215,8 +220,27 @@ std::string rss2html::page_bytes() const {
     return bytes;
 }
 
-bool rss2html::write_page(const std::string& page_path) const {
-    return replace_file(page_path, page_bytes());
+bool rss2html::write_page(const std::string& page_path, durability when) const {
+    // The page of a search may be tens of megabytes: it is written a piece at a time, with
+    // messages processed between the pieces.
+    constexpr size_t piece_size = 1 << 20;
+    size_t written = 0;
+    bool ended = false;
+    const auto next_piece = [&](std::string& piece) {
+        if (ended)
+            return false;
+        if (written > 0 && process_messages)
+            process_messages();
+        const std::string_view rest = std::string_view(output_).substr(written, piece_size);
+        piece = orvik::xml::to_text_mode(rest);
+        written += rest.size();
+        if (written == output_.size()) {
+            piece += "\r\n";
+            ended = true;
+        }
+        return true;
+    };
+    return replace_file_in_pieces(page_path, next_piece, when);
 }
 
 std::string rss2html::head_text() {

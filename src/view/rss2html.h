@@ -4,6 +4,7 @@
 
 #include "content/channel.h"
 #include "content/date_time.h"
+#include "core/files.h"
 #include "view/replacer.h"
 
 #include <cstdint>
@@ -56,14 +57,15 @@ public:
     const std::string& render_element(orvik::xml::node& root);
     // Writes the page text and a line feed in text mode, replacing the file atomically.
     // False when the file could not be written (the old one then stays).
-    bool write_page(const std::string& page_path) const;
+    bool write_page(const std::string& page_path, durability when = durability::flushed) const;
     // The bytes write_page writes: the page text and a line feed, each line feed as CR LF.
     std::string page_bytes() const;
     // The head section filled with the current page variables.
     std::string head_text();
 
-    // Called every few hundred items while a page is made, so that a window making the page
-    // of a search's many items stays responsive; null calls nothing.
+    // Called every few hundred items while a page is made and every megabyte while it is
+    // written, so that a window making the page of a search's many items stays
+    // responsive; null calls nothing.
     std::function<void()> process_messages;
 
     const std::string& output() const { return output_; }

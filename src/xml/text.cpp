@@ -1,5 +1,6 @@
 #include "xml/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -61,11 +62,21 @@ bool read_text_file(const std::string& path, std::string& out) {
         return false;
     if (const auto eof = data.find('\x1a'); eof != std::string::npos)
         data.erase(eof);
+    // From one carriage return to the next, in runs: most files hold few or none.
     size_t to = 0;
-    for (size_t from = 0; from < data.size(); ++from) {
-        if (data[from] == '\r' && from + 1 < data.size() && data[from + 1] == '\n')
-            continue;
-        data[to++] = data[from];
+    size_t from = 0;
+    while (from < data.size()) {
+        size_t cr = data.find('\r', from);
+        if (cr == std::string::npos)
+            cr = data.size();
+        if (to != from)
+            std::copy(data.begin() + from, data.begin() + cr, data.begin() + to);
+        to += cr - from;
+        if (cr == data.size())
+            break;
+        if (cr + 1 == data.size() || data[cr + 1] != '\n')
+            data[to++] = '\r';
+        from = cr + 1;
     }
     data.resize(to);
     out = std::move(data);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace orvik;
 
@@ -13,10 +14,14 @@ namespace {
 
 using test_support::data_file;
 
-channel_t parsed_file(const std::string& name) {
+channel_t parsed_file_at(const std::string& path) {
     channel_t channel;
-    EXPECT_TRUE(channel.parse_file(data_file(name))) << name;
+    EXPECT_TRUE(channel.parse_file(path)) << path;
     return channel;
+}
+
+channel_t parsed_file(const std::string& name) {
+    return parsed_file_at(data_file(name));
 }
 
 channel_t parsed_text(std::string text) {
@@ -252,6 +257,55 @@ TEST(feed_parser, parse_text_appends_and_parse_element_skips_encoding_work) {
     EXPECT_EQ(from_tree.parse_element(root), 1u);
     EXPECT_EQ(from_tree.item(0).title, "x");
     EXPECT_EQ(from_tree.encoding, "");
+}
+
+TEST(feed_parser, a_filter_sees_the_fields_the_items_get_and_keeps_only_what_it_takes) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("feed.xml");
+    test_support::write_bytes(path, R"(<feed>
+<entry><summary>S</summary><content>C</content><date>D1</date></entry>
+<entry><title>T2</title><description>Teaser</description><encoded>Full</encoded></entry>
+<entry><title>T3</title><description>Teaser</description><full-text>Text</full-text></entry>
+<entry><title>T4</title><full-text>Text only</full-text><pubDate>D4</pubDate></entry>
+</feed>)");
+    const channel_t whole = parsed_file_at(path);
+    ASSERT_EQ(whole.size(), 4u);
+
+    std::vector<item_t> previews;
+    channel_t odd;
+    ASSERT_TRUE(odd.parse_file(path, [&](const item_preview& item) {
+        previews.push_back({std::string(item.date), std::string(item.title), "",
+                            std::string(item.description), "", ""});
+        return previews.size() % 2 == 1;
+    }));
+    ASSERT_EQ(previews.size(), whole.size());
+    for (size_t i = 0; i < previews.size(); ++i) {
+        EXPECT_EQ(previews[i].date, whole.item(i).date) << i;
+        EXPECT_EQ(previews[i].title, whole.item(i).title) << i;
+        EXPECT_EQ(previews[i].description, whole.item(i).description) << i;
+    }
+    ASSERT_EQ(odd.size(), 2u);
+    EXPECT_EQ(odd.item(0).description, whole.item(0).description);
+    EXPECT_EQ(odd.item(1).title, "T3");
+    EXPECT_EQ(odd.item(1).description, whole.item(2).description);
+}
+
+TEST(feed_parser, items_a_filter_leaves_out_count_towards_the_limit) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("many.xml");
+    std::string document = "<rss><channel>";
+    for (size_t i = 0; i <= channel_t::max_items; ++i)
+        document += "<item><title>" + std::to_string(i) + "</title></item>";
+    test_support::write_bytes(path, document + "</channel></rss>");
+    channel_t channel;
+    size_t seen = 0;
+    ASSERT_TRUE(channel.parse_file(path, [&](const item_preview& item) {
+        ++seen;
+        return item.title == "0" || item.title == std::to_string(channel_t::max_items);
+    }));
+    EXPECT_EQ(seen, channel_t::max_items);
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel.item(0).title, "0");
 }
 
 TEST(feed_parser, reports_only_an_unreadable_file_as_a_failure) {

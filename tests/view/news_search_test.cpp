@@ -290,6 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xD0"
                  "b",
                  marked("a?b")},
+        utf8_row{"LatinAfterABrokenSequence", "linux", false,
+                 "\xD0"
+                 "Linux",
+                 "?" + marked("Linux")},
+        utf8_row{"CyrillicAfterBrokenSequences", ansi("ая"), false, "\xD0\xD0\x90\xD0\xAF",
+                 "?" + marked(ansi("АЯ"))},
         utf8_row{"NoFoldingOutsideTheAlphabet", ansi("ї"), false, "Ї", ""},
         utf8_row{"LatinAmongCyrillic", "linux", false, "Ядро Linux",
                  ansi("Ядро ") + marked("Linux")}),

@@ -5,6 +5,7 @@
 #include "feeds/feed_tree_look.h"
 
 #include <filesystem>
+#include <vector>
 
 using namespace orvik;
 using search_test::rss_document;
@@ -95,6 +96,21 @@ TEST_F(NumberedSearch, MarkupInTheQueryIsShownAsText) {
     search("<script>\"&'");
     EXPECT_EQ(page().find("<script>"), std::string::npos) << page();
     EXPECT_NE(page().find("&lt;script&gt;"), std::string::npos) << page();
+}
+
+TEST_F(NumberedSearch, CountsEveryMatchButThePageHoldsAsManyItemsAsAChannel) {
+    const int beyond = 3;
+    std::vector<search_test::item_text> items;
+    for (size_t i = 0; i < channel_t::max_items / 2 + beyond; ++i)
+        items.push_back({"hit", ""});
+    add_feed(nullptr, "A", rss_document("A", items));
+    add_feed(nullptr, "B", rss_document("B", items));
+    const numbered_search_result result = search("hit");
+    EXPECT_EQ(result.found, static_cast<int>(channel_t::max_items) + 2 * beyond);
+    EXPECT_EQ(generator_.item_count(), static_cast<int>(channel_t::max_items));
+    const std::string last = "[" + std::to_string(channel_t::max_items) + "] hit";
+    EXPECT_TRUE(in_order({"[1] hit", last}));
+    EXPECT_EQ(page().find("[" + std::to_string(channel_t::max_items + 1) + "]"), std::string::npos);
 }
 
 TEST_F(NumberedSearch, AnUnwritablePagesDirectoryIsReported) {

@@ -216,6 +216,24 @@ TEST(PageGenerator, GeneratingAFileWritesThePageInTextModeOrLeavesTheOldOne) {
     EXPECT_FALSE(generator.write_page(dir.file("no-such-dir/page.html")));
 }
 
+TEST(PageGenerator, ABigPageIsWrittenInPiecesWithMessagesProcessedBetween) {
+    temp_dir dir;
+    channel_t channel;
+    channel.encoding = "windows-1251";
+    // Line feeds everywhere, so that pieces begin and end next to them.
+    const std::string lines(10000, '\n');
+    for (int i = 0; i < 400; ++i)
+        channel.items.push_back({"", "t", "", lines + "x" + lines, "", ""});
+    rss2html generator;
+    generator.render_channel(channel);
+    ASSERT_GT(generator.output().size(), 3u << 20);
+    int messages = 0;
+    generator.process_messages = [&] { ++messages; };
+    ASSERT_TRUE(generator.write_page(dir.file("page.html")));
+    EXPECT_GE(messages, 3);
+    EXPECT_EQ(read_bytes(dir.file("page.html")), generator.page_bytes());
+}
+
 TEST(PageGenerator, AnElementTreeWithoutEncodingTakesTheGeneratorsOwn) {
     orvik::xml::node root;
     root.parse("<rss><channel><title>R</title><item><title>x</title></item></channel></rss>");

@@ -44,6 +44,24 @@ TEST(TextFiles, ReadingUndoesTextModeAndStopsAtCtrlZ) {
     EXPECT_EQ(text, "a\nb\rc\n");
 }
 
+TEST(TextFiles, ReadingDropsOnlyTheCarriageReturnsBeforeLineFeeds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"\r", "\r"},
+        {"\r\n", "\n"},
+        {"a\r\r\nb", "a\r\nb"},
+        {"\r\n\r\n\r\r", "\n\n\r\r"},
+        {"long line\r\nshort\r\nend\r", "long line\nshort\nend\r"},
+    };
+    temp_dir dir;
+    for (const auto& [bytes, text] : cases) {
+        write_bytes(dir.file("f"), bytes);
+        std::string read;
+        ASSERT_TRUE(orvik::xml::read_text_file(dir.file("f"), read));
+        EXPECT_EQ(read, text) << bytes;
+    }
+}
+
 TEST(TextFiles, LoadOfAMissingFileFailsAndKeepsNameAndText) {
     orvik::xml::node document("kept");
     document.set_text("t");
