@@ -436,12 +436,13 @@ TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
 TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
     download_harness harness(2);
     local_server server;
-    std::atomic<bool> released{false};
-    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        for (int i = 0; i < 1000 && !released; ++i)
-            std::this_thread::sleep_for(10ms);
-        response.set_content(rss("", 1), feed_type);
-    });
+    net_test::release_gate gate;
+    server.routes().Get("/slow",
+                        [held = gate.held()](const httplib::Request&, httplib::Response& response) {
+                            for (int i = 0; i < 1000 && held(); ++i)
+                                std::this_thread::sleep_for(10ms);
+                            response.set_content(rss("", 1), feed_type);
+                        });
     server.routes().Get("/fast", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(rss("", 1), feed_type);
     });
@@ -461,7 +462,7 @@ TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
     ASSERT_TRUE(harness.dispatcher.run_until([&] { return shown("1 из 2"); }, 10s));
     EXPECT_FALSE(shown("Готово.")) << "the slow feed is still downloading";
     EXPECT_EQ(slow->image(), image::downloading);
-    released = true;
+    gate.release();
     ASSERT_TRUE(harness.wait_for_workers());
     EXPECT_EQ(panel1.back(), ansi("Готово."));
     EXPECT_EQ(std::count(panel1.begin(), panel1.end(), ansi("Готово.")), 1);
@@ -470,24 +471,18 @@ TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
 }
 
 TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
-    // Shared with the server's handler, which may look at it after the test has ended: a
-    // handler put to sleep on a busy machine wakes up late.
-    const auto released = std::make_shared<std::atomic<bool>>(false);
-    // However the test ends, the server's handlers end too, or stopping the server hangs.
-    struct release_at_end {
-        std::atomic<bool>& released;
-        ~release_at_end() { released = true; }
-    } release{*released};
-    server.routes().Get("/stall", [released](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(100000, feed_type,
-                                      [released](size_t offset, size_t, httplib::DataSink& sink) {
-                                          if (offset == 0)
-                                              sink.write(std::string(500, ' ').data(), 500);
-                                          while (!*released)
-                                              std::this_thread::sleep_for(5ms);
-                                          return false;
-                                      });
-    });
+    net_test::release_gate gate;
+    server.routes().Get(
+        "/stall", [held = gate.held()](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(100000, feed_type,
+                                          [held](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0)
+                                                  sink.write(std::string(500, ' ').data(), 500);
+                                              while (held())
+                                                  std::this_thread::sleep_for(5ms);
+                                              return false;
+                                          });
+        });
     server.start();
     harness.values().download_auto_release = false;
     auto* stalling = harness.add_feed("Stall", server.url("/stall"));
@@ -507,7 +502,7 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     EXPECT_EQ(waiting->image(), image::feed);
     ASSERT_TRUE(harness.wait_for_workers(5s));
     const auto took = std::chrono::steady_clock::now() - stopped_at;
-    *released = true;
+    gate.release();
     EXPECT_LT(took, 1200ms);
     EXPECT_EQ(stalling->image(), image::failed);
     EXPECT_EQ(harness.events.tray.back(), 12);

@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +21,25 @@ int free_loopback_port();
 // A bare socket listening on a free port of 127.0.0.1, for servers that answer byte by
 // byte; its port goes to `port`. The caller closes it.
 int listen_on_loopback(int& port);
+
+// Lets go handlers that stall until released: on release() and, however the test ends, on
+// destruction. A handler keeps held() by value, since it may still ask after the test ended
+// (a handler put to sleep on a busy machine wakes up late).
+class release_gate {
+public:
+    release_gate() = default;
+    ~release_gate() { release(); }
+    release_gate(const release_gate&) = delete;
+    release_gate& operator=(const release_gate&) = delete;
+
+    void release() { *released_ = true; }
+    std::function<bool()> held() const {
+        return [released = released_] { return !*released; };
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 // An httplib server: register the routes through routes(), then start(); stopped on destruction.
 class local_server {

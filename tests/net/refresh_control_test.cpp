@@ -95,19 +95,14 @@ TEST(scheduler, DoesNothingOfflineOrWhileAWorkerIsBusy) {
     EXPECT_EQ(scheduled->image(), image::feed);
 
     net_test::local_server server;
-    // The handler may look at it after the test has ended (a late wake on a busy machine).
-    const auto released = std::make_shared<std::atomic<bool>>(false);
-    struct release_at_end {
-        std::atomic<bool>& released;
-        ~release_at_end() { released = true; }
-    } release{*released};
-    server.routes().Get("/stall", [released](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(10, "text/plain",
-                                      [released](size_t, size_t, httplib::DataSink&) {
-                                          while (!*released)
-                                              std::this_thread::sleep_for(5ms);
-                                          return false;
-                                      });
+    net_test::release_gate gate;
+    server.routes().Get("/stall", [held = gate.held()](const httplib::Request&,
+                                                       httplib::Response& response) {
+        response.set_content_provider(10, "text/plain", [held](size_t, size_t, httplib::DataSink&) {
+            while (held())
+                std::this_thread::sleep_for(5ms);
+            return false;
+        });
     });
     server.start();
     auto* busy = harness.add_feed("Busy", server.url("/stall"));
@@ -120,7 +115,7 @@ TEST(scheduler, DoesNothingOfflineOrWhileAWorkerIsBusy) {
     EXPECT_EQ(scheduled->image(), image::feed);
     control.stop_all();
     ASSERT_TRUE(harness.wait_for_workers(5s));
-    *released = true;
+    gate.release();
     EXPECT_EQ(busy->image(), image::failed);
 }
 
