@@ -112,6 +112,9 @@ std::string options_command::problem(const option_values& fields) {
     for (const std::string& dir : {feeds_dir(fields), pages_dir(fields)})
         if (!writable_dir(dir))
             return ansi("Не удалось создать папку ") + dir + ansi(" или записать в неё.");
+    if (fields.own_feed_list && fields.feed_list_file.empty())
+        return ansi("Укажите файл списка каналов OPML или снимите флажок «Путь к файлу каналов "
+                    "OPML».");
     const std::string list = new_feed_list(fields);
     if (list.empty())
         return {};

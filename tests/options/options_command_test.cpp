@@ -361,6 +361,12 @@ TEST_F(OptionsCommandTest, FilesAndFoldersThatCannotServeAreRefusedWithNothingCh
              f.feed_list_file = "none.opml";
          },
          "не найден"},
+        {"own feed list without a name",
+         [](auto& f) {
+             f.own_feed_list = true;
+             f.feed_list_file = "";
+         },
+         "Укажите файл списка каналов"},
         {"folder below a file",
          [](auto& f) {
              f.own_feeds_dir = true;
