@@ -63,6 +63,9 @@ const std::array<char, 256>& lower_case_bytes() {
 // where a plain find stops at every copy of the first byte (in Cyrillic UTF-8 text one
 // byte in two is a lead byte).
 size_t find_text(std::string_view text, std::string_view query) {
+    // An empty view may have no data at all, which memmem must not be given.
+    if (text.empty() || query.empty())
+        return query.empty() ? 0 : std::string::npos;
     const void* found = memmem(text.data(), text.size(), query.data(), query.size());
     return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
                  : std::string::npos;
