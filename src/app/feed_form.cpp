@@ -1,16 +1,16 @@
 #include "app/feed_form.h"
 
+#include "app/paged_dialog.h"
+
 #include "platform/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace orvik {
 
@@ -49,15 +49,7 @@ TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
     PageControl1->addTab(schedule_page(), text("Расписание"));
     PageControl1->addTab(login_page(), text("Авторизация"));
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(text("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(text("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(buttons);
+    lay_out_paged_dialog(*this, PageControl1, [this] { accept(); });
     resize(440, 260);
 }
 

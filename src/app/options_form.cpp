@@ -1,5 +1,7 @@
 #include "app/options_form.h"
 
+#include "app/paged_dialog.h"
+
 #include "content/ansi.h"
 #include "platform/desktop.h"
 #include "platform/qt/qt_desktop.h"
@@ -7,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,15 +75,7 @@ TOptionsForm::TOptionsForm(std::string css_dir, std::string templates_dir,
     PageControl1->addTab(more_page(), text("Дополнительно"));
     connect_enabling();
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(text("Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(text("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TOptionsForm::ok_pressed);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(buttons);
+    lay_out_paged_dialog(*this, PageControl1, [this] { ok_pressed(); });
     resize(482, 546);
 }
 
