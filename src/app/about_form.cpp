@@ -12,11 +12,9 @@
 
 namespace orvik {
 
-namespace {
+using platform::qt::text;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+namespace {
 
 // Blue underlined text with a hand cursor that runs `clicked` on a left click.
 class link_label final : public QLabel {

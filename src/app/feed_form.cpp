@@ -14,14 +14,12 @@
 
 namespace orvik {
 
+using platform::qt::text;
+
 using platform::qt::from_qt;
 using platform::qt::to_qt;
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QComboBox* number_list(const QStringList& numbers) {
     auto* list = new QComboBox;

@@ -19,11 +19,7 @@
 
 namespace orvik {
 
-namespace {
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-} // namespace
+using platform::qt::text;
 
 TLinksForm::TLinksForm(saved_links& links, platform::tree_view& tree,
                        std::function<QAction*(const char*)> action)

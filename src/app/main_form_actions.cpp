@@ -28,13 +28,7 @@
 
 namespace orvik {
 
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
+using platform::qt::text;
 
 QAction* TMainForm::action(const QString& name) const {
     const auto found = actions_.find(name);

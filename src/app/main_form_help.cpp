@@ -17,11 +17,9 @@
 
 namespace orvik {
 
-namespace {
+using platform::qt::text;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+namespace {
 
 QMenu* submenu(QWidget* owner, const QString& title) {
     for (QMenu* menu : owner->findChildren<QMenu*>())

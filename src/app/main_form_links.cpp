@@ -6,6 +6,7 @@
 #include "browse/page_tabs.h"
 #include "links/saved_links.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_text.h"
 #include "session/session.h"
 #include "view/rss2list.h"
 
@@ -16,11 +17,7 @@
 
 namespace orvik {
 
-namespace {
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-} // namespace
+using platform::qt::text;
 
 void TMainForm::build_links_actions() {
     links_parts parts;

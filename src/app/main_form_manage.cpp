@@ -27,13 +27,7 @@
 
 namespace orvik {
 
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
+using platform::qt::text;
 
 void TMainForm::build_manage_actions() {
     FeedForm = new TFeedForm(this);

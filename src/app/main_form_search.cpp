@@ -4,6 +4,7 @@
 #include "app/highlight_form.h"
 #include "app/main_form.h"
 #include "app/search_form.h"
+#include "platform/qt/qt_text.h"
 
 #include "browse/page_tabs.h"
 #include "browse/window_layout.h"
@@ -25,11 +26,9 @@
 
 namespace orvik {
 
-namespace {
+using platform::qt::text;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+namespace {
 
 // While a search lets the window process its messages, the window repaints and the
 // workers' calls are served, but the user's input is dropped: a command run in the

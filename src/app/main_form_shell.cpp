@@ -28,11 +28,9 @@
 
 namespace orvik {
 
-namespace {
+using platform::qt::text;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+namespace {
 
 // How long the pointer must stay at the left edge, or away from the slid-in tree, before
 // the tree moves: a pointer that only passes by changes nothing.

@@ -3,6 +3,7 @@
 // ever minimised to the task bar, so that it can always be brought back.
 
 #include "app/main_form.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/qt/qt_tray_icon.h"
 #include "session/session.h"
@@ -16,11 +17,9 @@
 
 namespace orvik {
 
-namespace {
+using platform::qt::text;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+namespace {
 
 constexpr int downloading_image = 13;
 constexpr int tray_watch_ms = 2000;

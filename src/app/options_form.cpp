@@ -21,14 +21,12 @@
 
 namespace orvik {
 
+using platform::qt::text;
+
 using platform::qt::from_qt;
 using platform::qt::to_qt;
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // An edit with its "..." chooser beside it, both starting disabled.
 QHBoxLayout* path_row(QLineEdit*& edit, QPushButton*& button) {

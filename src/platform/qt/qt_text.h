@@ -13,5 +13,9 @@ QString to_qt(std::string_view ansi_text);
 std::string from_qt(const QString& text);
 // A page for the web engine: byte for byte, the engine reads its references itself.
 QString html_to_qt(std::string_view ansi_html);
+// A window's own caption or message, written in UTF-8 in the source.
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace platform::qt
