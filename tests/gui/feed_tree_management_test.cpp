@@ -11,6 +11,7 @@
 #include "feeds/feed_tree_look.h"
 #include "gui_waits.h"
 #include "platform/qt/qt_text.h"
+#include "sample_list_home.h"
 #include "session/session.h"
 #include "test_support.h"
 
@@ -36,17 +37,7 @@ using namespace orvik;
 
 namespace {
 
-class FeedTreeManagementTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("ORVIK_HOME", home.path().c_str(), 1);
-        std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
-    }
-    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
-
-    test_support::temp_dir home;
-    const std::string list = home.file("feeds.opml");
-};
+using FeedTreeManagementTest = gui_test::sample_list_home;
 
 platform::tree_node* first_folder(platform::tree_view& tree) {
     for (size_t i = 0; i < tree.top_count(); ++i)

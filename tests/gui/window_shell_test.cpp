@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 #include "gui_waits.h"
+#include "sample_list_home.h"
 #include "session/session.h"
 #include "test_support.h"
 
@@ -19,17 +20,7 @@ using namespace orvik;
 
 namespace {
 
-class WindowShellTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("ORVIK_HOME", home.path().c_str(), 1);
-        std::filesystem::copy_file(std::string(ORVIK_SOURCE_DIR) + "/resources/sample.opml", list);
-    }
-    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
-
-    test_support::temp_dir home;
-    const std::string list = home.file("feeds.opml");
-};
+using WindowShellTest = gui_test::sample_list_home;
 
 QToolBar* main_tool_bar(TMainForm& form) {
     return form.findChild<QToolBar*>("ToolBar1");
