@@ -95,7 +95,7 @@ void TImportFeedForm::Button3Click() {
     const auto path = desktop_.open_file_dialog(
         ansi("Открыть файл OPML"), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
     if (path)
-        import_.open(*path);
+        open_file(*path);
 }
 
 } // namespace orvik

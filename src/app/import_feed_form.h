@@ -32,6 +32,8 @@ public:
     feed_import& import() { return import_; }
 
     void Button3Click(); // "Открыть"
+    // Shows the file in the tree, as "Открыть" does after its file dialog.
+    bool open_file(const std::string& path) { return import_.open(path, desktop_); }
     // Shows the dialog with its tree in the font and colours of the main tree.
     void show_like(const QTreeView& main_tree);
 

@@ -55,6 +55,7 @@ enum class file_reading {
     whole,       // read whole
     damaged,     // read as far as it goes
     unsupported, // in an encoding the program does not read: nothing taken from it
+    too_deep,    // nested deeper than the program builds: nothing taken from it
 };
 
 struct read_report {
@@ -63,7 +64,8 @@ struct read_report {
     std::string copy;
 
     bool needs_copy() const {
-        return how == file_reading::damaged || how == file_reading::unsupported;
+        return how == file_reading::damaged || how == file_reading::unsupported ||
+               how == file_reading::too_deep;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "xml/text.h"
 #include "xml/well_formed_copy.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -141,7 +142,7 @@ struct download_number {
 };
 
 const download_number download_numbers[] = {
-    {"download", "threads", 1, 100, false},
+    {"download", "threads", 1, setting_bounds::most_download_threads, false},
     {"download", "time", 1, std::numeric_limits<std::int32_t>::max(), false},
     {"proxy", "port", 1, 65535, true},
 };
@@ -291,6 +292,15 @@ bool settings::load(const std::string& path) {
         windows_news_list_height = 145;
     if (windows_channels_tree_width <= smallest_pane)
         windows_channels_tree_width = 250;
+    // The window stores these back, so a value it cannot show would break every later start.
+    if (windows_news_list_height > setting_bounds::largest_pane)
+        windows_news_list_height = 145;
+    if (windows_channels_tree_width > setting_bounds::largest_pane)
+        windows_channels_tree_width = 250;
+    if (windows_scale != 0 && (windows_scale < setting_bounds::smallest_scale ||
+                               windows_scale > setting_bounds::largest_scale))
+        windows_scale = 100;
+    download_time = std::min(download_time, setting_bounds::longest_download_time);
     return true;
 }
 

@@ -26,6 +26,15 @@ inline constexpr color system_window_text_color = static_cast<color>(0x80000008u
 // The background of even news list rows when none was chosen.
 inline constexpr color default_dark_row_color = 15793151;
 
+// The bounds of the numbers the window and the downloads take, for the settings file, the
+// options dialog and orvik-tool alike.
+namespace setting_bounds {
+inline constexpr int smallest_scale = 50, largest_scale = 300; // percent; 0 is unscaled
+inline constexpr int most_download_threads = 32;
+inline constexpr int longest_download_time = 3600 * 1000; // milliseconds
+inline constexpr int largest_pane = 4096;                 // pixels
+} // namespace setting_bounds
+
 class settings : public orvik::xml::node {
 public:
     // Passwords are protected with `secrets`; without one, with the user's own key.
@@ -39,7 +48,9 @@ public:
     // missing elements and attributes with their defaults. A file not read whole (see
     // file_report) is copied beside itself first. A UTF-16 file is read when it holds
     // only ASCII, else refused like a damaged one. A number the downloads cannot use
-    // gets its default and is listed in rejected_values. Always true.
+    // gets its default and is listed in rejected_values; a scale or pane size that would
+    // break the window gets its default, and a time beyond the longest is the longest.
+    // Always true.
     bool load(const std::string& path) override;
     // Writes the fields into the tree and, when a value changed or `force`, the tree to
     // the remembered path (atomically). False when that write failed, or when the file

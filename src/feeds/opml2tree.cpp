@@ -1,5 +1,6 @@
 #include "feeds/opml2tree.h"
 
+#include "content/ansi.h"
 #include "content/character_references.h"
 #include "content/date_time.h"
 #include "content/encoding.h"
@@ -12,6 +13,7 @@
 #include "xml/text.h"
 #include "xml/well_formed_copy.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +43,27 @@ orvik::xml::node deep_copy(const orvik::xml::node& original) {
     return copy;
 }
 
+// The deepest nesting of outlines in the document's body, counted no further than
+// `enough` levels.
+size_t outline_depth(const orvik::xml::node& document, size_t enough) {
+    size_t deepest = 0;
+    std::vector<std::pair<const orvik::xml::node*, size_t>> pending;
+    for (const orvik::xml::node& child : document)
+        if (child.name() == "body")
+            pending.emplace_back(&child, 0);
+    while (!pending.empty() && deepest <= enough) {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        for (const orvik::xml::node& child : *element)
+            if (child.name() == "outline") {
+                deepest = std::max(deepest, depth + 1);
+                if (!child.empty())
+                    pending.emplace_back(&child, depth + 1);
+            }
+    }
+    return deepest;
+}
+
 bool is_own_file(const std::string& path, const std::string& own) {
     if (path == own)
         return true;
@@ -49,6 +72,18 @@ bool is_own_file(const std::string& path, const std::string& own) {
 }
 
 } // namespace
+
+std::string opml2tree::too_deep_sentence() {
+    return ansi("вложен глубже ") + std::to_string(max_outline_depth) +
+           ansi(" уровней и не прочитан: такой список, вероятно, испорчен.");
+}
+
+// The file name only: the directory is the user's own and its bytes need not be
+// windows-1251.
+std::string opml2tree::too_deep_notice(const std::string& path) {
+    return ansi("Файл «") + std::filesystem::path(path).filename().string() + ansi("» ") +
+           too_deep_sentence();
+}
 
 opml2tree::opml2tree(std::shared_ptr<const secret_store> secrets)
     : secrets_(secrets ? std::move(secrets) : std::make_shared<secret_store>()) {
@@ -74,7 +109,13 @@ void opml2tree::reset_document(const std::string& path) {
 bool opml2tree::load(const std::string& path) {
     reset_document(path);
     report_ = {};
-    if (read_document(path)) {
+    const bool whole = read_document(path);
+    if (outline_depth(document_, max_outline_depth) > max_outline_depth) {
+        reset_document(path);
+        report_.how = file_reading::too_deep;
+        return false;
+    }
+    if (whole) {
         document_.set_name("opml");
         document_.set_attr({"version", "1.0"});
         read_groups();

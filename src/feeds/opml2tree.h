@@ -23,6 +23,15 @@ class secret_store;
 
 class opml2tree : public self_locking<opml2tree> {
 public:
+    // Folders a person keeps go a few levels deep. A list nested deeper comes from a fault
+    // or a hostile file, and every walk over it (the tree, the page, the writer) would pay
+    // for each level.
+    static constexpr size_t max_outline_depth = 100;
+    // Why a file nested too deeply was refused, after its name; and the whole sentence
+    // for the file at `path`.
+    static std::string too_deep_sentence();
+    static std::string too_deep_notice(const std::string& path);
+
     // Passwords of the list are protected with `secrets`; without one, with the user's
     // own key.
     explicit opml2tree(std::shared_ptr<const secret_store> secrets = nullptr);
@@ -34,7 +43,10 @@ public:
     // mark) into the document and rebuilds the group table; the file becomes the list's
     // own. False when the file cannot be read or was not read whole: then every outline
     // still whole in it is kept (salvage_outlines), without groups, and the list counts
-    // as modified, so that the next save writes it clean. file_report tells which.
+    // as modified, so that the next save writes it clean. A file nested deeper than
+    // max_outline_depth is refused: nothing is taken from it and it is not marked modified,
+    // so it stays as it is until the list is changed (and then a copy is kept first).
+    // file_report tells which.
     bool load(const std::string& path);
     const read_report& file_report() const { return report_; }
     // Copies the own file beside itself when the last load did not read it whole (which

@@ -1,13 +1,17 @@
 #include "manage/feed_import.h"
 
+#include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 
 namespace orvik {
 
-bool feed_import::open(const std::string& path) {
+bool feed_import::open(const std::string& path, platform::desktop& desktop) {
     tree_.clear();
     const bool read = list_.load(path);
+    if (list_.file_report().how == file_reading::too_deep)
+        desktop.message_box(opml2tree::too_deep_notice(path), ansi("Ошибка"),
+                            platform::message_buttons::ok, platform::message_icon::error);
     list_.fill();
     list_.restore_expanded();
     return read;
@@ -20,9 +24,9 @@ platform::tree_node* feed_import::insert_selected(feed_list_commands& commands,
     if (!record)
         return nullptr;
     desktop.set_clipboard_text("");
-    commands.form().description = decode_entities(record->description.value());
     return commands.new_feed_with(decode_entities(record->title.value()),
-                                  decode_entities(record->xmlUrl.value()));
+                                  decode_entities(record->xmlUrl.value()),
+                                  decode_entities(record->description.value()));
 }
 
 bool feed_import::insert_all(opml2tree& main_list) {

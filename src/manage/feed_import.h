@@ -17,8 +17,9 @@ public:
     feed_import() { list_.attach(&tree_); }
 
     platform::tree_view& tree() { return tree_; }
-    // Shows the file in the import tree; a file that cannot be read leaves it empty.
-    bool open(const std::string& path);
+    // Shows the file in the import tree; a file that cannot be read leaves it empty, and
+    // one nested too deeply is named in a message as well.
+    bool open(const std::string& path, platform::desktop& desktop);
     // The selected node's title, address and description in the feed dialog. The
     // clipboard is emptied first so that the new-feed command keeps this address.
     platform::tree_node* insert_selected(feed_list_commands& commands, platform::desktop& desktop);

@@ -40,7 +40,20 @@ std::string trimmed(const std::string& text) {
 } // namespace
 
 feed_list_commands::feed_list_commands(feed_list_parts parts) : parts_(std::move(parts)) {
+    clear_feed_fields();
+}
+
+// The dialog is reused, so every command starts from a form that holds nothing of the
+// feed shown before: a login or schedule left over would be stored with the next feed.
+void feed_list_commands::clear_feed_fields() {
+    form_.title.clear();
+    form_.address.clear();
+    form_.description.clear();
+    form_.auto_update = false;
+    form_.days = form_.hours = form_.minutes = "0";
     form_.last_update = ansi("неизвестно");
+    form_.user.clear();
+    form_.password.clear();
 }
 
 void feed_list_commands::status(int panel, const std::string& text) {
@@ -49,10 +62,8 @@ void feed_list_commands::status(int panel, const std::string& text) {
 }
 
 platform::tree_node* feed_list_commands::new_feed() {
+    clear_feed_fields();
     form_.caption = ansi("Новый канал");
-    form_.auto_update = false;
-    form_.user.clear();
-    form_.password.clear();
     const std::string clipboard = trimmed(parts_.desktop->clipboard_text());
     if (starts_with_address(clipboard) && clipboard.find('\n') == std::string::npos)
         form_.address = clipboard;
@@ -64,12 +75,8 @@ platform::tree_node* feed_list_commands::new_feed() {
 }
 
 platform::tree_node* feed_list_commands::new_folder() {
+    clear_feed_fields();
     form_.caption = ansi("Новый каталог");
-    form_.auto_update = false;
-    form_.user.clear();
-    form_.password.clear();
-    form_.title.clear();
-    form_.address.clear();
     form_.address_enabled = false;
     platform::tree_node* added = insert_via_dialog();
     form_.address_enabled = true;
@@ -77,13 +84,22 @@ platform::tree_node* feed_list_commands::new_folder() {
 }
 
 platform::tree_node* feed_list_commands::new_feed_with(const std::string& title,
-                                                       const std::string& address) {
-    form_.title = title;
-    return add_feed_from_address(address);
+                                                       const std::string& address,
+                                                       const std::string& description) {
+    return add_feed(title, address, description);
 }
 
 platform::tree_node* feed_list_commands::add_feed_from_address(const std::string& address) {
+    return add_feed({}, address, {});
+}
+
+platform::tree_node* feed_list_commands::add_feed(const std::string& title,
+                                                  const std::string& address,
+                                                  const std::string& description) {
+    clear_feed_fields();
     form_.caption = ansi("Новый канал");
+    form_.title = title;
+    form_.description = description;
     form_.address = trimmed(address);
     platform::tree_node* added = insert_via_dialog();
     form_.title.clear();
@@ -234,12 +250,8 @@ bool feed_list_commands::show_properties() {
     feed_t* record = node ? record_of(*node) : nullptr;
     if (!record)
         return false;
+    clear_feed_fields();
     form_.caption = ansi("Свойства канала");
-    form_.title.clear();
-    form_.address.clear();
-    form_.description.clear();
-    form_.user.clear();
-    form_.password.clear();
     platform::tree_node* candidate = nullptr;
     fill_folders(candidate);
     form_.folder = node->parent() && is_folder_node(*node->parent()) ? folder_title(*node->parent())
@@ -392,7 +404,10 @@ bool feed_list_commands::replace_feed_list(const std::string& path) {
     }
     const bool whole = orvik::open_feed_list(list, *parts_.tree, path);
     parts_.tree->select(parts_.tree->first());
-    if (!whole)
+    if (list.file_report().how == file_reading::too_deep)
+        parts_.desktop->message_box(opml2tree::too_deep_notice(path), ansi("Ошибка"),
+                                    platform::message_buttons::ok, platform::message_icon::error);
+    else if (!whole)
         status(1, ansi("Список каналов прочитан не полностью."));
     return true;
 }

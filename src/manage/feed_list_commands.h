@@ -36,15 +36,18 @@ class feed_list_commands {
 public:
     explicit feed_list_commands(feed_list_parts parts);
 
-    // The dialog's fields, kept between commands as the dialog keeps them.
+    // The dialog's fields. Each command starts them afresh: nothing of one feed, least of
+    // all its login or schedule, is offered for the next.
     feed_form& form() { return form_; }
 
     // "Новый канал": an address from the clipboard when it holds one, then the insertion.
     platform::tree_node* new_feed();
     // "Новый каталог": the insertion with the address field off.
     platform::tree_node* new_folder();
-    // A feed found somewhere: the dialog with its title and address (not the clipboard's).
-    platform::tree_node* new_feed_with(const std::string& title, const std::string& address);
+    // A feed found somewhere: the dialog with its title, address and description (not the
+    // clipboard's address).
+    platform::tree_node* new_feed_with(const std::string& title, const std::string& address,
+                                       const std::string& description = {});
     // A text dropped on the tree: the insertion with that address.
     platform::tree_node* add_feed_from_address(const std::string& address);
     // The dialog and, when confirmed, the new node (after the duplicate question), placed
@@ -74,6 +77,9 @@ public:
     bool save();
 
 private:
+    void clear_feed_fields();
+    platform::tree_node* add_feed(const std::string& title, const std::string& address,
+                                  const std::string& description);
     void fill_folders(platform::tree_node*& candidate);
     platform::tree_node* find_folder(const std::string& title) const;
     platform::tree_node* place(std::unique_ptr<feed_t> record, platform::tree_node* candidate);

@@ -9,8 +9,10 @@ namespace orvik {
 
 namespace {
 
-constexpr int smallest_scale = 50, largest_scale = 300;
-constexpr int longest_wait_seconds = 3600;
+using setting_bounds::largest_scale;
+using setting_bounds::most_download_threads;
+using setting_bounds::smallest_scale;
+constexpr int longest_wait_seconds = setting_bounds::longest_download_time / 1000;
 constexpr int largest_port = 65535;
 
 // A whole decimal number filling the text but for blanks around it.

@@ -60,7 +60,6 @@ struct option_numbers {
 // The scales offered in the dialog's list; any other may be typed.
 inline constexpr int offered_scales[] = {80,  85,  90,  95,  100, 105, 110, 115, 120, 125,
                                          130, 135, 140, 150, 160, 170, 180, 190, 200};
-inline constexpr int most_download_threads = 32;
 
 // The dialog's controls filled from the settings; `list_shown` is whether the window shows
 // the news list now.

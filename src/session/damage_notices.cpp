@@ -47,6 +47,9 @@ std::string copy_sentence(const read_report& report) {
 void add_list_notice(std::vector<std::string>& notices, const opml2tree& list,
                      const std::string& what, const std::string& counted) {
     const read_report& report = list.file_report();
+    if (report.how == file_reading::too_deep)
+        notices.push_back(what + " " + quoted_name(list.file_name()) + " " +
+                          opml2tree::too_deep_sentence() + copy_sentence(report));
     if (report.how != file_reading::damaged)
         return;
     notices.push_back(what + " " + quoted_name(list.file_name()) +

@@ -4,10 +4,12 @@
 // program stores them and the list is saved when it changed. One line per feed (title,
 // outcome, status text) and a summary. Exit 0 when no feed failed, 2 when some failed, 1 on
 // a usage or file error, including a list or settings file that was not read whole (what
-// could be read is updated, and standard error says where the file's copy is).
+// could be read is updated, and standard error says where the file's copy is), and when a
+// running program holds the program directory.
 
 #include "content/ansi.h"
 #include "content/character_references.h"
+#include "core/instance_lock.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -45,7 +47,8 @@ std::optional<update_options> read_options(const orvik::tool::arguments& args) {
             int count = 0;
             const auto& text = args[i];
             const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
-            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || count < 1)
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || count < 1 ||
+                count > setting_bounds::most_download_threads)
                 return std::nullopt;
             options.threads = count;
         } else if (!options.list_path && args[i].rfind("--", 0) != 0) {
@@ -64,6 +67,22 @@ std::string list_file(const orvik::program_objects& objects, const update_option
     std::string feeds_file_name = objects.feeds_file_name;
     return orvik::feed_list_path(arguments, *objects.app_settings.get(), feeds_file_name,
                                  objects.program_dir);
+}
+
+// Why there is nothing to update, told before anything is created: a program directory
+// that holds neither settings nor a feed list is most likely not the one meant.
+std::optional<std::string> missing_list(const std::string& program_dir,
+                                        const update_options& options) {
+    std::error_code error;
+    if (options.list_path) {
+        if (std::filesystem::is_regular_file(*options.list_path, error))
+            return std::nullopt;
+        return "cannot read " + *options.list_path;
+    }
+    for (const char* name : {"settings.xml", "feeds.opml"})
+        if (std::filesystem::exists(program_dir + name, error))
+            return std::nullopt;
+    return "no feed list in " + program_dir + " (ORVIK_HOME names the program's directory)";
 }
 
 enum class outcome { updated, unchanged, failed };
@@ -104,10 +123,25 @@ void wait_for_workers(platform::manual_dispatcher& dispatcher, orvik::thread_poo
 int update_feeds(const orvik::tool::arguments& args) {
     const auto options = read_options(args);
     if (!options) {
-        std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N]\n");
+        std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N], N from 1 to %d\n",
+                     setting_bounds::most_download_threads);
         return 1;
     }
-    session program(find_program_dir());
+    const std::string program_dir = find_program_dir();
+    if (const auto missing = missing_list(program_dir, *options)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
+    // The window or another update may be writing the same list and documents.
+    const instance_lock lock(program_dir);
+    if (lock.status() == instance_lock::state::in_use) {
+        std::fprintf(stderr,
+                     "%s is in use by another running Orvik RSS Aggregator; nothing was "
+                     "updated\n",
+                     program_dir.c_str());
+        return 1;
+    }
+    session program(program_dir);
     const std::string path = list_file(program.core, *options);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {

@@ -55,6 +55,8 @@ public:
     // Scans without replacing carriage returns; the result is the tree builder's.
     bool parse(std::string text);
     bool build(const lexer& tokens);
+    // Each element on a line of its own, indented by `unit` per level (no deeper than 32
+    // levels, so the text stays linear in the document's size).
     std::string to_string(std::string_view unit = "    ", std::string_view indent = "") const;
 
     std::string_view name() const { return name_; }

@@ -8,6 +8,7 @@
 
 #include "xml/node.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvik::xml {
@@ -30,9 +31,13 @@ void append_xml_text(std::string& out, std::string_view text) {
     out.append(text, start);
 }
 
+// Indentation stops growing at this depth: indenting by the full depth makes a deeply
+// nested document's text grow with the square of its depth.
+constexpr size_t max_indented_depth = 32;
+
 void append_indent(std::string& out, std::string_view indent, std::string_view unit, size_t depth) {
     out += indent;
-    for (size_t i = 0; i < depth; ++i)
+    for (size_t i = 0; i < std::min(depth, max_indented_depth); ++i)
         out += unit;
 }
 

@@ -142,6 +142,12 @@ long list_height(const orvik::settings& s) {
 long tree_width(const orvik::settings& s) {
     return s.windows_channels_tree_width;
 }
+long scale(const orvik::settings& s) {
+    return s.windows_scale;
+}
+long wait(const orvik::settings& s) {
+    return s.download_time;
+}
 long threads(const orvik::settings& s) {
     return s.download_threads;
 }
@@ -169,6 +175,20 @@ TEST_F(settings_file, stored_values_read_with_atol_rules_clamps_and_exact_boolea
         {"<download threads=\"abc\" />", threads, 3}, // the downloads' numbers are checked
         {"<download threads=\" 12abc\" />", threads, 3},
         {"<download threads=\"+4\" />", threads, 4},
+        {"<download threads=\"32\" />", threads, 32}, // the options dialog's bound too
+        {"<download threads=\"33\" />", threads, 3},
+        {"<download threads=\"2000\" />", threads, 3},
+        // Sizes and scales that would break the window for good get their defaults; a time
+        // beyond an hour is an hour.
+        {"<windows><news_list height=\"2147483647\" /></windows>", list_height, 145},
+        {"<windows><channels_tree width=\"2147483647\" /></windows>", tree_width, 250},
+        {"<windows><channels_tree width=\"4096\" /></windows>", tree_width, 4096},
+        {"<windows scale=\"2147483647\" />", scale, 100},
+        {"<windows scale=\"49\" />", scale, 100},
+        {"<windows scale=\"300\" />", scale, 300},
+        {"<windows scale=\"0\" />", scale, 0},
+        {"<download time=\"2147483647\" />", wait, 3600000},
+        {"<download time=\"3600000\" />", wait, 3600000},
         {"<windows><news_list><font charset=\"204\" /></news_list></windows>", charset, 204},
         {"<windows><news_list><color light=\"-2147483643\" /></news_list></windows>", light,
          -2147483643L},

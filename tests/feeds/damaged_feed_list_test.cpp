@@ -109,6 +109,53 @@ TEST_F(damaged_feed_list, a_whole_list_is_neither_copied_nor_marked_modified) {
     EXPECT_FALSE(list.modified());
 }
 
+std::string nested_list(size_t depth) {
+    std::string outlines;
+    for (size_t level = 0; level < depth; ++level)
+        outlines += "<outline title=\"Level\">";
+    outlines += "<outline title=\"Feed\" xmlUrl=\"http://example.org/feed\"/>";
+    for (size_t level = 0; level < depth; ++level)
+        outlines += "</outline>";
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<opml "
+           "version=\"1.0\"><head/><body>" +
+           outlines + "</body></opml>\n";
+}
+
+TEST_F(damaged_feed_list, a_list_nested_beyond_the_bound_is_refused_and_kept_as_it_is) {
+    const size_t bound = orvik::opml2tree::max_outline_depth;
+    const struct {
+        size_t folders; // above the feed
+        bool refused;
+    } cases[] = {{bound - 1, false}, {bound, true}, {100000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folders);
+        std::filesystem::remove(path + ".damaged");
+        const std::string bytes = nested_list(c.folders);
+        write_bytes(path, bytes);
+        orvik::opml2tree list{secrets};
+        platform::tree_view tree;
+        EXPECT_EQ(orvik::open_feed_list(list, tree, path), !c.refused);
+        EXPECT_FALSE(list.modified());
+        EXPECT_EQ(read_bytes(path), bytes);
+        if (!c.refused) {
+            EXPECT_EQ(tree.size(), c.folders + 1);
+            // The list written back reads back whole, at the same depth.
+            ASSERT_TRUE(list.save());
+            orvik::opml2tree again{secrets};
+            platform::tree_view again_tree;
+            EXPECT_TRUE(orvik::open_feed_list(again, again_tree, path));
+            EXPECT_EQ(again_tree.size(), c.folders + 1);
+            continue;
+        }
+        EXPECT_EQ(list.file_report().how, orvik::file_reading::too_deep);
+        EXPECT_TRUE(tree.empty());
+        EXPECT_EQ(read_bytes(path + ".damaged"), bytes);
+        // A change saves a list of its own; the refused bytes stay in the copy.
+        ASSERT_TRUE(list.save());
+        EXPECT_EQ(read_bytes(path + ".damaged"), bytes);
+    }
+}
+
 TEST_F(damaged_feed_list, a_save_over_the_damaged_file_itself_keeps_the_copy_first) {
     // A list loaded without the start step (orvik-tool opml) has no copy until it saves over
     // its own file.

@@ -238,7 +238,7 @@ TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAl
     EXPECT_EQ(dialog->TreeView1->font().pixelSize(), 23); // the main tree's look
     EXPECT_EQ(dialog->Button1->text(), QString::fromUtf8("Вставить"));
     ASSERT_TRUE(
-        dialog->import().open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
+        dialog->open_file(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
     const size_t imported = dialog->import().tree().size();
     EXPECT_EQ(dialog->TreeView1->model()->rowCount() > 0, true);
     dialog->Button4->click(); // "Все"

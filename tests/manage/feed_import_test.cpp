@@ -10,7 +10,8 @@ namespace {
 
 TEST_F(ManageTest, ImportingAllFeedsOfAnotherReadersFileMergesThemAndEmptiesTheImportTree) {
     feed_import import;
-    ASSERT_TRUE(import.open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
+    ASSERT_TRUE(
+        import.open(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml"), desktop));
     ASSERT_FALSE(import.tree().empty());
     const size_t imported = import.tree().size();
     list.set_modified();
@@ -28,7 +29,7 @@ TEST_F(ManageTest, ImportingAllFeedsOfAnotherReadersFileMergesThemAndEmptiesTheI
 
 TEST_F(ManageTest, InsertingOneImportedFeedGoesThroughTheFeedDialog) {
     feed_import import;
-    ASSERT_TRUE(import.open(path));
+    ASSERT_TRUE(import.open(path, desktop));
     import.tree().select(import.tree().top(0)->child(0)); // Alpha
     desktop.clipboard = "http://clipboard.example/";
     dialog.answers = {[](feed_form&) { return true; }};
@@ -47,9 +48,26 @@ TEST_F(ManageTest, InsertingOneImportedFeedGoesThroughTheFeedDialog) {
     EXPECT_EQ(dialog.shown.at(1).title, "Empty");
 }
 
+TEST_F(ManageTest, AnImportFileNestedTooDeeplyIsRefusedWithAMessage) {
+    std::string outlines;
+    for (size_t level = 0; level <= opml2tree::max_outline_depth; ++level)
+        outlines += "<outline title=\"Level\">";
+    for (size_t level = 0; level <= opml2tree::max_outline_depth; ++level)
+        outlines += "</outline>";
+    const std::string deep = dir.file("deep.opml");
+    test_support::write_bytes(deep, "<opml><body>" + outlines + "</body></opml>");
+    feed_import import;
+    EXPECT_FALSE(import.open(deep, desktop));
+    EXPECT_TRUE(import.tree().empty());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].text.find(opml2tree::too_deep_sentence()), std::string::npos);
+    EXPECT_FALSE(import.insert_all(list));
+    EXPECT_EQ(tree.size(), 5u);
+}
+
 TEST_F(ManageTest, AnImportFileThatCannotBeReadLeavesTheImportTreeEmpty) {
     feed_import import;
-    EXPECT_FALSE(import.open(dir.file("absent.opml")));
+    EXPECT_FALSE(import.open(dir.file("absent.opml"), desktop));
     EXPECT_TRUE(import.tree().empty());
     EXPECT_FALSE(import.insert_all(list));
     EXPECT_EQ(tree.size(), 5u);

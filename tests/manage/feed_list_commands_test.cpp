@@ -6,6 +6,7 @@
 #include "manage_fixture.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace orvik;
 using manage_test::ManageTest;
@@ -220,6 +221,47 @@ TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
     EXPECT_EQ(alpha->text(), "Alpha & Co [12]");
     EXPECT_TRUE(list.modified());
     EXPECT_TRUE(commands.form().title.empty());
+}
+
+TEST_F(ManageTest, ANewFeedNeverTakesTheLoginOrScheduleOfTheFeedShownBefore) {
+    const std::function<platform::tree_node*(feed_list_commands&)> routes[] = {
+        [](feed_list_commands& c) { return c.new_feed(); },
+        [](feed_list_commands& c) { return c.new_feed_with("Found", "http://found.example/"); },
+        [](feed_list_commands& c) { return c.add_feed_from_address("http://dropped.example/"); },
+        [](feed_list_commands& c) { return c.new_folder(); },
+    };
+    for (size_t route = 0; route < std::size(routes); ++route) {
+        SCOPED_TRACE(route);
+        SetUp();
+        feed_t& alpha = *record_of(*find("Alpha"));
+        alpha.user = std::string("reader");
+        alpha.password = std::string("secret");
+        alpha.interval = std::string("1,27083333333333");
+        alpha.dateModified = std::string("02.03.2024 10:00:00");
+        tree.select(find("Alpha"));
+        dialog.shown.clear();
+        dialog.answers = {[](feed_form&) { return false; },
+                          [](feed_form& form) {
+                              form.title = "Added";
+                              return true;
+                          }};
+        feed_list_commands commands(parts());
+        commands.show_properties(); // seen, then cancelled
+        tree.select(nullptr);
+        platform::tree_node* added = routes[route](commands);
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(dialog.shown.size(), 2u);
+        const feed_form& offered = dialog.shown[1];
+        EXPECT_EQ(offered.user, "");
+        EXPECT_EQ(offered.password, "");
+        EXPECT_FALSE(offered.auto_update);
+        EXPECT_EQ(offered.days + offered.hours + offered.minutes, "000");
+        EXPECT_EQ(offered.last_update, ansi("неизвестно"));
+        const feed_t& stored = *record_of(*added);
+        EXPECT_FALSE(stored.user.is_set());
+        EXPECT_FALSE(stored.password.is_set());
+        EXPECT_NE(stored.interval.value(), alpha.interval.value());
+    }
 }
 
 TEST_F(ManageTest, AFolderScheduleReachesEveryFeedBelowIt) {

@@ -3,6 +3,7 @@
 #include "local_servers.h"
 
 #include "content/file_names.h"
+#include "core/instance_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,41 @@ TEST_F(update_command_test, ProgramsOwnListAndExitCodes) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.out.find("updated 1, unchanged 0, failed 0"), std::string::npos);
 
-    EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", "--threads", "x"}).exit_code, 1);
+    for (const char* threads : {"x", "0", "33", "2000"})
+        EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", "--threads", threads}).exit_code, 1)
+            << threads;
     EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update", home.file("missing.opml")}).exit_code,
               1);
+}
+
+TEST_F(update_command_test, ARunningProgramsDirectoryIsRefusedAndLeftAlone) {
+    const std::string list = feed_list({{"Good", server.url("/feed")}});
+    test_support::write_bytes(home.file("feeds.opml"), list);
+    {
+        const instance_lock window(home.path().string());
+        ASSERT_EQ(window.status(), instance_lock::state::acquired);
+        const auto result = test_support::run({ORVIK_TOOL_PATH, "update"});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_NE(result.err.find("in use by another running Orvik RSS Aggregator"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(test_support::read_bytes(home.file("feeds.opml")), list);
+        EXPECT_FALSE(std::filesystem::exists(home.file("rss")));
+    }
+    EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "update"}).exit_code, 0);
+}
+
+TEST_F(update_command_test, ADirectoryWithoutAListGetsNothingCreatedInIt) {
+    for (const bool with_argument : {false, true}) {
+        SCOPED_TRACE(with_argument);
+        std::vector<std::string> command = {ORVIK_TOOL_PATH, "update"};
+        if (with_argument)
+            command.push_back(home.file("missing.opml"));
+        const auto result = test_support::run(command);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_FALSE(result.err.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    }
 }
 
 TEST_F(update_command_test, WeakEtagsSurviveTheListAndTheSecondRunAsksOnlyHead) {

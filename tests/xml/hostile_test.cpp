@@ -34,6 +34,19 @@ TEST(HostileXml, AMillionLevelsDeepBuildsAndFreesWithoutRecursion) {
     document.strip_prefixes();
 }
 
+TEST(HostileXml, ADeepDocumentIsWrittenInTextLinearInItsDepth) {
+    constexpr size_t levels = 100000;
+    orvik::xml::node document;
+    ASSERT_TRUE(document.parse(repeated("<a>", levels) + "x" + repeated("</a>", levels)));
+    const std::string written = document.to_string("    ", "");
+    // Each level is an open and a close tag on lines of their own; indentation stops
+    // growing, so a level costs at most the deepest indentation twice.
+    EXPECT_LT(written.size(), levels * (16 + 2 * 32 * 4));
+    orvik::xml::node again;
+    ASSERT_TRUE(again.parse(written));
+    EXPECT_EQ(depth_of(again), levels);
+}
+
 TEST(HostileXml, AMegabyteOfUnclosedStartTagsBuildsFlat) {
     const size_t tags = (size_t{1} << 20) / 3;
     orvik::xml::node document;
