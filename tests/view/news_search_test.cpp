@@ -283,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         utf8_row{"CaseMatchedCyrillic", ansi("Ёжик"), true, "ёжик Ёжик",
                  ansi("ёжик ") + marked(ansi("Ёжик"))},
         utf8_row{"CaseMatchedMisses", ansi("ёжик"), true, "ЁЖИК", ""},
-        utf8_row{"DigitsInsideAReference", "252", false, "über",
-                 marked("252").insert(0, "&#") + ";ber"},
+        // Found, but a mark inside the reference would show it as text.
+        utf8_row{"DigitsInsideAReferenceStayUnmarked", "252", false, "über", "&#252;ber"},
         utf8_row{"TheReferenceItself", "&#252;b", false, "über", marked("&#252;b") + "er"},
         utf8_row{"BrokenSequence", "a?b", false,
                  "a\xD0"

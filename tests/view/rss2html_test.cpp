@@ -110,7 +110,7 @@ TEST(PageGenerator, BuiltInTemplateFramesThePage) {
     const std::string& page = generator.output();
     EXPECT_EQ(page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<html>\n", 0), 0u);
     EXPECT_TRUE(page.ends_with("\r</html>\n"));
-    EXPECT_NE(page.find("<a name=\"#item3\" href=>Third</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a name=\"#item3\" href=\"\">Third</a>"), std::string::npos);
     EXPECT_NE(page.find("charset=windows-1251"), std::string::npos);
     EXPECT_EQ(builtin_template().substr(0, 6), "<feed>");
     EXPECT_NE(builtin_template().find(ansi("По умолчанию")), std::string::npos);
