@@ -39,7 +39,7 @@ constexpr const char* builtin_template_utf8 = R"TEMPLATE(
             <table width="100%" border="0">
                 <tr>
                     <td colspan="2">
-                        <h3 align="left"><a name="#item%[counter]%" href=%[link]%>%[title]%</a></h3>
+                        <h3 align="left"><a name="#item%[counter]%" href="%[link]%">%[title]%</a></h3>
                     </td>
                 </tr>
                 <tr>

@@ -6,8 +6,9 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
-#include "content/text_edit.h"
 #include "feeds/feed_node.h"
+#include "view/page_entities.h"
+#include "view/search_marks.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,9 @@ const std::string search_mark_open =
     R"(<span style="border: thin dashed rgb(255, 204, 0); background-color: rgb(255, 255, 153); color: rgb(0, 0, 0);">)";
 
 namespace {
+
+// The result channel has no encoding: its page is made of the program's own text.
+constexpr std::string_view result_page_encoding;
 
 bool below_selection(const platform::tree_node& node) {
     for (const platform::tree_node* level = &node; level; level = level->parent())
@@ -131,12 +135,6 @@ void fold_utf8(std::string_view text, std::string& out) {
     folded[size - 1] = folded_byte(in[size - 2], in[size - 1], 0);
 }
 
-// Marks the match at `at` and every later occurrence written the same way.
-void mark_matches(std::string& text, size_t at, size_t length) {
-    const std::string match = text.substr(at, length);
-    replace_all_from(text, match, search_mark_open + match + "</span>", at);
-}
-
 class marked_search {
 public:
     marked_search(const search_query& query, const search_hooks& hooks)
@@ -145,6 +143,7 @@ public:
     }
 
     const std::string& query_text() const { return query_.text; }
+    const search_query& query() const { return query_; }
 
     void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
                      channel_t& result) {
@@ -161,26 +160,20 @@ public:
             return;
         const source_encoding from = encoding_of(document.encoding);
         convert(document.title, from);
+        std::string channel_title = document.title;
+        decode_for_result_page(channel_title);
         for (item_t& item : document.items) {
             convert(item.title, from);
             convert(item.description, from);
             convert(item.author, from);
-            const size_t in_title =
-                find_query(item.title, query_.text, query_.match_case, scratch_);
-            const size_t in_description =
-                find_query(item.description, query_.text, query_.match_case, scratch_);
+            // Decoded here as the page will show them, so that the marks go where the page
+            // has text, also in markup the feed wrote escaped.
+            decode_item_for_page(item, result_page_encoding);
             ++found_;
             if (hooks_.show_status)
                 hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
-            // An empty query is found everywhere and has nothing to mark.
-            if (!query_.text.empty()) {
-                if (in_title != std::string::npos)
-                    mark_matches(item.title, in_title, query_.text.size());
-                if (in_description != std::string::npos)
-                    mark_matches(item.description, in_description, query_.text.size());
-            }
-            if (!document.title.empty())
-                item.author += " (" + document.title + ")";
+            if (!channel_title.empty())
+                item.author += " (" + channel_title + ")";
             item.author =
                 "<a href=\"feed://" + std::to_string(node.handle()) + "\">" + item.author + "</a>";
             result.items.push_back(std::move(item));
@@ -193,14 +186,36 @@ private:
         return !date.parsed() || date.is_later_than(std::string_view(previous));
     }
 
+    static void decode_for_result_page(std::string& text) {
+        decode_markup_entities_in_place(text, !page_takes_ansi(result_page_encoding));
+        disarm_base_elements(text);
+    }
+
     search_query query_; // its text lower-cased unless the case must match
     search_matcher matcher_;
     const search_hooks& hooks_;
-    // Kept from feed to feed, with the room they grew to.
+    // Kept from feed to feed, with the room it grew to.
     channel_t document_;
-    std::string scratch_;
     int found_ = 0;
 };
+
+// Marks the matches of the items in their order on the page, within the budget; an empty
+// query is found everywhere and has nothing to mark.
+bool mark_items(std::vector<item_t>& items, const search_query& query) {
+    mark_budget budget;
+    std::string folded;
+    if (query.text.empty())
+        return false;
+    for (item_t& item : items) {
+        const size_t allowed = std::min(budget.per_item, budget.page_left);
+        size_t marks = mark_in_text(item.title, query.text, query.match_case, allowed,
+                                    budget.exhausted, folded);
+        marks += mark_in_text(item.description, query.text, query.match_case, allowed - marks,
+                              budget.exhausted, folded);
+        budget.page_left -= marks;
+    }
+    return budget.exhausted;
+}
 
 // The order of item_is_newer, with each date read once rather than once per comparison:
 // a search may find tens of thousands of items.
@@ -301,11 +316,14 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
         search.search_feed(node, feed, feeds_dir + document_file_name(feed.xmlUrl.value()), result);
     });
     result.title = ansi("Поиск: ") + shown_query;
+    sort_newest_first(result.items);
+    if (mark_items(result.items, search.query()))
+        result.description +=
+            ansi("<br>Отмечены не все совпадения: их слишком много для одной страницы.");
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - began);
     if (hooks.show_status)
         hooks.show_status(2, elapsed_text(elapsed.count()));
-    sort_newest_first(result.items);
     return result;
 }
 
@@ -314,7 +332,7 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
                                       const search_hooks& hooks) {
     channel_t result = search_news(tree, feeds_dir, query, hooks);
     generator.process_messages = hooks.process_messages;
-    const std::string& page = generator.render_channel(result);
+    const std::string& page = generator.render_channel(result, item_fields::decoded_for_page);
     generator.process_messages = nullptr;
     if (hooks.show_status) {
         hooks.show_status(0, ansi("Готово"));

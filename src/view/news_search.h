@@ -73,10 +73,12 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
                             const std::function<void(platform::tree_node&, feed_t&)>& visit);
 
 // The marked search: every item whose title or description holds the query, converted to
-// windows-1251, its matches marked and its author made a "feed://N" link naming the feed's
-// node; newest first. An empty query finds every item and marks nothing. The channel's
-// title and description name the query (escaped, so the page shows it as text); it has
-// no encoding.
+// windows-1251 and decoded for the page (render with item_fields::decoded_for_page), its
+// matches marked where the page shows text and its author made a "feed://N" link naming
+// the feed's node; newest first. The marks are bounded per item and per page (see
+// search_marks.h); when some match went unmarked, the description says so. An empty query
+// finds every item and marks nothing. The channel's title and description name the query
+// (escaped, so the page shows it as text); it has no encoding.
 channel_t search_news(const platform::tree_view& tree, const std::string& feeds_dir,
                       const search_query& query, const search_hooks& hooks = {});
 

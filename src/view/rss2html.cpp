@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "view/builtin_template.h"
 #include "view/page_entities.h"
+#include "view/page_text.h"
 #include "xml/node.h"
 #include "xml/text.h"
 
@@ -24,6 +25,13 @@ bool read_lines(const std::string& path, std::string& text) {
     if (!text.empty() && text.back() != '\n')
         text += '\n';
     return true;
+}
+
+// A text field as a page may hold it: valid in the page's encoding, without control
+// characters, its direction controls kept to itself.
+void clean_text_field(std::string& text, std::string_view encoding) {
+    clean_page_text(text, encoding);
+    isolate_direction_controls(text, encoding);
 }
 
 } // namespace
@@ -75,13 +83,15 @@ void rss2html::set_program_dir(const std::string& dir) {
     item_.variable("program_dir") = dir;
 }
 
-const std::string& rss2html::render_channel(channel_t& channel) {
+const std::string& rss2html::render_channel(channel_t& channel, item_fields items) {
     encoding_ = channel.encoding;
     decode_header_for_page(channel);
+    for (std::string* field : {&channel.title, &channel.description})
+        clean_text_field(*field, encoding_);
     item_count_ = 0;
     new_item_count_ = 0;
     set_page_variables(channel);
-    render_items(channel);
+    render_items(channel, items);
     // Putting the page together copies every item once more: messages come first.
     if (process_messages)
         process_messages();
@@ -90,12 +100,12 @@ const std::string& rss2html::render_channel(channel_t& channel) {
 }
 
 void rss2html::set_page_variables(const channel_t& channel) {
-    page_.variable("feed_charset") = encoding_;
+    page_.variable("feed_charset") = page_charset(encoding_);
     page_.variable("feed_title") = channel.title;
     page_.variable("feed_style") = "style.css";
-    page_.variable("feed_link") = channel.link;
+    page_.variable("feed_link") = page_link(channel.link, encoding_);
     page_.variable("feed_description") = channel.description;
-    page_.variable("feed_image") = channel.image;
+    page_.variable("feed_image") = page_link(channel.image, encoding_);
     page_.variable("items").clear();
     // The item template sees the page variables of the page being made; "items" would
     // only be the page's own half-built output.
@@ -104,7 +114,7 @@ void rss2html::set_page_variables(const channel_t& channel) {
             item_.variable(name) = value;
 }
 
-void rss2html::render_items(channel_t& channel) {
+void rss2html::render_items(channel_t& channel, item_fields fields) {
     std::string& items = page_.variable("items");
     std::string& counter = item_.variable("counter");
     std::string& pub_date = item_.variable("pubDate");
@@ -125,28 +135,33 @@ void rss2html::render_items(channel_t& channel) {
         counter = std::to_string(item_count_);
         pub_date = item_date_text(item, reference);
         // Decoded one at a time: decoding all items first would hold messages for all of them.
-        decode_item_for_page(item, channel.encoding);
+        if (fields == item_fields::as_parsed)
+            decode_item_for_page(item, channel.encoding);
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
         if (item.author.empty())
             item.author = site_name(item.link);
+        for (std::string* field : {&item.title, &item.description, &item.author, &item.category})
+            clean_text_field(*field, channel.encoding);
         const bool untitled = item.title.empty();
         if (untitled)
             item.title = "-";
-        std::string* const fields[] = {&item.title, &item.link, &item.description, &item.author,
-                                       &item.category};
-        for (size_t i = 0; i < std::size(fields); ++i)
-            lent[i]->swap(*fields[i]);
+        // The item keeps its link for the caller; the page gets it safe as an attribute.
+        std::string link = page_link(item.link, channel.encoding);
+        std::string* const item_texts[] = {&item.title, &link, &item.description, &item.author,
+                                           &item.category};
+        for (size_t i = 0; i < std::size(item_texts); ++i)
+            lent[i]->swap(*item_texts[i]);
         item_.render_append(items);
-        for (size_t i = 0; i < std::size(fields); ++i)
-            lent[i]->swap(*fields[i]);
+        for (size_t i = 0; i < std::size(item_texts); ++i)
+            lent[i]->swap(*item_texts[i]);
         if (untitled)
             item.title.clear();
     }
     if (!channel.items.empty()) {
         const item_t& last = channel.items.back();
         *lent[0] = last.title.empty() ? std::string("-") : last.title;
-        *lent[1] = last.link;
+        *lent[1] = page_link(last.link, channel.encoding);
         *lent[2] = last.description;
         *lent[3] = last.author;
         *lent[4] = last.category;

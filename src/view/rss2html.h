@@ -18,6 +18,12 @@ namespace xml {
 class node;
 } // namespace xml
 
+// How the item fields of a channel handed to the generator are written.
+enum class item_fields {
+    as_parsed,        // as the document has them: decoded for the page here
+    decoded_for_page, // decoded already (decode_item_for_page), maybe marked since
+};
+
 class rss2html {
 public:
     // The built-in template, colours -1, counts 0.
@@ -39,9 +45,11 @@ public:
     // Sets "program_dir" on the page and the item template.
     void set_program_dir(const std::string& dir);
 
-    // Generates from a channel built by the caller; decodes its fields and fills empty
-    // item authors in place. Returns the page text.
-    const std::string& render_channel(channel_t& channel);
+    // Generates from a channel built by the caller; decodes its fields (the items' unless
+    // they are decoded already), fills empty item authors and cleans the text fields for
+    // the page (page_text.h) in place. Returns the page text.
+    const std::string& render_channel(channel_t& channel,
+                                      item_fields items = item_fields::as_parsed);
     // Parses the stored document and writes the page; false, with no page written, when
     // the document cannot be read. An HTML page's links are made absolute against `base`.
     bool generate_file(const std::string& document_path, const std::string& page_path,
@@ -90,7 +98,7 @@ public:
 private:
     void generate_from_member_channel(const std::string* base);
     void set_page_variables(const channel_t& channel);
-    void render_items(channel_t& channel);
+    void render_items(channel_t& channel, item_fields fields);
     std::string item_date_text(const item_t& item, std::optional<date_time> reference);
 
     std::int32_t background_color_ = -1;

@@ -1,8 +1,10 @@
 #include "search_fixture.h"
 #include "view/news_search.h"
+#include "view/search_marks.h"
 
 #include "content/ansi.h"
 #include "feeds/feed_tree_look.h"
+#include "view/rss2html.h"
 
 #include <vector>
 
@@ -283,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         utf8_row{"CaseMatchedCyrillic", ansi("Ёжик"), true, "ёжик Ёжик",
                  ansi("ёжик ") + marked(ansi("Ёжик"))},
         utf8_row{"CaseMatchedMisses", ansi("ёжик"), true, "ЁЖИК", ""},
-        utf8_row{"DigitsInsideAReference", "252", false, "über",
-                 marked("252").insert(0, "&#") + ";ber"},
+        // Found, but a mark inside the reference would show it as text.
+        utf8_row{"DigitsInsideAReferenceStayUnmarked", "252", false, "über", "&#252;ber"},
         utf8_row{"TheReferenceItself", "&#252;b", false, "über", marked("&#252;b") + "er"},
         utf8_row{"BrokenSequence", "a?b", false,
                  "a\xD0"
@@ -300,5 +302,68 @@ INSTANTIATE_TEST_SUITE_P(
         utf8_row{"LatinAmongCyrillic", "linux", false, "Ядро Linux",
                  ansi("Ядро ") + marked("Linux")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(NewsSearch, EscapedMarkupKeepsItsTagsAndAttributesUnmarked) {
+    // As many feeds write it: the markup escaped, the generator makes it live.
+    add_feed(nullptr, "A",
+             rss_document("A", {{"a &lt;b title=&quot;a&quot;&gt;a&lt;/b&gt;",
+                                 "&lt;a href=&quot;http://a.example/a&quot;&gt;a&lt;/a&gt; "
+                                 "&lt;!-- a --&gt;&amp;lt;a&amp;gt;"}}));
+    rss2html generator;
+    const std::string& page = render_news_search(generator, tree_, feeds_dir(), {"a"});
+    EXPECT_NE(page.find("<b title=\"a\">" + marked("a") + "</b>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<a href=\"http://a.example/a\">" + marked("a") + "</a> <!-- a -->&lt;" +
+                        marked("a") + "&gt;"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find(ansi("Отмечены не все")), std::string::npos);
+}
+
+TEST_F(NewsSearch, AHugeItemOfOneLetterGetsBoundedMarksAndSaysSo) {
+    std::string letters;
+    for (int i = 0; i < 100000; ++i)
+        letters += "a ";
+    add_feed(nullptr, "Huge", rss_document("Huge", {{"title", letters}}));
+    rss2html generator;
+    const std::string& page = render_news_search(generator, tree_, feeds_dir(), {"a"});
+    EXPECT_EQ(count_of(page, search_mark_open), mark_budget{}.per_item);
+    EXPECT_LT(page.size(), 2 * letters.size());
+    EXPECT_NE(page.find(ansi("Отмечены не все совпадения")), std::string::npos);
+}
+
+TEST_F(NewsSearch, ThePageBoundTakesTheNewestItemsFirst) {
+    const mark_budget budget;
+    const size_t items = budget.page_left / budget.per_item + 2;
+    std::string letters;
+    for (size_t i = 0; i < budget.per_item; ++i)
+        letters += "a ";
+    std::vector<item_text> texts;
+    for (size_t i = 0; i < items; ++i)
+        texts.push_back(
+            {i == 0 ? "newest" : "t", letters,
+             i == 0 ? "Tue, 03 Jan 2023 10:00:00 GMT" : "Mon, 02 Jan 2023 10:00:00 GMT"});
+    add_feed(nullptr, "Many", rss_document("Many", texts));
+    const channel_t result = search("a");
+    ASSERT_EQ(result.items.size(), items);
+    size_t marks = 0;
+    for (const item_t& item : result.items)
+        marks += count_of(item.description, search_mark_open);
+    EXPECT_EQ(marks, budget.page_left);
+    EXPECT_EQ(result.items[0].title, "newest");
+    EXPECT_EQ(count_of(result.items[0].description, search_mark_open), budget.per_item);
+    EXPECT_EQ(count_of(result.items.back().description, search_mark_open), 0u);
+    EXPECT_NE(result.description.find(ansi("Отмечены не все совпадения")), std::string::npos);
+}
 
 } // namespace

@@ -110,10 +110,92 @@ TEST(PageGenerator, BuiltInTemplateFramesThePage) {
     const std::string& page = generator.output();
     EXPECT_EQ(page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<html>\n", 0), 0u);
     EXPECT_TRUE(page.ends_with("\r</html>\n"));
-    EXPECT_NE(page.find("<a name=\"#item3\" href=>Third</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a name=\"#item3\" href=\"\">Third</a>"), std::string::npos);
     EXPECT_NE(page.find("charset=windows-1251"), std::string::npos);
     EXPECT_EQ(builtin_template().substr(0, 6), "<feed>");
     EXPECT_NE(builtin_template().find(ansi("По умолчанию")), std::string::npos);
+}
+
+TEST(PageGenerator, ItemLinksStayInTheirAttributeAndRunNoScripts) {
+    struct link_case {
+        std::string link; // as the document writes it
+        std::string href; // as the built-in template's page has it
+    };
+    for (const auto& c : {
+             link_case{"http://x.example/a?b=1&amp;c=2", "http://x.example/a?b=1&amp;c=2"},
+             link_case{"http://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;",
+                       "http://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
+             link_case{"http://x.example/a b' onmouseover=`x`",
+                       "http://x.example/a%20b&#39;%20onmouseover=&#96;x&#96;"},
+             link_case{"  http://x.example/  ", "http://x.example/"},
+             link_case{"javascript:alert(1)", "#"},
+             link_case{"JaVaScRiPt:alert(1)", "#"},
+             link_case{" \x01\x1F javascript:alert(1)", "#"},
+             link_case{"java\tscr\nipt:alert(1)", "#"},
+             link_case{"javascript&#58;alert(1)", "#"},
+             link_case{"vbscript:msgbox", "#"},
+             link_case{"DATA:text/html,&lt;script&gt;alert(1)&lt;/script&gt;", "#"},
+             link_case{"file:///etc/passwd", "#"},
+             link_case{"&#106;avascript:alert(1)", "&amp;#106;avascript:alert(1)"},
+             link_case{"javascripts:x", "javascripts:x"},
+             link_case{"/relative/javascript:x", "/relative/javascript:x"},
+         }) {
+        rss2html generator;
+        generator.render_text(rss("<item><title>t</title><link>" + c.link + "</link></item>"));
+        const std::string& page = generator.output();
+        EXPECT_NE(page.find("href=\"" + c.href + "\">t</a>"), std::string::npos) << c.link << "\n"
+                                                                                 << page;
+    }
+}
+
+TEST(PageGenerator, TheChannelsLinksAndEncodingCannotLeaveTheirAttributes) {
+    channel_t channel;
+    channel.encoding = "utf-8\"><script>alert(1)</script>";
+    channel.link = "\"><script>alert(2)</script>";
+    channel.image = "javascript:alert(3)";
+    rss2html generator;
+    generator.set_template_text(
+        "<feed><heading><head><![CDATA[<head><meta content=\"charset=%[feed_charset]%\"/>]]>"
+        "</head><body><![CDATA[<body><a href=\"%[feed_link]%\"><img src=%[feed_image]%>"
+        "</a></body>]]></body></heading><item/></feed>");
+    const std::string& page = generator.render_channel(channel);
+    EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+    EXPECT_NE(page.find("content=\"charset=\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<img src=#>"), std::string::npos) << page;
+}
+
+// The page of a UTF-8 feed with control characters, broken sequences and direction
+// overrides left open, the raw characters and references both.
+TEST(PageGenerator, HostileTextGivesAValidPageWithItsDirectionKeptInsideEachField) {
+    rss2html generator;
+    generator.render_text(read_bytes(data_file("page-rss20-utf8-controls-broken-bytes-bidi.xml")));
+    const std::string& page = generator.output();
+    EXPECT_EQ(test_support::iconv_convert(page, "UTF-8", "UTF-8"), page) << "valid UTF-8";
+    for (const char byte : page) {
+        const auto code = static_cast<unsigned char>(byte);
+        EXPECT_FALSE((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0x7F)
+            << "control " << static_cast<int>(code);
+    }
+    EXPECT_EQ(page.find("\xC2\x85"), std::string::npos) << "a C1 control";
+    const std::string isolate = "&#8296;", pop_embedding = "&#8236;", pop_isolate = "&#8297;";
+    EXPECT_NE(
+        page.find(">" + isolate + "Evil \xE2\x80\xAE title" + pop_embedding + pop_isolate + "</a>"),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("abcdefg ??( ??? ??? end\tok"), std::string::npos) << page;
+    // The stray closing first is dropped; "&amp;#8294;" is decoded into an isolate too.
+    EXPECT_NE(page.find(isolate + "x &#x202E;y &#8294;z &#8294;w" + pop_isolate + pop_isolate +
+                        pop_embedding + pop_isolate + "</div>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(";nothing to change</div>"), std::string::npos);
+}
+
+TEST(PageGenerator, AWindows1251PageDropsTheByteItHasNoCharacterFor) {
+    rss2html generator;
+    generator.render_text(rss("<item><title>a\x98"
+                              "b\x01\xC0</title></item>"));
+    EXPECT_NE(generator.output().find(">ab\xC0</a>"), std::string::npos) << generator.output();
 }
 
 TEST(PageGenerator, ADocumentWithoutItemsHasNoItemSections) {
