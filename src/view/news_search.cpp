@@ -5,9 +5,9 @@
 #include "content/date_time.h"
 #include "content/encoding.h"
 #include "content/entities.h"
-#include "content/file_names.h"
 #include "content/text_edit.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 
 #include <algorithm>
 #include <array>
@@ -298,7 +298,7 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     if (hooks.show_status)
         hooks.show_status(1, ansi("Поиск..."));
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
-        search.search_feed(node, feed, feeds_dir + document_file_name(feed.xmlUrl.value()), result);
+        search.search_feed(node, feed, feeds_dir + document_file_name(feed), result);
     });
     result.title = ansi("Поиск: ") + shown_query;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
