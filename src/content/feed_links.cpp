@@ -4,6 +4,9 @@
 #include "content/encoding.h"
 #include "xml/lexer.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace orvik {
 
 namespace {
@@ -18,17 +21,54 @@ bool is_feed_type(const std::string& type) {
            type == "application/rdf+xml";
 }
 
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// Only what can be subscribed to: a page can point its links anywhere (script, local file,
+// inline data), and nothing here knows the page's own address to resolve a relative one.
+bool is_subscribable(std::string_view address) {
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return starts_with_ignoring_case(address, "http://") ||
+           starts_with_ignoring_case(address, "https://") ||
+           starts_with_ignoring_case(address, "feed:");
+}
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\f";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 } // namespace
 
 std::vector<feed_link> FindFeedLinks(const orvik::xml::node& root) {
     std::vector<feed_link> links;
+    std::unordered_set<std::string> seen;
     for (const orvik::xml::node& head : root) {
         if (head.name() != "head")
             continue;
-        for (const orvik::xml::node& element : head)
-            if (element.name() == "link" && attribute_of(element, "rel") == "alternate" &&
-                is_feed_type(attribute_of(element, "type")))
-                links.push_back({attribute_of(element, "title"), attribute_of(element, "href")});
+        for (const orvik::xml::node& element : head) {
+            if (element.name() != "link" || attribute_of(element, "rel") != "alternate" ||
+                !is_feed_type(attribute_of(element, "type")))
+                continue;
+            std::string address(trimmed(attribute_of(element, "href")));
+            if (is_subscribable(address) && seen.insert(address).second)
+                links.push_back({attribute_of(element, "title"), std::move(address)});
+        }
         break;
     }
     return links;

@@ -16,6 +16,8 @@ struct feed_link {
 
 // The links among the direct children of the root's "head", in document order. Names and
 // values compare exactly (a capital letter does not match); a missing attribute is empty.
+// Only http, https and feed addresses are kept (blanks around them dropped), each once:
+// the first link with an address stands for its repeats.
 std::vector<feed_link> FindFeedLinks(const orvik::xml::node& root);
 
 // Reads the page (cut short or not) and finds its links, their texts in windows-1251 from

@@ -20,7 +20,7 @@ orvik::xml::node list_item(const orvik::xml::node& outline, std::string_view pag
     const std::string feed_url = attribute_value(outline, "xmlUrl");
     if (!feed_url.empty()) {
         orvik::xml::node link("a");
-        link.set_attr({"href", std::string(pages_directory) + page_file_name(feed_url)});
+        link.set_attr({"href", std::string(pages_directory) + page_file_name(outline)});
         link.set_text(title);
         item.add(link);
     } else {

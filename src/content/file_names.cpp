@@ -10,9 +10,10 @@ namespace orvik {
 
 namespace {
 
-// File systems take names of up to 255 bytes; the longest extension is ".html".
-constexpr size_t longest_base_name = 250;
+// Shortened names keep the form they always had (200 bytes, "." and 16 hex digits), so
+// that the files stored under them stay found.
 constexpr size_t kept_prefix = 200;
+constexpr size_t suffix_digits = 8;
 
 // 64-bit FNV-1a: stable across runs and platforms, which file names need.
 uint64_t name_hash(std::string_view text) {
@@ -31,15 +32,9 @@ std::string shortened(const std::string& name) {
     return name.substr(0, kept_prefix) + suffix;
 }
 
-std::string xml_url_of(const orvik::xml::node& outline) {
-    const auto found = outline.find_attribute("xmlUrl");
-    return found == outline.attributes_end() ? std::string() : found->value;
-}
-
-} // namespace
-
-std::string url_to_file_name(std::string_view url) {
-    std::string name = decode_address_entities(url);
+// The name with the separators replaced, not yet shortened.
+std::string plain_name(std::string_view url) {
+    std::string name = decode_entities(url);
     constexpr std::string_view plain_scheme = "http://";
     if (name.size() > plain_scheme.size() && name.starts_with(plain_scheme))
         name.erase(0, plain_scheme.size());
@@ -58,9 +53,52 @@ std::string url_to_file_name(std::string_view url) {
             break;
         }
     }
-    if (name.size() > longest_base_name)
+    return name;
+}
+
+std::string fitted(std::string name, size_t longest) {
+    if (name.size() > longest)
         name = shortened(name);
     return name;
+}
+
+std::string attribute_of(const orvik::xml::node& outline, std::string_view name) {
+    const auto found = outline.find_attribute(name);
+    return found == outline.attributes_end() ? std::string() : found->value;
+}
+
+} // namespace
+
+std::string url_to_file_name(std::string_view url) {
+    return fitted(plain_name(url), longest_file_name);
+}
+
+std::string url_to_file_name(std::string_view url, std::string_view suffix) {
+    if (!is_file_name_suffix(suffix))
+        return url_to_file_name(url);
+    const size_t room = 1 + suffix.size();
+    return fitted(plain_name(url), longest_file_name - room) + "." + std::string(suffix);
+}
+
+std::string file_name_suffix(std::string_view url, std::string_view user, unsigned attempt) {
+    std::string whole = decode_entities(url);
+    whole += '\n';
+    whole += decode_entities(user);
+    if (attempt > 0)
+        whole += '\n' + std::to_string(attempt);
+    char digits[suffix_digits + 1];
+    std::snprintf(digits, sizeof digits, "%08llx",
+                  static_cast<unsigned long long>(name_hash(whole) >> 32));
+    return digits;
+}
+
+bool is_file_name_suffix(std::string_view suffix) {
+    if (suffix.size() != suffix_digits)
+        return false;
+    for (const char c : suffix)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
 }
 
 std::string document_file_name(std::string_view url) {
@@ -72,11 +110,13 @@ std::string page_file_name(std::string_view url) {
 }
 
 std::string document_file_name(const orvik::xml::node& outline) {
-    return document_file_name(xml_url_of(outline));
+    return url_to_file_name(attribute_of(outline, "xmlUrl"), attribute_of(outline, "fileSuffix")) +
+           ".xml";
 }
 
 std::string page_file_name(const orvik::xml::node& outline) {
-    return page_file_name(xml_url_of(outline));
+    return url_to_file_name(attribute_of(outline, "xmlUrl"), attribute_of(outline, "fileSuffix")) +
+           ".html";
 }
 
 } // namespace orvik

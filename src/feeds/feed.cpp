@@ -52,6 +52,7 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "group", group);
     read_attribute(outline, "ETag", ETag);
     read_attribute(outline, "lastFailure", lastFailure);
+    read_attribute(outline, "fileSuffix", fileSuffix);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -80,6 +81,7 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "group", group);
     write_attribute(outline, "ETag", ETag);
     write_attribute(outline, "lastFailure", lastFailure);
+    write_attribute(outline, "fileSuffix", fileSuffix);
 }
 
 // A clear-text password from an old file is protected at the first save; one that

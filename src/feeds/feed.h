@@ -66,6 +66,9 @@ public:
     // Why the last download failed (escaped like the other values); unset after a success.
     // Readers that do not know the attribute skip it.
     nullable_string lastFailure;
+    // Sets the feed's stored files apart from those of an earlier feed of the list whose
+    // address gives the same file name (settle_file_names); unset for nearly every feed.
+    nullable_string fileSuffix;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

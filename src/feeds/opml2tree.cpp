@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/secret_store.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 #include "feeds/outline_salvage.h"
 #include "xml/lexer.h"
 #include "xml/text.h"
@@ -195,6 +196,9 @@ void opml2tree::fill() {
     const auto body = document_.find("body");
     if (body != document_.end())
         add_outlines(*body);
+    // Names given to feeds that shared one are kept only by a save.
+    if (settle_file_names(*tree_))
+        set_modified();
 }
 
 // Depth first with an explicit stack: lists from elsewhere may nest very deeply.

@@ -57,7 +57,8 @@ public:
     void attach(platform::tree_view* tree) { tree_ = tree; }
     platform::tree_view* tree() const { return tree_; }
     // Replaces the tree's nodes with the body's outlines, in one batch; captions without
-    // new-item counters.
+    // new-item counters. Feeds that would share stored files get names of their own
+    // (settle_file_names), and the list counts as modified then.
     void fill();
     // Opens or closes each node whose record says "expanded".
     void restore_expanded();

@@ -82,6 +82,7 @@ void saved_links::save_link(const std::string& title, const std::string& address
     record->title = escape_xml(title);
     record->xmlUrl = escape_xml(address);
     auto& node = parts_.tree->add(nullptr, title, std::move(record));
+    settle_file_name(node);
     apply_image(node);
     changed();
 }
@@ -103,11 +104,12 @@ bool saved_links::paste() {
     return !trimmed(text).empty() && add_link(text);
 }
 
-void saved_links::delete_files(const std::string& stored) const {
-    if (stored.empty())
+void saved_links::delete_files(const platform::tree_node& node) const {
+    const feed_t* record = record_of(node);
+    if (!record || is_folder(*record))
         return;
-    remove_quietly(parts_.paths.document_path(stored));
-    remove_quietly(parts_.paths.page_path(stored));
+    remove_quietly(parts_.paths.document_path(*record));
+    remove_quietly(parts_.paths.page_path(*record));
 }
 
 bool saved_links::refuse_while_downloading(const std::vector<platform::tree_node*>& nodes) {
@@ -132,7 +134,7 @@ void saved_links::delete_selected() {
     platform::tree_node* node = parts_.tree->selected();
     if (!node || !record_of(*node) || refuse_while_downloading({node}))
         return;
-    delete_files(stored_address(node));
+    delete_files(*node);
     parts_.tree->remove(*node);
     changed();
 }
@@ -148,7 +150,7 @@ bool saved_links::clear() {
     parts_.tree->for_each([&](platform::tree_node& node) { nodes.push_back(&node); });
     if (refuse_while_downloading(nodes))
         return false;
-    parts_.tree->for_each([&](platform::tree_node& node) { delete_files(stored_address(&node)); });
+    parts_.tree->for_each([&](platform::tree_node& node) { delete_files(node); });
     parts_.tree->clear();
     changed();
     return true;
@@ -215,20 +217,20 @@ void saved_links::download_all() {
 void saved_links::show_file() {
     attach();
     const platform::tree_node* node = parts_.tree->selected();
-    const std::string stored = stored_address(node);
-    if (stored.empty())
+    const feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record || is_folder(*record))
         return;
-    if (const std::string page = parts_.paths.page_path(stored); std::filesystem::exists(page))
+    if (const std::string page = parts_.paths.page_path(*record); std::filesystem::exists(page))
         parts_.open(decode_entities(page), title_of(*node));
 }
 
 void saved_links::show_all_files() {
     attach();
     parts_.tree->for_each([&](platform::tree_node& node) {
-        const std::string stored = stored_address(&node);
-        if (stored.empty())
+        const feed_t* record = record_of(node);
+        if (!record || is_folder(*record))
             return;
-        if (const std::string page = parts_.paths.page_path(stored); std::filesystem::exists(page))
+        if (const std::string page = parts_.paths.page_path(*record); std::filesystem::exists(page))
             parts_.open(decode_entities(page), title_of(node));
     });
 }

@@ -88,7 +88,7 @@ public:
 
 private:
     void changed();
-    void delete_files(const std::string& stored_address) const;
+    void delete_files(const platform::tree_node& node) const;
     // True (said to the user) when one of the nodes is being downloaded; otherwise takes
     // them out of the queue.
     bool refuse_while_downloading(const std::vector<platform::tree_node*>& nodes);

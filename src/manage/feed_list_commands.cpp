@@ -227,6 +227,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         record->interval = interval;
     }
     platform::tree_node* node = place(std::move(record), candidate);
+    settle_file_name(*node);
     proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
     save_after_insert();
 
@@ -273,6 +274,7 @@ bool feed_list_commands::show_properties() {
     std::string interval;
     if (parts_.dialog->run(form_) && !bad_schedule(interval)) {
         record->title = escape_xml(form_.title);
+        const std::string address_before = record->xmlUrl.value();
         if (!form_.address.empty())
             record->xmlUrl = escape_xml(form_.address);
         if (!form_.description.empty())
@@ -290,6 +292,9 @@ bool feed_list_commands::show_properties() {
             record->user = escape_xml(form_.user);
         if (!form_.password.empty() || record->password.is_set())
             record->password = escape_xml(form_.password);
+        // Another address is another feed: its files are those of the new address.
+        if (record->xmlUrl.value() != address_before)
+            settle_file_name(*node);
         proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
         apply_image(*node);
         // The folder field moves the node: into the folder it names, or to the top level

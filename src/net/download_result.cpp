@@ -4,6 +4,7 @@
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 #include "net/thread_pool.h"
 
 namespace orvik {
@@ -125,7 +126,8 @@ private:
 // A login written into the address is the feed's own login: it goes to the server as
 // such, and out of the address, so that neither the list file nor file names nor the log
 // hold it in clear.
-void move_login_out_of_address(feed_t& record, const apply_context& context) {
+void move_login_out_of_address(platform::tree_node& node, feed_t& record,
+                               const apply_context& context) {
     const address_login login = split_address_login(decode_address_entities(record.xmlUrl.value()));
     if (!login.found)
         return;
@@ -134,6 +136,7 @@ void move_login_out_of_address(feed_t& record, const apply_context& context) {
         record.password = login.password;
     }
     record.xmlUrl = escape_xml(login.address);
+    settle_file_name(node);
     if (context.feed_list)
         context.feed_list->set_modified(true);
 }
@@ -156,11 +159,12 @@ std::optional<download_request> begin_download(platform::tree_node& node,
         return std::nullopt;
     }
     set_feed_state(node, feed_state::downloading);
-    move_login_out_of_address(*record, context);
+    move_login_out_of_address(node, *record, context);
     download_request request;
     request.caption = decode_entities(record->title.value());
     request.address = decode_address_entities(record->xmlUrl.value());
     request.stored_address = record->xmlUrl.value();
+    request.file_name = feed_file_name(*record);
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();
     const bool own_user = record->user.has_content() || default_user.empty();

@@ -23,7 +23,8 @@ class thread_pool;
 struct download_request {
     std::string caption;         // the decoded title
     std::string address;         // the decoded address
-    std::string stored_address;  // xmlUrl as stored, for the file names and the page's base
+    std::string stored_address;  // xmlUrl as stored, for the page's base
+    std::string file_name;       // the base name of the feed's files (feed_file_name)
     std::string stored_date;     // dateModified as stored
     std::string etag;            // ETag as stored
     std::string user, password;  // the feed's own, else the settings' download login

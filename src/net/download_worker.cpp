@@ -169,7 +169,7 @@ void download_worker::download(const download_request& request) {
     check_state_ = not_checked;
     stored_date_ = request.stored_date;
     download_result result;
-    result.page_path = context_->paths.page_path(request.stored_address);
+    result.page_path = context_->paths.page_path_named(request.file_name);
     result.fetch = fetch(request);
     if (result.fetch.outcome == fetch_result::kind::document) {
         try {
@@ -343,8 +343,8 @@ store_result download_worker::store_document(const download_request& request,
     // A document or page that cannot be written is a failure, never "updated". Both are
     // flushed once at the end of the run: a flush per file would cost more than the download.
     files_stored_ = true;
-    const std::string document_path = context_->paths.document_path(request.stored_address);
-    const std::string page_path = context_->paths.page_path(request.stored_address);
+    const std::string document_path = context_->paths.document_path_named(request.file_name);
+    const std::string page_path = context_->paths.page_path_named(request.file_name);
     if (!write_text_file(document_path, body + "\n", durability::deferred) ||
         !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
         result.outcome = store_result::kind::write_failed;

@@ -233,8 +233,8 @@ void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
             return;
         status(1, record->title.value());
         const std::string& address = record->xmlUrl.value();
-        const std::string document_path = parts_.paths.document_path(address);
-        const std::string page_path = parts_.paths.page_path(address);
+        const std::string document_path = parts_.paths.document_path(*record);
+        const std::string page_path = parts_.paths.page_path(*record);
         if (!exists(document_path))
             return;
         if (outdated_only && !page_outdated(page_path, document_path))
@@ -268,11 +268,11 @@ bool refresh_control::reread_selected(const rss2html& shared) {
     if (!record || !record->xmlUrl.has_content())
         return false;
     const std::string& address = *record->xmlUrl;
-    const std::string document_path = parts_.paths.document_path(address);
+    const std::string document_path = parts_.paths.document_path(*record);
     if (!exists(document_path))
         return false;
     fresh.set_reference_date(record->dateModified.value());
-    fresh.generate_file(document_path, parts_.paths.page_path(address), address);
+    fresh.generate_file(document_path, parts_.paths.page_path(*record), address);
     node->set_text(node_caption(*record, record->marked));
     return true;
 }

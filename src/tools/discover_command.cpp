@@ -15,6 +15,14 @@ namespace orvik {
 
 namespace {
 
+// The page chooses the texts: a tab or line end in them would break the line's form.
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
 int discover(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: orvik-tool discover FILE\n");
@@ -35,8 +43,8 @@ int discover(const orvik::tool::arguments& args) {
         return 1;
     }
     for (const feed_link& link : links)
-        std::printf("%s\t%s\n", text_to_utf8(link.title).c_str(),
-                    text_to_utf8(link.address).c_str());
+        std::printf("%s\t%s\n", one_line(text_to_utf8(link.title)).c_str(),
+                    one_line(text_to_utf8(link.address)).c_str());
     return 0;
 }
 

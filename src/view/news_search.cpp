@@ -7,6 +7,7 @@
 #include "content/entities.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 #include "view/page_entities.h"
 #include "view/search_marks.h"
 
@@ -313,7 +314,7 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     if (hooks.show_status)
         hooks.show_status(1, ansi("Поиск..."));
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
-        search.search_feed(node, feed, feeds_dir + document_file_name(feed.xmlUrl.value()), result);
+        search.search_feed(node, feed, feeds_dir + document_file_name(feed), result);
     });
     result.title = ansi("Поиск: ") + shown_query;
     sort_newest_first(result.items);

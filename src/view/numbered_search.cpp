@@ -6,7 +6,7 @@
 #include "content/charset_detector.h"
 #include "content/encoding.h"
 #include "content/entities.h"
-#include "content/file_names.h"
+#include "feeds/feed_paths.h"
 #include "view/news_search.h"
 #include "xml/lexer.h"
 #include "xml/node.h"
@@ -100,7 +100,7 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
-        search.search_document(feeds_dir + document_file_name(feed.xmlUrl.value()));
+        search.search_document(feeds_dir + document_file_name(feed));
     });
     found.title = ansi("Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;

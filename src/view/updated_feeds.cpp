@@ -2,8 +2,8 @@
 
 #include "content/date_parser.h"
 #include "content/encoding.h"
-#include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir, chan
     if (!feed.datePrevious.is_set())
         return;
     channel_t document;
-    document.parse_file(feeds_dir + document_file_name(feed.xmlUrl.value()));
+    document.parse_file(feeds_dir + document_file_name(feed));
     if (document.is_html)
         return;
     std::string encoding = document.encoding;

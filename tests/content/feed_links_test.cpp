@@ -42,13 +42,14 @@ TEST(FindFeedLinks, FindsOnlyAlternateFeedLinksDirectlyInTheHead) {
          ""},
         {"other types",
          "<html><head><link rel=\"alternate\" type=\"text/html\" href=\"a\"/>"
-         "<link rel=\"alternate\" type=\"application/rdf+xml\" href=\"r\"/></head></html>",
-         "|r;"},
+         "<link rel=\"alternate\" type=\"application/rdf+xml\" href=\"http://x/r\"/></head>"
+         "</html>",
+         "|http://x/r;"},
         {"several links",
          "<html><head><link rel=\"alternate\" type=\"application/rss+xml\" title=\"R\" "
-         "href=\"r\"/><link rel=\"alternate\" type=\"application/atom+xml\" title=\"A\" "
-         "href=\"a\"/></head></html>",
-         "R|r;A|a;"},
+         "href=\"http://x/r\"/><link rel=\"alternate\" type=\"application/atom+xml\" "
+         "title=\"A\" href=\"http://x/a\"/></head></html>",
+         "R|http://x/r;A|http://x/a;"},
         {"not html", "just some text, no tags", ""},
         {"empty", "", ""},
     };
@@ -56,6 +57,54 @@ TEST(FindFeedLinks, FindsOnlyAlternateFeedLinksDirectlyInTheHead) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(find_feed_links_in_page(c.page)), c.found);
     }
+}
+
+std::string page_with_links(const std::vector<std::string>& addresses) {
+    std::string page = "<html><head>";
+    for (size_t i = 0; i < addresses.size(); ++i)
+        page += "<link rel=\"alternate\" type=\"application/rss+xml\" title=\"" +
+                std::to_string(i) + "\" href=\"" + addresses[i] + "\"/>";
+    return page + "</head></html>";
+}
+
+TEST(FindFeedLinks, KeepsOnlyWebAndFeedAddressesEachOnceInPageOrder) {
+    const struct {
+        const char* name;
+        std::vector<std::string> hrefs;
+        const char* found;
+    } cases[] = {
+        {"schemes that are no feed",
+         {"javascript:alert(1)", "JavaScript:alert(1)", "file:///etc/passwd",
+          "data:text/xml,<rss/>", "vbscript:x", "mailto:a@b", "ftp://host/rss"},
+         ""},
+        {"web and feed addresses, any case",
+         {"http://a/rss", "HTTPS://b/atom", "feed://c/rss", "feed:https://d/rss", "Http://e/"},
+         "0|http://a/rss;1|HTTPS://b/atom;2|feed://c/rss;3|feed:https://d/rss;4|Http://e/;"},
+        {"relative and empty addresses",
+         {"/rss", "rss.xml", "//host/rss", "", "http:", "#top"},
+         ""},
+        {"a hidden scheme behind blanks or a control byte",
+         {" javascript:x", "\tdata:x", "http://a/\x01rss", "http://a/\nrss"},
+         ""},
+        {"blanks around a good address are dropped",
+         {"  http://a/rss\t", "\nhttps://b/rss "},
+         "0|http://a/rss;1|https://b/rss;"},
+        {"repeats keep the first title and place",
+         {"http://a/rss", "http://b/rss", "http://a/rss", " http://b/rss", "http://c/rss"},
+         "0|http://a/rss;1|http://b/rss;4|http://c/rss;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(find_feed_links_in_page(page_with_links(c.hrefs))), c.found);
+    }
+}
+
+TEST(FindFeedLinks, AHundredThousandCopiesOfOneLinkGiveOneLink) {
+    std::vector<std::string> hrefs(100000, "http://a/rss");
+    hrefs[500] = "javascript:alert(1)";
+    hrefs.back() = "http://z/rss";
+    const auto links = find_feed_links_in_page(page_with_links(hrefs));
+    EXPECT_EQ(describe(links), "0|http://a/rss;99999|http://z/rss;");
 }
 
 TEST(FindFeedLinks, AnHtml5PageWithUnclosedLinksGivesEveryLinkInTheProgramsText) {

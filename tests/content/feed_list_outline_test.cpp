@@ -16,6 +16,8 @@ TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
                            "<outline title=\"A &amp; B\" xmlUrl=\"http://a/rss?x=1&amp;y=2\"/>"
                            "</outline>"
                            "<outline title=\"Solo\" xmlUrl=\"https://s/feed\"/>"
+                           "<outline title=\"Twin\" xmlUrl=\"http://a/rss/x=1.y=2\" "
+                           "fileSuffix=\"0123abcd\"/>"
                            "</body>"));
     ASSERT_EQ(body.name(), "body");
     const orvik::xml::node page = feed_list_outline(body, "/pages/");
@@ -23,7 +25,7 @@ TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
     ASSERT_EQ(page.size(), 1u);
     const orvik::xml::node& list = *page.begin();
     EXPECT_EQ(list.name(), "ul");
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list.size(), 3u);
 
     const orvik::xml::node& folder = *list.begin();
     EXPECT_EQ(folder.name(), "li");
@@ -43,6 +45,9 @@ TEST(FeedListOutline, NestsFoldersAndFeedsAsLists) {
 
     const orvik::xml::node& solo = *std::next(list.begin());
     EXPECT_EQ(solo.begin()->find_attribute("href")->value, "/pages/https...s.feed.html");
+    // A feed whose name another has links to the page its suffix sets apart.
+    const orvik::xml::node& twin = *std::next(list.begin(), 2);
+    EXPECT_EQ(twin.begin()->find_attribute("href")->value, "/pages/a.rss.x=1.y=2.0123abcd.html");
 }
 
 TEST(FeedListOutline, DeepNestingNeedsNoDeepStack) {

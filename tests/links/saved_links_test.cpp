@@ -166,6 +166,30 @@ TEST_F(SavedLinks, DeletesClearsCopiesAndOpensWithTheirFiles) {
     EXPECT_EQ(saved_file().find("outline"), std::string::npos);
 }
 
+TEST_F(SavedLinks, LinksWhoseAddressesGiveOneFileNameKeepFilesOfTheirOwn) {
+    links.save_link("Query", "http://a/1?x");
+    links.save_link("Slash", "http://a/1/x");
+    const feed_t& query = *record_of(*tree.top(0));
+    const feed_t& slash = *record_of(*tree.top(1));
+    ASSERT_NE(program.paths().page_path(query), program.paths().page_path(slash));
+    EXPECT_EQ(program.paths().page_path(query), program.paths().page_path("http://a/1?x"))
+        << "the first keeps the name it always had";
+    for (const feed_t* link : {&query, &slash}) {
+        test_support::write_bytes(program.paths().page_path(*link), link->title.value());
+        test_support::write_bytes(program.paths().document_path(*link), link->title.value());
+    }
+    tree.select(tree.top(0));
+    links.show_file();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(read_bytes(opened[0].first), "Query");
+
+    links.delete_selected();
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Slash"}));
+    const feed_t& left = *record_of(*tree.first());
+    EXPECT_EQ(read_bytes(program.paths().page_path(left)), "Slash");
+    EXPECT_EQ(read_bytes(program.paths().document_path(left)), "Slash");
+}
+
 TEST_F(SavedLinks, ExportsWithoutCountingAsSavedAndReopens) {
     links.save_link("A", "http://a/1");
     program.link_list.set_modified();

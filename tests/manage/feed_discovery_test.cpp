@@ -75,4 +75,21 @@ TEST_F(ManageTest, APageWithoutLinksAnEmptyClipboardOrAnUnreadableFileSaySo) {
     EXPECT_EQ(tree.size(), 5u);
 }
 
+TEST_F(ManageTest, LinksToScriptsFilesOrInlineDataAndRepeatsAreNeverOffered) {
+    feed_list_commands commands(parts());
+    scripted_chooser chooser;
+    feed_discovery discovery(commands, desktop, chooser);
+    std::string page = "<html><head>";
+    for (const char* href : {"javascript:alert(1)", "file:///etc/passwd", "data:text/xml,<rss/>",
+                             "http://good.example/rss", "http://good.example/rss"})
+        page += std::string("<link rel=\"alternate\" type=\"application/rss+xml\" title=\"T\" "
+                            "href=\"") +
+                href + "\"/>";
+    desktop.clipboard = page + "</head></html>";
+    dialog.answers = {[](feed_form&) { return true; }};
+    ASSERT_NE(discovery.from_clipboard(), nullptr);
+    EXPECT_EQ(chooser.shown, 0u) << "one link is left: no choice to make";
+    EXPECT_EQ(dialog.shown.at(0).address, "http://good.example/rss");
+}
+
 } // namespace

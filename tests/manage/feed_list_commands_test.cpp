@@ -332,6 +332,57 @@ TEST_F(ManageTest, DeletingAsksFirstAndRemovesTheFeedWithItsFiles) {
     EXPECT_EQ(statuses.back(), "1:" + ansi("Список каналов сохранен."));
 }
 
+TEST_F(ManageTest, AFeedAddedOrReaddressedToAnotherFeedsFileNameGetsFilesOfItsOwn) {
+    const feed_paths paths = parts().paths;
+    const feed_t& gamma = *record_of(*find("Gamma"));
+    const std::string gamma_document = paths.document_path(gamma);
+    const std::string gamma_page = paths.page_path(gamma);
+    EXPECT_EQ(gamma_document, paths.document_path("http://g.example/rss"));
+
+    tree.select(find("Gamma"));
+    dialog.answers = {[](feed_form& form) {
+        form.title = "Twin";
+        form.address = "http://g.example;rss"; // the same name as Gamma's address gives
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    platform::tree_node* twin = commands.new_feed();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(paths.document_path(*record_of(*twin)), gamma_document);
+    EXPECT_NE(paths.page_path(*record_of(*twin)), gamma_page);
+    EXPECT_NE(test_support::read_bytes(path).find("fileSuffix"), std::string::npos)
+        << "kept for the next run";
+
+    tree.select(find("Alpha"));
+    dialog.answers = {[](feed_form& form) {
+        form.address = "http://g.example&rss";
+        return true;
+    }};
+    ASSERT_TRUE(commands.show_properties());
+    const feed_t& alpha = *record_of(*find("Alpha"));
+    EXPECT_EQ(alpha.xmlUrl.value(), "http://g.example&amp;rss");
+    EXPECT_NE(paths.document_path(alpha), gamma_document);
+    EXPECT_NE(paths.document_path(alpha), paths.document_path(*record_of(*twin)));
+    EXPECT_EQ(paths.document_path(gamma), gamma_document) << "the feed already there keeps its";
+
+    for (const std::string& file : {gamma_document, gamma_page})
+        test_support::write_bytes(file, "Gamma");
+    for (const feed_t* other : {static_cast<const feed_t*>(record_of(*twin)), &alpha}) {
+        test_support::write_bytes(paths.document_path(*other), "other");
+        test_support::write_bytes(paths.page_path(*other), "other");
+    }
+    desktop.message_answers = {platform::message_result::ok, platform::message_result::ok};
+    tree.select(twin);
+    ASSERT_TRUE(commands.delete_selected());
+    tree.select(find("Alpha"));
+    ASSERT_TRUE(commands.delete_selected());
+    EXPECT_EQ(test_support::read_bytes(gamma_document), "Gamma");
+    EXPECT_EQ(test_support::read_bytes(gamma_page), "Gamma");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("rss")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(ManageTest, DeletingAFolderTakesItsFeedsAndLeavesNoneQueuedOrDownloading) {
     feed_list_commands commands(parts());
     tree.select(find("News"));

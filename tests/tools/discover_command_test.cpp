@@ -36,4 +36,29 @@ TEST(ToolDiscover, APageWithoutLinksOrAFileThatCannotBeReadPrintsNothingAndFails
     }
 }
 
+TEST(ToolDiscover, AHostilePageGivesItsFeedAddressesOnceEach) {
+    test_support::temp_dir dir;
+    const std::string page = dir.file("hostile.html");
+    std::string text = "<html><head>";
+    const auto link = [&](const std::string& href) {
+        text += "<link rel=\"alternate\" type=\"application/rss+xml\" title=\"T\" href=\"" + href +
+                "\">\n";
+    };
+    text += "<link rel=\"alternate\" type=\"application/rss+xml\" title=\"A\ttab\nand a "
+            "line\" href=\"http://zero.example/rss\">\n";
+    link("javascript:alert(document.cookie)");
+    link("file:///etc/passwd");
+    link("data:application/rss+xml;base64,PHJzcy8+");
+    for (int i = 0; i < 100000; ++i)
+        link("http://one.example/rss");
+    link("https://two.example/atom");
+    link("feed://three.example/rss");
+    test_support::write_bytes(page, text + "</head></html>");
+    const auto result = run({ORVIK_TOOL_PATH, "discover", page});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "A tab and a line\thttp://zero.example/rss\n"
+                          "T\thttp://one.example/rss\nT\thttps://two.example/atom\n"
+                          "T\tfeed://three.example/rss\n");
+}
+
 } // namespace
