@@ -22,7 +22,7 @@ class thread_pool;
 // What a worker needs of a feed's record, copied on the main thread when its turn comes.
 struct download_request {
     std::string caption;         // the decoded title
-    std::string address;         // the decoded address
+    std::string address;         // as it goes to the server (see request_address)
     std::string stored_address;  // xmlUrl as stored, for the file names and the page's base
     std::string stored_date;     // dateModified as stored
     std::string etag;            // ETag as stored
