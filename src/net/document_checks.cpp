@@ -133,8 +133,8 @@ private:
 // counts too, which only errs on the safe side); text is copied a few times on its way into
 // the items and the page.
 constexpr std::size_t bytes_per_document_byte = 8;
-constexpr std::size_t bytes_per_tag = 200;
-constexpr std::size_t bytes_per_attribute = 128;
+constexpr std::size_t bytes_per_tag = 128;
+constexpr std::size_t bytes_per_attribute = 96;
 
 } // namespace
 
