@@ -7,12 +7,19 @@
 
 namespace orvik {
 
-// Whether the document's markup is well-formed XML: one root element, every element closed
-// in order, comments, CDATA sections, declarations and tags ended, and nothing but blanks
-// and those outside the root. Texts and references are not looked at, so a document of
-// plain text with unescaped HTML inside its elements passes as long as its tags nest. A
-// document cut short always fails.
-bool well_formed(std::string_view document);
+// How the document's markup reads as XML. Texts and references are not looked at, so a
+// document with unescaped HTML inside its elements is well-formed as long as its tags nest.
+enum class markup_state {
+    // One root element, every element closed in order, comments, CDATA sections,
+    // declarations and tags ended, and nothing but blanks and those outside the root.
+    well_formed,
+    // Nothing wrong until the end, but the end comes before the root's end: what a
+    // well-formed document cut short looks like.
+    cut_short,
+    // Something wrong before the end (tags out of order, a second root, text outside it).
+    broken,
+};
+markup_state check_markup(std::string_view document);
 
 // An upper bound, in bytes, of what parsing the document and making its page take besides
 // the document itself: a share per byte of text and one per tag.

@@ -201,15 +201,17 @@ void download_worker::download(const download_request& request) {
 }
 
 bool download_worker::cut_short(const download_request& request, const std::string& body) {
-    if (body.empty() || well_formed(body))
+    if (body.empty() || check_markup(body) != markup_state::cut_short)
         return false;
-    // Many feeds are not well-formed and parse all the same; one that was and no longer is
-    // lost its end on the way (a Content-Length shorter than the body, say).
+    // Many feeds are not well-formed and parse all the same, and a feed may turn so; one that
+    // was and now ends before its root does lost its end on the way (a Content-Length
+    // shorter than the body, say).
     std::string stored;
     const std::string path = context_->paths.document_path(request.stored_address);
-    if (!orvik::xml::read_text_file(path, stored) || !well_formed(stored))
+    if (!orvik::xml::read_text_file(path, stored) ||
+        check_markup(stored) != markup_state::well_formed)
         return false;
-    notify_log(ansi("Документ не целый, хотя прежний был целым: прежний сохранён."));
+    notify_log(ansi("Документ оборван, прежний был целым: он и остаётся."));
     return true;
 }
 

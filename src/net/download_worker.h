@@ -71,8 +71,8 @@ private:
     // after a large document the memory it took is handed back.
     store_result store(const download_request& request, const std::string& body,
                        std::size_t parse_bytes);
-    // Whether the document lost its end on the way: it is not well-formed where the stored
-    // one is.
+    // Whether the document lost its end on the way: it ends before its root element does,
+    // and the stored one is well-formed.
     bool cut_short(const download_request& request, const std::string& body);
     void make_generator();
     store_result store_document(const download_request& request, const std::string& body);

@@ -6,55 +6,62 @@
 #include <string>
 
 using orvik::parse_memory_estimate;
-using orvik::well_formed;
 
 namespace {
 
-TEST(document_checks, WellFormedMeansEveryElementClosedInOrderAndNothingCutOff) {
+TEST(document_checks, MarkupIsWellFormedCutShortOrBroken) {
+    using state = orvik::markup_state;
     struct markup_case {
         std::string document;
-        bool whole;
+        state expected;
     };
     const std::string feed = "<rss version=\"2.0\"><channel><title>T</title>"
                              "<item><title>a &amp; b</title></item></channel></rss>";
     for (const markup_case& c : {
-             markup_case{feed, true},
+             markup_case{feed, state::well_formed},
              markup_case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n" + feed +
                              "\n<!-- e -->\n",
-                         true},
-             markup_case{"<!DOCTYPE rss [<!ENTITY e \"<x>\">]><rss><a/><b x='>'/></rss>", true},
-             markup_case{"<rss><![CDATA[<b>not a tag</b>]]><a b=\"</a>\"></a ></rss>", true},
-             markup_case{"<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry/></feed>", true},
-             markup_case{feed.substr(0, feed.size() - 1), false},
-             markup_case{feed.substr(0, feed.size() - 6), false},
-             markup_case{feed.substr(0, feed.size() / 2), false},
-             markup_case{"<rss><channel><title>T</title>", false},
-             markup_case{"<rss><a><b></a></b></rss>", false},
-             markup_case{"<rss><br></rss>", false}, // HTML's open tags
-             markup_case{"<rss></rss><rss></rss>", false},
-             markup_case{"<rss></rss>text", false},
-             markup_case{"text<rss></rss>", false},
-             markup_case{"<rss><!-- open </rss>", false},
-             markup_case{"<rss><![CDATA[ open </rss>", false},
-             markup_case{"<rss a=\"open></rss>", false},
-             markup_case{"<rss>a < b</rss>", false},
-             markup_case{"", false},
-             markup_case{"   ", false},
+                         state::well_formed},
+             markup_case{"<!DOCTYPE rss [<!ENTITY e \"<x>\">]><rss><a/><b x='>'/></rss>",
+                         state::well_formed},
+             markup_case{"<rss><![CDATA[<b>not a tag</b>]]><a b=\"</a>\"></a ></rss>",
+                         state::well_formed},
+             markup_case{feed.substr(0, feed.size() - 1), state::cut_short},
+             markup_case{feed.substr(0, feed.size() - 6), state::cut_short},
+             markup_case{feed.substr(0, feed.size() / 2), state::cut_short},
+             markup_case{"<rss><channel><title>T</title>", state::cut_short},
+             markup_case{"<rss><channel><title>T", state::cut_short},
+             markup_case{"<rss><channel><", state::cut_short},
+             markup_case{"<rss><!-", state::cut_short},
+             markup_case{"<rss><!-- open ", state::cut_short},
+             markup_case{"<rss><![CDA", state::cut_short},
+             markup_case{"<rss><![CDATA[ open", state::cut_short},
+             markup_case{"<rss a=\"open", state::cut_short},
+             markup_case{"<?xml version=\"1.0\"?>", state::cut_short},
+             markup_case{"<rss><a><b></a></b></rss>", state::broken},
+             markup_case{"<rss><title>a<br></title></rss>", state::broken}, // HTML's open tags
+             markup_case{"<rss><title>a<br></title>", state::broken},
+             markup_case{"<rss></rss><rss></rss>", state::broken},
+             markup_case{"<rss></rss>text", state::broken},
+             markup_case{"text<rss></rss>", state::broken},
+             markup_case{"<rss a=\"<\"<b></rss>", state::broken},
+             markup_case{"<rss>a < b</rss>", state::broken},
+             markup_case{"", state::cut_short},
          }) {
-        EXPECT_EQ(well_formed(c.document), c.whole) << c.document;
+        EXPECT_EQ(orvik::check_markup(c.document), c.expected) << c.document;
     }
 }
 
-TEST(document_checks, WellFormedTakesMillionsOfLevels) {
+TEST(document_checks, MarkupOfMillionsOfLevels) {
     const int depth = 2000000;
     std::string nested;
     for (int i = 0; i < depth; ++i)
         nested += "<a>";
     for (int i = 0; i < depth; ++i)
         nested += "</a>";
-    EXPECT_TRUE(well_formed(nested));
+    EXPECT_EQ(orvik::check_markup(nested), orvik::markup_state::well_formed);
     nested.pop_back();
-    EXPECT_FALSE(well_formed(nested));
+    EXPECT_EQ(orvik::check_markup(nested), orvik::markup_state::cut_short);
 }
 
 TEST(document_checks, ParseMemoryFollowsTheTagsSoALargeFeedFitsAndATagBombDoesNot) {

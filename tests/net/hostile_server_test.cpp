@@ -329,6 +329,9 @@ TEST_F(hostile_server_test, ADocumentCutShortKeepsTheWholeOneStoredBefore) {
         {"a well-formed feed loses its end", whole, whole.substr(0, whole.size() / 2), true},
         {"a well-formed feed loses its last tag", whole, whole.substr(0, whole.size() - 6), true},
         {"a loose feed stays loose", loose, loose.substr(0, loose.size() - 16), false},
+        {"a well-formed feed turns loose", whole, loose, false},
+        {"a well-formed feed turns loose and loses its end", whole,
+         loose.substr(0, loose.size() - 16), false},
         {"a well-formed feed comes whole", whole, rss(5), false},
     };
     for (const auto& c : cases) {
