@@ -217,6 +217,32 @@ std::string cleaned_address(std::string_view address) {
     return cleaned;
 }
 
+// Where the host ends in "host:port" or "[IPv6 address]:port".
+size_t host_end(std::string_view host_and_port) {
+    if (host_and_port.starts_with('[')) {
+        const auto bracket = host_and_port.find(']');
+        return bracket == std::string_view::npos ? host_and_port.size() : bracket + 1;
+    }
+    return std::min(host_and_port.rfind(':'), host_and_port.size());
+}
+
+void append_authority(std::string& out, std::string_view authority) {
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        const std::string_view user_info = authority.substr(0, at);
+        const auto colon = user_info.find(':');
+        append_escaped(out, user_info.substr(0, colon), escaped_in_user);
+        if (colon != std::string_view::npos) {
+            out += ':';
+            append_escaped(out, user_info.substr(colon + 1), escaped_in_user);
+        }
+        out += '@';
+        authority.remove_prefix(at + 1);
+    }
+    const size_t end = host_end(authority);
+    out += ascii_host(authority.substr(0, end));
+    append_escaped(out, authority.substr(end), "");
+}
+
 } // namespace
 
 std::string request_address(std::string_view utf8_address) {
@@ -225,35 +251,9 @@ std::string request_address(std::string_view utf8_address) {
     const auto scheme_end = text.find("://");
     const size_t authority_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
     const size_t authority_end = std::min(text.find_first_of("/?#", authority_start), text.size());
-    const std::string_view authority =
-        text.substr(authority_start, authority_end - authority_start);
     std::string result(text.substr(0, authority_start));
     result.reserve(text.size() + text.size() / 2);
-
-    std::string_view host_and_port = authority;
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-        const std::string_view user_info = authority.substr(0, at);
-        const auto colon = user_info.find(':');
-        append_escaped(result, user_info.substr(0, colon), escaped_in_user);
-        if (colon != std::string_view::npos) {
-            result += ':';
-            append_escaped(result, user_info.substr(colon + 1), escaped_in_user);
-        }
-        result += '@';
-        host_and_port = authority.substr(at + 1);
-    }
-    // A bracketed IPv6 address holds colons of its own.
-    const auto host_end =
-        host_and_port.starts_with('[') ? host_and_port.find(']') : host_and_port.rfind(':');
-    const size_t port_start = host_end == std::string_view::npos
-                                  ? host_and_port.size()
-                                  : host_and_port.find(':', host_end);
-    const std::string_view host =
-        host_and_port.substr(0, std::min(port_start, host_and_port.size()));
-    result += ascii_host(host);
-    if (port_start < host_and_port.size())
-        append_escaped(result, host_and_port.substr(port_start), "");
-
+    append_authority(result, text.substr(authority_start, authority_end - authority_start));
     std::string_view rest = text.substr(authority_end);
     rest = rest.substr(0, rest.find('#'));
     const auto query = rest.find('?');

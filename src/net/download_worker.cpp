@@ -28,10 +28,10 @@ constexpr curl_off_t content_test_end = 10000;
 
 constexpr std::chrono::milliseconds progress_caption_delay{100};
 
-// Parsing takes memory in proportion to the document's tags and text, some thirty times
-// the size of a document of nothing but tags: documents take turns by what they will take
-// (the pool's parse_memory). After one that took more than this, the worker gives back
-// what it kept of it, or with many workers what each keeps of its largest would add up.
+// Parsing takes memory by the document's tags and text, a document of nothing but tags some
+// thirty times its size: documents take turns by what they will take (the pool's
+// parse_memory). After one that took more than this the worker gives back what it kept of
+// it, or with many workers what each keeps of its largest would add up.
 constexpr std::size_t large_parse_bytes = 8u << 20;
 
 } // namespace

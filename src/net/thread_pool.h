@@ -90,9 +90,9 @@ public:
     int time = 60000; // connect time-out in milliseconds for workers created from now on
     // What parsing documents and making their pages may take at once, over all workers: a
     // worker takes its document's share before parsing it and waits while the others hold
-    // too much. The rest of the process (the bodies being downloaded, the tree, the log)
-    // lives beside it. Not under the pool lock.
-    static constexpr std::size_t parse_memory_limit = std::size_t(384) << 20;
+    // too much. The rest of 512 MB is left to what lives beside it: the bodies being
+    // downloaded or waiting for their turn, the feed tree, the log. Not under the pool lock.
+    static constexpr std::size_t parse_memory_limit = std::size_t(320) << 20;
     memory_budget parse_memory{parse_memory_limit};
     // How long the destructor waits for the runs to end when shut_down was not called.
     std::chrono::milliseconds shutdown_limit{30000};
