@@ -5,7 +5,10 @@
 
 #include "content/text_edit.h"
 
+#include <idn2.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace orvik {
@@ -151,6 +154,112 @@ address_login split_address_login(std::string_view address) {
     result.address = std::string(address.substr(0, host_start));
     result.address += address.substr(host_start + at + 1);
     result.found = true;
+    return result;
+}
+
+namespace {
+
+// The characters browsers escape beside those outside printable ASCII: in the user
+// information, the path and the query of an http address.
+constexpr std::string_view escaped_in_user = " \"<>`{}|/:;=@[\\]^";
+constexpr std::string_view escaped_in_path = " \"<>`{}";
+constexpr std::string_view escaped_in_query = " \"<>'";
+
+void append_escaped(std::string& out, std::string_view text, std::string_view escaped) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || escaped.find(c) != std::string_view::npos) {
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct idn2_deleter {
+    void operator()(char* text) const noexcept { idn2_free(text); }
+};
+
+// A host name as the resolver and the server's Host header take it: IDNA2008 with the
+// mapping browsers apply (UTS 46, non-transitional).
+std::string ascii_host(std::string_view host) {
+    if (is_ascii(host))
+        return std::string(host);
+    char* converted = nullptr;
+    const int code = idn2_to_ascii_8z(std::string(host).c_str(), &converted,
+                                      IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    const std::unique_ptr<char, idn2_deleter> owner(converted);
+    if (code != IDN2_OK || !converted)
+        return std::string(host);
+    return converted;
+}
+
+// Blanks and control characters around the address go; tabs and line ends inside it too.
+std::string cleaned_address(std::string_view address) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!address.empty() && blank(address.front()))
+        address.remove_prefix(1);
+    while (!address.empty() && blank(address.back()))
+        address.remove_suffix(1);
+    std::string cleaned;
+    cleaned.reserve(address.size());
+    for (const char c : address)
+        if (c != '\t' && c != '\r' && c != '\n')
+            cleaned += c;
+    return cleaned;
+}
+
+// Where the host ends in "host:port" or "[IPv6 address]:port".
+size_t host_end(std::string_view host_and_port) {
+    if (host_and_port.starts_with('[')) {
+        const auto bracket = host_and_port.find(']');
+        return bracket == std::string_view::npos ? host_and_port.size() : bracket + 1;
+    }
+    return std::min(host_and_port.rfind(':'), host_and_port.size());
+}
+
+void append_authority(std::string& out, std::string_view authority) {
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        const std::string_view user_info = authority.substr(0, at);
+        const auto colon = user_info.find(':');
+        append_escaped(out, user_info.substr(0, colon), escaped_in_user);
+        if (colon != std::string_view::npos) {
+            out += ':';
+            append_escaped(out, user_info.substr(colon + 1), escaped_in_user);
+        }
+        out += '@';
+        authority.remove_prefix(at + 1);
+    }
+    const size_t end = host_end(authority);
+    out += ascii_host(authority.substr(0, end));
+    append_escaped(out, authority.substr(end), "");
+}
+
+} // namespace
+
+std::string request_address(std::string_view utf8_address) {
+    const std::string address = cleaned_address(utf8_address);
+    const std::string_view text = address;
+    const auto scheme_end = text.find("://");
+    const size_t authority_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    const size_t authority_end = std::min(text.find_first_of("/?#", authority_start), text.size());
+    std::string result(text.substr(0, authority_start));
+    result.reserve(text.size() + text.size() / 2);
+    append_authority(result, text.substr(authority_start, authority_end - authority_start));
+    std::string_view rest = text.substr(authority_end);
+    rest = rest.substr(0, rest.find('#'));
+    const auto query = rest.find('?');
+    append_escaped(result, rest.substr(0, query), escaped_in_path);
+    if (query != std::string_view::npos)
+        append_escaped(result, rest.substr(query), escaped_in_query);
     return result;
 }
 

@@ -31,4 +31,11 @@ struct address_login {
 };
 address_login split_address_login(std::string_view address);
 
+// A UTF-8 address as a browser puts it on the wire: the host in its ASCII (punycode) form,
+// every byte of the rest outside printable ASCII, and the few characters browsers escape
+// there (a space among them), percent-encoded; tabs and line ends inside and blanks around
+// it dropped, and the fragment left out, since it never goes to the server. Escapes already
+// written stay as they are. A host that has no ASCII form is left as it is.
+std::string request_address(std::string_view utf8_address);
+
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "content/addresses.h"
 #include "content/ansi.h"
+#include "content/character_references.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
@@ -162,7 +163,9 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     move_login_out_of_address(node, *record, context);
     download_request request;
     request.caption = decode_entities(record->title.value());
-    request.address = decode_address_entities(record->xmlUrl.value());
+    // The list keeps the address as XML text in windows-1251, characters it lacks as
+    // references: the server is sent what a browser would send for the same address.
+    request.address = request_address(text_to_utf8(decode_entities(record->xmlUrl.value())));
     request.stored_address = record->xmlUrl.value();
     request.file_name = feed_file_name(*record);
     request.stored_date = record->dateModified.value();

@@ -22,7 +22,7 @@ class thread_pool;
 // What a worker needs of a feed's record, copied on the main thread when its turn comes.
 struct download_request {
     std::string caption;         // the decoded title
-    std::string address;         // the decoded address
+    std::string address;         // as it goes to the server (see request_address)
     std::string stored_address;  // xmlUrl as stored, for the page's base
     std::string file_name;       // the base name of the feed's files (feed_file_name)
     std::string stored_date;     // dateModified as stored

@@ -5,9 +5,11 @@
 #include "content/file_names.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
+#include "net/document_checks.h"
 #include "net/download_checks.h"
 #include "view/page_generator.h"
 #include "view/rss2html.h"
+#include "xml/pool_allocator.h"
 #include "xml/text.h"
 
 #include <algorithm>
@@ -26,9 +28,11 @@ constexpr curl_off_t content_test_end = 10000;
 
 constexpr std::chrono::milliseconds progress_caption_delay{100};
 
-// Parsing a document and making its page takes a few times its size, and a document of
-// tiny items some twenty times: above this size workers take turns.
-constexpr std::size_t large_document_bytes = 4u << 20;
+// Parsing takes memory by the document's tags and text, a document of nothing but tags some
+// thirty times its size: documents take turns by what they will take (the pool's
+// parse_memory). After one that took more than this the worker gives back what it kept of
+// it, or with many workers what each keeps of its largest would add up.
+constexpr std::size_t large_parse_bytes = 8u << 20;
 
 } // namespace
 
@@ -101,11 +105,7 @@ void download_worker::prepare() {
         proxy_lock_ptr<thread_pool> locked(pool);
         settings_ = locked->app_settings;
     }
-    generator_ = std::make_unique<rss2html>();
-    {
-        proxy_lock_ptr<settings> values(settings_);
-        configure_page_generator(*generator_, *values, context_->program_dir);
-    }
+    make_generator();
     proxy_set_ = setting([](settings& s) { return s.proxy_enabled; });
     if (proxy_set_) {
         transfer->proxy_host = setting([](settings& s) { return s.proxy_adress; });
@@ -119,6 +119,12 @@ void download_worker::prepare() {
     transfer->proxy_user = setting([](settings& s) { return s.proxy_user; });
     transfer->proxy_password = setting([](settings& s) { return s.proxy_password; });
     transfer->user_agent = orvikcurl::default_user_agent;
+}
+
+void download_worker::make_generator() {
+    generator_ = std::make_unique<rss2html>();
+    proxy_lock_ptr<settings> values(settings_);
+    configure_page_generator(*generator_, *values, context_->program_dir);
 }
 
 clock::time_point download_worker::now() const {
@@ -173,7 +179,18 @@ void download_worker::download(const download_request& request) {
     result.fetch = fetch(request);
     if (result.fetch.outcome == fetch_result::kind::document) {
         try {
-            result.store = store(request, result.fetch.body);
+            const std::size_t parse_bytes = parse_memory_estimate(result.fetch.body);
+            if (parse_bytes > thread_pool::parse_memory_limit) {
+                // Alone it would take more than all documents together may.
+                result.fetch.outcome = fetch_result::kind::failed;
+                result.fetch.message = ansi("Документ слишком сложен для разбора.");
+            } else if (cut_short(request, result.fetch.body)) {
+                result.store.emplace();
+                result.store->outcome = store_result::kind::bad_data;
+                result.store->failed_data = result.fetch.body;
+            } else {
+                result.store = store(request, result.fetch.body, parse_bytes);
+            }
         } catch (...) {
             result.fetch.outcome = fetch_result::kind::error;
         }
@@ -183,9 +200,26 @@ void download_worker::download(const download_request& request) {
     finished_ = std::move(result);
 }
 
+bool download_worker::cut_short(const download_request& request, const std::string& body) {
+    if (body.empty() || check_markup(body) != markup_state::cut_short)
+        return false;
+    // Many feeds are not well-formed and parse all the same, and a feed may turn so; one that
+    // was and now ends before its root does lost its end on the way (a Content-Length
+    // shorter than the body, say).
+    std::string stored;
+    const std::string path = context_->paths.document_path_named(request.file_name);
+    if (!orvik::xml::read_text_file(path, stored) ||
+        check_markup(stored) != markup_state::well_formed)
+        return false;
+    notify_log(ansi("Документ оборван, прежний был целым: он и остаётся."));
+    return true;
+}
+
 fetch_result download_worker::fetch(const download_request& request) {
     fetch_result result;
     try {
+        // The time-out bounds the feed, HEAD and GET together.
+        const auto began = std::chrono::steady_clock::now();
         transfer->set_connect_timeout(timeout / 1000);
         transfer->set_transfer_timeout(timeout);
         transfer->user = request.user;
@@ -204,6 +238,12 @@ fetch_result download_worker::fetch(const download_request& request) {
         notify_log(ansi("Запрос GET..."));
         last_percent_ = -1;
         get_started_ = std::chrono::steady_clock::now();
+        if (header_tested) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(get_started_ - began);
+            // 0 would mean no limit at all.
+            transfer->set_transfer_timeout(std::max<long>(1, timeout - spent.count()));
+        }
         transfer->get(request.address);
         result.body = transfer->take_body();
         notify_log("GET - Ok.");
@@ -304,13 +344,20 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     return false;
 }
 
-store_result download_worker::store(const download_request& request, const std::string& body) {
-    if (body.size() <= large_document_bytes)
-        return store_document(request, body);
-    const std::lock_guard one_large_document_at_a_time(pool.get()->large_documents);
-    store_result result = store_document(request, body);
+store_result download_worker::store(const download_request& request, const std::string& body,
+                                    std::size_t parse_bytes) {
+    store_result result;
+    {
+        const memory_budget::share turn = pool.get()->parse_memory.take(parse_bytes);
+        result = store_document(request, body);
+        if (parse_bytes <= large_parse_bytes)
+            return result;
+        // The generator keeps the last page, its items and the channel until the next feed.
+        make_generator();
+    }
     // What the document's tree took goes back to the system before the next one comes, or
     // every worker's heap would keep the largest it ever parsed.
+    orvik::xml::chunk_arena::free_spare_chunks();
     ::malloc_trim(0);
     return result;
 }
@@ -320,13 +367,22 @@ store_result download_worker::store_document(const download_request& request,
     store_result result;
     if (body.empty())
         return result;
-    // Parsed once: the page is made from a copy, the news list may take the original.
+    // Parsed once: the page is made from a copy, the news list may take the original. A feed
+    // not on display needs no copy; should it come on display meanwhile, the news list reads
+    // the stored document.
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
-    generator_->generate_channel(*channel, request.stored_address);
-    if (channel->is_html) {
+    const bool is_html = channel->is_html;
+    const bool on_display = proxy_lock_ptr<thread_pool>(pool)->displayed_node == node_;
+    if (on_display) {
+        generator_->generate_channel(*channel, request.stored_address);
+    } else {
+        generator_->generate_channel(std::move(*channel), request.stored_address);
+        channel.reset();
+    }
+    if (is_html) {
         notify_log(ansi("Данные в формате HTML."));
         if (body.find("<title>404") != std::string::npos) {
             result.outcome = store_result::kind::not_found;

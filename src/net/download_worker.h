@@ -67,8 +67,14 @@ private:
     // The worker's half of a download: the transfer, then the files; neither touches the
     // record or the tree.
     fetch_result fetch(const download_request& request);
-    // Large documents one at a time, their memory handed back afterwards.
-    store_result store(const download_request& request, const std::string& body);
+    // Parses and stores in the document's turn for `parse_bytes` of the pool's parse memory;
+    // after a large document the memory it took is handed back.
+    store_result store(const download_request& request, const std::string& body,
+                       std::size_t parse_bytes);
+    // Whether the document lost its end on the way: it ends before its root element does,
+    // and the stored one is well-formed.
+    bool cut_short(const download_request& request, const std::string& body);
+    void make_generator();
     store_result store_document(const download_request& request, const std::string& body);
     // False when the server's answer to a HEAD request says the feed is unchanged (or it
     // comes from a UserGate proxy, which `result` then reports as a failure).

@@ -175,6 +175,10 @@ void orvikcurl::fail(CURLcode code) const {
     if (body_too_large_)
         throw orvikcurl_exception(too_large_text());
     std::string text = error_text_;
+    // The library refuses a header line past its buffer as "Out of memory", and headers past
+    // its total with a receive error: either way the server said too much, the machine is fine.
+    if (code == CURLE_OUT_OF_MEMORY || text.starts_with("Too large response headers"))
+        throw orvikcurl_exception(answer_too_large_text());
     if (text.empty())
         text = curl_easy_strerror(code);
     throw orvikcurl_exception(without_credentials(std::move(text)));
@@ -260,6 +264,10 @@ size_t orvikcurl::append_to_body(char* data, size_t size, size_t count, void* co
         return 0;
     }
     return bytes;
+}
+
+std::string orvikcurl::answer_too_large_text() {
+    return ansi("Ответ сервера слишком велик.");
 }
 
 std::string orvikcurl::too_large_text() const {

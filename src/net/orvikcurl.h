@@ -111,6 +111,8 @@ public:
     static size_t append_to_body(char* data, size_t size, size_t count, void* context);
     // The failure text of a body past max_body_bytes.
     std::string too_large_text() const;
+    // The failure text of headers past what the library takes (a line or all of them).
+    static std::string answer_too_large_text();
     // The HTTP status of the last response; 0 without one.
     long status_code() const { return info_long(CURLINFO_RESPONSE_CODE); }
     // Whether the last transfer held back credentials a server asked for (see

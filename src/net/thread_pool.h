@@ -5,6 +5,7 @@
 
 #include "core/locking.h"
 #include "core/settings.h"
+#include "net/memory_budget.h"
 #include "net/thread.h"
 #include "platform/tree_node.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,9 +87,12 @@ public:
     std::int64_t total_bytes = 0;       // bytes of every download of the run
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
     int time = 60000; // connect time-out in milliseconds for workers created from now on
-    // Held by a worker while it parses and stores a large document, so that the memory such
-    // documents need is not taken by several workers at once. Not under the pool lock.
-    std::mutex large_documents;
+    // What parsing documents and making their pages may take at once, over all workers: a
+    // worker takes its document's share before parsing it and waits while the others hold
+    // too much. The rest of 512 MB is left to what lives beside it: the bodies being
+    // downloaded or waiting for their turn, the feed tree, the log. Not under the pool lock.
+    static constexpr std::size_t parse_memory_limit = std::size_t(320) << 20;
+    memory_budget parse_memory{parse_memory_limit};
     // How long the destructor waits for the runs to end when shut_down was not called.
     std::chrono::milliseconds shutdown_limit{30000};
 

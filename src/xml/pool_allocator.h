@@ -45,6 +45,14 @@ public:
         ++batch.count;
     }
 
+    // Frees the empty chunks this thread keeps for its next document: after a large one, so
+    // that many threads do not each keep what their largest took.
+    static void free_spare_chunks() {
+        spare_chunks& kept = spares();
+        while (kept.count > 0)
+            std::free(kept.chunks[--kept.count]);
+    }
+
     // While one lives, the blocks this thread gives back are counted per chunk and taken
     // off the chunk's count at once when another chunk comes up or the batch ends: a
     // whole tree is freed with one atomic operation per chunk instead of one per node.

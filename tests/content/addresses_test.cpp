@@ -101,4 +101,35 @@ TEST(ConvertBlogUrl, TurnsBlogAddressesIntoMobileReadingAddresses) {
     }
 }
 
+TEST(RequestAddress, EncodesAsBrowsersDo) {
+    struct encoding {
+        const char* address; // UTF-8
+        const char* request;
+    };
+    for (const encoding& c : {
+             encoding{"http://example.org/feed.xml?a=1&b=2", "http://example.org/feed.xml?a=1&b=2"},
+             encoding{"http://пример.рф/лента",
+                      "http://xn--e1afmkfd.xn--p1ai/%D0%BB%D0%B5%D0%BD%D1%82%D0%B0"},
+             encoding{"https://Bücher.example:8080/", "https://xn--bcher-kva.example:8080/"},
+             encoding{"http://faß.de/", "http://xn--fa-hia.de/"}, // not "fass.de"
+             encoding{"http://例え.テスト", "http://xn--r8jz45g.xn--zckzah"},
+             encoding{"http://host/a b?q=a b", "http://host/a%20b?q=a%20b"},
+             encoding{"http://host/\"<>`{}?\"<>'`", "http://host/%22%3C%3E%60%7B%7D?%22%3C%3E%27`"},
+             encoding{"http://host/%D1%84?q=%20%zz", "http://host/%D1%84?q=%20%zz"},
+             encoding{"http://host/ф?ф=中#ф", "http://host/%D1%84?%D1%84=%E4%B8%AD"},
+             encoding{"http://host/page#top", "http://host/page"},
+             encoding{"http://host/?q=1#", "http://host/?q=1"},
+             encoding{"  http://host/\tfe\red\n ", "http://host/feed"},
+             encoding{"http://user:пароль@host/",
+                      "http://user:%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C@host/"},
+             encoding{"http://[::1]:8080/ф", "http://[::1]:8080/%D1%84"},
+             encoding{"host.org/ф", "host.org/%D1%84"},
+             encoding{"http://ф", "http://xn--t1a"},
+             encoding{"http://bad\xC3.host/", "http://bad\xC3.host/"}, // no ASCII form: left alone
+             encoding{"", ""},
+         }) {
+        EXPECT_EQ(request_address(c.address), c.request) << c.address;
+    }
+}
+
 } // namespace
