@@ -51,6 +51,11 @@ std::size_t memory_budget::held() const {
     return held_;
 }
 
+std::size_t memory_budget::waiting() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(next_ticket_ - serving_);
+}
+
 std::size_t memory_budget::most_held() const {
     const std::lock_guard lock(mutex_);
     return most_held_;

@@ -45,6 +45,8 @@ public:
     std::size_t limit() const { return limit_; }
     // What the shares alive hold now.
     std::size_t held() const;
+    // Callers waiting for their turn now.
+    std::size_t waiting() const;
     // The most held at once so far.
     std::size_t most_held() const;
 

@@ -30,7 +30,7 @@ TEST(memory_budget, SharesThatFitAreHeldTogetherAndOneThatDoesNotWaitsForThem) {
         const auto third = budget.take(30);
         taken = true;
     });
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return budget.waiting() == 1; }));
     EXPECT_FALSE(taken);
     second = memory_budget::share(); // gives back 40: 30 would fit, but only beside 60
     EXPECT_TRUE(eventually([&] { return taken.load(); }));
@@ -50,14 +50,15 @@ TEST(memory_budget, TurnsComeInTheOrderAskedSoALargeShareIsNotPassedBySmallOnes)
         std::lock_guard lock(mutex);
         order.push_back(80);
     });
-    std::this_thread::sleep_for(50ms); // the large one asks first
+    ASSERT_TRUE(eventually([&] { return budget.waiting() == 1; })); // the large one asks first
+    // 30 would fit beside the 50 held now, but the 80 asked before it; and it cannot fit
+    // beside the 80, so it is served only once that is given back.
     std::thread small([&] {
-        // 10 would fit beside the 50 held now, but the 80 asked before it.
-        const auto share = budget.take(10);
+        const auto share = budget.take(30);
         std::lock_guard lock(mutex);
-        order.push_back(10);
+        order.push_back(30);
     });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return budget.waiting() == 2; }));
     {
         std::lock_guard lock(mutex);
         EXPECT_TRUE(order.empty());
@@ -65,7 +66,7 @@ TEST(memory_budget, TurnsComeInTheOrderAskedSoALargeShareIsNotPassedBySmallOnes)
     held = memory_budget::share();
     large.join();
     small.join();
-    EXPECT_EQ(order, (std::vector<int>{80, 10}));
+    EXPECT_EQ(order, (std::vector<int>{80, 30}));
 }
 
 TEST(memory_budget, AShareAboveTheWholeLimitWaitsUntilNothingElseIsHeld) {
@@ -77,7 +78,7 @@ TEST(memory_budget, AShareAboveTheWholeLimitWaitsUntilNothingElseIsHeld) {
         taken = true;
         EXPECT_EQ(budget.held(), 500u);
     });
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return budget.waiting() == 1; }));
     EXPECT_FALSE(taken);
     held = memory_budget::share();
     huge.join();
