@@ -16,7 +16,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/sample.opml DESTINATION ${orvik_sh
 set(orvik_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 install(FILES ${orvik_desktop}/orvik-rss.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${orvik_desktop}/orvik-rss.metainfo.xml
+configure_file(${orvik_desktop}/orvik-rss.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/generated/orvik-rss.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/generated/orvik-rss.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME org.orvik.OrvikRss.metainfo.xml)
 install(FILES ${orvik_desktop}/orvik-rss.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -47,9 +49,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries the programs link come from dpkg-shlibdeps; what they load at run time is
-# named here: the web engine's own process, Qt's platform and SVG image plugins.
+# named here: the web engine's own process, Qt's platform and SVG image plugins and its
+# Russian texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6webenginecore6-bin, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 include(CPack)
 
 # The install, the program started from it, and the package.

@@ -1,5 +1,6 @@
 #include "app/about_form.h"
 
+#include "core/version.h"
 #include "platform/qt/qt_text.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ TAboutForm::TAboutForm(platform::desktop& desktop, std::string help_address, QWi
 
     auto* lines = new QVBoxLayout;
     lines->addWidget(product);
-    lines->addWidget(line(text("версия 2.4.0"), this, "Version"));
+    lines->addWidget(line(text("версия ") + QString::fromLatin1(program_version), this, "Version"));
     lines->addWidget(line(text("программа чтения новостей"), this, "Comments"));
     lines->addWidget(line(text("распространяется свободно"), this, "Copyright"));
     lines->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "app/close_signals.h"
 #include "app/main_form.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "core/program.h"
 #include "platform/qt/qt_web_view.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
+    orvik::install_qt_translations(application);
     try {
         const std::string program_dir = orvik::find_program_dir();
         // An installed program keeps the user's files apart; the first start fills them in.

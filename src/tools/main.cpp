@@ -1,9 +1,11 @@
 // orvik-tool: the program's libraries from the command line.
 
+#include "core/version.h"
 #include "tools/command.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace orvik::tool {
 
@@ -29,12 +31,16 @@ int main(int argc, char** argv) {
     auto all = commands();
     std::sort(all.begin(), all.end(),
               [](const command& a, const command& b) { return a.name < b.name; });
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("orvik-tool %s\n", orvik::program_version);
+        return 0;
+    }
     if (argc >= 2) {
         for (const command& c : all)
             if (c.name == argv[1])
                 return c.run(arguments(argv + 2, argv + argc));
     }
-    std::fprintf(stderr, "usage: orvik-tool COMMAND ARGUMENTS\ncommands:\n");
+    std::fprintf(stderr, "usage: orvik-tool COMMAND ARGUMENTS | --version\ncommands:\n");
     for (const command& c : all)
         std::fprintf(stderr, "  %s %s\n", c.name.c_str(), c.usage.c_str());
     return 1;

@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "content/ansi.h"
 #include "content/file_names.h"
+#include "core/version.h"
 #include "gui_waits.h"
 #include "platform/qt/qt_web_view.h"
 #include "platform_fakes.h"
@@ -177,10 +178,14 @@ TEST_F(HelpTest, TheAboutBoxNamesTheProgramAndLinksToItsOwnHelp) {
     TAboutForm about(desktop, "/opt/orvik/help/index.html", &owner);
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("О программе"));
     const std::pair<const char*, const char*> lines[] = {
-        {"ProductName", "Orvik RSS Aggregator"},   {"Version", "версия 2.4.0"},
-        {"Comments", "программа чтения новостей"}, {"Copyright", "распространяется свободно"},
+        {"ProductName", "Orvik RSS Aggregator"},
+        {"Comments", "программа чтения новостей"},
+        {"Copyright", "распространяется свободно"},
         {"WebLabel", "Справка по программе"},
     };
+    // The version the package and orvik-tool --version carry.
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(),
+              QString::fromUtf8("версия ") + QString::fromLatin1(orvik::program_version));
     for (const auto& [name, caption] : lines) {
         const auto* label = about.findChild<QLabel*>(name);
         ASSERT_NE(label, nullptr) << name;

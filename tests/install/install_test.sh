@@ -13,6 +13,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 desktop-file-validate "$prefix/share/applications/orvik-rss.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvik.OrvikRss.metainfo.xml" >/dev/null
+# One version everywhere: the tool's, the AppStream file's and (below) the package's.
+version=$("$prefix/bin/orvik-tool" --version | cut -d' ' -f2)
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.orvik.OrvikRss.metainfo.xml" ||
+    { echo "the AppStream file does not name version $version"; exit 1; }
 for icon in scalable/apps/orvik-rss.svg 48x48/apps/orvik-rss.png 256x256/apps/orvik-rss.png; do
     [[ -s "$prefix/share/icons/hicolor/$icon" ]] || { echo "no icon $icon"; exit 1; }
 done
@@ -49,6 +53,7 @@ done
 deb=$(ls "$scratch"/package/orvik-rss_*.deb)
 info=$(dpkg-deb --info "$deb")
 grep -E '^ (Package|Version|Depends):' <<<"$info"
+grep -q "^ Version: $version\$" <<<"$info" || { echo "the package is not version $version"; exit 1; }
 grep -q 'Depends:.*libqt6webenginecore6' <<<"$info" ||
     { echo "the package does not depend on the web engine"; exit 1; }
 contents=$(dpkg-deb --contents "$deb")
