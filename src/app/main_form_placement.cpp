@@ -9,8 +9,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace orvik {
+
+namespace {
+
+constexpr int first_width = 1280, first_height = 860;
+
+} // namespace
 
 void TMainForm::show_at_start() {
     if (!starts_minimized()) {
@@ -30,18 +37,16 @@ void TMainForm::show_placed() {
         show();
         return;
     }
+    // The first start: most of the primary screen, no more than a reader needs, centred, so
+    // that the frame and its title bar are on the screen whatever their size.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The frame, not only the inside, must fit: a window placed by its inside at the
-        // screen's top has its title bar above the edge once it is restored from maximised.
-        // Where the platform knows the frame before showing, the size leaves room for it.
         const QRect area = screen->availableGeometry();
-        create();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        resize(area.size().shrunkBy(frame));
-        move(area.topLeft()); // a top-level window's position is its frame's
+        QRect inside(QPoint(), QSize(std::min(area.width() * 4 / 5, first_width),
+                                     std::min(area.height() * 4 / 5, first_height)));
+        inside.moveCenter(area.center());
+        setGeometry(inside);
     }
-    // Without a window manager to maximise it, the window already takes the screen.
-    showMaximized();
+    show();
 }
 
 void TMainForm::come_forward() {

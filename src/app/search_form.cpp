@@ -26,8 +26,9 @@ TSearchForm::TSearchForm(QWidget* parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(280);
     CheckBox1 = new QCheckBox(text("Учитывать регистр символов"));
+    // Off at first: right after a start nothing is new, and a search finding nothing in
+    // what the user reads confuses more than one that finds too much.
     CheckBox2 = new QCheckBox(text("Искать только в новом"));
-    CheckBox2->setChecked(true);
     CheckBox3 = new QCheckBox(text("Искать только в выделенных каналах"));
     Button1 = new QPushButton(text("Найти"));
     Button1->setDefault(true);

@@ -313,10 +313,20 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     result.description = ansi("Результат поиска: ") + shown_query;
     if (hooks.show_status)
         hooks.show_status(1, ansi("Поиск..."));
+    size_t searched = 0;
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
+        ++searched;
         search.search_feed(node, feed, feeds_dir + document_file_name(feed), result);
     });
     result.title = ansi("Поиск: ") + shown_query;
+    // An empty page would leave the user guessing whether the search ran at all.
+    if (result.items.empty()) {
+        result.description += ansi("<br>Ничего не найдено.");
+        if (query.new_only)
+            result.description += searched ? ansi(" Поиск шёл только в новом.")
+                                           : ansi(" Поиск шёл только в новом, а новых "
+                                                  "новостей с начала работы программы нет.");
+    }
     sort_newest_first(result.items);
     if (mark_items(result.items, search.query()))
         result.description +=

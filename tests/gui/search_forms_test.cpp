@@ -27,7 +27,7 @@ namespace {
 TEST(SearchForm, KeepsEveryQueryOfTheRunAndTheBoxesAsTheUserLeftThem) {
     TSearchForm form;
     EXPECT_FALSE(form.CheckBox1->isChecked());
-    EXPECT_TRUE(form.CheckBox2->isChecked());
+    EXPECT_FALSE(form.CheckBox2->isChecked());
     EXPECT_FALSE(form.CheckBox3->isChecked());
     EXPECT_TRUE(form.Button1->isDefault());
 

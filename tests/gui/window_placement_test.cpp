@@ -1,4 +1,4 @@
-// Where the main window appears: inside the screen on the first start, where it was left
+// Where the main window appears: centred on the screen on the first start, where it was left
 // on the next, and back on the screen when it was left somewhere no screen is now.
 
 #include "app/main_form.h"
@@ -36,16 +36,17 @@ protected:
     test_support::temp_dir home;
 };
 
-TEST_F(WindowPlacement, TheFirstStartFillsTheScreenWithItsFrameInside) {
+TEST_F(WindowPlacement, TheFirstStartIsCentredOnTheScreenWithItsFrameInside) {
     run([](TMainForm& form) {
-        EXPECT_TRUE(form.isMaximized());
-        EXPECT_TRUE(screen_area().contains(form.frameGeometry()))
+        const QRect area = screen_area();
+        EXPECT_FALSE(form.isMaximized());
+        EXPECT_TRUE(area.contains(form.frameGeometry()))
             << form.frameGeometry().top() << " " << form.frameGeometry().left();
-        form.showNormal();
-        QApplication::processEvents();
-        EXPECT_TRUE(screen_area().contains(form.frameGeometry().topLeft()))
-            << "restored from maximised, the title bar is on the screen: "
-            << form.frameGeometry().x() << "," << form.frameGeometry().y();
+        EXPECT_GE(form.width(), area.width() / 2);
+        EXPECT_GE(form.height(), area.height() / 2);
+        EXPECT_LT(form.width(), area.width());
+        EXPECT_LT(form.height(), area.height());
+        EXPECT_LE((form.geometry().center() - area.center()).manhattanLength(), 2);
     });
 }
 

@@ -123,6 +123,30 @@ TEST_F(NewsSearch, NewOnlyTakesUpdatedFeedsAndTheirNewItems) {
     EXPECT_EQ(search("hit", false, false).items.size(), 6u);
 }
 
+TEST_F(NewsSearch, AnEmptyResultSaysNothingWasFoundAndWhereItLooked) {
+    const struct {
+        const char* query;
+        bool new_only;
+        bool a_feed_updated;
+        const char* said; // after "Результат поиска: QUERY"
+    } cases[] = {
+        {"hit", false, false, ""},
+        {"absent", false, false, "<br>Ничего не найдено."},
+        {"absent", true, true, "<br>Ничего не найдено. Поиск шёл только в новом."},
+        {"hit", true, false,
+         "<br>Ничего не найдено. Поиск шёл только в новом, а новых новостей с начала работы "
+         "программы нет."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + (c.new_only ? " new only" : ""));
+        tree_.clear();
+        add_feed(nullptr, "Feed", rss_document("Feed", {{"a hit", ""}}),
+                 c.a_feed_updated ? tree_image::new_items : tree_image::feed);
+        EXPECT_EQ(search(c.query, false, c.new_only).description,
+                  ansi("Результат поиска: ") + c.query + ansi(c.said));
+    }
+}
+
 TEST_F(NewsSearch, SelectedFolderTakesTheFeedsInsideItAndPausedFeedsAreNeverRead) {
     platform::tree_node& folder = add_folder(nullptr, "folder");
     platform::tree_node& inner = add_folder(&folder, "inner");
