@@ -9,7 +9,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace orvik {
@@ -47,7 +49,7 @@ TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
     PageControl1->addTab(schedule_page(), text("Расписание"));
     PageControl1->addTab(login_page(), text("Авторизация"));
 
-    lay_out_paged_dialog(*this, PageControl1, [this] { accept(); });
+    lay_out_paged_dialog(*this, PageControl1, [this] { accept_checked(); });
     resize(440, 260);
 }
 
@@ -143,6 +145,23 @@ void TFeedForm::take_fields(feed_form& fields) const {
     fields.minutes = from_qt(ComboBox2->currentText());
     fields.user = from_qt(Edit4->text());
     fields.password = from_qt(Edit5->text());
+}
+
+// Stays open on an address that is none, saying why; a bare host is shown made whole.
+void TFeedForm::accept_checked() {
+    if (Edit2->isEnabled()) {
+        std::string problem;
+        const auto address = feed_address_of(from_qt(Edit2->text()), &problem);
+        if (!address) {
+            QMessageBox::warning(this, text("Ошибка"), to_qt(problem));
+            PageControl1->setCurrentIndex(0);
+            Edit2->setFocus();
+            return;
+        }
+        const QSignalBlocker quiet(Edit2); // the title stays as typed
+        Edit2->setText(to_qt(*address));
+    }
+    accept();
 }
 
 bool TFeedForm::run(feed_form& fields) {

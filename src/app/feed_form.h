@@ -21,6 +21,8 @@ public:
 
     // Shows the fields, runs modally and, when confirmed, takes the typed values back.
     bool run(feed_form& fields) override;
+    // "Ok": closes the dialog unless the address is none.
+    void accept_checked();
 
     // The widgets, named as the form names them, for the tests.
     QTabWidget* PageControl1 = nullptr;

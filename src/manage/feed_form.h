@@ -41,6 +41,13 @@ public:
 // The title a changed address gives an empty title field: the address's site name.
 void address_edited(feed_form& fields);
 
+// The address as the feed keeps it: an http or https address as typed (trimmed), a feed
+// address as the http or https address it stands for, a bare host name ("example.com/rss")
+// made https; "" stays "" (a folder). Nothing when the text is no web address, and
+// `problem` then says why, for the dialog to show while it stays open.
+std::optional<std::string> feed_address_of(const std::string& typed,
+                                           std::string* problem = nullptr);
+
 // The schedule as interval text: minutes/1440 + hours/24 + days, in the locale form;
 // "0" when automatic update is off. Nothing when one of the three numbers cannot be
 // read; `bad` then names it.

@@ -166,6 +166,18 @@ bool feed_list_commands::bad_schedule(std::string& interval) {
     return true;
 }
 
+// The dialog checks the address before it closes; this holds for every other way in.
+bool feed_list_commands::bad_address() {
+    std::string problem;
+    if (const auto usable = feed_address_of(form_.address, &problem)) {
+        form_.address = *usable;
+        return false;
+    }
+    parts_.desktop->message_box(problem, ansi("Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
+    return true;
+}
+
 platform::tree_node* feed_list_commands::place(std::unique_ptr<feed_t> record,
                                                platform::tree_node* candidate) {
     platform::tree_view& tree = *parts_.tree;
@@ -203,7 +215,9 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         save_after_insert();
         return nullptr;
     }
-    const std::string address = form_.address_enabled ? escape_xml(trimmed(form_.address)) : "";
+    if (form_.address_enabled && bad_address())
+        return nullptr;
+    const std::string address = form_.address_enabled ? escape_xml(form_.address) : "";
     std::string interval;
     if (bad_schedule(interval))
         return nullptr;
@@ -272,7 +286,7 @@ bool feed_list_commands::show_properties() {
 
     bool changed = false;
     std::string interval;
-    if (parts_.dialog->run(form_) && !bad_schedule(interval)) {
+    if (parts_.dialog->run(form_) && !bad_schedule(interval) && !bad_address()) {
         record->title = escape_xml(form_.title);
         const std::string address_before = record->xmlUrl.value();
         if (!form_.address.empty())

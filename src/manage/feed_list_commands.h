@@ -85,6 +85,7 @@ private:
     platform::tree_node* place(std::unique_ptr<feed_t> record, platform::tree_node* candidate);
     bool ask_duplicates(const std::string& address);
     bool bad_schedule(std::string& interval);
+    bool bad_address();
     bool busy_below(platform::tree_node& node);
     void save_after_insert();
     void status(int panel, const std::string& text);

@@ -23,6 +23,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -152,6 +153,42 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     EXPECT_FALSE(program.feed_list.modified()); // saved at once
     EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
               std::string::npos);
+    form.refresh().stop_all();
+}
+
+TEST_F(FeedTreeManagementTest, TheFeedDialogStaysOpenOnTextThatIsNoAddress) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    const size_t before = form.feed_tree().size();
+    QString warned;
+    bool stayed_open = false;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        dialog.Edit1->setText("Heise");
+        dialog.Edit2->setText("heise developer");
+        auto* answer = new QTimer(&dialog);
+        QObject::connect(answer, &QTimer::timeout, &dialog, [&, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer->stop();
+            warned = box->text();
+            box->accept();
+        });
+        answer->start(10);
+        dialog.accept_checked();
+        stayed_open = dialog.isVisible();
+        dialog.Edit2->setText("example.com/feed");
+        dialog.accept_checked();
+    });
+    QTest::keyClick(form.tree_widget(), Qt::Key_Insert);
+    EXPECT_TRUE(stayed_open);
+    EXPECT_TRUE(warned.contains("heise developer")) << warned.toStdString();
+    ASSERT_EQ(form.feed_tree().size(), before + 1);
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "https://example.com/feed");
+    EXPECT_EQ(record_of(*added)->title.value(), "Heise");
     form.refresh().stop_all();
 }
 

@@ -264,6 +264,56 @@ TEST_F(ManageTest, ANewFeedNeverTakesTheLoginOrScheduleOfTheFeedShownBefore) {
     }
 }
 
+TEST(FeedAddress, WebAndFeedAddressesAndBareHostsAreTakenAnythingElseIsRefused) {
+    const struct {
+        const char* typed;
+        const char* kept; // nullptr: refused
+    } cases[] = {
+        {"http://example.com/rss", "http://example.com/rss"},
+        {"  HTTPS://example.com/a b \n", "HTTPS://example.com/a b"},
+        {"feed://example.com/rss", "http://example.com/rss"},
+        {"feed:https://example.com/rss", "https://example.com/rss"},
+        {"example.com/rss?x=1", "https://example.com/rss?x=1"},
+        {"localhost:8080/feed", "https://localhost:8080/feed"},
+        {"http://127.0.0.1:1/feed.xml", "http://127.0.0.1:1/feed.xml"},
+        {"", ""},
+        {"heise developer", nullptr},
+        {"heise", nullptr},
+        {"ftp://example.com/rss", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"http://", nullptr},
+        {"http:///rss", nullptr},
+        {"http://exa mple.com/", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string problem;
+        const auto kept = feed_address_of(c.typed, &problem);
+        if (c.kept) {
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept, c.kept);
+        } else {
+            EXPECT_FALSE(kept);
+            EXPECT_FALSE(problem.empty());
+        }
+    }
+}
+
+TEST_F(ManageTest, ANewFeedOrPropertiesWithTextThatIsNoAddressChangeNothing) {
+    dialog.answers = {type("Heise", "heise developer")};
+    feed_list_commands commands(parts());
+    EXPECT_EQ(commands.new_feed(), nullptr);
+    EXPECT_EQ(tree.size(), 5u);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].text.find("heise developer"), std::string::npos);
+
+    tree.select(find("Alpha"));
+    dialog.answers = {type("Alpha", "not an address")};
+    EXPECT_FALSE(commands.show_properties());
+    EXPECT_EQ(record_of(*find("Alpha"))->xmlUrl.value(), "http://a.example/rss");
+    EXPECT_EQ(desktop.messages.size(), 2u);
+}
+
 TEST_F(ManageTest, AFolderScheduleReachesEveryFeedBelowIt) {
     tree.select(find("News"));
     dialog.answers = {[](feed_form& form) {
