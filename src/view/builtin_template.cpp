@@ -18,6 +18,7 @@ constexpr const char* builtin_template_utf8 = R"TEMPLATE(
             <head>
                 <meta http-equiv="Content-Type" content="text/html; charset=%[feed_charset]%" />
                 <title>%[feed_title]%</title>
+                <link rel="stylesheet" type="text/css" href="%[feed_style]%" />
             </head>
             ]]>
         </head>
