@@ -20,6 +20,9 @@
 
 namespace orvik {
 
+// The store's file in the program directory.
+inline constexpr const char* read_marks_file_name = "read.dat";
+
 // The key an identity is stored under.
 std::uint64_t identity_key(std::string_view identity);
 // The keys of the channel's items, in item order.
@@ -53,6 +56,8 @@ public:
     read_state& operator=(const read_state&) = delete;
 
     const std::string& path() const { return path_; }
+    // Where the next load reads and the next save writes.
+    void set_path(std::string path) { path_ = std::move(path); }
     // Reads the file, replacing what is held. A damaged file is read as far as it goes and
     // kept beside itself (keep_damaged_copy) before anything is written over it; the store
     // is then written clean at the next save.

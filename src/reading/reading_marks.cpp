@@ -1,5 +1,6 @@
 #include "reading/reading_marks.h"
 
+#include "content/ansi.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 
@@ -38,11 +39,16 @@ std::string reading_key(const feed_t& record) {
 bool adopt_stored_document(read_state& store, const feed_t& record, const feed_paths& paths,
                            std::int32_t today) {
     const std::string key = reading_key(record);
+    return adopt_stored_document(store, key, paths.document_path_named(key), today);
+}
+
+bool adopt_stored_document(read_state& store, const std::string& key,
+                           const std::string& document_path, std::int32_t today) {
     if (store.knows(key))
         return true;
     channel_t channel;
     channel.read_header = false;
-    if (!channel.parse_file(paths.document_path_named(key)))
+    if (!channel.parse_file(document_path))
         return false;
     store.adopt_document(key, identity_keys(channel), today);
     return true;
@@ -128,6 +134,10 @@ platform::tree_node* next_unread_feed(const platform::tree_view& tree,
             return node;
     // Only the feed it started from is left.
     return after && has_unread(*after) ? const_cast<platform::tree_node*>(after) : nullptr;
+}
+
+std::string tray_hint(long unread) {
+    return ansi("Orvik RSS Aggregator: непрочитанных ") + std::to_string(unread);
 }
 
 } // namespace orvik

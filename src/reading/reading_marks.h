@@ -21,6 +21,9 @@ std::string reading_key(const feed_t& record);
 // no document to read).
 bool adopt_stored_document(read_state& store, const feed_t& record, const feed_paths& paths,
                            std::int32_t today);
+// The same for the feed of that key with its document at that path; for a worker.
+bool adopt_stored_document(read_state& store, const std::string& key,
+                           const std::string& document_path, std::int32_t today);
 
 // The feed's unread count as the store has it; a feed the store does not know counts every
 // item of its count unread.
@@ -43,5 +46,8 @@ long mark_tree_read(platform::tree_view& tree, read_state& store, const feed_pat
 // to the top) with unread items; null when there is none. Paused feeds count.
 platform::tree_node* next_unread_feed(const platform::tree_view& tree,
                                       const platform::tree_node* after);
+
+// The tray icon's tool tip (windows-1251): the program's name and the unread total.
+std::string tray_hint(long unread);
 
 } // namespace orvik
