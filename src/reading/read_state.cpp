@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace orvik {
 
@@ -71,10 +70,16 @@ const read_report& read_state::load() {
     std::string bytes;
     bool opened = false;
     if (!path_.empty()) {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
         if (in) {
             opened = true;
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::streamoff size = in.tellg();
+            in.seekg(0);
+            if (size > 0) {
+                bytes.resize(static_cast<std::size_t>(size));
+                in.read(bytes.data(), size);
+                bytes.resize(static_cast<std::size_t>(in.gcount()));
+            }
         }
     }
     const bool whole = deserialize(bytes); // nothing read: an empty store
@@ -118,6 +123,7 @@ std::string read_state::serialize() const {
 
 bool read_state::deserialize(std::string_view bytes) {
     std::unordered_map<std::string, feed_items> feeds;
+    feeds.reserve(bytes.size() / 256);
     bool whole = bytes.empty();
     if (bytes.substr(0, magic.size()) == magic) {
         bytes.remove_prefix(magic.size());
@@ -151,8 +157,10 @@ bool read_state::deserialize(std::string_view bytes) {
                 whole = false;
                 break;
             }
-            std::sort(items.entries.begin(), items.entries.end(),
-                      [](const entry& a, const entry& b) { return a.key < b.key; });
+            // Written in order; only a file made otherwise needs the sort.
+            const auto by_key = [](const entry& a, const entry& b) { return a.key < b.key; };
+            if (!std::is_sorted(items.entries.begin(), items.entries.end(), by_key))
+                std::sort(items.entries.begin(), items.entries.end(), by_key);
             recount(items);
             feeds[std::move(name)] = std::move(items);
         }
