@@ -144,6 +144,8 @@ void TMainForm::connect_program() {
     auto* reading_timer = new QTimer(this);
     connect(reading_timer, &QTimer::timeout, this, [this] {
         program_.reading.save_if_due();
+        if (counts_watch_)
+            counts_watch_->settle();
         if (tray_)
             tray_->icon().set_hint(tray_hint(unread_total(feed_tree_)));
     });
@@ -155,6 +157,7 @@ void TMainForm::open_feed_lists() {
     for (const QString& argument : arguments_)
         arguments.push_back(argument.toLocal8Bit().toStdString());
     program_.open_lists(feed_tree_, arguments);
+    counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
     for (const std::string& notice : damage_notices(program_))
         desktop_->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
                               platform::message_icon::warning);
@@ -172,6 +175,7 @@ TMainForm::~TMainForm() {
     // The logic watches the tree and the list, the models watch them too and the views
     // show the models: all go before the window's members, views before models.
     refresh_.reset();
+    counts_watch_.reset();
     viewer_.reset();
     views_.reset();
     tabs_.reset();

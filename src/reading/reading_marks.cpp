@@ -136,6 +136,23 @@ platform::tree_node* next_unread_feed(const platform::tree_view& tree,
     return after && has_unread(*after) ? const_cast<platform::tree_node*>(after) : nullptr;
 }
 
+unread_counts_watch::unread_counts_watch(platform::tree_view& tree, const read_state& store)
+    : tree_(tree), store_(store) {
+    tree_.add_observer(this);
+}
+
+unread_counts_watch::~unread_counts_watch() {
+    tree_.remove_observer(this);
+}
+
+bool unread_counts_watch::settle() {
+    if (!stale_)
+        return false;
+    stale_ = false;
+    show_unread_counts(tree_, store_);
+    return true;
+}
+
 std::string tray_hint(long unread) {
     return ansi("Orvik RSS Aggregator: непрочитанных ") + std::to_string(unread);
 }

@@ -47,6 +47,30 @@ long mark_tree_read(platform::tree_view& tree, read_state& store, const feed_pat
 platform::tree_node* next_unread_feed(const platform::tree_view& tree,
                                       const platform::tree_node* after);
 
+// Keeps the counts right while feeds come, go and move: the tree's changes mark them stale,
+// and settle() (from a timer, outside the tree's own notifications) takes every feed's
+// count and every folder's sums again. Watches the tree until destroyed.
+class unread_counts_watch : public platform::tree_observer {
+public:
+    unread_counts_watch(platform::tree_view& tree, const read_state& store);
+    ~unread_counts_watch() override;
+    unread_counts_watch(const unread_counts_watch&) = delete;
+    unread_counts_watch& operator=(const unread_counts_watch&) = delete;
+
+    void node_inserted(platform::tree_node&) override { stale_ = true; }
+    void node_removed(platform::tree_node*, size_t) override { stale_ = true; }
+    void node_moved(platform::tree_node&) override { stale_ = true; }
+    void tree_cleared() override { stale_ = true; }
+
+    // True when the counts were stale and are right again.
+    bool settle();
+
+private:
+    platform::tree_view& tree_;
+    const read_state& store_;
+    bool stale_ = false;
+};
+
 // The tray icon's tool tip (windows-1251): the program's name and the unread total.
 std::string tray_hint(long unread);
 

@@ -114,3 +114,17 @@ TEST_F(marks_fixture, a_feed_stored_before_the_store_knew_it_is_read_from_its_do
     // Its next download compares with that document.
     EXPECT_EQ(store.note_document(key(old), keys({"x", "y", "z"}), 101), 1);
 }
+
+TEST_F(marks_fixture, folder_sums_follow_feeds_that_move_come_and_go) {
+    show_unread_counts(tree, store);
+    unread_counts_watch watch(tree, store);
+    EXPECT_FALSE(watch.settle());
+    tree.move(*tech, folder, 0);
+    platform::tree_node& added = tree.add(folder, "New", record("New", "http://new/rss", "4"));
+    EXPECT_TRUE(watch.settle());
+    EXPECT_EQ(folder->text(), "Folder [8/8]");
+    EXPECT_EQ(added.text(), "New [4/4]") << "unknown to the store: all unread";
+    tree.remove(*world);
+    EXPECT_TRUE(watch.settle());
+    EXPECT_EQ(folder->text(), "Folder [7/7]");
+}
