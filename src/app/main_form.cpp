@@ -18,6 +18,7 @@
 #include "core/program.h"
 #include "core/settings.h"
 #include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
 #include "links/saved_links.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
@@ -30,6 +31,7 @@
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_web_view.h"
+#include "reading/reading_marks.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "view/template_colors.h"
@@ -60,6 +62,7 @@ namespace {
 // How long closing waits for downloads to notice that they must stop.
 constexpr std::chrono::milliseconds worker_stop_limit{800};
 constexpr int scheduler_interval = 10000;
+constexpr int reading_tick_ms = 1000;
 
 } // namespace
 
@@ -135,6 +138,18 @@ void TMainForm::connect_program() {
 
     connect_news_list();
     connect_tabs();
+
+    // Read marks reach the disk a few seconds after a change; the tray's tool tip follows
+    // the unread total.
+    auto* reading_timer = new QTimer(this);
+    connect(reading_timer, &QTimer::timeout, this, [this] {
+        program_.reading.save_if_due();
+        if (counts_watch_)
+            counts_watch_->settle();
+        if (tray_)
+            tray_->icon().set_hint(tray_hint(unread_total(feed_tree_)));
+    });
+    reading_timer->start(reading_tick_ms);
 }
 
 void TMainForm::open_feed_lists() {
@@ -142,6 +157,7 @@ void TMainForm::open_feed_lists() {
     for (const QString& argument : arguments_)
         arguments.push_back(argument.toLocal8Bit().toStdString());
     program_.open_lists(feed_tree_, arguments);
+    counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
     for (const std::string& notice : damage_notices(program_))
         desktop_->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
                               platform::message_icon::warning);
@@ -159,6 +175,7 @@ TMainForm::~TMainForm() {
     // The logic watches the tree and the list, the models watch them too and the views
     // show the models: all go before the window's members, views before models.
     refresh_.reset();
+    counts_watch_.reset();
     viewer_.reset();
     views_.reset();
     tabs_.reset();

@@ -49,6 +49,7 @@ class session;
 class feed_viewer;
 class page_tabs;
 class refresh_control;
+class unread_counts_watch;
 class window_downloads;
 class window_layout;
 } // namespace orvik
@@ -312,6 +313,8 @@ private:
     TAboutForm* AboutForm = nullptr;
     std::unique_ptr<orvik::window_downloads> downloads_;
     std::unique_ptr<orvik::refresh_control> refresh_;
+    // Folder sums and feed counts taken again after feeds came, went or moved.
+    std::unique_ptr<orvik::unread_counts_watch> counts_watch_;
     std::unique_ptr<orvik::saved_links> links_;
     std::unique_ptr<TLinksForm> LinksForm;
     TFeedForm* FeedForm = nullptr;

@@ -5,7 +5,9 @@
 #include "app/main_form.h"
 #include "platform/qt/qt_text.h"
 
+#include "feeds/feed_node.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "reading/reading_marks.h"
 #include "session/session.h"
 
 #include <QAction>
@@ -56,7 +58,7 @@ void TMainForm::build_tray_actions() {
     tray_ = std::make_unique<platform::qt::qt_tray_icon>(std::move(images), std::move(frames),
                                                          PopupMenu4, [this] { come_forward(); });
     platform::tray_icon& icon = tray_->icon();
-    icon.set_hint("Orvik RSS Aggregator");
+    icon.set_hint(tray_hint(unread_total(feed_tree_)));
     icon.set_icon_index(tray_image_);
     icon.restore_on = platform::tray_message::left_click_up;
     icon.popup_menu_on = platform::tray_message::right_click_up;

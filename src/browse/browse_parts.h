@@ -17,6 +17,7 @@
 
 namespace orvik {
 
+class read_state;
 class rss2html;
 class rss2list;
 
@@ -32,6 +33,7 @@ struct browse_parts {
     sh_lock_ptr<settings> app_settings;
     rss2list* news_list_filler = nullptr;
     rss2html* page_generator = nullptr; // the shared one
+    read_state* reading = nullptr;      // the read marks; null keeps none
     lock_ref<thread_pool> pool{nullptr, nullptr};
     std::string program_dir; // ends in "/"
     feed_paths paths;

@@ -9,11 +9,13 @@
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
+#include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
@@ -203,6 +205,7 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
                 node.set_text(node_caption(*feed, feed->marked));
             }
         }
+        show_read_marks(node, *feed);
         if (parts_.app_settings.get()->windows_news_list_sorted && parts_.list->column_count() > 0)
             sort_by_column(parts_.list->column_count() - 1);
     } catch (const std::exception&) {
@@ -247,8 +250,49 @@ void feed_viewer::show_item(bool record) {
     mark_read(row, *node);
 }
 
+void feed_viewer::show_read_marks(platform::tree_node& node, const feed_t& feed) {
+    if (!parts_.reading)
+        return;
+    read_state& store = *parts_.reading;
+    const std::string key = reading_key(feed);
+    const auto& items = parts_.news_list_filler->channel().items;
+    // A document stored before the marks were kept: what it holds is the feed's last.
+    if (!store.knows(key))
+        store.adopt_document(key, identity_keys(parts_.news_list_filler->channel()),
+                             day_number(std::chrono::system_clock::now()));
+    platform::list_view& list = *parts_.list;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::intptr_t number = list[i].data();
+        if (number < 1 || static_cast<std::size_t>(number) > items.size())
+            continue;
+        switch (store.mark(key, identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
+        case item_mark::read:
+            list[i].set_image(news_row_image::read);
+            break;
+        case item_mark::fresh:
+            list[i].set_image(news_row_image::new_item);
+            break;
+        case item_mark::unread:
+            list[i].set_image(news_row_image::unread);
+            break;
+        case item_mark::unknown:
+            break;
+        }
+    }
+    show_unread_count(node, store);
+}
+
 void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& node) {
     row.set_image(news_row_image::read);
+    if (parts_.reading) {
+        const feed_t* feed = record_of(node);
+        const auto& items = parts_.news_list_filler->channel().items;
+        const std::intptr_t number = row.data();
+        if (feed && number >= 1 && static_cast<std::size_t>(number) <= items.size() &&
+            parts_.reading->set_read(reading_key(*feed),
+                                     identity_key(items[static_cast<std::size_t>(number) - 1].id)))
+            show_unread_count(node, *parts_.reading);
+    }
     if (feed_state_of(node) != feed_state::new_items)
         return;
     const platform::list_view& list = *parts_.list;

@@ -101,6 +101,8 @@ private:
     void select_row(platform::list_item& row);
     void walk_feeds(bool forward);
     void mark_read(platform::list_item& row, platform::tree_node& node);
+    // The rows' images and the feed's unread count from the read marks.
+    void show_read_marks(platform::tree_node& node, const feed_t& feed);
     std::string row_link(const platform::list_item& row) const;
     // False when the browser could not open it (reported).
     bool open_row_link(const platform::list_item& row);

@@ -23,6 +23,10 @@ struct item_t {
     std::string description; // HTML allowed
     std::string author;
     std::string category;
+    // What tells this item from the feed's others, trimmed but otherwise as written: the
+    // RSS guid, the Atom id, the RSS 1.0 rdf:about, else the link, else a hash of title and
+    // description ("#" and 16 hex digits).
+    std::string id;
 };
 
 // An item's date, title and description as its item_t would hold them, before it is made.

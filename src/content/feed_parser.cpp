@@ -81,13 +81,14 @@ enum item_field : size_t {
     poster_field,
     category_field,
     title_field,
+    id_field,
     item_field_count
 };
 
 constexpr std::array<std::string_view, item_field_count> item_field_names{
     "link",    "guid",        "pubDate", "issued",   "date",    "published",
     "updated", "description", "encoded", "content",  "summary", "full-text",
-    "creator", "author",      "poster",  "category", "title"};
+    "creator", "author",      "poster",  "category", "title",   "id"};
 
 using item_children = first_children<item_field_count>;
 
@@ -202,10 +203,50 @@ private:
     std::string_view description_; // may point into joined_
 };
 
+// The item's own name for itself, else its link, else a hash of its texts: an item without
+// any name is the same item while its title and description stay the same.
+std::string item_identity(node& element, const item_children& children, std::string_view link,
+                          std::string_view title, std::string_view description) {
+    constexpr std::string_view blanks = " \t\r\n";
+    for (const auto field : {guid_field, id_field}) {
+        const auto text = orvik::xml::trimmed_view(children.text(field), blanks);
+        if (!text.empty())
+            return std::string(text);
+    }
+    for (auto attribute = element.attributes_begin(); attribute != element.attributes_end();
+         ++attribute) {
+        const std::string_view name = attribute->name;
+        if (name == "about" || (name.size() > 6 && name.substr(name.size() - 6) == ":about")) {
+            const auto text = orvik::xml::trimmed_view(attribute->value, blanks);
+            if (!text.empty())
+                return std::string(text);
+        }
+    }
+    const auto trimmed_link = orvik::xml::trimmed_view(link, blanks);
+    if (!trimmed_link.empty())
+        return std::string(trimmed_link);
+    // FNV-1a over both texts with a separator between them.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::string_view text) {
+        for (const unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+    };
+    mix(title);
+    mix(std::string_view("\0", 1));
+    mix(description);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string id(17, '#');
+    for (int i = 16; i >= 1; --i, hash >>= 4)
+        id[static_cast<size_t>(i)] = digits[hash & 15];
+    return id;
+}
+
 item_t read_item(node& element, item_fields& fields) {
     const item_children& children = fields.children();
     item_t item;
     item.link = item_link(element, children);
+    item.id = item_identity(element, children, item.link, children.text(title_field),
+                            fields.description());
     item.date = fields.date();
     item.description = fields.take_description();
     item.author = item_author(children);

@@ -46,6 +46,11 @@ public:
     bool marked = false;
     // The next download skips the tests for an unchanged feed.
     bool force = false;
+    // Not stored in the list (the read marks have their own file). A feed's items not yet
+    // read, -1 while unknown; a folder's is the sum of the feeds below it.
+    long unread = -1;
+    // A folder's sum of the counts of the feeds below it.
+    long folder_count = 0;
 
     // Values as stored in the file (user input goes in through escape_xml); the password
     // is kept here in clear text.

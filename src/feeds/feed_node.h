@@ -22,7 +22,17 @@ bool shows_paused(const feed_t& record);
 // The decoded title and, for a feed with a positive count, " [count]" or, with
 // counters, " [count/new]". Sets an unset count to "0" and, for a feed with a count,
 // the record's marked flag to `counters` (and an unset countUpdated to "0" with counters).
+// A feed whose unread count is known shows " [count/unread]" instead, or " [count]" when
+// all is read, whatever `counters`; a folder with counted feeds below it the same of its
+// sums.
 std::string node_caption(feed_t& record, bool counters);
+// The sums of the folders above `node` taken again from their children, and their captions
+// set when they changed; after a feed's count or unread count changed.
+void refresh_folder_counts(platform::tree_node& node);
+// The same for every folder of the tree, and every caption that changed (the feeds' too).
+void refresh_all_counts(platform::tree_view& tree);
+// The unread items of every feed of the tree whose unread count is known.
+long unread_total(const platform::tree_view& tree);
 
 // Draws the node's images from its record (feed_tree_images); nothing for a node without
 // a record.

@@ -63,6 +63,8 @@ public:
             record_.ETag = *result.fetch.new_etag;
         record_.count = std::to_string(store.item_count);
         record_.countUpdated = std::to_string(store.new_item_count);
+        if (store.unread >= 0)
+            record_.unread = store.unread;
         say(1, ansi("Загрузка ") + decode_entities(record_.title.value()) + ansi(" завершена."));
         bool on_display = false;
         {
@@ -79,6 +81,7 @@ public:
         }
         record_.dateModified = context_.now_text;
         node_.set_text(node_caption(record_, true));
+        refresh_folder_counts(node_);
         mark_modified();
         record_.status =
             ansi("Обновлено. (") + std::to_string(result.fetch.byte_count) + ansi(" байт).");

@@ -51,6 +51,7 @@ struct store_result {
     std::string failed_data; // the document that could not be used
     int item_count = 0;
     int new_item_count = 0;
+    long unread = -1; // the feed's unread items after it, -1 when not known
     // The document as parsed once for the page; the news list is filled from it when the
     // feed is on display. Null unless stored.
     std::shared_ptr<const channel_t> channel;

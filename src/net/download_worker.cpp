@@ -7,6 +7,7 @@
 #include "feeds/feed_node.h"
 #include "net/document_checks.h"
 #include "net/download_checks.h"
+#include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/rss2html.h"
 #include "xml/pool_allocator.h"
@@ -372,6 +373,8 @@ store_result download_worker::store_document(const download_request& request,
     // the stored document.
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);
+    const std::vector<std::uint64_t> item_keys =
+        context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;
@@ -401,6 +404,9 @@ store_result download_worker::store_document(const download_request& request,
     files_stored_ = true;
     const std::string document_path = context_->paths.document_path_named(request.file_name);
     const std::string page_path = context_->paths.page_path_named(request.file_name);
+    const std::int32_t today = day_number(now());
+    if (context_->reading && !is_html)
+        adopt_stored_document(*context_->reading, request.file_name, document_path, today);
     if (!write_text_file(document_path, body + "\n", durability::deferred) ||
         !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
         result.outcome = store_result::kind::write_failed;
@@ -409,6 +415,13 @@ store_result download_worker::store_document(const download_request& request,
     result.outcome = store_result::kind::stored;
     result.item_count = generator_->item_count();
     result.new_item_count = generator_->new_item_count();
+    if (context_->reading && !is_html) {
+        // New is what the last document lacked, whatever the dates say.
+        result.new_item_count =
+            context_->reading->note_document(request.file_name, item_keys, today);
+        if (const auto counted = context_->reading->count(request.file_name))
+            result.unread = counted->unread;
+    }
     result.channel = std::move(channel);
     return result;
 }

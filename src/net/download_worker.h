@@ -24,6 +24,7 @@
 
 namespace orvik {
 
+class read_state;
 class rss2html;
 
 // What every worker of a pool shares with the main window. Outlives the pool.
@@ -34,6 +35,8 @@ struct download_context {
     std::string program_dir;                                // ends in "/"
     feed_paths paths;
     const clock* time = nullptr; // null: the system clock
+    // Which items each feed's last document held, to tell the new ones; may be null.
+    read_state* reading = nullptr;
 };
 
 class download_worker final : public thread {

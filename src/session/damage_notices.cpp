@@ -73,6 +73,12 @@ std::vector<std::string> damage_notices(const session& program) {
                           ansi(" записан в кодировке UTF-16 с символами, которые программа не "
                                "читает; действуют настройки по умолчанию.") +
                           copy_sentence(report));
+    const read_report& marks = program.reading.file_report();
+    if (marks.how == file_reading::damaged)
+        notices.push_back(ansi("Файл отметок о прочтении ") + quoted_name(program.reading.path()) +
+                          ansi(" повреждён и прочитан не целиком; прочитанные отметки "
+                               "сохранены, остальные сообщения считаются непрочитанными.") +
+                          copy_sentence(marks));
     add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
                     ansi("Прочитано каналов"));
     add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),

@@ -2,6 +2,7 @@
 
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
+#include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
 
@@ -10,6 +11,8 @@ namespace orvik {
 session::session(const std::string& program_dir, const clock& time)
     : pool(3, core.app_settings, 60000, download_worker::factory(downloads)), time_(time) {
     set_program_dirs(core, program_dir);
+    reading.set_path(core.program_dir + read_marks_file_name);
+    reading.load();
     load_settings(core);
     apply_path_settings(core);
     create_working_dirs(core);
@@ -30,6 +33,7 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->paths = paths();
     downloads->feed_list = &feed_list;
     downloads->time = &time_;
+    downloads->reading = &reading;
     log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
                     [this] { return known_secrets(*this); });
 }
@@ -51,6 +55,7 @@ bool session::open_lists(platform::tree_view& tree, const std::vector<std::strin
     const bool opened = open_feed_list_at_start(feed_list, tree, arguments, values(),
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
+    show_unread_counts(tree, reading);
     return opened;
 }
 
@@ -79,6 +84,7 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.app_settings = core.app_settings;
     parts.news_list_filler = &news_list_filler;
     parts.page_generator = &page_generator;
+    parts.reading = &reading;
     parts.pool = pool.pool_ref();
     parts.program_dir = core.program_dir;
     parts.paths = paths();
@@ -118,7 +124,8 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
 
 bool save_lists(session& program) {
     const bool feeds_saved = save_if_modified(program.feed_list);
-    return save_if_modified(program.link_list) && feeds_saved;
+    const bool marks_saved = program.reading.save();
+    return save_if_modified(program.link_list) && feeds_saved && marks_saved;
 }
 
 } // namespace orvik

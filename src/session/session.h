@@ -16,6 +16,7 @@
 #include "net/refresh_control.h"
 #include "net/thread_pool.h"
 #include "platform/dispatcher.h"
+#include "reading/read_state.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
@@ -54,6 +55,14 @@ public:
     opml2tree link_list;
     rss2list news_list_filler;
     rss2html page_generator; // the shared one; the workers make their own
+    // The read marks (read.dat in the program directory), loaded at start; written a few
+    // seconds after a change (save_if_due), with the lists, and once more after the pool's
+    // last worker has ended.
+    struct lasting_read_state : read_state {
+        using read_state::read_state;
+        ~lasting_read_state() { save(); }
+    };
+    lasting_read_state reading;
     // What the workers reach of the main thread; filled by connect_downloads.
     std::shared_ptr<download_context> downloads = std::make_shared<download_context>();
     thread_pool pool;
@@ -94,7 +103,8 @@ private:
 // each record's of the feed list and the saved links. The download log masks them.
 std::vector<std::string> known_secrets(session& program);
 
-// Saves the feed list and the saved links when they changed; false when a save failed.
+// Saves the feed list, the saved links and the read marks when they changed; false when a
+// save failed.
 bool save_lists(session& program);
 
 } // namespace orvik

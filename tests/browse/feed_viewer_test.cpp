@@ -2,8 +2,10 @@
 // list, the captions and the markers show afterwards.
 
 #include "browse_fixture.h"
+#include "content/file_names.h"
 #include "feed_states.h"
 #include "feeds/feed_tree_look.h"
+#include "reading/read_state.h"
 
 #include <gtest/gtest.h>
 
@@ -184,13 +186,24 @@ TEST(FeedViewer, SelectingAnItemJumpsToItsAnchorAndMarksItRead) {
 
 TEST(FeedViewer, ReadingTheLastNewItemClearsTheNodeAndThenTheTray) {
     feed_viewing f;
-    // Items after the previous visit are new: Beta only.
-    static_cast<orvik::feed_t*>(f.one->data())->datePrevious = "08.12.2026 12:00:00";
-    static_cast<orvik::feed_t*>(f.two->data())->datePrevious = "08.12.2026 12:00:00";
+    // The last download brought Beta only: its identity was not in the document before,
+    // however it is dated.
+    for (const char* address : {address_one, address_two}) {
+        const std::string key = orvik::url_to_file_name(address);
+        f.program.reading.note_document(
+            key, {identity_key("http://example.org/a"), identity_key("http://example.org/g")}, 100);
+        f.program.reading.note_document(key,
+                                        {identity_key("http://example.org/b"),
+                                         identity_key("http://example.org/a"),
+                                         identity_key("http://example.org/g")},
+                                        101);
+    }
     test_support::show_state(*f.one, orvik::tree_image::new_items);
     test_support::show_state(*f.two, orvik::tree_image::new_items);
     f.tree.select(f.one);
     ASSERT_EQ(f.list[0].image(), 2);
+    EXPECT_EQ(f.list[1].image(), 0);
+    EXPECT_EQ(f.list[2].image(), 0);
     f.list.select(&f.list[0]);
     EXPECT_EQ(f.one->image(), orvik::tree_image::nothing_new);
     EXPECT_EQ(f.window.tray, -1) << "feed two still has news";
@@ -199,6 +212,31 @@ TEST(FeedViewer, ReadingTheLastNewItemClearsTheNodeAndThenTheTray) {
     f.list.select(&f.list[0]);
     EXPECT_EQ(f.two->image(), orvik::tree_image::nothing_new);
     EXPECT_EQ(f.window.tray, 12);
+}
+
+TEST(FeedViewer, ReadItemsStayReadAcrossFeedsAndRestarts) {
+    feed_viewing f;
+    for (platform::tree_node* feed : {f.one, f.two})
+        static_cast<orvik::feed_t*>(feed->data())->count = "3";
+    f.tree.select(f.one);
+    EXPECT_EQ(f.one->text(), "Feed & one [3/3]");
+    EXPECT_EQ(f.folder->text(), "Folder [6/3]") << "feed two is not counted before it is seen";
+    f.list.select(&f.list[1]);
+    EXPECT_EQ(f.one->text(), "Feed & one [3/2]");
+    EXPECT_EQ(f.folder->text(), "Folder [6/2]");
+    f.tree.select(f.two);
+    EXPECT_EQ(f.folder->text(), "Folder [6/5]");
+    f.tree.select(f.one);
+    EXPECT_EQ(f.list[1].image(), 1) << "read in this feed before";
+    EXPECT_EQ(f.list[0].image(), 0);
+    ASSERT_TRUE(orvik::save_lists(f.program));
+
+    // The next run reads the marks from the program directory.
+    orvik::session again(f.home.path().string());
+    const std::string key = orvik::url_to_file_name(address_one);
+    EXPECT_EQ(again.reading.mark(key, identity_key("http://example.org/a")),
+              orvik::item_mark::read);
+    EXPECT_EQ(again.reading.count(key)->unread, 2);
 }
 
 TEST(FeedViewer, NextAndPreviousItemStopAtTheEnds) {
@@ -266,7 +304,7 @@ TEST(FeedViewer, GoingBackWalksTheHistory) {
     EXPECT_EQ(f.window.panels[1], "");
     f.viewer->go_back();
     EXPECT_EQ(f.main_view.current, f.page_path(address_one));
-    EXPECT_EQ(f.window.panels[1], "Feed &amp; one");
+    EXPECT_EQ(f.window.panels[1], "Feed & one [3/3]");
     f.viewer->go_back();
     EXPECT_EQ(f.main_view.current, f.page_path(address_one)) << "an empty entry changes nothing";
     EXPECT_EQ(f.window.panels[1], "");
@@ -279,7 +317,7 @@ TEST(FeedViewer, GoingBackToARowSelectsItWithoutRecording) {
     f.tree.select(f.two);
     f.viewer->go_back();
     EXPECT_EQ(f.list.selected(), &f.list[2]);
-    EXPECT_EQ(f.window.panels[1], "Feed &amp; one >>> Gamma");
+    EXPECT_EQ(f.window.panels[1], "Feed & one [3/2] >>> Gamma");
 }
 
 TEST(History, AHundredStepsBackReturnToWhereReadingStarted) {
@@ -394,7 +432,7 @@ TEST(FeedViewer, AStoredCountFollowsTheRowsAndTheCaption) {
     record->count = "7";
     f.tree.select(f.one);
     EXPECT_EQ(*record->count, "3");
-    EXPECT_EQ(f.one->text(), "Feed & one [3]");
+    EXPECT_EQ(f.one->text(), "Feed & one [3/3]");
 }
 
 TEST(FeedViewer, ColourCommandsStoreAndPaint) {

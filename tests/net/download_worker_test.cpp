@@ -214,7 +214,9 @@ TEST_F(download_worker_test, LastModifiedOlderThanTheLastUpdateSkipsTheDownload)
             record(node).dateModified = c.stored;
         ASSERT_TRUE(harness.download({node}));
         EXPECT_EQ(requests.gets.load(), c.downloaded ? 1 : 0);
-        EXPECT_EQ(node->image(), c.downloaded ? image::new_items : image::nothing_new);
+        // The same items every time: only the status tells a download from an unchanged feed.
+        EXPECT_EQ(record(node).status.rfind(ansi("Обновлено."), 0) == 0, c.downloaded)
+            << record(node).status;
         EXPECT_TRUE(harness.events.logged(c.logged));
     }
 }

@@ -180,7 +180,7 @@ TEST_F(hostile_server_test, ServersThatNeverFinishAnsweringFailWithinTheTimeLimi
         EXPECT_EQ(node->image(), image::failed) << node->text();
         EXPECT_NE(record(node).status.find("timed out"), std::string::npos) << record(node).status;
     }
-    EXPECT_EQ(good->image(), image::nothing_new); // its items have no dates
+    EXPECT_EQ(good->image(), image::new_items); // its first download: every item is new
     EXPECT_TRUE(std::filesystem::exists(harness.document_path(server.url("/good"))));
 }
 
@@ -256,7 +256,7 @@ TEST_F(hostile_server_test, ALoginInTheAddressIsTheFeedsOwnAndLeavesTheAddress) 
     auto* node = harness.add_feed("Private", with_login);
     harness.list.set_modified(false);
     ASSERT_TRUE(harness.download({node}));
-    EXPECT_EQ(node->image(), image::nothing_new) << record(node).status;
+    EXPECT_EQ(node->image(), image::new_items) << record(node).status;
     {
         std::lock_guard lock(mutex);
         ASSERT_EQ(authorizations.size(), 2u);
@@ -293,7 +293,7 @@ TEST_F(hostile_server_test, AddressesGoOutAsBrowsersSendThem) {
         auto* node = harness.add_feed("Feed", feeds.url(""));
         record(node).xmlUrl = feeds.url(c.stored);
         ASSERT_TRUE(harness.download({node}));
-        EXPECT_EQ(node->image(), image::nothing_new) << record(node).status;
+        EXPECT_EQ(node->image(), image::new_items) << record(node).status;
         EXPECT_EQ(request_line(feeds.heads().back()), "GET " + c.target + " HTTP/1.1");
     }
 }
@@ -307,7 +307,7 @@ TEST_F(hostile_server_test, AHostOutsideAsciiGoesOutInItsAsciiForm) {
     auto* node = harness.add_feed("Feed", "");
     record(node).xmlUrl = ansi("http://пример.рф/лента?q=ф");
     ASSERT_TRUE(harness.download({node}));
-    EXPECT_EQ(node->image(), image::nothing_new) << record(node).status;
+    EXPECT_EQ(node->image(), image::new_items) << record(node).status;
     const std::string head = proxy.heads().back();
     EXPECT_EQ(request_line(head),
               "GET http://xn--e1afmkfd.xn--p1ai/%D0%BB%D0%B5%D0%BD%D1%82%D0%B0?q=%D1%84 HTTP/1.1");
@@ -346,7 +346,7 @@ TEST_F(hostile_server_test, ADocumentCutShortKeepsTheWholeOneStoredBefore) {
         });
         auto* node = harness.add_feed("Feed", server.url("/feed"));
         ASSERT_TRUE(harness.download({node}));
-        ASSERT_EQ(node->image(), image::nothing_new) << record(node).status;
+        ASSERT_EQ(node->image(), image::new_items) << record(node).status;
         const std::string document_path = harness.document_path(server.url("/feed"));
         const std::string page_path = harness.page_path(server.url("/feed"));
         const std::string page = test_support::read_bytes(page_path);
@@ -359,7 +359,8 @@ TEST_F(hostile_server_test, ADocumentCutShortKeepsTheWholeOneStoredBefore) {
             EXPECT_EQ(test_support::read_bytes(page_path), page);
             EXPECT_EQ(record(node).count.value(), count);
         } else {
-            EXPECT_EQ(node->image(), image::nothing_new) << record(node).status;
+            // Stored; whether anything in it is new depends on the items it kept.
+            EXPECT_EQ(record(node).status.rfind(ansi("Обновлено."), 0), 0u) << record(node).status;
             EXPECT_EQ(test_support::read_bytes(document_path), c.after + "\r\n");
         }
     }
@@ -446,7 +447,7 @@ TEST_F(hostile_server_test, DocumentsDenseWithTagsTakeTurnsAndOneTooDenseForAllI
     ASSERT_TRUE(harness.download(nodes, 60s));
     auto& budget = harness.pool->parse_memory;
     for (auto* node : nodes)
-        EXPECT_EQ(node->image(), image::nothing_new) << record(node).status;
+        EXPECT_EQ(node->image(), image::new_items) << record(node).status;
     EXPECT_EQ(budget.most_held(), dense_bytes);
     EXPECT_EQ(budget.held(), 0u);
 

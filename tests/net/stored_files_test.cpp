@@ -54,7 +54,7 @@ TEST_F(stored_files_test, LongAddressesStoreTheirDocumentAndPage) {
         const std::string address = base + std::string(name_size - (base.size() - 7), 'x');
         auto* node = harness.add_feed("Long", address);
         ASSERT_TRUE(harness.download({node}));
-        EXPECT_EQ(node->image(), image::nothing_new) << status(node);
+        EXPECT_EQ(node->image(), image::new_items) << status(node);
         const std::string title = "Long " + std::to_string(address.size() - base.size() + 6);
         EXPECT_NE(test_support::read_bytes(document_of(node)).find(title), std::string::npos);
         EXPECT_NE(test_support::read_bytes(page_of(node)).find(title), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(stored_files_test, FeedsWhoseAddressesGiveOneNameStoreTheirOwnDocumentsAn
     std::set<std::string> documents, pages;
     for (size_t i = 0; i < nodes.size(); ++i) {
         SCOPED_TRACE(feeds[i].title);
-        EXPECT_EQ(nodes[i]->image(), image::nothing_new) << status(nodes[i]);
+        EXPECT_EQ(nodes[i]->image(), image::new_items) << status(nodes[i]);
         const std::string wanted = "<title>" + feeds[i].title + "</title>";
         EXPECT_NE(test_support::read_bytes(document_of(nodes[i])).find(wanted), std::string::npos);
         EXPECT_NE(test_support::read_bytes(page_of(nodes[i])).find(feeds[i].title),

@@ -1,0 +1,372 @@
+#include "reading/read_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace orvik {
+
+namespace {
+
+// The file: the magic, then per feed its name's length and bytes, its entry count, the
+// entries (key, day, flags) and a check sum of the block; numbers little-endian. A block
+// that does not add up ends the reading, and the blocks before it stand.
+constexpr std::string_view magic = "ORVIKRD1";
+constexpr std::size_t entry_bytes = 8 + 4 + 1;
+constexpr std::uint32_t longest_name = 4096;
+
+std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
+    for (const unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+template <class Number> void put(std::string& out, Number value) {
+    for (std::size_t i = 0; i < sizeof(Number); ++i)
+        out.push_back(static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i) & 0xff));
+}
+
+template <class Number> bool take(std::string_view& in, Number& value) {
+    if (in.size() < sizeof(Number))
+        return false;
+    std::uint64_t result = 0;
+    for (std::size_t i = 0; i < sizeof(Number); ++i)
+        result |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+    value = static_cast<Number>(result);
+    in.remove_prefix(sizeof(Number));
+    return true;
+}
+
+} // namespace
+
+std::uint64_t identity_key(std::string_view identity) {
+    // FNV-1a spread by a final mix, so that identities differing in their last bytes
+    // (numbered links) differ in every bit.
+    std::uint64_t hash = fnv1a(identity);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+std::vector<std::uint64_t> identity_keys(const channel_t& channel) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(channel.items.size());
+    for (const item_t& item : channel.items)
+        keys.push_back(identity_key(item.id));
+    return keys;
+}
+
+std::int32_t day_number(std::chrono::system_clock::time_point at) {
+    return static_cast<std::int32_t>(
+        std::chrono::floor<std::chrono::days>(at).time_since_epoch().count());
+}
+
+read_state::read_state(std::string path) : path_(std::move(path)) {}
+
+const read_report& read_state::load() {
+    std::string bytes;
+    bool opened = false;
+    if (!path_.empty()) {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (in) {
+            opened = true;
+            const std::streamoff size = in.tellg();
+            in.seekg(0);
+            if (size > 0) {
+                bytes.resize(static_cast<std::size_t>(size));
+                in.read(bytes.data(), size);
+                bytes.resize(static_cast<std::size_t>(in.gcount()));
+            }
+        }
+    }
+    const bool whole = deserialize(bytes); // nothing read: an empty store
+    std::lock_guard guard(lock_);
+    report_ = read_report();
+    modified_ = false;
+    changed_at_.reset();
+    if (!opened)
+        return report_;
+    report_.how = whole ? file_reading::whole : file_reading::damaged;
+    if (!whole) {
+        // Written clean at the next save, once the damaged bytes have their copy.
+        keep_before_replacing(report_, path_);
+        changed();
+    }
+    return report_;
+}
+
+std::string read_state::serialize() const {
+    std::lock_guard guard(lock_);
+    std::size_t size = magic.size();
+    for (const auto& [name, items] : feeds_)
+        size += 4 + name.size() + 4 + items.entries.size() * entry_bytes + 8;
+    std::string out;
+    out.reserve(size);
+    out.append(magic);
+    for (const auto& [name, items] : feeds_) {
+        const std::size_t begin = out.size();
+        put(out, static_cast<std::uint32_t>(name.size()));
+        out.append(name);
+        put(out, static_cast<std::uint32_t>(items.entries.size()));
+        for (const entry& item : items.entries) {
+            put(out, item.key);
+            put(out, static_cast<std::uint32_t>(item.seen));
+            out.push_back(static_cast<char>(item.flags));
+        }
+        put(out, fnv1a(std::string_view(out).substr(begin)));
+    }
+    return out;
+}
+
+bool read_state::deserialize(std::string_view bytes) {
+    std::unordered_map<std::string, feed_items> feeds;
+    feeds.reserve(bytes.size() / 256);
+    bool whole = bytes.empty();
+    if (bytes.substr(0, magic.size()) == magic) {
+        bytes.remove_prefix(magic.size());
+        whole = true;
+        while (!bytes.empty()) {
+            const std::string_view block = bytes;
+            std::uint32_t name_size = 0, count = 0;
+            if (!take(bytes, name_size) || name_size > longest_name || bytes.size() < name_size) {
+                whole = false;
+                break;
+            }
+            std::string name(bytes.substr(0, name_size));
+            bytes.remove_prefix(name_size);
+            if (!take(bytes, count) || bytes.size() / entry_bytes < count) {
+                whole = false;
+                break;
+            }
+            feed_items items;
+            items.entries.resize(count);
+            for (entry& item : items.entries) {
+                std::uint32_t seen = 0;
+                take(bytes, item.key);
+                take(bytes, seen);
+                item.seen = static_cast<std::int32_t>(seen);
+                item.flags = static_cast<std::uint8_t>(bytes[0]);
+                bytes.remove_prefix(1);
+            }
+            const std::size_t block_size = block.size() - bytes.size();
+            std::uint64_t sum = 0;
+            if (!take(bytes, sum) || sum != fnv1a(block.substr(0, block_size))) {
+                whole = false;
+                break;
+            }
+            // Written in order; only a file made otherwise needs the sort.
+            const auto by_key = [](const entry& a, const entry& b) { return a.key < b.key; };
+            if (!std::is_sorted(items.entries.begin(), items.entries.end(), by_key))
+                std::sort(items.entries.begin(), items.entries.end(), by_key);
+            recount(items);
+            feeds[std::move(name)] = std::move(items);
+        }
+    }
+    std::lock_guard guard(lock_);
+    feeds_ = std::move(feeds);
+    return whole;
+}
+
+void read_state::recount(feed_items& items) {
+    items.counts = unread_count();
+    for (const entry& item : items.entries) {
+        if (!(item.flags & in_document_flag))
+            continue;
+        ++items.counts.total;
+        if (!(item.flags & read_flag))
+            ++items.counts.unread;
+    }
+}
+
+const read_state::entry* read_state::find(const feed_items& items, std::uint64_t key) {
+    const auto found =
+        std::lower_bound(items.entries.begin(), items.entries.end(), key,
+                         [](const entry& item, std::uint64_t wanted) { return item.key < wanted; });
+    return found != items.entries.end() && found->key == key ? &*found : nullptr;
+}
+
+void read_state::store_document(feed_items& items, const std::vector<std::uint64_t>& keys,
+                                std::int32_t today, bool count_new, int& new_count) {
+    std::vector<std::uint64_t> sorted(keys);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<entry> merged;
+    merged.reserve(items.entries.size() + sorted.size());
+    auto old = items.entries.begin();
+    const auto old_end = items.entries.end();
+    auto add_new = [&](std::uint64_t key, std::uint8_t kept_flags, bool was_in_document) {
+        std::uint8_t flags = (kept_flags & read_flag) | in_document_flag;
+        if (!was_in_document) {
+            ++new_count;
+            if (count_new)
+                flags |= fresh_flag;
+        }
+        merged.push_back({key, today, flags});
+    };
+    for (const std::uint64_t key : sorted) {
+        for (; old != old_end && old->key < key; ++old) {
+            // Gone from the document: kept a while in case it comes back.
+            if (today - old->seen <= forget_after_days)
+                merged.push_back(
+                    {old->key, old->seen, static_cast<std::uint8_t>(old->flags & read_flag)});
+        }
+        if (old != old_end && old->key == key) {
+            add_new(key, old->flags, old->flags & in_document_flag);
+            ++old;
+        } else {
+            add_new(key, 0, false);
+        }
+    }
+    for (; old != old_end; ++old)
+        if (today - old->seen <= forget_after_days)
+            merged.push_back(
+                {old->key, old->seen, static_cast<std::uint8_t>(old->flags & read_flag)});
+    items.entries = std::move(merged);
+    recount(items);
+}
+
+int read_state::note_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                              std::int32_t today) {
+    std::lock_guard guard(lock_);
+    int new_count = 0;
+    store_document(feeds_[feed], keys, today, true, new_count);
+    changed();
+    return new_count;
+}
+
+void read_state::adopt_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                                std::int32_t today) {
+    std::lock_guard guard(lock_);
+    if (feeds_.count(feed))
+        return;
+    int new_count = 0;
+    store_document(feeds_[feed], keys, today, false, new_count);
+    changed();
+}
+
+bool read_state::knows(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    return feeds_.count(feed) != 0;
+}
+
+std::optional<unread_count> read_state::count(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return std::nullopt;
+    return found->second.counts;
+}
+
+item_mark read_state::mark(const std::string& feed, std::uint64_t key) const {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return item_mark::unknown;
+    const entry* item = find(found->second, key);
+    if (!item)
+        return item_mark::unknown;
+    if (item->flags & read_flag)
+        return item_mark::read;
+    return item->flags & fresh_flag ? item_mark::fresh : item_mark::unread;
+}
+
+bool read_state::set_read(const std::string& feed, std::uint64_t key, bool read) {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return false;
+    feed_items& items = found->second;
+    entry* item = find(items, key);
+    if (!item || static_cast<bool>(item->flags & read_flag) == read)
+        return false;
+    item->flags = read ? (item->flags | read_flag) : (item->flags & ~read_flag);
+    if (item->flags & in_document_flag)
+        items.counts.unread += read ? -1 : 1;
+    changed();
+    return true;
+}
+
+int read_state::mark_feed_read(const std::string& feed) {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end() || found->second.counts.unread == 0)
+        return 0;
+    for (entry& item : found->second.entries)
+        if (item.flags & in_document_flag)
+            item.flags |= read_flag;
+    const int marked = found->second.counts.unread;
+    found->second.counts.unread = 0;
+    changed();
+    return marked;
+}
+
+int read_state::mark_all_read() {
+    std::lock_guard guard(lock_);
+    int marked = 0;
+    for (auto& [name, items] : feeds_) {
+        if (items.counts.unread == 0)
+            continue;
+        for (entry& item : items.entries)
+            if (item.flags & in_document_flag)
+                item.flags |= read_flag;
+        marked += items.counts.unread;
+        items.counts.unread = 0;
+    }
+    if (marked > 0)
+        changed();
+    return marked;
+}
+
+void read_state::forget_feed(const std::string& feed) {
+    std::lock_guard guard(lock_);
+    if (feeds_.erase(feed))
+        changed();
+}
+
+std::size_t read_state::feed_count() const {
+    std::lock_guard guard(lock_);
+    return feeds_.size();
+}
+
+void read_state::changed() {
+    modified_ = true;
+    if (!changed_at_)
+        changed_at_ = std::chrono::steady_clock::now();
+}
+
+bool read_state::modified() const {
+    std::lock_guard guard(lock_);
+    return modified_;
+}
+
+bool read_state::save() {
+    {
+        std::lock_guard guard(lock_);
+        if (!modified_ || path_.empty())
+            return true;
+        // The damaged file's bytes are the user's until they have their copy.
+        if (!keep_before_replacing(report_, path_))
+            return false;
+        modified_ = false;
+        changed_at_.reset();
+    }
+    if (replace_file(path_, serialize()))
+        return true;
+    std::lock_guard guard(lock_);
+    changed();
+    return false;
+}
+
+bool read_state::save_if_due(std::chrono::steady_clock::time_point now) {
+    {
+        std::lock_guard guard(lock_);
+        if (!modified_ || !changed_at_ || now - *changed_at_ < save_delay)
+            return true;
+    }
+    return save();
+}
+
+} // namespace orvik

@@ -1,0 +1,136 @@
+#pragma once
+// What the reader has read, kept across feeds, runs and crashes: for every feed (by the base
+// name of its files) the items of its last stored document and those seen within the last
+// days, each with whether it was read and whether the last download brought it. Items are
+// known by a 64-bit hash of their identity (item_t::id); the whole store is loaded once and
+// written atomically as one small binary file. Safe for the workers and the main thread
+// at once.
+
+#include "content/channel.h"
+#include "core/files.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvik {
+
+// The store's file in the program directory.
+inline constexpr const char* read_marks_file_name = "read.dat";
+
+// The key an identity is stored under.
+std::uint64_t identity_key(std::string_view identity);
+// The keys of the channel's items, in item order.
+std::vector<std::uint64_t> identity_keys(const channel_t& channel);
+// Days since 1970 of a moment; the store's unit of time.
+std::int32_t day_number(std::chrono::system_clock::time_point at);
+
+// How an item of a feed stands in the store.
+enum class item_mark : std::uint8_t {
+    unknown, // not in the store (a feed never stored, or an item it has not seen)
+    unread,
+    fresh, // unread and brought by the last download
+    read,
+};
+
+struct unread_count {
+    int total = 0;  // items of the last stored document
+    int unread = 0; // of those, not read
+};
+
+class read_state {
+public:
+    // Identities absent from a feed's document this long are forgotten.
+    static constexpr std::int32_t forget_after_days = 30;
+    // A change waits this long for others before it is written.
+    static constexpr std::chrono::seconds save_delay{3};
+
+    // `path` "": kept in memory only.
+    explicit read_state(std::string path = "");
+    read_state(const read_state&) = delete;
+    read_state& operator=(const read_state&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Where the next load reads and the next save writes.
+    void set_path(std::string path) { path_ = std::move(path); }
+    // Reads the file, replacing what is held. A damaged file is read as far as it goes and
+    // kept beside itself (keep_damaged_copy) before anything is written over it; the store
+    // is then written clean at the next save.
+    const read_report& load();
+    // How the file was read by the last load; a damage is reported by the caller once.
+    const read_report& file_report() const { return report_; }
+
+    // A feed's new document was stored: its items' keys in document order. Returns how many
+    // are new, that is not in the previous document (all of them when the feed was never
+    // stored). Items of the document are marked seen `today`; those no longer in it are
+    // kept `forget_after_days` for a document that brings them back, read or not.
+    int note_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                      std::int32_t today);
+    // Takes a stored document as the feed's previous one without counting anything new:
+    // for a feed stored before the store knew it. Nothing when the feed is known.
+    void adopt_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                        std::int32_t today);
+    bool knows(const std::string& feed) const;
+    // Nothing for a feed the store does not know.
+    std::optional<unread_count> count(const std::string& feed) const;
+    item_mark mark(const std::string& feed, std::uint64_t key) const;
+    // Marks one item read (or unread again); true when that changed anything.
+    bool set_read(const std::string& feed, std::uint64_t key, bool read = true);
+    // Every item of the feed's document read; returns how many were not.
+    int mark_feed_read(const std::string& feed);
+    // Every item of every feed read; returns how many were not.
+    int mark_all_read();
+    // Forgets the feed (deleted from the list, or its files renamed).
+    void forget_feed(const std::string& feed);
+    std::size_t feed_count() const;
+
+    // Changed since the last save.
+    bool modified() const;
+    // Writes the store atomically when it changed; false when that failed (it stays
+    // modified and is tried again). A damaged file without a copy is never written over.
+    bool save();
+    // save() once the first change since the last save is save_delay old; true when there
+    // was nothing due or the save worked.
+    bool save_if_due(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+
+    // The file's bytes for what is held; for tests and save().
+    std::string serialize() const;
+    // Replaces what is held with what `bytes` hold, as far as they can be read; false when
+    // not all could.
+    bool deserialize(std::string_view bytes);
+
+private:
+    struct entry {
+        std::uint64_t key;
+        std::int32_t seen; // the day of the last document that held it
+        std::uint8_t flags;
+    };
+    struct feed_items {
+        std::vector<entry> entries; // sorted by key
+        unread_count counts;
+    };
+    enum flag : std::uint8_t { read_flag = 1, in_document_flag = 2, fresh_flag = 4 };
+
+    static void recount(feed_items& items);
+    static const entry* find(const feed_items& items, std::uint64_t key);
+    static entry* find(feed_items& items, std::uint64_t key) {
+        return const_cast<entry*>(find(static_cast<const feed_items&>(items), key));
+    }
+    void store_document(feed_items& items, const std::vector<std::uint64_t>& keys,
+                        std::int32_t today, bool count_new, int& new_count);
+    void changed();
+
+    std::string path_;
+    read_report report_;
+    mutable std::mutex lock_;
+    std::unordered_map<std::string, feed_items> feeds_;
+    bool modified_ = false;
+    std::optional<std::chrono::steady_clock::time_point> changed_at_;
+};
+
+} // namespace orvik

@@ -1,0 +1,148 @@
+// orvik-tool unread: the unread count of every feed of the program's list (ORVIK_HOME), one
+// line per feed: unread, TAB, total, TAB, title in UTF-8. It only reads, so it also runs
+// beside the window (and then shows the marks as last written, a few seconds old at most).
+//
+// orvik-tool mark-read --all | --feed ADDRESS: marks every item of the list's feeds, or of
+// the feeds of that address, read in the store the window keeps. Exit 1, with nothing
+// changed, for an address not in the list, a list that cannot be read, and when a running
+// program holds the program directory.
+
+#include "content/character_references.h"
+#include "content/entities.h"
+#include "core/instance_lock.h"
+#include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
+#include "platform/tree_view.h"
+#include "reading/reading_marks.h"
+#include "session/session.h"
+#include "tools/command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace orvik {
+
+namespace {
+
+// The program's directory and its feed list, opened without the window.
+struct opened_list {
+    std::string program_dir = find_program_dir();
+    std::optional<session> program;
+    platform::tree_view tree;
+    std::string path;
+
+    // False, with the reason on standard error, when there is no list to read.
+    bool open() {
+        std::error_code error;
+        bool found = false;
+        for (const char* name : {"settings.xml", "feeds.opml"})
+            found = found || std::filesystem::exists(program_dir + name, error);
+        if (!found) {
+            std::fprintf(stderr, "no feed list in %s (ORVIK_HOME names the program's directory)\n",
+                         program_dir.c_str());
+            return false;
+        }
+        program.emplace(program_dir);
+        std::string feeds_file_name = program->core.feeds_file_name;
+        path = feed_list_path({}, program->values(), feeds_file_name, program->core.program_dir);
+        if (!std::filesystem::is_regular_file(path, error)) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return false;
+        }
+        if (!open_feed_list(program->feed_list, tree, path))
+            std::fprintf(stderr, "%s was not read whole; the feeds read are shown\n", path.c_str());
+        return true;
+    }
+};
+
+std::string one_line(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+int print_unread(const orvik::tool::arguments& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: orvik-tool unread\n");
+        return 1;
+    }
+    opened_list list;
+    if (!list.open())
+        return 1;
+    read_state& store = list.program->reading;
+    list.tree.for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (!record || is_folder(*record))
+            return;
+        const long total =
+            record->count.is_set() ? std::max(0L, std::atol(record->count.value().c_str())) : 0;
+        const long unread = std::min(unread_of(store, *record), total);
+        std::printf("%ld\t%ld\t%s\n", unread, total,
+                    one_line(text_to_utf8(decode_entities(record->title.value()))).c_str());
+    });
+    // Reading leaves the directory as it was, a damaged store included: that is the
+    // window's to write.
+    store.set_path("");
+    return 0;
+}
+
+int mark_read(const orvik::tool::arguments& args) {
+    std::optional<std::string> address;
+    const bool all = args.size() == 1 && args[0] == "--all";
+    if (args.size() == 2 && args[0] == "--feed")
+        address = args[1];
+    if (!all && !address) {
+        std::fprintf(stderr, "usage: orvik-tool mark-read --all | --feed ADDRESS\n");
+        return 1;
+    }
+    opened_list list;
+    const instance_lock lock(list.program_dir);
+    if (lock.status() == instance_lock::state::in_use) {
+        std::fprintf(stderr,
+                     "%s is in use by a running Orvik RSS Aggregator; mark the items read in its "
+                     "window, or close it first. Nothing was marked.\n",
+                     list.program_dir.c_str());
+        return 1;
+    }
+    if (!list.open())
+        return 1;
+    read_state& store = list.program->reading;
+    const feed_paths paths = list.program->paths();
+    const std::int32_t today = day_number(std::chrono::system_clock::now());
+    long marked = 0;
+    if (all) {
+        marked = mark_tree_read(list.tree, store, paths, today);
+    } else {
+        std::vector<platform::tree_node*> feeds;
+        list.tree.for_each([&](platform::tree_node& node) {
+            const feed_t* record = record_of(node);
+            if (record && !is_folder(*record) &&
+                text_to_utf8(decode_entities(record->xmlUrl.value())) == *address)
+                feeds.push_back(&node);
+        });
+        if (feeds.empty()) {
+            std::fprintf(stderr, "no feed of %s has the address %s; nothing was marked\n",
+                         list.path.c_str(), address->c_str());
+            store.set_path("");
+            return 1;
+        }
+        for (platform::tree_node* feed : feeds)
+            marked += mark_node_read(*feed, store, paths, today);
+    }
+    if (!store.save()) {
+        std::fprintf(stderr, "cannot write %s\n", store.path().c_str());
+        return 1;
+    }
+    std::printf("marked %ld items read\n", marked);
+    return 0;
+}
+
+const orvik::tool::registration unread_command("unread", "", print_unread);
+const orvik::tool::registration mark_read_command("mark-read", "--all | --feed ADDRESS", mark_read);
+
+} // namespace
+
+} // namespace orvik

@@ -1,0 +1,182 @@
+#include "reading/read_state.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+
+using namespace orvik;
+
+namespace {
+
+std::vector<std::uint64_t> keys(std::initializer_list<const char*> identities) {
+    std::vector<std::uint64_t> result;
+    for (const char* identity : identities)
+        result.push_back(identity_key(identity));
+    return result;
+}
+
+int unread(const read_state& store, const std::string& feed) {
+    return store.count(feed) ? store.count(feed)->unread : -1;
+}
+
+} // namespace
+
+TEST(read_state, new_items_are_those_missing_from_the_previous_document) {
+    struct step {
+        std::initializer_list<const char*> document;
+        int new_items;
+        int total;
+    };
+    const step steps[] = {
+        {{"a", "b", "c"}, 3, 3},      // the first download: everything is new
+        {{"a", "b", "c"}, 0, 3},      // the same document again
+        {{"d", "a", "b", "c"}, 1, 4}, // one more, whatever its date
+        {{"d", "a"}, 0, 2},           // items dropped bring nothing new
+        {{"d", "a", "b"}, 1, 3},      // one dropped last time is back: it was not in the last
+        {{"x", "x", "d"}, 1, 2},      // the same identity twice is one item
+    };
+    read_state store;
+    EXPECT_FALSE(store.knows("f"));
+    int day = 20000;
+    for (const step& s : steps) {
+        EXPECT_EQ(store.note_document("f", keys(s.document), day++), s.new_items);
+        EXPECT_EQ(store.count("f")->total, s.total);
+    }
+    EXPECT_EQ(store.mark("f", identity_key("x")), item_mark::fresh);
+    EXPECT_EQ(store.mark("f", identity_key("d")), item_mark::unread);
+    EXPECT_EQ(store.mark("f", identity_key("zzz")), item_mark::unknown);
+    EXPECT_EQ(store.mark("other", identity_key("x")), item_mark::unknown);
+}
+
+TEST(read_state, read_marks_count_down_and_outlive_a_short_absence) {
+    read_state store;
+    store.note_document("f", keys({"a", "b", "c"}), 100);
+    store.note_document("g", keys({"a"}), 100);
+    EXPECT_TRUE(store.set_read("f", identity_key("a")));
+    EXPECT_FALSE(store.set_read("f", identity_key("a"))); // nothing changes twice
+    EXPECT_FALSE(store.set_read("f", identity_key("nope")));
+    EXPECT_EQ(unread(store, "f"), 2);
+    EXPECT_EQ(unread(store, "g"), 1); // the same identity in another feed is another item
+    EXPECT_EQ(store.mark("f", identity_key("a")), item_mark::read);
+
+    // Gone from the document for a while, then back: still read, and not counted meanwhile.
+    store.note_document("f", keys({"b", "c"}), 110);
+    EXPECT_EQ(unread(store, "f"), 2);
+    EXPECT_EQ(store.note_document("f", keys({"a", "b", "c"}), 110 + read_state::forget_after_days),
+              1);
+    EXPECT_EQ(store.mark("f", identity_key("a")), item_mark::read);
+    EXPECT_EQ(unread(store, "f"), 2);
+
+    // Gone for longer than that: forgotten, back as a new unread item.
+    store.note_document("f", keys({"b", "c"}), 200);
+    store.note_document("f", keys({"b", "c"}), 200 + read_state::forget_after_days + 1);
+    store.note_document("f", keys({"a", "b", "c"}), 200 + read_state::forget_after_days + 2);
+    EXPECT_EQ(store.mark("f", identity_key("a")), item_mark::fresh);
+
+    EXPECT_EQ(store.mark_feed_read("f"), 3);
+    EXPECT_EQ(unread(store, "f"), 0);
+    EXPECT_EQ(store.mark_all_read(), 1);
+    EXPECT_EQ(unread(store, "g"), 0);
+    EXPECT_TRUE(store.set_read("g", identity_key("a"), false));
+    EXPECT_EQ(unread(store, "g"), 1);
+}
+
+TEST(read_state, adopting_a_stored_document_counts_nothing_new_and_keeps_known_feeds) {
+    read_state store;
+    store.adopt_document("f", keys({"a", "b"}), 100);
+    EXPECT_EQ(store.mark("f", identity_key("a")), item_mark::unread);
+    EXPECT_EQ(unread(store, "f"), 2);
+    store.set_read("f", identity_key("a"));
+    store.adopt_document("f", keys({"c"}), 101); // known already: nothing changes
+    EXPECT_EQ(store.count("f")->total, 2);
+    EXPECT_EQ(store.note_document("f", keys({"a", "b", "c"}), 102), 1);
+}
+
+TEST(read_state, survives_a_save_and_a_load) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("read.dat");
+    {
+        read_state store(path);
+        EXPECT_EQ(store.load().how, file_reading::missing);
+        store.note_document("feed one", keys({"a", "b", "c"}), 100);
+        store.note_document("feed two", keys({"a"}), 100);
+        store.set_read("feed one", identity_key("b"));
+        EXPECT_TRUE(store.modified());
+        ASSERT_TRUE(store.save());
+        EXPECT_FALSE(store.modified());
+    }
+    read_state again(path);
+    EXPECT_EQ(again.load().how, file_reading::whole);
+    EXPECT_FALSE(again.modified());
+    EXPECT_EQ(again.feed_count(), 2u);
+    EXPECT_EQ(again.mark("feed one", identity_key("b")), item_mark::read);
+    EXPECT_EQ(again.mark("feed one", identity_key("a")), item_mark::fresh);
+    EXPECT_EQ(unread(again, "feed one"), 2);
+    // The next download compares with the document stored before the restart.
+    EXPECT_EQ(again.note_document("feed one", keys({"a", "b", "c", "d"}), 101), 1);
+}
+
+TEST(read_state, a_damaged_file_is_read_as_far_as_it_goes_kept_and_written_clean) {
+    read_state source;
+    source.note_document("first", keys({"a", "b"}), 100);
+    const std::string one_feed = source.serialize();
+    source.note_document("second", keys({"c"}), 100);
+    const std::string two_feeds = source.serialize();
+    // Whichever feed the map writes first is the one that survives a cut in the second.
+    struct damage_case {
+        const char* name;
+        std::string bytes;
+        std::size_t feeds_left;
+    };
+    std::string flipped = two_feeds;
+    flipped[flipped.size() - 10] ^= 0x55;
+    const damage_case cases[] = {
+        {"cut in the second block", two_feeds.substr(0, two_feeds.size() - 5), 1},
+        {"a byte changed in the second block", flipped, 1},
+        {"garbage after the blocks", two_feeds + "garbage", 2},
+        {"not a store at all", "<opml>not this</opml>", 0},
+        {"cut in the magic", one_feed.substr(0, 4), 0},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::temp_dir dir;
+        const std::string path = dir.file("read.dat");
+        test_support::write_bytes(path, c.bytes);
+        read_state store(path);
+        const read_report report = store.load();
+        EXPECT_EQ(report.how, file_reading::damaged);
+        ASSERT_FALSE(report.copy.empty());
+        EXPECT_EQ(test_support::read_bytes(report.copy), c.bytes);
+        EXPECT_EQ(store.feed_count(), c.feeds_left);
+        EXPECT_TRUE(store.modified());
+        ASSERT_TRUE(store.save());
+        read_state clean(path);
+        EXPECT_EQ(clean.load().how, file_reading::whole);
+        EXPECT_EQ(clean.feed_count(), c.feeds_left);
+    }
+}
+
+TEST(read_state, a_change_is_saved_once_it_has_waited) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("read.dat");
+    read_state store(path);
+    store.load();
+    const auto start = std::chrono::steady_clock::now();
+    store.note_document("f", keys({"a"}), 100);
+    EXPECT_TRUE(store.save_if_due(start));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(store.save_if_due(start + read_state::save_delay + std::chrono::seconds(1)));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(store.modified());
+}
+
+TEST(read_state, a_store_that_cannot_be_written_stays_modified) {
+    test_support::temp_dir dir;
+    read_state store(dir.file("missing-dir/read.dat"));
+    store.load();
+    store.note_document("f", keys({"a"}), 100);
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(store.modified());
+}
