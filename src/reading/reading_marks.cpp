@@ -154,6 +154,8 @@ bool unread_counts_watch::settle() {
 }
 
 std::string tray_hint(long unread) {
+    if (unread <= 0)
+        return "Orvik RSS Aggregator";
     return ansi("Orvik RSS Aggregator: непрочитанных ") + std::to_string(unread);
 }
 

@@ -71,7 +71,8 @@ private:
     bool stale_ = false;
 };
 
-// The tray icon's tool tip (windows-1251): the program's name and the unread total.
+// The tray icon's tool tip (windows-1251): the program's name, and the unread total when
+// there is something unread.
 std::string tray_hint(long unread);
 
 } // namespace orvik

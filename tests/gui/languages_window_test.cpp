@@ -104,7 +104,8 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
         ASSERT_TRUE(wait_for([&] { return form.tab_caption(0) == world_title; }));
         form.action("MTRefreshAllFeedsAction")->trigger();
         ASSERT_TRUE(wait_for([&] {
-            return world->image() == tree_image::nothing_new &&
+            // A first download brings every item as new.
+            return world->image() == tree_image::new_items &&
                    gone->image() == tree_image::failed && form.status_panel(1) == ansi("Готово.");
         })) << world->image()
             << " " << gone->image() << " " << gone->text() << " " << form.status_panel(1) << " | "

@@ -98,12 +98,13 @@ TEST_F(HighlightWindow, MarksFeedsUpdatedWithinTheDaysAndClearsAtZero) {
     ASSERT_TRUE(form.highlight_form()->isVisible());
     form.highlight_form()->TrackBar1->setValue(3);
     EXPECT_EQ(recent.image(), tree_image::new_items);
-    EXPECT_EQ(recent.text(), "recent [4/2]");
+    // The caption keeps the unread count: no item of the feed was read yet.
+    EXPECT_EQ(recent.text(), "recent [4/4]");
     EXPECT_EQ(old.image(), tree_image::feed);
 
     form.highlight_form()->TrackBar1->setValue(0);
     EXPECT_EQ(recent.image(), tree_image::feed);
-    EXPECT_EQ(recent.text(), "recent [4]");
+    EXPECT_EQ(recent.text(), "recent [4/4]");
     form.highlight_form()->close();
 }
 

@@ -128,3 +128,12 @@ TEST_F(marks_fixture, folder_sums_follow_feeds_that_move_come_and_go) {
     EXPECT_TRUE(watch.settle());
     EXPECT_EQ(folder->text(), "Folder [7/7]");
 }
+
+namespace {
+
+TEST(TrayHint, NamesTheUnreadTotalOnlyWhenThereIsOne) {
+    EXPECT_EQ(orvik::tray_hint(0), "Orvik RSS Aggregator");
+    EXPECT_EQ(orvik::tray_hint(7), orvik::ansi("Orvik RSS Aggregator: непрочитанных 7"));
+}
+
+} // namespace
