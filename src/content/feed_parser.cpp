@@ -288,10 +288,7 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep) {
 
 size_t parse_tokens(channel_t& channel, const orvik::xml::lexer& tokens, const item_filter* keep) {
     parsed_documents.fetch_add(1, std::memory_order_relaxed);
-    channel.encoding = tokens.encoding();
-    if (channel.encoding.empty())
-        channel.encoding = detect_charset(tokens.buffer());
-    lower_case(channel.encoding);
+    channel.encoding = document_encoding(tokens.encoding(), tokens.buffer());
     node root;
     root.build(tokens);
     extract_items(channel, root, keep);

@@ -36,13 +36,16 @@ bool below_selection(const platform::tree_node& node) {
 }
 
 // The texts of a document in this encoding are converted before they are searched.
-enum class source_encoding { as_is, utf8, koi8r };
+enum class source_encoding { as_is, utf8, koi8r, latin };
 
 source_encoding encoding_of(std::string_view name) {
     if (name == "utf-8")
         return source_encoding::utf8;
     if (name == "koi8-r")
         return source_encoding::koi8r;
+    // "" is plain ASCII, which no conversion changes.
+    if (!name.empty() && converts_to_ansi(name))
+        return source_encoding::latin;
     return source_encoding::as_is;
 }
 
@@ -51,6 +54,8 @@ void convert(std::string& text, source_encoding from) {
         convert_to_ansi(text, "utf-8");
     else if (from == source_encoding::koi8r)
         koi8r_to_1251(text);
+    else if (from == source_encoding::latin)
+        text = latin_to_ansi(text);
 }
 
 // lower_case as a table here, so that lowering a copy is one inlined pass.
@@ -259,6 +264,8 @@ bool search_matcher::holds(std::string_view text, std::string_view encoding) {
     }
     if (from == source_encoding::utf8) {
         utf8_to_ansi(text, scratch_);
+    } else if (from == source_encoding::latin) {
+        scratch_ = latin_to_ansi(text);
     } else {
         scratch_.assign(text);
         koi8r_to_1251(scratch_);

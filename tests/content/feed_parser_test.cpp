@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "http://travel.example.org/", "Заметки о дальних странах", "", 2, "Утро в горах",
                   "http://travel.example.org/2004/01/mountains", "2004-01-05T10:20:30Z", "Пётр", "",
                   "Рассвет над перевалом."},
+        // Latin-1 bytes without a declaration are windows-1252, not broken UTF-8.
+        feed_case{"rss20-latin1-undeclared.xml", "windows-1252", "Notícias da Ciência",
+                  "http://ciencia.example.com.br/", "Física, computação e simulações", "", 2,
+                  "Novas simulações do clima", "http://ciencia.example.com.br/2018/09/simulacoes",
+                  "Mon, 24 Sep 2018 10:00:00 -0300", "", "",
+                  "Pesquisadores da universidade apresentaram simulações que mostram como a "
+                  "região vai mudar até o fim do século. O estudo levou três anos."},
         // The channel link is the first link whatever its rel; the entry's is the
         // alternate one; content wins over summary.
         feed_case{"atom10-windows1251-declared.xml", "windows-1251", "Блог программиста",
