@@ -164,6 +164,8 @@ public:
         };
         if (!document.parse_file(path, wanted) || document.is_html)
             return;
+        if (feed.xmlUrl.is_set())
+            document.resolve_links(feed.xmlUrl.value());
         const source_encoding from = encoding_of(document.encoding);
         convert(document.title, from);
         std::string channel_title = document.title;

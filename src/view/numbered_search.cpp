@@ -19,7 +19,7 @@ public:
     numbered_search(const search_query& query, const search_hooks& hooks, channel_t& result)
         : matcher_(query), hooks_(hooks), result_(result) {}
 
-    void search_document(const std::string& path) {
+    void search_document(const std::string& path, const std::string& address) {
         numbers_.clear();
         // Every match is counted; the page takes as many items as a channel holds.
         const auto wanted = [&](const item_preview& item) {
@@ -36,6 +36,7 @@ public:
         };
         if (!document_.parse_file(path, wanted) || document_.is_html)
             return;
+        document_.resolve_links(address);
         const std::string& encoding = document_.encoding;
         const bool convert = converts_to_ansi(encoding);
         for (size_t i = 0; i < document_.items.size(); ++i) {
@@ -78,7 +79,8 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
-        search.search_document(feeds_dir + document_file_name(feed));
+        search.search_document(feeds_dir + document_file_name(feed),
+                               feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string());
     });
     found.title = ansi("Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;

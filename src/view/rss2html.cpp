@@ -181,6 +181,8 @@ std::string rss2html::item_date_text(const item_t& item, std::optional<date_time
 void rss2html::generate_from_member_channel(const std::string* base) {
     encoding_ = channel_.encoding;
     if (!channel_.is_html) {
+        if (base)
+            channel_.resolve_links(*base);
         render_channel(channel_);
         return;
     }

@@ -51,7 +51,8 @@ public:
     const std::string& render_channel(channel_t& channel,
                                       item_fields items = item_fields::as_parsed);
     // Parses the stored document and writes the page; false, with no page written, when
-    // the document cannot be read. An HTML page's links are made absolute against `base`.
+    // the document cannot be read. `base` is the document's address: a feed's relative links
+    // are resolved against it (channel_t::resolve_links), an HTML page's made absolute.
     bool generate_file(const std::string& document_path, const std::string& page_path,
                        const std::string& base);
     // The same from a document in memory; the caller writes the page. Always true.

@@ -19,6 +19,8 @@ void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir, chan
     document.parse_file(feeds_dir + document_file_name(feed));
     if (document.is_html)
         return;
+    if (feed.xmlUrl.is_set())
+        document.resolve_links(feed.xmlUrl.value());
     std::string encoding = document.encoding;
     lower_case(encoding);
     if (encoding != "windows-1251")

@@ -1,5 +1,5 @@
-// One document is decoded one way by every view of it: the page, the news list and both
-// searches.
+// One document is read one way by every view of it: the page, the news list and both
+// searches see the same text, bodies and links.
 
 #include "search_fixture.h"
 #include "view/news_search.h"
@@ -8,6 +8,7 @@
 
 #include "content/ansi.h"
 #include "content/file_names.h"
+#include "feeds/feed_node.h"
 
 using namespace orvik;
 
@@ -18,9 +19,13 @@ protected:
     // A feed whose stored document is the fixture's bytes; returns the document's path.
     std::string add_fixture_feed(const std::string& fixture) {
         const std::string bytes = test_support::read_bytes(test_support::data_file(fixture));
-        add_feed(nullptr, "Fixture", bytes);
-        return feeds_dir() + document_file_name(std::string("http://feeds.example/Fixture"));
+        feed_ = record_of(add_feed(nullptr, "Fixture", bytes));
+        return feeds_dir() + document_file_name(std::string(address));
     }
+    const feed_t& fixture_feed() const { return *feed_; }
+
+    static constexpr const char* address = "http://feeds.example/Fixture";
+    const feed_t* feed_ = nullptr;
 };
 
 TEST_F(DocumentDecoding, ALatin1FeedWithoutDeclarationReadsTheSameEverywhere) {
@@ -54,6 +59,46 @@ TEST_F(DocumentDecoding, ALatin1FeedWithoutDeclarationReadsTheSameEverywhere) {
         search_news_numbered(numbered, tree_, feeds_dir(), feeds_dir(), {"pris"});
     EXPECT_EQ(result.found, 1);
     EXPECT_NE(numbered.output().find("[1] " + title), std::string::npos) << numbered.output();
+}
+
+TEST_F(DocumentDecoding, AnXhtmlBodyIsShownAndSearchedAsAnHtmlOneWouldBe) {
+    const std::string path = add_fixture_feed("atom10-xhtml-content-and-summary.xml");
+    rss2html page;
+    ASSERT_TRUE(page.generate_file(path, dir_.file("page.html"), address));
+    for (const char* markup : {"<p>Octopuses have <b>three</b> hearts &amp; blue blood.</p>",
+                               " Ink &lt;clouds&gt;.</p>", "Squids <xhtml:em>glow</xhtml:em>"})
+        EXPECT_NE(page.output().find(markup), std::string::npos) << markup;
+
+    for (const char* word : {"hearts", "glow"}) {
+        const channel_t found = search_news(tree_, feeds_dir(), {word});
+        EXPECT_EQ(found.items.size(), 1u) << word;
+        rss2html numbered;
+        EXPECT_EQ(search_news_numbered(numbered, tree_, feeds_dir(), feeds_dir(), {word}).found, 1)
+            << word;
+    }
+}
+
+TEST_F(DocumentDecoding, RelativeItemLinksLeadToTheSiteOnThePageInTheListAndInSearches) {
+    const std::string path = add_fixture_feed("atom10-relative-links-without-base.xml");
+    const std::string link = "http://feeds.example/blog/2012/07/16/post/";
+
+    rss2html page;
+    ASSERT_TRUE(page.generate_file(path, dir_.file("page.html"), address));
+    EXPECT_NE(page.output().find("href=\"" + link + "\">"), std::string::npos) << page.output();
+
+    rss2list news;
+    ASSERT_TRUE(news.load(fixture_feed(), path));
+    platform::list_view list;
+    news.fill(list);
+    ASSERT_EQ(news.links().size(), 1u);
+    EXPECT_EQ(news.links()[0].first, link);
+
+    const channel_t found = search_news(tree_, feeds_dir(), {"rooted"});
+    ASSERT_EQ(found.items.size(), 1u);
+    EXPECT_EQ(found.items[0].link, link);
+    rss2html numbered;
+    search_news_numbered(numbered, tree_, feeds_dir(), feeds_dir(), {"rooted"});
+    EXPECT_NE(numbered.output().find("href=\"" + link + "\">"), std::string::npos);
 }
 
 } // namespace
