@@ -85,7 +85,7 @@ struct channel_t {
     // against the document's xml:base and the channel's link already.
     void resolve_links(std::string_view document_address);
 
-    // Converts title and description of the channel, and title, author and category
+    // Converts title and description of the channel, and date, title, author and category
     // (with `all` also description) of every item, from `encoding` to windows-1251;
     // with `all` the encoding becomes "windows-1251".
     void convert_channel(std::string_view encoding, bool all);

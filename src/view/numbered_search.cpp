@@ -43,7 +43,7 @@ public:
             item_t& item = document_.items[i];
             if (convert)
                 for (std::string* field :
-                     {&item.title, &item.description, &item.author, &item.category})
+                     {&item.date, &item.title, &item.description, &item.author, &item.category})
                     convert_to_ansi(*field, encoding);
             item.title = "[" + std::to_string(numbers_[i]) + "] " + item.title;
             result_.items.push_back(std::move(item));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -100,7 +101,14 @@ private:
     void generate_from_member_channel(const std::string* base);
     void set_page_variables(const channel_t& channel);
     void render_items(channel_t& channel, item_fields fields);
-    std::string item_date_text(const item_t& item, std::optional<date_time> reference);
+    // The dates of the items rendered so far, those that could be read.
+    struct item_dates {
+        std::vector<std::optional<date_time>> values;
+        std::vector<bool> unreadable; // by item, as long as the last unreadable one
+    };
+    std::string item_date_text(const item_t& item, std::optional<date_time> reference,
+                               item_dates& dates);
+    void count_unreadable_dates(item_dates& dates, std::optional<date_time> reference);
 
     std::int32_t background_color_ = -1;
     std::int32_t dark_background_color_ = -1;

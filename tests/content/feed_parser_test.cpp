@@ -407,7 +407,7 @@ TEST(feed_parser, converts_only_the_shown_texts) {
     EXPECT_EQ(item.author, ansi("Автор"));
     EXPECT_EQ(item.category, ansi("Раздел"));
     EXPECT_EQ(item.description, "Текст");
-    EXPECT_EQ(item.date, "Дата");
+    EXPECT_EQ(item.date, ansi("Дата")); // shown as written when it cannot be read
     EXPECT_EQ(item.link, "http://x/Статья");
 
     channel_t all = channel;

@@ -101,4 +101,36 @@ TEST_F(DocumentDecoding, RelativeItemLinksLeadToTheSiteOnThePageInTheListAndInSe
     EXPECT_NE(numbered.output().find("href=\"" + link + "\">"), std::string::npos);
 }
 
+TEST_F(DocumentDecoding, DatesInAnotherLanguageAreShownAsWrittenAndKeepTheirItemsPlace) {
+    const std::string path = add_fixture_feed("rss20-dates-in-portuguese.xml");
+    add_feed(nullptr, "Other",
+             search_test::rss_document("Other", {{"other", "", "Sun, 23 Sep 2018 15:00:00 GMT"}}));
+
+    rss2list news;
+    ASSERT_TRUE(news.load_file(path));
+    platform::list_view list;
+    news.fill(list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1].sub_item(0), "Dom, 23 Set 2018 18:30:00 -0300");
+    EXPECT_EQ(list[2].sub_item(0), ansi("Sáb, 22 Set 2018 09:00:00 -0300"));
+
+    // Newest first, the items dated in Portuguese stay after the item above them.
+    const channel_t found = search_news(tree_, feeds_dir(), {""});
+    std::vector<std::string> titles;
+    for (const item_t& item : found.items)
+        titles.push_back(item.title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Primeira", "Segunda", "Terceira", "other", "Quarta"}));
+    EXPECT_EQ(found.items[2].date, ansi("Sáb, 22 Set 2018 09:00:00 -0300"));
+
+    // Seen for the first time, every item is new.
+    rss2html page;
+    page.set_reference_date("01.01.1950 00:00:00");
+    ASSERT_TRUE(page.generate_file(path, dir_.file("page.html"), address));
+    EXPECT_EQ(page.new_item_count(), 4);
+    page.set_reference_date("23.09.2018 00:00:00");
+    ASSERT_TRUE(page.generate_file(path, dir_.file("page.html"), address));
+    EXPECT_EQ(page.new_item_count(), 3) << "those after the reference and beside them";
+}
+
 } // namespace
