@@ -57,10 +57,9 @@ std::string RenderFeedText(std::string text, const settings& values,
     configure_page_generator(generator, values, program_dir);
     generator.render_text(std::move(text));
     std::string page = generator.output();
-    if (generator.encoding() == "utf-8")
-        page = utf8_to_ansi(page);
-    else if (generator.encoding() == "koi8-r")
-        koi8r_to_1251(page);
+    // Plain ASCII ("") needs nothing.
+    if (!generator.encoding().empty())
+        convert_to_ansi(page, generator.encoding());
     return page;
 }
 

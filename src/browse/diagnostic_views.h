@@ -15,8 +15,8 @@ namespace orvik {
 class page_tabs;
 
 // The page of a feed document text, made by a fresh generator set up as the window's is
-// (program directory, the user's style and template), in windows-1251: a UTF-8 or KOI8-R
-// document's page is converted.
+// (program directory, the user's style and template), in windows-1251: the page of a UTF-8, KOI8-R
+// or windows-1252 document is converted.
 std::string RenderFeedText(std::string text, const settings& values,
                            const std::string& program_dir);
 

@@ -81,6 +81,129 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 } // namespace
 
+namespace {
+
+// The parts of an address, as views into it.
+struct address_parts {
+    std::string_view scheme;    // with its ":"
+    std::string_view authority; // with its "//"
+    std::string_view path;
+    std::string_view query; // with its "?"
+};
+
+size_t scheme_length(std::string_view address) {
+    if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0])))
+        return 0;
+    for (size_t i = 1; i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (c == ':')
+            return i + 1;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return 0;
+    }
+    return 0;
+}
+
+address_parts split_address(std::string_view address) {
+    address_parts parts;
+    address = address.substr(0, address.find('#'));
+    const size_t scheme = scheme_length(address);
+    parts.scheme = address.substr(0, scheme);
+    address.remove_prefix(scheme);
+    if (address.starts_with("//")) {
+        const size_t end = std::min(address.find_first_of("/?", 2), address.size());
+        parts.authority = address.substr(0, end);
+        address.remove_prefix(end);
+    }
+    const size_t query = std::min(address.find('?'), address.size());
+    parts.path = address.substr(0, query);
+    parts.query = address.substr(query);
+    return parts;
+}
+
+// The path without its "." and ".." segments; ".." above the root is dropped.
+std::string without_dot_segments(std::string_view path) {
+    std::vector<std::string_view> segments;
+    const bool rooted = path.starts_with('/');
+    if (rooted)
+        path.remove_prefix(1);
+    bool ends_in_directory = false;
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        const bool last = slash == std::string_view::npos;
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+            ends_in_directory = last;
+        } else if (segment == ".") {
+            ends_in_directory = last;
+        } else {
+            segments.push_back(segment);
+            ends_in_directory = false;
+        }
+        if (last)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    std::string result(rooted ? "/" : "");
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += segments[i];
+    }
+    if (ends_in_directory && !segments.empty())
+        result += '/';
+    return result;
+}
+
+constexpr std::string_view address_blanks = " \t\r\n";
+
+} // namespace
+
+bool has_scheme(std::string_view address) {
+    return scheme_length(address) > 0;
+}
+
+std::string resolve_address(std::string_view base, std::string_view reference) {
+    const size_t first = reference.find_first_not_of(address_blanks);
+    if (first == std::string_view::npos)
+        return {};
+    reference = reference.substr(first, reference.find_last_not_of(address_blanks) - first + 1);
+    const size_t base_first = base.find_first_not_of(address_blanks);
+    if (base_first == std::string_view::npos || has_scheme(reference))
+        return std::string(reference);
+    base = base.substr(base_first, base.find_last_not_of(address_blanks) - base_first + 1);
+    const address_parts from = split_address(base);
+    std::string result(from.scheme);
+    if (reference.starts_with("//"))
+        return result + std::string(reference);
+    result += from.authority;
+    if (reference.starts_with('#'))
+        return result + std::string(from.path) + std::string(from.query) + std::string(reference);
+    if (reference.starts_with('?'))
+        return result + std::string(from.path) + std::string(reference);
+    const size_t query = std::min(reference.find_first_of("?#"), reference.size());
+    const std::string_view path = reference.substr(0, query);
+    std::string merged;
+    if (path.starts_with('/')) {
+        merged = path;
+    } else {
+        if (!from.authority.empty() && from.path.empty())
+            merged = "/";
+        else
+            merged = from.path.substr(0, from.path.rfind('/') + 1);
+        merged += path;
+    }
+    // A base that is a relative path keeps its leading ".." for the next base to resolve.
+    if (from.scheme.empty() && from.authority.empty() && !merged.starts_with('/'))
+        result += merged;
+    else
+        result += without_dot_segments(merged);
+    result += reference.substr(query);
+    return result;
+}
+
 void make_links_absolute(std::string& html, std::string_view base) {
     make_values_absolute(html, "href=", base);
     make_values_absolute(html, "img src=", base);

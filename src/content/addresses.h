@@ -13,6 +13,18 @@ inline constexpr std::string_view blog_mobile_host = "https://m.livejournal.com"
 // the base address (the page's own address, with "http://" added when it lacks it).
 void make_links_absolute(std::string& html, std::string_view base);
 
+// A reference (a link as a feed writes it) resolved against a base address as browsers
+// resolve links: a reference with a scheme stays as it is, "//host/x" takes the base's
+// scheme, "/x" its scheme and host, "x", "?q" and "#f" its directories, query or whole
+// address; "." and ".." segments are removed. An empty reference or base gives the
+// reference; a base without a scheme (itself relative) gives a reference resolved as far
+// as it goes, to be resolved again against the next base. Blanks around the reference are
+// dropped. Bytes are kept as written (references such as "&amp;" included).
+std::string resolve_address(std::string_view base, std::string_view reference);
+
+// Whether the address names its scheme ("http:", "mailto:"...), so that nothing resolves it.
+bool has_scheme(std::string_view address);
+
 // The first name of the host: "http://www.name.tld/feed" gives "name".
 std::string site_name(std::string_view address);
 

@@ -22,6 +22,8 @@ void channel_t::convert_channel(std::string_view from, bool all) {
     convert_to_ansi(title, from);
     convert_to_ansi(description, from);
     for (item_t& item : items) {
+        // A date that cannot be read is shown as written ("S\xE1b, 22 Set 2018").
+        convert_to_ansi(item.date, from);
         convert_to_ansi(item.title, from);
         convert_to_ansi(item.author, from);
         convert_to_ansi(item.category, from);

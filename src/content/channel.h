@@ -84,7 +84,12 @@ struct channel_t {
     size_t size() const { return items.size(); }
     bool empty() const { return items.empty(); }
 
-    // Converts title and description of the channel, and title, author and category
+    // Resolves the links that are still relative (the channel's link and image, the items'
+    // links) against the address the document came from. Parsing resolves item links
+    // against the document's xml:base and the channel's link already.
+    void resolve_links(std::string_view document_address);
+
+    // Converts title and description of the channel, and date, title, author and category
     // (with `all` also description) of every item, from `encoding` to windows-1251;
     // with `all` the encoding becomes "windows-1251".
     void convert_channel(std::string_view encoding, bool all);

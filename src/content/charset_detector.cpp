@@ -1,6 +1,7 @@
 #include "content/charset_detector.h"
 
 #include "content/charset_tables.h"
+#include "content/encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,103 @@ std::string detect_charset(std::string_view document, charset_statistics& statis
 std::string detect_charset(std::string_view document) {
     charset_statistics statistics;
     return detect_charset(document, statistics);
+}
+
+} // namespace orvik
+
+namespace orvik {
+
+namespace {
+
+bool is_ascii_letter(unsigned char byte) {
+    return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+}
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+bool is_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        else
+            return false;
+        if (size - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if (!is_continuation(bytes[i + k]))
+                return false;
+        const unsigned char second = bytes[i + 1];
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return false; // overlong, a surrogate, or past U+10FFFF
+        i += length;
+    }
+    return true;
+}
+
+bool looks_latin(std::string_view document) {
+    // Words are runs of ASCII letters and bytes above 0x7F. One-letter words do not count
+    // for Cyrillic: Latin text has its own ("\xE9", "\xE0").
+    size_t latin_words = 0, cyrillic_words = 0;
+    size_t letters = 0, high = 0;
+    const auto end_word = [&] {
+        if (high > 0 && high < letters)
+            ++latin_words;
+        else if (high == letters && letters >= 2)
+            ++cyrillic_words;
+        letters = high = 0;
+    };
+    for (const char c : document) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            ++letters;
+            ++high;
+        } else if (is_ascii_letter(byte)) {
+            ++letters;
+        } else if (letters > 0) {
+            end_word();
+        }
+    }
+    end_word();
+    return latin_words > cyrillic_words;
+}
+
+std::string document_encoding(std::string_view declared, std::string_view document) {
+    std::string name(declared);
+    if (!name.empty()) {
+        lower_case(name);
+        return name;
+    }
+    const std::string detected = detect_charset(document);
+    if (detected == "utf-16")
+        return detected;
+    if (is_utf8(document)) {
+        const bool ascii = std::all_of(document.begin(), document.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return ascii ? std::string() : std::string("utf-8");
+    }
+    // Mostly UTF-8 with some broken bytes: each of those shows as "?".
+    if (detected == "utf-8")
+        return detected;
+    if (looks_latin(document))
+        return "windows-1252";
+    return detected.empty() ? std::string("windows-1251") : detected;
 }
 
 } // namespace orvik

@@ -28,6 +28,21 @@ std::string detect_charset(std::string_view document);
 // The same, leaving the counts and the conclusion in `statistics`.
 std::string detect_charset(std::string_view document, charset_statistics& statistics);
 
+// The encoding a document is read in, decided once for all its users: the declared name,
+// lower-cased, when there is one. Otherwise the detector's "utf-16"; "utf-8" for bytes that
+// are UTF-8 and not all ASCII, "" for plain ASCII; and for other bytes "windows-1252" when
+// they read as Latin text with accented letters among ASCII ones (looks_latin), else the
+// detector's confident answer, else "windows-1251".
+std::string document_encoding(std::string_view declared, std::string_view document);
+
+// Whether the bytes above 0x7F of a text that is not UTF-8 sit mostly inside words of
+// ASCII letters ("simula\xE7\xF5es"), as accented letters of Latin text do, rather than
+// making up whole words of their own, as the letters of a Cyrillic code page do.
+bool looks_latin(std::string_view document);
+
+// Whether the text is UTF-8 throughout (ASCII included).
+bool is_utf8(std::string_view text);
+
 // The name of a type number of charset_statistics ("" for 5 and above).
 std::string_view charset_name(unsigned type);
 

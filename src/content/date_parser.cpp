@@ -275,4 +275,39 @@ bool item_is_newer(const item_t& a, const item_t& b) {
     return value_a > value_b;
 }
 
+std::vector<std::optional<date_time>> placed_item_dates(const std::vector<item_t>& items) {
+    std::vector<std::optional<date_time>> dates(items.size());
+    std::vector<bool> unreadable(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].date.empty())
+            continue;
+        const date_parser date(items[i].date);
+        if (date.parsed())
+            dates[i] = date.value();
+        else
+            unreadable[i] = true;
+    }
+    place_unreadable_dates(dates, unreadable);
+    return dates;
+}
+
+void place_unreadable_dates(std::vector<std::optional<date_time>>& dates,
+                            const std::vector<bool>& unreadable) {
+    const auto is_unreadable = [&](size_t i) { return i < unreadable.size() && unreadable[i]; };
+    std::optional<date_time> before;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        if (is_unreadable(i))
+            dates[i] = before;
+        else if (dates[i])
+            before = dates[i];
+    }
+    std::optional<date_time> after;
+    for (size_t i = dates.size(); i-- > 0;) {
+        if (!is_unreadable(i))
+            after = dates[i] ? dates[i] : after;
+        else if (!dates[i])
+            dates[i] = after;
+    }
+}
+
 } // namespace orvik

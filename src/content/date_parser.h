@@ -4,8 +4,10 @@
 
 #include "content/date_time.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -48,5 +50,15 @@ int compare_date_texts(std::string_view a, std::string_view b);
 
 // Whether a's date reads later than b's; an unreadable date counts as the oldest.
 bool item_is_newer(const item_t& a, const item_t& b);
+
+// The date each item of a document stands at, in item order: its own when it can be read;
+// for a date that cannot be read (in another language, say) the nearest readable date
+// before it in the document, else after it, so that sorting by date keeps it beside its
+// neighbours; nothing when no item has a readable date, or the item has no date at all.
+std::vector<std::optional<date_time>> placed_item_dates(const std::vector<item_t>& items);
+// The same for dates read already: `dates` holds the readable ones, and each of those marked
+// in `unreadable` gets its neighbour's.
+void place_unreadable_dates(std::vector<std::optional<date_time>>& dates,
+                            const std::vector<bool>& unreadable);
 
 } // namespace orvik

@@ -122,6 +122,23 @@ size_t decode_sequence(std::string_view text, size_t i, char32_t& code) {
     return j;
 }
 
+// Characters of windows-1252 bytes 80-9F; A0-FF are U+00A0-U+00FF.
+constexpr std::array<char16_t, 32> latin_upper_characters = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98
+};
+
+bool is_latin_name(std::string_view encoding) {
+    // The names browsers read as windows-1252.
+    for (const std::string_view name :
+         {"windows-1252", "cp1252", "iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii"})
+        if (encoding == name)
+            return true;
+    return false;
+}
+
 constexpr byte_table make_koi8r_table() {
     // Positions in а..я of the KOI8-R letters C0-DF (lower case; E0-FF are the capitals).
     constexpr unsigned char letter_order[32] = {30, 0,  1,  22, 4,  5,  20, 3,  21, 8,  9,
@@ -254,11 +271,33 @@ std::string ansi_to_utf8(std::string_view ansi_text) {
     return out;
 }
 
+std::string latin_to_ansi(std::string_view latin) {
+    std::string out;
+    out.reserve(latin.size() + latin.size() / 8);
+    for (const char byte : latin) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x80)
+            out += byte;
+        else if (value < 0xA0)
+            append_ansi(out, latin_upper_characters[value - 0x80]);
+        else
+            append_ansi(out, value);
+    }
+    return out;
+}
+
 void convert_to_ansi(std::string& text, std::string_view encoding) {
     if (encoding.empty() || encoding == "utf-8")
         text = utf8_to_ansi(text);
     else if (encoding == "koi8-r")
         koi8r_to_1251(text);
+    else if (is_latin_name(encoding))
+        text = latin_to_ansi(text);
+}
+
+bool converts_to_ansi(std::string_view encoding) {
+    return encoding.empty() || encoding == "utf-8" || encoding == "koi8-r" ||
+           is_latin_name(encoding);
 }
 
 void koi8r_to_1251(std::string& text) {

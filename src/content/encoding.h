@@ -24,9 +24,17 @@ bool windows_1251_has(char32_t code);
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void append_utf8_character(std::string& out, char32_t code);
 
-// Converts in place: "" or "utf-8" from UTF-8, "koi8-r" from KOI8-R; any other
-// encoding name leaves the text unchanged. Names are compared exactly (lower case).
+// Converts in place: "" or "utf-8" from UTF-8, "koi8-r" from KOI8-R, "windows-1252" and
+// its Latin-1 names from windows-1252 (characters windows-1251 lacks as references, as
+// utf8_to_ansi makes them); any other encoding name leaves the text unchanged. Names are
+// compared exactly (lower case).
 void convert_to_ansi(std::string& text, std::string_view encoding);
+// Whether convert_to_ansi changes text of this encoding.
+bool converts_to_ansi(std::string_view encoding);
+
+// Windows-1252 to windows-1251; the five bytes windows-1252 leaves unassigned stand for the
+// control characters of the same value, as browsers read them.
+std::string latin_to_ansi(std::string_view latin);
 
 // KOI8-R to windows-1251 through a table, byte for byte (line drawing becomes ASCII).
 void koi8r_to_1251(std::string& text);

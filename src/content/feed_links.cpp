@@ -77,10 +77,7 @@ std::vector<feed_link> FindFeedLinks(const orvik::xml::node& root) {
 std::vector<feed_link> find_feed_links_in_page(std::string page) {
     orvik::xml::lexer tokens;
     tokens.read_text(std::move(page));
-    std::string encoding = tokens.encoding();
-    if (encoding.empty())
-        encoding = detect_charset(tokens.buffer());
-    lower_case(encoding);
+    const std::string encoding = document_encoding(tokens.encoding(), tokens.buffer());
     orvik::xml::node root;
     root.build(tokens);
     std::vector<feed_link> links = FindFeedLinks(root);

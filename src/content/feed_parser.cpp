@@ -3,9 +3,11 @@
 // element names, each name compared without its namespace prefix (everything up to
 // the first colon).
 
+#include "content/addresses.h"
 #include "content/channel.h"
 #include "content/charset_detector.h"
 #include "content/encoding.h"
+#include "content/xhtml_content.h"
 #include "xml/node.h"
 #include "xml/text.h"
 
@@ -133,9 +135,18 @@ std::string_view first_existing_text(const item_children& children,
     return no_text;
 }
 
+// The text of an Atom content or summary element; the markup of an xhtml one, made in `own`.
+std::string_view construct_text(node& element, std::string_view document, std::string& own) {
+    if (!is_xhtml_construct(element))
+        return element.text();
+    own = xhtml_content(element, document);
+    return own;
+}
+
 // The item's description: a view of one element's text, or the texts put together in
-// `joined` when there are several.
-std::string_view item_description(const item_children& children, std::string& joined) {
+// `joined` when there are several. `document` is the text the item's tree was built from.
+std::string_view item_description(const item_children& children, std::string_view document,
+                                  std::string& joined) {
     std::string_view description;
     if (children[description_field]) {
         description = children.text(description_field);
@@ -145,7 +156,13 @@ std::string_view item_description(const item_children& children, std::string& jo
             description = joined;
         }
     } else {
-        description = first_existing_text(children, {content_field, summary_field, encoded_field});
+        for (const auto field : {content_field, summary_field, encoded_field}) {
+            if (node* element = children[field]) {
+                description = field == encoded_field ? element->text()
+                                                     : construct_text(*element, document, joined);
+                break;
+            }
+        }
     }
     if (const node* full_text = children[full_text_field]) {
         if (description.empty()) {
@@ -175,9 +192,9 @@ std::string item_author(const item_children& children) {
 // copies; the rest is read only for the items that are taken.
 class item_fields {
 public:
-    explicit item_fields(node& element)
-        : children_(element, item_field_names), description_(item_description(children_, joined_)) {
-    }
+    item_fields(node& element, std::string_view document)
+        : children_(element, item_field_names),
+          description_(item_description(children_, document, joined_)) {}
     item_fields(const item_fields&) = delete;
     item_fields& operator=(const item_fields&) = delete;
 
@@ -293,8 +310,25 @@ void read_channel_header(channel_t& channel, node& root) {
 
 std::atomic<std::uint64_t> parsed_documents{0};
 
-// Takes the first max_items item elements, those that `keep` (when given) takes.
-size_t extract_items(channel_t& channel, node& root, const item_filter* keep) {
+// The base an element's xml:base makes of its parent's base.
+std::string inner_base(const std::string& outer, node& element) {
+    const std::string_view own = attribute_value(element, "xml:base");
+    if (own.empty())
+        return outer;
+    return outer.empty() ? std::string(own) : resolve_address(outer, own);
+}
+
+// Feeds write links relative to their xml:base, else to the site the feed names; the
+// document's address, the last base, is known only to the callers (channel_t::resolve_links).
+void resolve_item_link(item_t& item, const std::string& base) {
+    if (!base.empty() && !item.link.empty() && !has_scheme(item.link))
+        item.link = resolve_address(base, item.link);
+}
+
+// Takes the first max_items item elements, those that `keep` (when given) takes. `document`
+// is the text the tree was built from, "" when unknown.
+size_t extract_items(channel_t& channel, node& root, const item_filter* keep,
+                     std::string_view document) {
     if (channel.read_header)
         read_channel_header(channel, root);
     std::string root_name(local_name(root));
@@ -304,24 +338,29 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep) {
         return channel.items.size();
     }
     size_t left_out = 0;
-    const auto take = [&](node& element) {
+    const auto take = [&](node& element, const std::string& base) {
         if (channel.items.size() + left_out >= channel_t::max_items)
             return;
-        item_fields fields(element);
+        item_fields fields(element, document);
         if (keep && !(*keep)({fields.date(), fields.title(), fields.description()})) {
             ++left_out;
             return;
         }
         channel.items.push_back(read_item(element, fields));
+        resolve_item_link(channel.items.back(), inner_base(base, element));
     };
+    const std::string feed_link =
+        channel.link.empty() || has_scheme(channel.link) ? channel.link : std::string();
+    const std::string root_base = inner_base(feed_link, root);
     for (node& child : root) {
         const auto name = local_name(child);
         if (name == "channel" || name == "news") {
+            const std::string channel_base = inner_base(root_base, child);
             for (node& grandchild : child)
                 if (is_item(grandchild))
-                    take(grandchild);
+                    take(grandchild, channel_base);
         } else if (name == "item" || name == "entry") {
-            take(child);
+            take(child, root_base);
         }
     }
     return channel.items.size();
@@ -329,13 +368,10 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep) {
 
 size_t parse_tokens(channel_t& channel, const orvik::xml::lexer& tokens, const item_filter* keep) {
     parsed_documents.fetch_add(1, std::memory_order_relaxed);
-    channel.encoding = tokens.encoding();
-    if (channel.encoding.empty())
-        channel.encoding = detect_charset(tokens.buffer());
-    lower_case(channel.encoding);
+    channel.encoding = document_encoding(tokens.encoding(), tokens.buffer());
     node root;
     root.build(tokens);
-    extract_items(channel, root, keep);
+    extract_items(channel, root, keep, tokens.buffer());
     if (channel.is_html)
         channel.raw_text = tokens.buffer();
     return channel.items.size();
@@ -394,12 +430,23 @@ size_t channel_t::parse_element(node& root) {
 }
 
 size_t channel_t::extract(node& root) {
-    return extract_items(*this, root, nullptr);
+    return extract_items(*this, root, nullptr, {});
+}
+
+void channel_t::resolve_links(std::string_view document_address) {
+    const auto resolve = [&](std::string& link) {
+        if (!link.empty() && !has_scheme(link))
+            link = resolve_address(document_address, link);
+    };
+    resolve(link);
+    resolve(image);
+    for (item_t& item : items)
+        resolve(item.link);
 }
 
 void channel_t::add_item_element(node& element) {
     if (items.size() < max_items) {
-        item_fields fields(element);
+        item_fields fields(element, {});
         items.push_back(read_item(element, fields));
     }
 }

@@ -279,7 +279,10 @@ fetch_result download_worker::fetch(const download_request& request) {
         // The content test aborts the transfer; the library's text says nothing then.
         result.outcome =
             check_state_ == unchanged ? fetch_result::kind::unchanged : fetch_result::kind::failed;
-        result.message = failure.what();
+        // The status says it in the user's words, the log keeps the library's own.
+        if (result.outcome == fetch_result::kind::failed)
+            notify_log(failure.what());
+        result.message = failure.reason();
     } catch (...) {
         result.outcome = fetch_result::kind::error;
     }

@@ -75,6 +75,7 @@ void orvikcurl::set_connect_timeout(long seconds) {
 }
 
 void orvikcurl::set_transfer_timeout(long milliseconds) {
+    transfer_timeout_ms_ = milliseconds;
     if (handle_)
         curl_easy_setopt(handle_.get(), CURLOPT_TIMEOUT_MS, std::max(0L, milliseconds));
 }
@@ -181,7 +182,91 @@ void orvikcurl::fail(CURLcode code) const {
         throw orvikcurl_exception(answer_too_large_text());
     if (text.empty())
         text = curl_easy_strerror(code);
-    throw orvikcurl_exception(without_credentials(std::move(text)));
+    std::string reason = failure_reason(code, text, transfer_timeout_ms_);
+    throw orvikcurl_exception(without_credentials(std::move(text)), std::move(reason));
+}
+
+namespace {
+
+// The milliseconds in a library time-out text ("... after 60001 milliseconds ..."), or -1.
+long waited_milliseconds(std::string_view text) {
+    constexpr std::string_view after = "after ";
+    const size_t at = text.find(after);
+    if (at == std::string_view::npos)
+        return -1;
+    long value = 0;
+    size_t p = at + after.size();
+    const size_t digits_start = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && value < 100000000)
+        value = value * 10 + (text[p++] - '0');
+    if (p == digits_start || !text.substr(p).starts_with(" millisecond"))
+        return -1;
+    return value;
+}
+
+std::string timeout_reason(std::string_view library_text, long timeout_ms) {
+    long waited = waited_milliseconds(library_text);
+    if (waited < 0)
+        waited = timeout_ms;
+    if (waited <= 0)
+        return ansi("Сервер не ответил вовремя.");
+    const long seconds = std::max(1L, (waited + 500) / 1000);
+    return ansi("Сервер не ответил за ") + std::to_string(seconds) + ansi(" с.");
+}
+
+} // namespace
+
+std::string failure_reason(CURLcode code, std::string_view library_text, long timeout_ms) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return timeout_reason(library_text, timeout_ms);
+    case CURLE_COULDNT_CONNECT:
+        return ansi("Не удалось соединиться с сервером.");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return ansi("Неверный адрес.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return ansi("Сервер не найден.");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return ansi("Прокси-сервер не найден.");
+    case CURLE_PROXY:
+        return ansi("Прокси-сервер отказал в соединении.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return ansi("Сертификат сервера не прошёл проверку.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return ansi("Не удалось установить защищённое соединение.");
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+        return ansi("Ошибка сертификата защищённого соединения.");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return ansi("Слишком много перенаправлений.");
+    case CURLE_GOT_NOTHING:
+        return ansi("Сервер закрыл соединение, ничего не ответив.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return ansi("Соединение с сервером прервалось.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return ansi("Сервер ответил не по протоколу HTTP.");
+    case CURLE_BAD_CONTENT_ENCODING:
+        return ansi("Сервер прислал повреждённые сжатые данные.");
+    case CURLE_LOGIN_DENIED:
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return ansi("Сервер отказал в доступе.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ansi("Загрузка прервана.");
+    default:
+        return ansi("Ошибка сети (код ") + std::to_string(static_cast<int>(code)) + ").";
+    }
 }
 
 std::string orvikcurl::without_credentials(std::string text) const {

@@ -13,15 +13,25 @@
 
 namespace orvik {
 
-// A failed transfer; what() is the library's error text with every credential removed.
+// A failed transfer; what() is the library's error text with every credential removed, for
+// the download log; reason() says the same to the user in a few Russian words (windows-1251).
 class orvikcurl_exception : public std::exception {
 public:
-    explicit orvikcurl_exception(std::string message) : message_(std::move(message)) {}
+    explicit orvikcurl_exception(std::string message, std::string reason = {})
+        : message_(std::move(message)), reason_(std::move(reason)) {}
     const char* what() const noexcept override { return message_.c_str(); }
+    // The library's text when no reason was given.
+    const std::string& reason() const noexcept { return reason_.empty() ? message_ : reason_; }
 
 private:
     std::string message_;
+    std::string reason_;
 };
+
+// The reason a feed's status gives for a failed transfer: what went wrong as the user can
+// act on it, in windows-1251. A time-out names the seconds the library says it waited
+// ("after N milliseconds"), else `timeout_ms`, the limit that was set (0: none).
+std::string failure_reason(CURLcode code, std::string_view library_text, long timeout_ms);
 
 // Owner of a curl easy handle; move-only, cleans the handle up when it goes.
 struct curl_easy_deleter {
@@ -128,6 +138,7 @@ private:
     void set_credentials();
     void set_proxy();
     [[noreturn]] void fail(CURLcode code) const;
+    long transfer_timeout_ms_ = 0;
 
     curl_easy_handle handle_;
     std::string body_;

@@ -36,13 +36,16 @@ bool below_selection(const platform::tree_node& node) {
 }
 
 // The texts of a document in this encoding are converted before they are searched.
-enum class source_encoding { as_is, utf8, koi8r };
+enum class source_encoding { as_is, utf8, koi8r, latin };
 
 source_encoding encoding_of(std::string_view name) {
     if (name == "utf-8")
         return source_encoding::utf8;
     if (name == "koi8-r")
         return source_encoding::koi8r;
+    // "" is plain ASCII, which no conversion changes.
+    if (!name.empty() && converts_to_ansi(name))
+        return source_encoding::latin;
     return source_encoding::as_is;
 }
 
@@ -51,6 +54,8 @@ void convert(std::string& text, source_encoding from) {
         convert_to_ansi(text, "utf-8");
     else if (from == source_encoding::koi8r)
         koi8r_to_1251(text);
+    else if (from == source_encoding::latin)
+        text = latin_to_ansi(text);
 }
 
 // lower_case as a table here, so that lowering a copy is one inlined pass.
@@ -145,25 +150,38 @@ public:
 
     const std::string& query_text() const { return query_.text; }
     const search_query& query() const { return query_; }
+    const std::vector<date_time>& sort_keys() const { return sort_keys_; }
 
     void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
                      channel_t& result) {
         channel_t& document = document_;
         const std::string& previous = feed.datePrevious.value();
+        date_texts_.clear();
+        date_ends_.clear();
+        kept_.clear();
         // Items are tested before they are copied out of the document: most are not found.
         const auto wanted = [&](const item_preview& item) {
+            date_texts_ += item.date;
+            date_ends_.push_back(date_texts_.size());
             if (query_.new_only && !is_new(item.date, previous))
                 return false;
-            return matcher_.holds(item.title, document.encoding) ||
-                   matcher_.holds(item.description, document.encoding);
+            if (!matcher_.holds(item.title, document.encoding) &&
+                !matcher_.holds(item.description, document.encoding))
+                return false;
+            kept_.push_back(date_ends_.size() - 1);
+            return true;
         };
         if (!document.parse_file(path, wanted) || document.is_html)
             return;
+        add_sort_keys();
+        if (feed.xmlUrl.is_set())
+            document.resolve_links(feed.xmlUrl.value());
         const source_encoding from = encoding_of(document.encoding);
         convert(document.title, from);
         std::string channel_title = document.title;
         decode_for_result_page(channel_title);
         for (item_t& item : document.items) {
+            convert(item.date, from);
             convert(item.title, from);
             convert(item.description, from);
             convert(item.author, from);
@@ -182,6 +200,48 @@ public:
     }
 
 private:
+    // The date text of item `index` of the document last searched.
+    std::string_view date_text(size_t index) const {
+        const size_t begin = index == 0 ? 0 : date_ends_[index - 1];
+        return std::string_view(date_texts_).substr(begin, date_ends_[index] - begin);
+    }
+
+    // The dates the items taken from the document sort by: their own, or for a date that
+    // cannot be read the one its neighbours in the document have (placed_item_dates).
+    void add_sort_keys() {
+        std::vector<std::optional<date_time>> own(kept_.size());
+        bool any_unreadable = false;
+        for (size_t k = 0; k < kept_.size(); ++k) {
+            const std::string_view text = date_text(kept_[k]);
+            if (text.empty())
+                continue;
+            const date_parser date{std::string(text)};
+            if (date.parsed())
+                own[k] = date.value();
+            else
+                any_unreadable = true;
+        }
+        if (any_unreadable) {
+            std::vector<std::optional<date_time>> all(date_ends_.size());
+            std::vector<bool> unreadable(date_ends_.size(), false);
+            for (size_t i = 0; i < date_ends_.size(); ++i) {
+                const std::string_view text = date_text(i);
+                if (text.empty())
+                    continue;
+                const date_parser date{std::string(text)};
+                if (date.parsed())
+                    all[i] = date.value();
+                else
+                    unreadable[i] = true;
+            }
+            place_unreadable_dates(all, unreadable);
+            for (size_t k = 0; k < kept_.size(); ++k)
+                own[k] = all[kept_[k]];
+        }
+        for (const auto& date : own)
+            sort_keys_.push_back(date.value_or(0));
+    }
+
     static bool is_new(std::string_view item_date, const std::string& previous) {
         const date_parser date{std::string(item_date)};
         return !date.parsed() || date.is_later_than(std::string_view(previous));
@@ -197,6 +257,13 @@ private:
     const search_hooks& hooks_;
     // Kept from feed to feed, with the room it grew to.
     channel_t document_;
+    // The date texts of the document's items one after the other, where each ends, and which
+    // items were taken.
+    std::string date_texts_;
+    std::vector<size_t> date_ends_;
+    std::vector<size_t> kept_;
+    // The date each item found sorts by, in the order found.
+    std::vector<date_time> sort_keys_;
     int found_ = 0;
 };
 
@@ -218,15 +285,13 @@ bool mark_items(std::vector<item_t>& items, const search_query& query) {
     return budget.exhausted;
 }
 
-// The order of item_is_newer, with each date read once rather than once per comparison:
-// a search may find tens of thousands of items.
-void sort_newest_first(std::vector<item_t>& items) {
+// Newest first by the items' sort keys, read once each rather than once per comparison: a
+// search may find tens of thousands of items. Items of one date keep their order.
+void sort_newest_first(std::vector<item_t>& items, const std::vector<date_time>& dates) {
     std::vector<std::pair<date_time, size_t>> keys;
     keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const date_parser date(items[i].date);
-        keys.emplace_back(date.parsed() ? date.value() : 0, i);
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(i < dates.size() ? dates[i] : 0, i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<item_t> sorted;
@@ -259,6 +324,8 @@ bool search_matcher::holds(std::string_view text, std::string_view encoding) {
     }
     if (from == source_encoding::utf8) {
         utf8_to_ansi(text, scratch_);
+    } else if (from == source_encoding::latin) {
+        scratch_ = latin_to_ansi(text);
     } else {
         scratch_.assign(text);
         koi8r_to_1251(scratch_);
@@ -327,7 +394,7 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
                                            : ansi(" Поиск шёл только в новом, а новых "
                                                   "новостей с начала работы программы нет.");
     }
-    sort_newest_first(result.items);
+    sort_newest_first(result.items, search.sort_keys());
     if (mark_items(result.items, search.query()))
         result.description +=
             ansi("<br>Отмечены не все совпадения: их слишком много для одной страницы.");

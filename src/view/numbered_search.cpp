@@ -1,85 +1,64 @@
-// The numbered search reads each document into an element tree of its own and reads the
-// matching item elements, numbered and converted, into the result channel as they are
-// found, so that little is left to do after the last feed.
+// The numbered search reads each document as the page and the news list do (the same
+// encoding, the same item fields) and takes the matching items, numbered and converted,
+// into the result channel as they are found, so that little is left to do after the last
+// feed.
 
 #include "content/ansi.h"
-#include "content/charset_detector.h"
 #include "content/encoding.h"
-#include "content/entities.h"
 #include "feeds/feed_paths.h"
 #include "view/news_search.h"
-#include "xml/lexer.h"
-#include "xml/node.h"
-#include "xml/text.h"
+
+#include <vector>
 
 namespace orvik {
 
 namespace {
-
-using orvik::xml::node;
-
-bool is_item_element(const node& element) {
-    return element.name() == "item" || element.name() == "entry";
-}
 
 class numbered_search {
 public:
     numbered_search(const search_query& query, const search_hooks& hooks, channel_t& result)
         : matcher_(query), hooks_(hooks), result_(result) {}
 
-    void search_document(const std::string& path) {
-        std::string text;
-        if (!orvik::xml::read_text_file(path, text))
+    void search_document(const std::string& path, const std::string& address) {
+        numbers_.clear();
+        // Every match is counted; the page takes as many items as a channel holds.
+        const auto wanted = [&](const item_preview& item) {
+            if (!matcher_.holds(item.description, document_.encoding) &&
+                !matcher_.holds(item.title, document_.encoding))
+                return false;
+            ++found_;
+            if (hooks_.show_status)
+                hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
+            if (result_.items.size() + numbers_.size() >= channel_t::max_items)
+                return false;
+            numbers_.push_back(found_);
+            return true;
+        };
+        if (!document_.parse_file(path, wanted) || document_.is_html)
             return;
-        orvik::xml::lexer tokens;
-        tokens.read_text(std::move(text));
-        std::string encoding = tokens.encoding();
-        if (encoding.empty())
-            encoding = detect_charset(tokens.buffer());
-        lower_case(encoding);
-        node root;
-        root.build(tokens);
-        for (node& child : root) {
-            if (child.name() == "channel") {
-                for (node& item : child)
-                    if (is_item_element(item))
-                        search_item(item, encoding);
-            } else if (is_item_element(child)) {
-                search_item(child, encoding);
-            }
+        document_.resolve_links(address);
+        const std::string& encoding = document_.encoding;
+        const bool convert = converts_to_ansi(encoding);
+        for (size_t i = 0; i < document_.items.size(); ++i) {
+            item_t& item = document_.items[i];
+            if (convert)
+                for (std::string* field :
+                     {&item.date, &item.title, &item.description, &item.author, &item.category})
+                    convert_to_ansi(*field, encoding);
+            item.title = "[" + std::to_string(numbers_[i]) + "] " + item.title;
+            result_.items.push_back(std::move(item));
         }
     }
 
     int found() const { return found_; }
 
 private:
-    void search_item(node& item, const std::string& encoding) {
-        node& description = item.child("description");
-        node& title = item.child("title");
-        if (!matcher_.holds(description.text(), encoding) &&
-            !matcher_.holds(title.text(), encoding))
-            return;
-        // Only the copies of found items are seen, so only they need converted texts.
-        if (encoding == "koi8-r" || encoding == "utf-8") {
-            description.set_text(converted(description.text(), encoding));
-            title.set_text(converted(title.text(), encoding));
-        }
-        ++found_;
-        title.set_text("[" + std::to_string(found_) + "] " + std::string(title.text()));
-        if (hooks_.show_status)
-            hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
-        result_.add_item_element(item);
-    }
-
-    static std::string converted(std::string_view text, const std::string& encoding) {
-        std::string result(text);
-        convert_to_ansi(result, encoding);
-        return result;
-    }
-
     search_matcher matcher_;
     const search_hooks& hooks_;
     channel_t& result_;
+    // Kept from feed to feed, with the room it grew to.
+    channel_t document_;
+    std::vector<int> numbers_; // of the items taken from the document
     int found_ = 0;
 };
 
@@ -100,7 +79,8 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
-        search.search_document(feeds_dir + document_file_name(feed));
+        search.search_document(feeds_dir + document_file_name(feed),
+                               feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string());
     });
     found.title = ansi("Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;

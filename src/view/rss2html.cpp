@@ -124,6 +124,7 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
                                  &item_.variable("category")};
     // Read once here rather than once per item.
     const std::optional<date_time> reference = read_date_text(reference_date_);
+    item_dates dates;
     size_t expected = 0;
     for (const item_t& item : channel.items)
         expected += item_.template_text().size() + item.description.size() + item.title.size();
@@ -133,7 +134,7 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
             process_messages();
         ++item_count_;
         counter = std::to_string(item_count_);
-        pub_date = item_date_text(item, reference);
+        pub_date = item_date_text(item, reference, dates);
         // Decoded one at a time: decoding all items first would hold messages for all of them.
         if (fields == item_fields::as_parsed)
             decode_item_for_page(item, channel.encoding);
@@ -158,6 +159,7 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
         if (untitled)
             item.title.clear();
     }
+    count_unreadable_dates(dates, reference);
     if (!channel.items.empty()) {
         const item_t& last = channel.items.back();
         *lent[0] = last.title.empty() ? std::string("-") : last.title;
@@ -168,19 +170,41 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
     }
 }
 
-// The date as shown, counting the item as new when it is dated after the reference date.
-std::string rss2html::item_date_text(const item_t& item, std::optional<date_time> reference) {
+// The date as shown, counting the item as new when it is dated after the reference date; a
+// date that cannot be read is noted for count_unreadable_dates.
+std::string rss2html::item_date_text(const item_t& item, std::optional<date_time> reference,
+                                     item_dates& dates) {
+    dates.values.emplace_back();
     if (item.date.empty())
         return std::string();
     const date_parser date(item.date);
-    if (date.parsed() && reference && date.value() > *reference)
-        ++new_item_count_;
+    if (date.parsed()) {
+        dates.values.back() = date.value();
+        if (reference && date.value() > *reference)
+            ++new_item_count_;
+    } else {
+        dates.unreadable.resize(dates.values.size());
+        dates.unreadable.back() = true;
+    }
     return date.text();
+}
+
+// An item whose date cannot be read is as new as the items beside it in the document; with
+// none readable it counts as new, rather than never.
+void rss2html::count_unreadable_dates(item_dates& dates, std::optional<date_time> reference) {
+    if (dates.unreadable.empty() || !reference)
+        return;
+    place_unreadable_dates(dates.values, dates.unreadable);
+    for (size_t i = 0; i < dates.unreadable.size(); ++i)
+        if (dates.unreadable[i] && (!dates.values[i] || *dates.values[i] > *reference))
+            ++new_item_count_;
 }
 
 void rss2html::generate_from_member_channel(const std::string* base) {
     encoding_ = channel_.encoding;
     if (!channel_.is_html) {
+        if (base)
+            channel_.resolve_links(*base);
         render_channel(channel_);
         return;
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -51,7 +52,8 @@ public:
     const std::string& render_channel(channel_t& channel,
                                       item_fields items = item_fields::as_parsed);
     // Parses the stored document and writes the page; false, with no page written, when
-    // the document cannot be read. An HTML page's links are made absolute against `base`.
+    // the document cannot be read. `base` is the document's address: a feed's relative links
+    // are resolved against it (channel_t::resolve_links), an HTML page's made absolute.
     bool generate_file(const std::string& document_path, const std::string& page_path,
                        const std::string& base);
     // The same from a document in memory; the caller writes the page. Always true.
@@ -99,7 +101,14 @@ private:
     void generate_from_member_channel(const std::string* base);
     void set_page_variables(const channel_t& channel);
     void render_items(channel_t& channel, item_fields fields);
-    std::string item_date_text(const item_t& item, std::optional<date_time> reference);
+    // The dates of the items rendered so far, those that could be read.
+    struct item_dates {
+        std::vector<std::optional<date_time>> values;
+        std::vector<bool> unreadable; // by item, as long as the last unreadable one
+    };
+    std::string item_date_text(const item_t& item, std::optional<date_time> reference,
+                               item_dates& dates);
+    void count_unreadable_dates(item_dates& dates, std::optional<date_time> reference);
 
     std::int32_t background_color_ = -1;
     std::int32_t dark_background_color_ = -1;

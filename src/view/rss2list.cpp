@@ -8,22 +8,33 @@
 
 namespace orvik {
 
+namespace {
+
+std::string address_of(const feed_t& feed) {
+    return feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string();
+}
+
+} // namespace
+
 bool rss2list::load(const orvik::feed_t& feed, const std::string& document_path) {
     reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
-    return load_file(document_path);
+    begin_load();
+    const bool read = channel_.parse_file(document_path);
+    end_load(address_of(feed));
+    return read;
 }
 
 void rss2list::load_channel(const feed_t& feed, channel_t channel) {
     reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
     begin_load();
     channel_ = std::move(channel);
-    end_load();
+    end_load(address_of(feed));
 }
 
 bool rss2list::load_file(const std::string& document_path) {
     begin_load();
     const bool read = channel_.parse_file(document_path);
-    end_load();
+    end_load({});
     return read;
 }
 
@@ -35,7 +46,8 @@ void rss2list::begin_load() {
     titles_decoded_ = false;
 }
 
-void rss2list::end_load() {
+void rss2list::end_load(const std::string& document_address) {
+    channel_.resolve_links(document_address);
     encoding_ = channel_.encoding;
     channel_.convert_channel(encoding_, false);
     channel_.decode_channel_entities();

@@ -30,7 +30,7 @@ public:
     rss2list() = default;
 
     // Takes the feed's datePrevious as the reference date ("" when it has none), then
-    // load_file.
+    // load_file, resolving the items' relative links against the feed's address.
     bool load(const orvik::feed_t& feed, const std::string& document_path);
     // Parses the document, converts the shown fields to windows-1251 and decodes their
     // character references; false when the file cannot be read (the channel stays empty).
@@ -65,7 +65,7 @@ public:
 
 private:
     void begin_load();
-    void end_load();
+    void end_load(const std::string& document_address);
     // Adds the row of the current item; true when it is new.
     bool add_row(platform::list_view& list, item_t& item);
 

@@ -41,6 +41,35 @@ TEST(MakeLinksAbsolute, PrefixesRelativeValuesWithTheBase) {
     }
 }
 
+TEST(ResolveAddress, ResolvesAReferenceAsABrowserWould) {
+    struct resolution {
+        const char* base;
+        const char* reference;
+        const char* result;
+    };
+    for (const resolution& c : {
+             resolution{"http://host/feed.xml", "/blog/2012/07/16/post/",
+                        "http://host/blog/2012/07/16/post/"},
+             resolution{"http://host/a/b/feed.xml", "c/d.html", "http://host/a/b/c/d.html"},
+             resolution{"http://host/a/b/", "../../../c", "http://host/c"},
+             resolution{"http://host/a/b/", "./c/./d/..", "http://host/a/b/c/"},
+             resolution{"http://host", "post", "http://host/post"},
+             resolution{"https://host/a?x=1#top", "//cdn.example/i.png",
+                        "https://cdn.example/i.png"},
+             resolution{"http://host/a?x=1#top", "?p=42&amp;l=en", "http://host/a?p=42&amp;l=en"},
+             resolution{"http://host/a?x=1#top", "#part", "http://host/a?x=1#part"},
+             resolution{"http://host/a/", "b?q=/c#f", "http://host/a/b?q=/c#f"},
+             resolution{"http://host:8080/a/", "/b", "http://host:8080/b"},
+             resolution{"http://host/", "mailto:someone@example", "mailto:someone@example"},
+             resolution{"http://host/", "  /padded \n", "http://host/padded"},
+             resolution{"http://host/", "", ""}, resolution{"", "/stays", "/stays"},
+             resolution{"/blog/", "post", "/blog/post"},   // resolved again later
+             resolution{"sub/", "../post", "sub/../post"}, // the same
+         }) {
+        EXPECT_EQ(resolve_address(c.base, c.reference), c.result) << c.base << " + " << c.reference;
+    }
+}
+
 TEST(MakeLinksAbsolute, ManyLinksTakeOnePass) {
     // A page with n links rewritten link by link, each time copying what surrounds it,
     // allocates in the order of n times the page; one pass allocates a few times the page.

@@ -97,6 +97,36 @@ TEST(DetectCharset, TextWithoutRussianIsNotConfident) {
     }
 }
 
+TEST(DocumentEncoding, IsDecidedByTheDeclarationElseByWhatTheBytesAre) {
+    const std::string latin = iconv_convert(
+        "Pesquisadores apresentaram simulações sobre a prisão e a região; é o fim do século.",
+        "UTF-8", "WINDOWS-1252");
+    const std::string cyrillic_short = iconv_convert("Погода на завтра", "UTF-8", "WINDOWS-1251");
+    struct decision {
+        const char* declared;
+        std::string document;
+        const char* encoding;
+        const char* what;
+    };
+    for (const decision& c : {
+             decision{"UTF-8", latin, "utf-8", "a declaration is taken, lower-cased"},
+             decision{"", "<rss>plain</rss>", "", "plain ASCII"},
+             decision{"", "<rss>simulações</rss>", "utf-8", "UTF-8 without Russian"},
+             decision{"", feed_around(news_text), "utf-8", "UTF-8 Russian"},
+             decision{"", latin, "windows-1252", "Latin text with accents"},
+             decision{"", feed_around(latin), "windows-1252", "the same in a feed"},
+             decision{"", iconv_convert(news_text, "UTF-8", "WINDOWS-1251"), "windows-1251",
+                      "Russian in windows-1251"},
+             decision{"", iconv_convert(news_text, "UTF-8", "KOI8-R"), "koi8-r",
+                      "Russian in KOI8-R"},
+             decision{"", iconv_convert(news_text, "UTF-8", "UTF-16LE"), "utf-16", "UTF-16"},
+             decision{"", cyrillic_short, "windows-1251", "too short to detect, not Latin"},
+             decision{"", news_text + std::string("\xFF"), "utf-8", "UTF-8 with a broken byte"},
+         }) {
+        EXPECT_EQ(document_encoding(c.declared, c.document), c.encoding) << c.what;
+    }
+}
+
 TEST(DetectCharset, CountsEveryByte) {
     charset_statistics statistics;
     detect_charset("aab\xFF\xFF\xFF", statistics);

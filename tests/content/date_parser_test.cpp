@@ -222,4 +222,29 @@ TEST(item_is_newer, counts_unreadable_dates_as_the_oldest) {
     EXPECT_FALSE(item_is_newer(unreadable, older));
 }
 
+TEST(placed_item_dates, an_unreadable_date_stands_beside_its_neighbours_in_the_document) {
+    const auto value = [](const char* text) { return date_parser(text).value(); };
+    const std::optional<date_time> none;
+    const date_time first = value("Mon, 24 Sep 2018 10:00:00 GMT");
+    const date_time last = value("Fri, 21 Sep 2018 08:00:00 GMT");
+    struct placement {
+        std::vector<const char*> dates;
+        std::vector<std::optional<date_time>> placed;
+    };
+    for (const placement& c : {
+             placement{{"Mon, 24 Sep 2018 10:00:00 GMT", "Dom, 23 Set 2018", "Sáb, 22 Set 2018",
+                        "Fri, 21 Sep 2018 08:00:00 GMT"},
+                       {first, first, first, last}},
+             placement{{"Seg, 24 Set 2018", "Fri, 21 Sep 2018 08:00:00 GMT"}, {last, last}},
+             placement{{"Seg, 24 Set 2018", "Dom, 23 Set 2018"}, {none, none}},
+             placement{{"", "Fri, 21 Sep 2018 08:00:00 GMT", ""}, {none, last, none}},
+             placement{{}, {}},
+         }) {
+        std::vector<item_t> items;
+        for (const char* date : c.dates)
+            items.push_back(item_t{date, "", "", "", "", ""});
+        EXPECT_EQ(placed_item_dates(items), c.placed) << c.dates.size();
+    }
+}
+
 } // namespace

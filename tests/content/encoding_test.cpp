@@ -102,11 +102,25 @@ TEST(ConvertToAnsi, ChoosesTheConversionByExactName) {
              conversion{"windows-1251", utf8, utf8},
              conversion{"UTF-8", utf8, utf8}, // names arrive lower-cased
              conversion{"cp866", koi8, koi8},
+             conversion{"windows-1252", "pris\xE3o \x93x\x94", "pris&#227;o \x93x\x94"},
+             conversion{"iso-8859-1", "\xE9\xA9\x80", "&#233;\xA9\x88"}, // read as windows-1252
+             conversion{"us-ascii", "\xE9", "&#233;"},
+             conversion{"iso-8859-5", "\xE9", "\xE9"},
          }) {
         std::string text = c.input;
         convert_to_ansi(text, c.encoding);
         EXPECT_EQ(text, c.output) << c.encoding;
     }
+}
+
+TEST(LatinToAnsi, AgreesWithIconvThroughUtf8) {
+    for (unsigned b = 0x80; b < 256; ++b) {
+        const std::string utf8 = iconv_convert(byte(b), "WINDOWS-1252", "UTF-8");
+        if (utf8.empty())
+            continue; // the five bytes windows-1252 leaves unassigned
+        EXPECT_EQ(latin_to_ansi(byte(b)), utf8_to_ansi(utf8)) << b;
+    }
+    EXPECT_EQ(latin_to_ansi("\x81\x9D"), "&#129;&#157;");
 }
 
 TEST(Koi8r, LettersAgreeWithIconv) {

@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "http://travel.example.org/", "Заметки о дальних странах", "", 2, "Утро в горах",
                   "http://travel.example.org/2004/01/mountains", "2004-01-05T10:20:30Z", "Пётр", "",
                   "Рассвет над перевалом."},
+        // Latin-1 bytes without a declaration are windows-1252, not broken UTF-8.
+        feed_case{"rss20-latin1-undeclared.xml", "windows-1252", "Notícias da Ciência",
+                  "http://ciencia.example.com.br/", "Física, computação e simulações", "", 2,
+                  "Novas simulações do clima", "http://ciencia.example.com.br/2018/09/simulacoes",
+                  "Mon, 24 Sep 2018 10:00:00 -0300", "", "",
+                  "Pesquisadores da universidade apresentaram simulações que mostram como a "
+                  "região vai mudar até o fim do século. O estudo levou três anos."},
         // The channel link is the first link whatever its rel; the entry's is the
         // alternate one; content wins over summary.
         feed_case{"atom10-windows1251-declared.xml", "windows-1251", "Блог программиста",
@@ -128,6 +135,56 @@ TEST(feed_parser, reads_every_item_of_the_fixtures_in_order) {
     ASSERT_EQ(atom.size(), 2u);
     EXPECT_EQ(atom.item(1).link, ""); // only an edit link and no guid
     EXPECT_EQ(atom.item(1).date, "2004-01-04T12:00:00Z");
+}
+
+TEST(feed_parser, xhtml_content_and_summary_give_their_markup_escaped_as_html_would_be) {
+    const channel_t atom = parsed_file("atom10-xhtml-content-and-summary.xml");
+    ASSERT_EQ(atom.size(), 3u);
+    EXPECT_EQ(atom.item(0).description,
+              "&lt;p&gt;Octopuses have &lt;b&gt;three&lt;/b&gt; hearts &amp;amp; blue "
+              "blood.&lt;/p&gt;\n        &lt;p&gt;&lt;img src=\"/images/octopus.png\" "
+              "alt=\"octopus\"/&gt; Ink &amp;lt;clouds&amp;gt;.&lt;/p&gt;");
+    EXPECT_EQ(atom.item(1).description,
+              "Squids &lt;xhtml:em&gt;glow&lt;/xhtml:em&gt; in the dark.");
+    EXPECT_EQ(atom.item(2).description, "");
+
+    // A tree built without its document text gives the markup as the writer writes it.
+    orvik::xml::node root;
+    root.parse(test_support::read_bytes(data_file("atom10-xhtml-content-and-summary.xml")));
+    orvik::xml::node copy = root; // names and texts of its own
+    channel_t from_tree;
+    from_tree.parse_element(copy);
+    ASSERT_EQ(from_tree.size(), 3u);
+    EXPECT_NE(from_tree.item(1).description.find("glow"), std::string::npos);
+}
+
+TEST(feed_parser, relative_item_links_resolve_against_xml_base_else_the_channel_link) {
+    struct link_case {
+        const char* file;
+        size_t item;
+        const char* link;
+    };
+    for (const link_case& c : {
+             link_case{"atom10-relative-links-xml-base.xml", 0,
+                       "http://octo.example.net/blog/2012/07/16/rooted/"},
+             link_case{"atom10-relative-links-xml-base.xml", 1,
+                       "http://octo.example.net/archive/2012/07/15/relative.html"},
+             link_case{"atom10-relative-links-xml-base.xml", 2, "https://elsewhere.example/x"},
+             link_case{"rss20-relative-links-against-channel-link.xml", 0,
+                       "http://blog.example.com/blog/2012/07/16/first-post/"},
+             link_case{"rss20-relative-links-against-channel-link.xml", 1,
+                       "http://blog.example.com/?p=42&amp;lang=en"},
+             link_case{"rss20-relative-links-against-channel-link.xml", 2, ""},
+             // Nothing in the document to resolve against: the caller knows its address.
+             link_case{"atom10-relative-links-without-base.xml", 0, "/blog/2012/07/16/post/"},
+         }) {
+        const channel_t channel = parsed_file(c.file);
+        ASSERT_LT(c.item, channel.size()) << c.file;
+        EXPECT_EQ(channel.item(c.item).link, c.link) << c.file << " item " << c.item;
+    }
+    channel_t channel = parsed_file("atom10-relative-links-without-base.xml");
+    channel.resolve_links("http://nobase.example/feeds/atom.xml");
+    EXPECT_EQ(channel.item(0).link, "http://nobase.example/blog/2012/07/16/post/");
 }
 
 TEST(feed_parser, reads_a_feed_saved_with_a_byte_order_mark) {
@@ -350,7 +407,7 @@ TEST(feed_parser, converts_only_the_shown_texts) {
     EXPECT_EQ(item.author, ansi("Автор"));
     EXPECT_EQ(item.category, ansi("Раздел"));
     EXPECT_EQ(item.description, "Текст");
-    EXPECT_EQ(item.date, "Дата");
+    EXPECT_EQ(item.date, ansi("Дата")); // shown as written when it cannot be read
     EXPECT_EQ(item.link, "http://x/Статья");
 
     channel_t all = channel;

@@ -424,7 +424,9 @@ TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
     harness.list.set_modified(false);
     ASSERT_TRUE(harness.download({refused, fine}));
     EXPECT_EQ(refused->image(), image::failed);
-    EXPECT_NE(status(refused).find("onnect"), std::string::npos) << status(refused);
+    // The status gives the reason in the user's words, the log the library's text.
+    EXPECT_EQ(status(refused), ansi("Не удалось соединиться с сервером.")) << status(refused);
+    EXPECT_TRUE(harness.events.logged("connect to 127.0.0.1")) << "the library's text is logged";
     EXPECT_EQ(refused->text(), "Gone");
     EXPECT_EQ(fine->image(), image::new_items);
     // The reason is kept in the list for the next start; the feed that worked has none.

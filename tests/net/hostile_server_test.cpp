@@ -178,8 +178,9 @@ TEST_F(hostile_server_test, ServersThatNeverFinishAnsweringFailWithinTheTimeLimi
     EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
     for (auto* node : {silent, stalled}) {
         EXPECT_EQ(node->image(), image::failed) << node->text();
-        EXPECT_NE(record(node).status.find("timed out"), std::string::npos) << record(node).status;
+        EXPECT_EQ(record(node).status, ansi("Сервер не ответил за 1 с.")) << record(node).status;
     }
+    EXPECT_TRUE(harness.events.logged("timed out")) << "the library's text is logged";
     EXPECT_EQ(good->image(), image::new_items); // its first download: every item is new
     EXPECT_TRUE(std::filesystem::exists(harness.document_path(server.url("/good"))));
 }
@@ -412,7 +413,8 @@ TEST_F(hostile_server_test, TheTimeLimitBoundsTheHeadAndTheGetTogether) {
     // A GET allowed the whole limit again would end no sooner than 3.5 s after the start.
     EXPECT_LT(std::chrono::steady_clock::now() - began, 3200ms);
     EXPECT_EQ(node->image(), image::failed);
-    EXPECT_NE(record(node).status.find("timed out"), std::string::npos) << record(node).status;
+    EXPECT_EQ(record(node).status.rfind(ansi("Сервер не ответил за "), 0), 0u)
+        << record(node).status;
     gate.release();
 }
 

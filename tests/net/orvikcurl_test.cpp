@@ -2,6 +2,8 @@
 
 #include "net/orvikcurl.h"
 
+#include "content/ansi.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -16,6 +18,8 @@
 
 namespace {
 
+using orvik::ansi;
+using orvik::failure_reason;
 using orvik::orvikcurl;
 using orvik::orvikcurl_exception;
 
@@ -390,6 +394,75 @@ TEST_F(orvikcurl_test, RefusedConnectionFailsWithTheLibraryText) {
     }
 }
 
+TEST(orvikcurl_failure_reason, SaysInRussianWhatTheUserCanActOn) {
+    struct case_t {
+        CURLcode code;
+        const char* library_text;
+        long timeout_ms;
+        const char* reason;
+    };
+    for (const auto& c : {
+             case_t{CURLE_OPERATION_TIMEDOUT,
+                    "Operation timed out after 60001 milliseconds with 0 out of 0 bytes received",
+                    30000, "Сервер не ответил за 60 с."},
+             case_t{CURLE_OPERATION_TIMEDOUT, "Connection timed out after 1499 milliseconds", 0,
+                    "Сервер не ответил за 1 с."},
+             case_t{CURLE_OPERATION_TIMEDOUT, "Timeout was reached", 45000,
+                    "Сервер не ответил за 45 с."},
+             case_t{CURLE_OPERATION_TIMEDOUT, "Timeout was reached", 0,
+                    "Сервер не ответил вовремя."},
+             case_t{CURLE_COULDNT_CONNECT, "Failed to connect to host port 80: Connection refused",
+                    0, "Не удалось соединиться с сервером."},
+             case_t{CURLE_URL_MALFORMAT, "URL using bad/illegal format or missing URL", 0,
+                    "Неверный адрес."},
+             case_t{CURLE_UNSUPPORTED_PROTOCOL, "Protocol \"gopher\" not supported", 0,
+                    "Неверный адрес."},
+             case_t{CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: feeds.example", 0,
+                    "Сервер не найден."},
+             case_t{CURLE_PEER_FAILED_VERIFICATION,
+                    "SSL certificate problem: self-signed certificate", 0,
+                    "Сертификат сервера не прошёл проверку."},
+             case_t{CURLE_SSL_CONNECT_ERROR, "OpenSSL SSL_connect: SSL_ERROR_SYSCALL", 0,
+                    "Не удалось установить защищённое соединение."},
+             case_t{CURLE_SSL_CACERT_BADFILE, "error setting certificate file", 0,
+                    "Ошибка сертификата защищённого соединения."},
+             case_t{CURLE_TOO_MANY_REDIRECTS, "Maximum (10) redirects followed", 0,
+                    "Слишком много перенаправлений."},
+             case_t{CURLE_GOT_NOTHING, "Empty reply from server", 0,
+                    "Сервер закрыл соединение, ничего не ответив."},
+             case_t{CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", 0,
+                    "Соединение с сервером прервалось."},
+             case_t{CURLE_FILESIZE_EXCEEDED, "Maximum file size exceeded", 0,
+                    "Ошибка сети (код 63)."},
+         }) {
+        EXPECT_EQ(failure_reason(c.code, c.library_text, c.timeout_ms), ansi(c.reason))
+            << c.library_text;
+    }
+}
+
+TEST_F(orvikcurl_test, AFailureGivesItsReasonAndKeepsTheLibraryText) {
+    const auto refused = "http://127.0.0.1:" + std::to_string(net_test::free_loopback_port());
+    struct case_t {
+        std::string address;
+        long timeout_ms;
+        const char* reason;
+    };
+    for (const auto& c : {case_t{refused + "/feed", 0, "Не удалось соединиться с сервером."},
+                          case_t{"http://[::1/feed", 0, "Неверный адрес."},
+                          case_t{server.url("/stall"), 1000, "Сервер не ответил за 1 с."}}) {
+        SCOPED_TRACE(c.address);
+        transfer.set_transfer_timeout(c.timeout_ms);
+        try {
+            transfer.get(c.address);
+            ADD_FAILURE() << "no failure";
+        } catch (const orvikcurl_exception& failure) {
+            EXPECT_EQ(failure.reason(), ansi(c.reason)) << failure.what();
+            EXPECT_NE(std::string(failure.what()), failure.reason());
+        }
+    }
+    gate.release();
+}
+
 TEST_F(orvikcurl_test, NoCredentialAppearsInAnErrorText) {
     const auto closed_port = std::to_string(net_test::free_loopback_port());
     struct case_t {
@@ -445,6 +518,7 @@ TEST(orvikcurl_tls, SelfSignedCertificateIsRefused) {
             } catch (const orvikcurl_exception& failure) {
                 EXPECT_NE(std::string(failure.what()).find("certificate"), std::string::npos)
                     << failure.what();
+                EXPECT_EQ(failure.reason(), ansi("Сертификат сервера не прошёл проверку."));
             }
             EXPECT_EQ(transfer.body(), "");
         }

@@ -82,9 +82,11 @@ TEST(PageGenerator, ItemsDatedAfterTheReferenceAreCountedNew) {
         const char* reference;
         int new_items;
     };
+    // The date that cannot be read is as new as the item before it; the item without a date
+    // is never new.
     for (const auto& c :
          {reference_case{"", 0}, reference_case{"garbage", 0},
-          reference_case{"02.01.2023 12:00:00", 1}, reference_case{"01.01.1950 00:00:00", 2},
+          reference_case{"02.01.2023 12:00:00", 2}, reference_case{"01.01.1950 00:00:00", 3},
           reference_case{"03.01.2023 10:00:00", 0}}) {
         rss2html generator;
         generator.set_reference_date(c.reference);
@@ -93,6 +95,18 @@ TEST(PageGenerator, ItemsDatedAfterTheReferenceAreCountedNew) {
         EXPECT_EQ(generator.new_item_count(), c.new_items) << c.reference;
         EXPECT_EQ(generator.has_new_items(), c.new_items > 0) << c.reference;
     }
+}
+
+TEST(PageGenerator, ItemsWithDatesInAnotherLanguageAreNeverHiddenFromTheNewCount) {
+    const std::string items =
+        rss("<item><pubDate>Seg, 24 Set 2018 10:00:00 -0300</pubDate></item>"
+            "<item><pubDate>Dom, 23 Set 2018 18:30:00 -0300</pubDate></item>");
+    rss2html generator;
+    generator.set_reference_date("01.01.1950 00:00:00");
+    generator.render_text(items);
+    EXPECT_EQ(generator.new_item_count(), 2) << "a feed seen for the first time is new";
+    EXPECT_NE(generator.output().find("<i>Seg, 24 Set 2018 10:00:00 -0300</i>"), std::string::npos)
+        << "the date is shown as written";
 }
 
 TEST(PageGenerator, ItemsSeeThePageVariablesOfTheirOwnPage) {

@@ -69,9 +69,10 @@ TEST_F(UpdatedFeeds, OnlyNewItemsOfUpdatedFeedsNewestFirstWithTheirFeedsTitle) {
     std::vector<std::string> titles;
     for (const item_t& item : result.items)
         titles.push_back(item.title);
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"<i>[D]</i><br><br>d-newest", "<i>[A]</i><br><br>a-new",
-                                        "<i>[D]</i><br><br>d-middle"}));
+    // The date that cannot be read stands with the item before it in its document.
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "<i>[D]</i><br><br>d-newest", "<i>[A]</i><br><br>a-new",
+                          "<i>[A]</i><br><br>a-unreadable", "<i>[D]</i><br><br>d-middle"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"A", "C", "D"}));
     EXPECT_EQ(pumped, 3);
     EXPECT_TRUE(result.title.empty());
