@@ -115,7 +115,7 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
         const QModelIndex world_index = tree_model.index(0, 0);
         const QModelIndex folder = tree_model.index(1, 0);
         const QModelIndex gone_index = tree_model.index(0, 0, folder);
-        EXPECT_EQ(shown(tree_model, world_index), "Zürich Café — 東京 [6]");
+        EXPECT_EQ(shown(tree_model, world_index), "Zürich Café — 東京 [6/6]");
         EXPECT_EQ(shown(tree_model, folder), "Ελληνικά · 東京 😀");
         reason = shown(tree_model, gone_index, Qt::ToolTipRole);
         EXPECT_TRUE(reason.startsWith("Gone\n")) << reason.toStdString();
@@ -163,7 +163,7 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
     QApplication::processEvents();
     const QAbstractItemModel& tree_model = *form.tree_widget()->model();
     const QModelIndex folder = tree_model.index(1, 0);
-    EXPECT_EQ(shown(tree_model, tree_model.index(0, 0)), "Zürich Café — 東京 [6]");
+    EXPECT_EQ(shown(tree_model, tree_model.index(0, 0)), "Zürich Café — 東京 [6/6]");
     EXPECT_EQ(shown(tree_model, folder), "Ελληνικά · 東京 😀");
     EXPECT_EQ(shown(tree_model, tree_model.index(0, 0, folder), Qt::ToolTipRole), reason);
     EXPECT_EQ(form.feed_tree().node_at(2)->image(), tree_image::failed);
