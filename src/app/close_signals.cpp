@@ -1,6 +1,9 @@
 #include "app/close_signals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +30,21 @@ void close_signals::install() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+void close_signals::reject_modal_dialogs() {
+    // A dialog that refuses to go (its close event ignored) must not hold the loop forever.
+    constexpr int most = 64;
+    for (int i = 0; i < most; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* modal = popup ? popup : QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !popup)
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 close_signals::close_signals(std::function<void()> close, QObject* parent)

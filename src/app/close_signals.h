@@ -20,6 +20,11 @@ public:
     // any received since install().
     explicit close_signals(std::function<void()> close, QObject* parent = nullptr);
 
+    // Answers every open modal dialog as Escape would (a message box's caller sees
+    // "cancel") and closes open menus. Each runs an event loop of its own, which would keep
+    // the program going after its window closed.
+    static void reject_modal_dialogs();
+
 private:
     std::function<void()> close_;
     QSocketNotifier* notifier_ = nullptr;
