@@ -13,6 +13,7 @@
 #include "xml/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <malloc.h>
 
@@ -401,9 +402,15 @@ store_result download_worker::store_document(const download_request& request,
     files_stored_ = true;
     const std::string document_path = context_->paths.document_path_named(request.file_name);
     const std::string page_path = context_->paths.page_path_named(request.file_name);
-    if (!write_text_file(document_path, body + "\n", durability::deferred) ||
-        !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+    if (!write_text_file(document_path, body + "\n", durability::deferred)) {
         result.outcome = store_result::kind::write_failed;
+        result.write_error = errno;
+        return result;
+    }
+    if (!replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+        result.outcome = store_result::kind::write_failed;
+        result.write_error = errno;
+        result.page_not_written = true;
         return result;
     }
     result.outcome = store_result::kind::stored;
