@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QMetaObject>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
@@ -22,7 +24,7 @@ extern "C" void on_close_signal(int) {
 } // namespace
 
 void close_signals::install() {
-    if (signal_pipe[0] >= 0 || ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (signal_pipe[0] < 0 && ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action {};
     action.sa_handler = on_close_signal;
@@ -32,7 +34,29 @@ void close_signals::install() {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+namespace {
+
+// Once the program is ending no dialog may wait for an answer: one shown from now on (the
+// next start notice, a failed save's message) is rejected as soon as its loop runs.
+class late_dialog_rejecter final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal())
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
 void close_signals::reject_modal_dialogs() {
+    if (!rejecter_) {
+        rejecter_ = new late_dialog_rejecter(this);
+        qApp->installEventFilter(rejecter_);
+    }
     // A dialog that refuses to go (its close event ignored) must not hold the loop forever.
     constexpr int most = 64;
     for (int i = 0; i < most; ++i) {
@@ -56,6 +80,8 @@ close_signals::close_signals(std::function<void()> close, QObject* parent)
         char bytes[16];
         while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
         }
+        // A modal dialog keeps the window from closing under it.
+        reject_modal_dialogs();
         close_();
     });
 }

@@ -45,15 +45,16 @@ int main(int argc, char** argv) {
         orvik::close_signals closer([&built, &ending] {
             if (!built) {
                 ending = true;
-                orvik::close_signals::reject_modal_dialogs();
-            } else if (built->close_for_signal()) {
-                QApplication::quit();
+                return;
             }
+            built->close_with_alt_held();
+            if (!built->isVisible())
+                QApplication::quit();
         });
         orvik::TMainForm form(program, QApplication::arguments().mid(1));
         built = &form;
         if (ending) {
-            form.close_for_signal();
+            form.close_with_alt_held();
             return 0;
         }
         instance.set_come_forward([&form] { form.come_forward(); });

@@ -2,7 +2,6 @@
 
 #include "app/main_form.h"
 
-#include "app/close_signals.h"
 #include "app/links_form.h"
 #include "manage/feed_discovery.h"
 #include "manage/feed_import.h"
@@ -230,13 +229,6 @@ void TMainForm::close_with_alt_held() {
     alt_held_override_ = true;
     close();
     alt_held_override_ = false;
-}
-
-bool TMainForm::close_for_signal() {
-    // A modal dialog keeps the window from closing under it.
-    close_signals::reject_modal_dialogs();
-    close_with_alt_held();
-    return !isVisible();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

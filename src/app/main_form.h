@@ -76,9 +76,6 @@ public:
 
     // Closes as a close with Alt held does: never only minimises. For SIGTERM and SIGINT.
     void close_with_alt_held();
-    // SIGTERM or SIGINT: the open modal dialogs are rejected, then the window closes as with
-    // Alt held. True when it closed (the program may end).
-    bool close_for_signal();
     // Whether the program starts without showing the main window.
     bool starts_minimized() const;
     // Shows the window where it was at the last close, kept on a screen that is there now;

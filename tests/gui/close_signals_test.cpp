@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -47,7 +48,11 @@ TEST_F(close_signals_test, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndSavesTh
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     bool ended = false;
-    close_signals closer([&] { ended = form.close_for_signal(); });
+    // As the program's own: the window closes as with Alt held.
+    close_signals closer([&] {
+        form.close_with_alt_held();
+        ended = !form.isVisible();
+    });
     form.show();
     ASSERT_TRUE(gui_test::wait_for([&] { return form.isVisible(); }));
 
@@ -86,6 +91,37 @@ TEST_F(close_signals_test, SigtermWhileAMessageBoxIsOpenEndsTheProgramAndSavesTh
     const std::string saved = test_support::read_bytes(list);
     EXPECT_NE(saved.find("Renamed before the signal"), std::string::npos);
     EXPECT_NE(title, "Renamed before the signal");
+}
+
+TEST_F(close_signals_test, SigtermEndsTheProgramAlsoWhenTheCloseHasAFailureToTell) {
+    saved_signal_handlers handlers;
+    close_signals::install();
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    bool ended = false;
+    close_signals closer([&] {
+        form.close_with_alt_held();
+        ended = !form.isVisible();
+    });
+    form.show();
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.isVisible(); }));
+    // The list cannot be saved: a directory stands where its file was.
+    program.feed_list.set_modified(true);
+    std::filesystem::remove(list);
+    std::filesystem::create_directory(list);
+
+    bool answered_late = false;
+    gui_test::when_modal_shows(&form, [&](QWidget& box) {
+        QTimer::singleShot(5000, &box, [&box, &answered_late] {
+            answered_late = true;
+            if (auto* message = qobject_cast<QMessageBox*>(&box))
+                message->button(QMessageBox::Ok)->click();
+        });
+    });
+    ::raise(SIGTERM);
+    ASSERT_TRUE(gui_test::wait_for([&] { return ended; }, 10000));
+    EXPECT_FALSE(answered_late) << "the message about the failed save waited for an answer";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
