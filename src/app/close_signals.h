@@ -17,12 +17,18 @@ public:
     static void install();
 
     // Calls `close` on the main thread for every signal received, from now on and for
-    // any received since install().
+    // any received since install(). Before it, every open modal dialog is answered as
+    // Escape would answer it (a message box's caller sees "cancel"), and so is every one
+    // shown later while this object lives; open menus are closed. Each runs an event loop
+    // of its own, which would keep the program going after its window closed.
     explicit close_signals(std::function<void()> close, QObject* parent = nullptr);
 
 private:
+    void reject_modal_dialogs();
+
     std::function<void()> close_;
     QSocketNotifier* notifier_ = nullptr;
+    QObject* rejecter_ = nullptr;
 };
 
 } // namespace orvik

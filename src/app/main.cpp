@@ -40,13 +40,26 @@ int main(int argc, char** argv) {
             return 1;
         }
         orvik::session program(program_dir);
-        orvik::TMainForm form(program, QApplication::arguments().mid(1));
-        instance.set_come_forward([&form] { form.come_forward(); });
-        orvik::close_signals closer([&form] {
-            form.close_with_alt_held();
-            if (!form.isVisible())
+        // Listening before the window is built: a signal while a start notice waits for its
+        // answer ends the program as well.
+        orvik::TMainForm* built = nullptr;
+        bool ending = false;
+        orvik::close_signals closer([&built, &ending] {
+            if (!built) {
+                ending = true;
+                return;
+            }
+            built->close_with_alt_held();
+            if (!built->isVisible())
                 QApplication::quit();
         });
+        orvik::TMainForm form(program, QApplication::arguments().mid(1));
+        built = &form;
+        if (ending) {
+            form.close_with_alt_held();
+            return 0;
+        }
+        instance.set_come_forward([&form] { form.come_forward(); });
         form.show_at_start();
         QApplication::exec();
     } catch (const std::exception& error) {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace orvik {
 
@@ -114,8 +115,11 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::updating, stored_title,
                                                *parts_.page_generator, *parts_.page_style));
+        // The markers stay, yet neither the page nor the list shows any feed now.
+        updating_shown_ = true;
         return;
     }
+    const bool redraw = std::exchange(updating_shown_, false);
     if (window.active_tab() != 0) {
         window.set_active_tab(0);
         window.set_navigation_bar_visible(false);
@@ -134,7 +138,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
                               placeholder_page(placeholder::folder, stored_title,
                                                *parts_.page_generator, *parts_.page_style));
     } else {
-        show_feed_page(*node, *feed);
+        show_feed_page(*node, *feed, redraw);
         if (record)
             record_place(*node, -1);
     }
@@ -143,7 +147,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         parts_.list->set_tag(position);
 }
 
-void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
+void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed, bool redraw) {
     reading_window& window = *parts_.window;
     feed.viewed = true;
     window.set_status_panel(2, feed.status);
@@ -152,7 +156,10 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
     window.set_tab_caption(0, title);
     window.set_status_panel(1, feed.description.has_content() ? decode_entities(*feed.description)
                                                               : std::string());
+    show_feed_contents(node, feed, redraw);
+}
 
+void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bool redraw) {
     const std::string page = parts_.paths.page_path(feed);
     const std::string document = parts_.paths.document_path(feed);
     const bool have_document = file_exists(document);
@@ -165,7 +172,7 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
         return;
     }
     const int position = position_of(node);
-    if (view_marker() != position) {
+    if (redraw || view_marker() != position) {
         if (have_document && (!have_page || file_time(page) < file_time(document))) {
             rss2html generator;
             configure_page_generator(generator, *parts_.app_settings.get(), parts_.program_dir);
@@ -174,7 +181,7 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed) {
         parts_.main_view->set_offline(offline_);
         parts_.main_view->navigate(page);
     }
-    if (parts_.window->list_visible() && parts_.list->tag() != position) {
+    if (parts_.window->list_visible() && (redraw || parts_.list->tag() != position)) {
         for (std::size_t i = 0; i < parts_.list->column_count(); ++i)
             parts_.list->set_column_tag(i, 0);
         fill_news_list(node);
@@ -215,9 +222,28 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
 
 void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path,
                                     const channel_t* parsed) {
+    updating_shown_ = false;
     fill_news_list(node, parsed);
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(page_path);
+}
+
+void feed_viewer::show_stored_page(platform::tree_node& node) {
+    feed_t* feed = record_of(node);
+    if (!is_feed(feed))
+        return;
+    const int position = position_of(node);
+    const bool never_stored = !file_exists(parts_.paths.page_path(*feed)) &&
+                              !file_exists(parts_.paths.document_path(*feed));
+    // Whatever else the view shows now (the feed's own page, a page the user went to) stays.
+    if (!updating_shown_ && !(never_stored && view_marker() == position))
+        return;
+    updating_shown_ = false;
+    parts_.window->set_status_panel(2, feed->status);
+    show_feed_contents(node, *feed, true);
+    set_view_marker(position);
+    if (parts_.window->list_visible())
+        parts_.list->set_tag(position);
 }
 
 void feed_viewer::reset_view_markers() {

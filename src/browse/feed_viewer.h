@@ -32,6 +32,10 @@ public:
     // A download of the feed on display finished: refill the list and show the new page.
     void show_updated_page(platform::tree_node& node, const std::string& page_path,
                            const channel_t* parsed = nullptr);
+    // A download of the feed on display ended without a new page (failed or unchanged):
+    // the page that said it was being updated gives way to what there is, the previous page
+    // or why the feed failed.
+    void show_stored_page(platform::tree_node& node);
     // The next display of any node navigates and fills again.
     void reset_view_markers();
 
@@ -95,7 +99,10 @@ private:
 
     void tree_selection_changed();
     void show_node_steps(platform::tree_node* node, bool record);
-    void show_feed_page(platform::tree_node& node, feed_t& record);
+    // `redraw`: navigate and fill even when the markers name this node.
+    void show_feed_page(platform::tree_node& node, feed_t& record, bool redraw);
+    // The page and the news list of show_feed_page, without the captions.
+    void show_feed_contents(platform::tree_node& node, feed_t& record, bool redraw);
     void set_view_marker(int marker) { tabs_.set_view_tag(*parts_.main_view, marker); }
     void record_place(const platform::tree_node& node, int row);
     void select_row(platform::list_item& row);
@@ -118,6 +125,8 @@ private:
     bool offline_ = false;
     bool enlarged_ = false;
     bool recording_rows_ = true;
+    // The main view holds the page of a feed being updated.
+    bool updating_shown_ = false;
     platform::node_handle hovered_node_ = 0;
     platform::list_item* hovered_row_ = nullptr;
 };

@@ -37,6 +37,7 @@ public:
                    const channel_t* channel) override {
         viewer_.show_updated_page(node, page_path, channel);
     }
+    void show_stored_page(platform::tree_node& node) override { viewer_.show_stored_page(node); }
     void reset_view_markers() override { viewer_.reset_view_markers(); }
     // What a run learnt (dates, tags, counts) is on disk at once, not only at close.
     void run_finished() override {

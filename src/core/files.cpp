@@ -69,12 +69,21 @@ bool replace_file_with(const std::string& path, Write write, durability when) {
     fd_owner out{::mkstemp(temporary.data())};
     if (out.fd < 0)
         return false;
+    // The first step that failed says why; the clean-up after it must not change errno.
+    int error = 0;
     const bool written = write(out.fd) && ::fchmod(out.fd, mode) == 0 &&
                          (when == durability::deferred || ::fsync(out.fd) == 0);
+    if (!written)
+        error = errno;
     const bool closed = ::close(out.fd) == 0;
     out.fd = -1;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (written && !closed)
+        error = errno;
+    if (written && closed && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (!written || !closed || error != 0) {
         ::unlink(temporary.c_str());
+        errno = error != 0 ? error : EIO;
         return false;
     }
     return true;
@@ -128,6 +137,61 @@ void remove_stale_temporaries(const std::string& path, std::chrono::seconds sett
             fs::remove(entry->path(), error);
         error.clear();
     }
+}
+
+namespace {
+
+bool is_temporary_name(std::string_view name) {
+    // mkstemp's six characters come from letters and digits.
+    constexpr std::string_view marker = ".tmp-";
+    constexpr size_t random_size = 6;
+    if (name.size() <= marker.size() + random_size)
+        return false;
+    const size_t at = name.size() - random_size - marker.size();
+    if (name.substr(at, marker.size()) != marker)
+        return false;
+    for (const char c : name.substr(name.size() - random_size))
+        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds settle) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!is_temporary_name(entry->path().filename().string()) ||
+            !entry->is_regular_file(error) || entry->is_symlink(error))
+            continue;
+        const auto written = entry->last_write_time(error);
+        if (!error && now - written >= settle)
+            fs::remove(entry->path(), error);
+        error.clear();
+    }
+}
+
+int write_error_in(const std::string& dir) {
+    // One byte really written: a full disk refuses it where an empty file would pass.
+    const auto try_write = [](int fd) {
+        const char byte = 0;
+        return ::write(fd, &byte, 1) == 1 ? 0 : errno;
+    };
+    fd_owner file{::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
+    if (file.fd >= 0)
+        return try_write(file.fd);
+    // A file system without unnamed files gets a named one, removed at once.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return errno;
+    std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + ".write-test-XXXXXX";
+    file.fd = ::mkstemp(path.data());
+    if (file.fd < 0)
+        return errno;
+    ::unlink(path.c_str());
+    return try_write(file.fd);
 }
 
 std::optional<std::string> keep_damaged_copy(const std::string& path) {

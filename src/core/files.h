@@ -20,7 +20,7 @@ enum class durability { flushed, deferred };
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`. Follows a
 // symbolic link and keeps the target's permissions. False when any step failed, in which
-// case `path` is untouched.
+// case `path` is untouched and errno says why.
 bool replace_file(const std::string& path, std::string_view bytes,
                   durability when = durability::flushed);
 
@@ -42,6 +42,14 @@ bool save_document(const xml::node& document, const std::string& path);
 // may be saving right now.
 void remove_stale_temporaries(const std::string& path,
                               std::chrono::seconds settle = std::chrono::seconds(60));
+
+// remove_stale_temporaries for every file of `dir`: removes what replace_file left there
+// ("<name>.tmp-" and mkstemp's six letters or digits, nothing else) when older than `settle`.
+void remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds settle);
+
+// Whether a file can be written into `dir` now: 0, or the errno that stops it (EACCES, EROFS,
+// ENOSPC, ENOTDIR...). Leaves nothing behind.
+int write_error_in(const std::string& dir);
 
 // Keeps the bytes of a file that could not be read whole before anything is saved over
 // it: copies `path` to "<path>.damaged" ("<path>.damaged-2", -3, ... when that holds other

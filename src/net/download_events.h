@@ -29,6 +29,9 @@ public:
     // the worker parsed it; null: read the stored document) and show its page.
     virtual void show_page(platform::tree_node& /*node*/, const std::string& /*page_path*/,
                            const channel_t* /*channel*/) {}
+    // A feed on display finished without a new page (failed, unchanged): show what there
+    // is instead of the page saying it is being updated.
+    virtual void show_stored_page(platform::tree_node& /*node*/) {}
     // The next display of any node redraws the page and refills the news list.
     virtual void reset_view_markers() {}
     // Lets the window breathe between feeds of a long regeneration.

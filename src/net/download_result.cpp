@@ -8,6 +8,9 @@
 #include "feeds/feed_paths.h"
 #include "net/thread_pool.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace orvik {
 namespace {
 
@@ -32,6 +35,7 @@ public:
         node_.set_text(node_caption(record_, false));
         set_feed_state(node_, feed_state::failed);
         mark_modified(); // the failure is kept in the list
+        show_stored_page();
     }
 
     void fail_other() {
@@ -55,6 +59,7 @@ public:
         node_.set_text(node_caption(record_, true));
         say(2, ansi("Канал не обновлялся. (") + std::to_string(byte_count) + ansi(" байт)."));
         mark_modified();
+        show_stored_page();
     }
 
     void stored(const download_result& result) {
@@ -112,11 +117,23 @@ public:
             record_.failed_data = store.failed_data;
             return fail("404 - Not Found.");
         case store_result::kind::write_failed:
-            return fail_other();
+            // The disk, not the server, is at fault: the status says so and why.
+            fail(write_failure_status(store.write_error, store.page_not_written));
+            record_.viewed = false;
+            return;
         }
     }
 
 private:
+    // The window may show the feed as being updated: that must not outlast the download.
+    void show_stored_page() const {
+        if (!context_.events)
+            return;
+        if (proxy_lock_ptr<thread_pool>(context_.pool)->displayed_node != &node_)
+            return;
+        context_.events->show_stored_page(node_);
+    }
+
     void mark_modified() const {
         if (context_.feed_list)
             context_.feed_list->set_modified(true);
@@ -146,6 +163,44 @@ void move_login_out_of_address(platform::tree_node& node, feed_t& record,
 }
 
 } // namespace
+
+std::string write_failure_reason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return ansi("нет места на диске");
+    case EACCES:
+    case EPERM:
+        return ansi("нет прав на запись");
+    case EROFS:
+        return ansi("диск доступен только для чтения");
+    case ENOENT:
+        return ansi("папки нет");
+    case ENOTDIR:
+        return ansi("на месте папки файл");
+    case EISDIR:
+        return ansi("на месте файла папка");
+    case ENAMETOOLONG:
+        return ansi("слишком длинное имя файла");
+    case EFBIG:
+        return ansi("файл слишком велик");
+    case EIO:
+        return ansi("ошибка ввода-вывода");
+    case EMFILE:
+    case ENFILE:
+        return ansi("открыто слишком много файлов");
+    }
+    // The C library's own text follows the locale and need not be windows-1251; the
+    // error's name is plain ASCII.
+    if (const char* name = ::strerrorname_np(error))
+        return ansi("ошибка ") + name;
+    return ansi("ошибка ") + std::to_string(error);
+}
+
+std::string write_failure_status(int error, bool page) {
+    return ansi(page ? "Не удалось записать страницу: " : "Не удалось записать документ: ") +
+           write_failure_reason(error) + ".";
+}
 
 std::optional<download_request> begin_download(platform::tree_node& node,
                                                const apply_context& context,

@@ -52,6 +52,10 @@ struct store_result {
     int item_count = 0;
     int new_item_count = 0;
     long unread = -1; // the feed's unread items after it, -1 when not known
+    // For write_failed: errno of the write, and whether it was the page (the document was
+    // written) rather than the document.
+    int write_error = 0;
+    bool page_not_written = false;
     // The document as parsed once for the page; the news list is filled from it when the
     // feed is on display. Null unless stored.
     std::shared_ptr<const channel_t> channel;
@@ -63,6 +67,13 @@ struct download_result {
     std::optional<store_result> store; // only when a document was fetched
     std::string page_path;
 };
+
+// Why a file could not be written, from the errno of the write: a short windows-1251
+// text ("нет места на диске"), never empty.
+std::string write_failure_reason(int error);
+
+// The feed's status after its document (or, with `page`, its page) could not be written.
+std::string write_failure_status(int error, bool page);
 
 struct apply_context {
     lock_ref<thread_pool> pool{nullptr, nullptr}; // updated_flag and the node on display

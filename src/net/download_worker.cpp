@@ -14,6 +14,7 @@
 #include "xml/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <malloc.h>
 
@@ -410,9 +411,15 @@ store_result download_worker::store_document(const download_request& request,
     const std::int32_t today = day_number(now());
     if (context_->reading && !is_html)
         adopt_stored_document(*context_->reading, request.file_name, document_path, today);
-    if (!write_text_file(document_path, body + "\n", durability::deferred) ||
-        !replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+    if (!write_text_file(document_path, body + "\n", durability::deferred)) {
         result.outcome = store_result::kind::write_failed;
+        result.write_error = errno;
+        return result;
+    }
+    if (!replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+        result.outcome = store_result::kind::write_failed;
+        result.write_error = errno;
+        result.page_not_written = true;
         return result;
     }
     result.outcome = store_result::kind::stored;

@@ -1,6 +1,7 @@
 #include "session/damage_notices.h"
 
 #include "content/ansi.h"
+#include "net/download_result.h"
 #include "session/session.h"
 
 #include <filesystem>
@@ -57,6 +58,28 @@ void add_list_notice(std::vector<std::string>& notices, const opml2tree& list,
                       std::to_string(feeds_in(list.document())) + "." + copy_sentence(report));
 }
 
+std::string quoted_dir_name(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return quoted_name(path);
+}
+
+std::string unwritable_notice(const session::unwritable_dir& dir) {
+    std::string where, consequence;
+    if (dir.role == "feeds") {
+        where = ansi("В папку документов каналов ");
+        consequence = ansi("Загруженные каналы не будут сохранены.");
+    } else if (dir.role == "pages") {
+        where = ansi("В папку страниц каналов ");
+        consequence = ansi("Страницы каналов не будут обновляться.");
+    } else {
+        where = ansi("В папку программы ");
+        consequence = ansi("Настройки, список каналов и избранное не будут сохранены.");
+    }
+    return where + quoted_dir_name(dir.path) + ansi(" нельзя записать: ") +
+           write_failure_reason(dir.error) + ". " + consequence;
+}
+
 } // namespace
 
 std::vector<std::string> damage_notices(const session& program) {
@@ -83,6 +106,8 @@ std::vector<std::string> damage_notices(const session& program) {
                     ansi("Прочитано каналов"));
     add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),
                     ansi("Прочитано ссылок"));
+    for (const session::unwritable_dir& dir : program.unwritable_dirs())
+        notices.push_back(unwritable_notice(dir));
     return notices;
 }
 

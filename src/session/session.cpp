@@ -1,12 +1,25 @@
 #include "session/session.h"
 
+#include "core/files.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
 namespace orvik {
+
+namespace {
+
+// A document or page write takes a moment; a temporary this old was left by a run that was
+// killed, or by another instance's that was.
+constexpr std::chrono::hours stale_temporary_age{1};
+
+} // namespace
 
 session::session(const std::string& program_dir, const clock& time)
     : pool(3, core.app_settings, 60000, download_worker::factory(downloads)), time_(time) {
@@ -17,6 +30,9 @@ session::session(const std::string& program_dir, const clock& time)
     apply_path_settings(core);
     create_working_dirs(core);
     paths_.change(core.feeds_dir, core.pages_dir);
+    for (const std::string* dir : {&core.feeds_dir, &core.pages_dir})
+        remove_stale_temporaries_in(*dir, stale_temporary_age);
+    find_unwritable_dirs();
     {
         proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
         locked->set_worker_count(values().download_threads);
@@ -36,6 +52,18 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->reading = &reading;
     log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
                     [this] { return known_secrets(*this); });
+}
+
+void session::find_unwritable_dirs() {
+    const std::pair<const char*, const std::string*> dirs[] = {
+        {"program", &core.program_dir}, {"feeds", &core.feeds_dir}, {"pages", &core.pages_dir}};
+    for (const auto& [role, dir] : dirs) {
+        if (std::any_of(unwritable_dirs_.begin(), unwritable_dirs_.end(),
+                        [&](const unwritable_dir& seen) { return seen.path == *dir; }))
+            continue;
+        if (const int error = write_error_in(*dir); error != 0)
+            unwritable_dirs_.push_back({role, *dir, error});
+    }
 }
 
 void session::change_directories(const std::string& feeds_dir, const std::string& pages_dir) {

@@ -42,8 +42,10 @@ class session {
 public:
     // The start-up steps: the directories below `program_dir` (a feeds or pages directory
     // chosen in the settings replaces its own), the settings, the working directories
-    // created, the pool's worker count and time from the settings, the user's page style,
-    // and the shared page generator with its template's colours taken into the settings.
+    // created, the temporaries of a killed run removed from the feeds and pages directories,
+    // the directories tried for writing, the pool's worker count and time from the
+    // settings, the user's page style, and the shared page generator with its template's
+    // colours taken into the settings.
     explicit session(const std::string& program_dir, const clock& time = system_time());
     session(const session&) = delete;
     session& operator=(const session&) = delete;
@@ -68,6 +70,16 @@ public:
     thread_pool pool;
     // The download log, reading the pool's byte total and the known secrets.
     download_log log;
+
+    // A directory the program writes to that could not be written at start, and the errno
+    // that stopped it.
+    struct unwritable_dir {
+        std::string role; // "program", "feeds" or "pages"
+        std::string path;
+        int error = 0;
+    };
+    // The program, feeds and pages directories as tried at start (each once).
+    const std::vector<unwritable_dir>& unwritable_dirs() const { return unwritable_dirs_; }
 
     const clock& time() const { return time_; }
     // Every copy follows change_directories.
@@ -95,8 +107,11 @@ public:
                                       feed_dialog& dialog);
 
 private:
+    void find_unwritable_dirs();
+
     const clock& time_;
     feed_paths paths_;
+    std::vector<unwritable_dir> unwritable_dirs_;
 };
 
 // Every password the workers may use: the server's and the proxy's from the settings and

@@ -102,6 +102,66 @@ TEST(FeedViewer, AFeedBeingUpdatedShowsTheUpdatingHeadingAndKeepsTheActiveTab) {
     EXPECT_EQ(f.window.tab_caption(0), "Feed two");
 }
 
+TEST(FeedViewer, TheUpdatingPageGivesWayToWhatThereIsOnceTheDownloadEnded) {
+    feed_viewing f;
+    auto& never = f.add_feed("Never stored", "http://example.org/never.xml", f.folder);
+    const std::string updating = ansi("находится в процессе обновления");
+    struct ending_case {
+        const char* name;
+        platform::tree_node* node;
+        std::string status;
+        orvik::feed_state state;
+        std::string shown; // the page navigated to, or a text of the page written
+    };
+    const ending_case cases[] = {
+        {"failed, with a page from before", f.two,
+         ansi("Не удалось записать документ: нет места на диске."), orvik::feed_state::failed,
+         f.page_path(address_two)},
+        {"unchanged", f.two, ansi("Канал не обновлялся."), orvik::feed_state::nothing_new,
+         f.page_path(address_two)},
+        {"failed, never stored", &never, ansi("Не удалось записать документ: нет прав на запись."),
+         orvik::feed_state::failed,
+         "<p align=\"center\">" + ansi("Не удалось записать документ: нет прав на запись.") +
+             "</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.tree.select(f.one);
+        test_support::show_state(*c.node, orvik::tree_image::downloading);
+        f.tree.select(c.node);
+        ASSERT_NE(f.main_view.written.find(updating), std::string::npos);
+        // The download ended without a new page.
+        record_of(*c.node)->status = c.status;
+        set_feed_state(*c.node, c.state);
+        f.viewer->show_stored_page(*c.node);
+        if (c.shown.rfind("<p", 0) == 0) {
+            EXPECT_NE(f.main_view.written.find(c.shown), std::string::npos) << f.main_view.written;
+            EXPECT_EQ(f.main_view.written.find(updating), std::string::npos);
+        } else {
+            EXPECT_EQ(f.main_view.current, c.shown);
+            EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
+        }
+        EXPECT_EQ(f.window.panels[2], c.status);
+    }
+
+    // The feed's own page on display before its download began stays as it is.
+    f.tree.select(f.two);
+    const int before = navigations(f.main_view);
+    f.viewer->show_stored_page(*f.two);
+    EXPECT_EQ(navigations(f.main_view), before);
+}
+
+TEST(FeedViewer, TheFeedShownBeforeAnUpdatingPageIsShownAgainWhenSelected) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    test_support::show_state(*f.two, orvik::tree_image::downloading);
+    f.tree.select(f.two);
+    ASSERT_TRUE(f.list.empty());
+    f.tree.select(f.one);
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
+}
+
 TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
     feed_viewing f;
     f.tree.select(f.one);

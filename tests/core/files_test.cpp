@@ -2,9 +2,11 @@
 #include "test_support.h"
 #include "xml/node.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,84 @@ TEST(TextFiles, TemporariesOfAKilledSaveAreRemovedOnceSettled) {
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(dir.file(c.name)), !c.removed) << c.name;
     orvik::remove_stale_temporaries(dir.file("missing-dir/feeds.opml"));
+}
+
+TEST(TextFiles, TemporariesLeftInADirectoryGoOnlyWhenTheirNameIsExactlyATemporarysAndOld) {
+    temp_dir dir;
+    namespace fs = std::filesystem;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct temporary_case {
+        const char* name;
+        bool old_enough;
+        bool removed;
+    };
+    const temporary_case cases[] = {
+        {"example.org_feed.xml.tmp-a1B2c3", true, true},
+        {"example.org_feed.html.tmp-Zz09aQ", true, true},
+        {"example.org_feed.xml.tmp-x9Y8z7", false, false}, // perhaps being written now
+        {"example.org_feed.xml.tmp-a1B2c", true, false},
+        {"example.org_feed.xml.tmp-a1B2c3d", true, false},
+        {"example.org_feed.xml.tmp-a1B_c3", true, false},
+        {"example.org_feed.xml.tmp-a1B2c3.xml", true, false},
+        {".tmp-a1B2c3", true, false}, // no file it was written for
+        {"example.org_feed.xml", true, false},
+        {"example.org_feed.xml.damaged", true, false},
+    };
+    for (const auto& c : cases) {
+        write_bytes(dir.file(c.name), "x");
+        if (c.old_enough)
+            fs::last_write_time(dir.file(c.name), old);
+    }
+    // Only regular files: a directory or a link by that name is the user's.
+    fs::create_directory(dir.file("folder.tmp-a1B2c3"));
+    fs::last_write_time(dir.file("folder.tmp-a1B2c3"), old);
+    fs::create_symlink(dir.file("example.org_feed.xml"), dir.file("link.xml.tmp-a1B2c3"));
+
+    orvik::remove_stale_temporaries_in(dir.path().string(), std::chrono::hours(1));
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.tmp-a1B2c3")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.xml.tmp-a1B2c3")));
+    orvik::remove_stale_temporaries_in(dir.file("missing-dir"), std::chrono::hours(1));
+}
+
+TEST(TextFiles, AFailedWriteSaysWhyAndSoDoesTheTestOfADirectory) {
+    temp_dir dir;
+    write_bytes(dir.file("a-file"), "not a directory");
+    ::mkdir(dir.file("writable").c_str(), 0700);
+    ::mkdir(dir.file("read-only").c_str(), 0700);
+
+    errno = 0;
+    EXPECT_FALSE(orvik::replace_file(dir.file("a-file/doc.xml"), "text"));
+    EXPECT_EQ(errno, ENOTDIR);
+    errno = 0;
+    EXPECT_FALSE(orvik::replace_file(dir.file("missing/doc.xml"), "text"));
+    EXPECT_EQ(errno, ENOENT);
+    // A directory where the file should be: the rename is what fails.
+    ::mkdir(dir.file("writable/doc.xml").c_str(), 0700);
+    errno = 0;
+    EXPECT_FALSE(orvik::replace_file(dir.file("writable/doc.xml"), "text"));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("writable")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary left";
+
+    EXPECT_EQ(orvik::write_error_in(dir.file("writable")), 0);
+    EXPECT_EQ(orvik::write_error_in(dir.file("a-file")), ENOTDIR);
+    EXPECT_EQ(orvik::write_error_in(dir.file("missing")), ENOENT);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("writable")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the test leaves nothing";
+
+    test_support::read_only_dir read_only(dir.file("read-only"));
+    if (!read_only.works())
+        GTEST_SKIP() << "writes cannot be refused here";
+    errno = 0;
+    EXPECT_FALSE(orvik::replace_file(dir.file("read-only/doc.xml"), "text"));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(orvik::write_error_in(dir.file("read-only")), EACCES);
 }
 
 TEST(TextFiles, ADamagedFileIsCopiedOnceBesideItselfWithItsPermissions) {

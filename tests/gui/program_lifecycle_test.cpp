@@ -83,6 +83,21 @@ TEST_P(ProgramLifecycle, EndedBySignalLeavesTheDefaultSettingsAndDoesNotRewriteT
     EXPECT_EQ(fs::last_write_time(settings), written);
 }
 
+TEST_P(ProgramLifecycle, ASignalWhileAStartNoticeWaitsForItsAnswerEndsTheProgramTheUsualWay) {
+    test_support::temp_dir home;
+    // A damaged settings file: the window asks the user to read a notice before it shows.
+    const auto settings = home.file("settings.xml");
+    const std::string damaged =
+        test_support::read_bytes(test_support::data_file("settings-garbage-in-the-middle.xml"));
+    test_support::write_bytes(settings, damaged);
+    const pid_t child = start_program(home.path());
+    ASSERT_TRUE(wait_until_catching(child, GetParam()));
+    EXPECT_EQ(end_with(child, GetParam()), 0);
+    EXPECT_TRUE(fs::exists(settings + ".damaged"));
+    const bool rewritten = test_support::read_bytes(settings) != damaged;
+    EXPECT_TRUE(rewritten) << "saved at the end as always";
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramLifecycle, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) {
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");

@@ -49,6 +49,11 @@ struct recorded_events : orvik::download_events {
     }
     // The item count of the channel handed over with each page; -1 for none.
     std::vector<long> shown_channels;
+    // Feeds on display that ended without a new page.
+    std::vector<platform::tree_node*> stored_pages_shown;
+    void show_stored_page(platform::tree_node& node) override {
+        stored_pages_shown.push_back(&node);
+    }
     bool logged(const std::string& utf8_text) const {
         const std::string text = ansi(utf8_text);
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) {

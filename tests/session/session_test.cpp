@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
@@ -193,6 +194,71 @@ TEST(session, tells_once_of_damaged_files_and_removes_temporaries_of_killed_save
     EXPECT_TRUE(orvik::damage_notices(again).empty()) << "both files were written clean";
     EXPECT_EQ(again.values().proxy_password, "proxy-secret");
     again.feed_list.attach(nullptr);
+}
+
+TEST(session, removes_old_temporaries_of_documents_and_pages_at_start) {
+    temp_dir home;
+    namespace fs = std::filesystem;
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(61);
+    const auto lately = fs::file_time_type::clock::now() - std::chrono::minutes(59);
+    struct temporary_case {
+        const char* name;
+        fs::file_time_type written;
+        bool removed;
+    };
+    const temporary_case cases[] = {
+        {"rss/example.org_a.xml.tmp-a1B2c3", long_ago, true},
+        {"html/example.org_a.html.tmp-d4E5f6", long_ago, true},
+        {"rss/example.org_b.xml.tmp-g7H8i9", lately, false}, // perhaps still being written
+        {"html/example.org_a.html", long_ago, false},
+        {"rss/notes.tmp-1234567", long_ago, false},
+    };
+    fs::create_directories(home.path() / "rss");
+    fs::create_directories(home.path() / "html");
+    for (const auto& c : cases) {
+        write_bytes(home.file(c.name), "<rss");
+        fs::last_write_time(home.file(c.name), c.written);
+    }
+    orvik::session program(home.path().string());
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(home.file(c.name)), !c.removed) << c.name;
+}
+
+TEST(session, tells_at_start_which_directories_cannot_be_written_and_why) {
+    temp_dir home;
+    // The pages directory replaced by a file.
+    write_bytes(home.file("html"), "not a directory");
+    {
+        orvik::session program(home.path().string());
+        ASSERT_EQ(program.unwritable_dirs().size(), 1u);
+        EXPECT_EQ(program.unwritable_dirs()[0].role, "pages");
+        EXPECT_EQ(program.unwritable_dirs()[0].error, ENOTDIR);
+        EXPECT_EQ(orvik::damage_notices(program),
+                  std::vector<std::string>{orvik::ansi(
+                      "В папку страниц каналов «html» нельзя записать: на месте папки файл. "
+                      "Страницы каналов не будут обновляться.")});
+    }
+    std::filesystem::remove(home.file("html"));
+
+    // Read-only program and feeds directories (the feeds directory one of the settings).
+    temp_dir elsewhere;
+    const std::string documents = dir_of(elsewhere, "documents");
+    write_bytes(home.file("settings.xml"), "<settings><paths><rss dir=\"" + documents +
+                                               "\" default=\"false\" /></paths></settings>");
+    std::filesystem::create_directories(documents);
+    orvik::session(home.path().string()); // makes the working directories first
+    test_support::read_only_dir read_only_home(home.path());
+    test_support::read_only_dir read_only_documents(documents);
+    if (!read_only_home.works() || !read_only_documents.works())
+        GTEST_SKIP() << "writes cannot be refused here";
+    orvik::session program(home.path().string());
+    EXPECT_EQ(orvik::damage_notices(program),
+              (std::vector<std::string>{
+                  orvik::ansi("В папку программы «" + home.path().filename().string() +
+                              "» нельзя записать: нет прав на запись. Настройки, список каналов "
+                              "и избранное не будут сохранены."),
+                  orvik::ansi("В папку документов каналов «documents» нельзя записать: нет "
+                              "прав на запись. Загруженные каналы не будут сохранены.")}));
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iconv.h>
+#include <linux/capability.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +25,48 @@ temp_dir::temp_dir() {
 temp_dir::~temp_dir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+// The capabilities that let root write where permissions say no.
+constexpr unsigned override_capabilities[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// Takes the capabilities out of (or back into) the calling thread's effective set; they stay
+// permitted, so that they can come back.
+bool set_override_capabilities(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const unsigned capability : override_capabilities) {
+        const unsigned bit = 1u << (capability % 32);
+        if (on)
+            data[capability / 32].effective |= data[capability / 32].permitted & bit;
+        else
+            data[capability / 32].effective &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+read_only_dir::read_only_dir(const std::filesystem::path& dir) : dir_(dir) {
+    dropped_ = set_override_capabilities(false);
+    ::chmod(dir_.c_str(), 0500);
+    const std::string probe = (dir_ / "probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    works_ = fd < 0 && errno == EACCES;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+}
+
+read_only_dir::~read_only_dir() {
+    ::chmod(dir_.c_str(), 0700);
+    if (dropped_)
+        set_override_capabilities(true);
 }
 
 std::string read_bytes(const std::string& path) {

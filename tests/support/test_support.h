@@ -48,6 +48,24 @@ private:
     std::optional<std::string> saved_;
 };
 
+// A directory made read-only (mode 0500) for the object's lifetime, such that writing into
+// it fails also for root: root's right to pass over permissions is dropped from the calling
+// thread meanwhile, and from threads it starts (download workers). `works()` is false where
+// that could not be had; the test should skip then.
+class read_only_dir {
+public:
+    explicit read_only_dir(const std::filesystem::path& dir);
+    ~read_only_dir();
+    read_only_dir(const read_only_dir&) = delete;
+    read_only_dir& operator=(const read_only_dir&) = delete;
+    bool works() const { return works_; }
+
+private:
+    std::filesystem::path dir_;
+    bool dropped_ = false;
+    bool works_ = false;
+};
+
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 
