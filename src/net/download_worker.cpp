@@ -199,6 +199,7 @@ void download_worker::download(const download_request& request) {
         // Stored by now; the outcome waiting for the main thread needs no copy of it.
         std::string().swap(result.fetch.body);
     }
+    body_room_ = memory_budget::share();
     finished_ = std::move(result);
 }
 
@@ -221,7 +222,7 @@ fetch_result download_worker::fetch(const download_request& request) {
     fetch_result result;
     try {
         // The time-out bounds the feed, HEAD and GET together.
-        const auto began = std::chrono::steady_clock::now();
+        auto began = std::chrono::steady_clock::now();
         transfer->set_connect_timeout(timeout / 1000);
         transfer->set_transfer_timeout(timeout);
         transfer->user = request.user;
@@ -239,7 +240,12 @@ fetch_result download_worker::fetch(const download_request& request) {
         }
         notify_log(ansi("Запрос GET..."));
         last_percent_ = -1;
+        // Waiting for room is no server's slowness: it does not count against the time-out.
+        const auto asked = std::chrono::steady_clock::now();
+        body_room_ = pool.get()->transfer_memory.take(
+            std::min(transfer->max_body_bytes, thread_pool::transfer_memory_limit));
         get_started_ = std::chrono::steady_clock::now();
+        began += get_started_ - asked;
         if (header_tested) {
             const auto spent =
                 std::chrono::duration_cast<std::chrono::milliseconds>(get_started_ - began);
@@ -248,6 +254,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         }
         transfer->get(request.address);
         result.body = transfer->take_body();
+        body_room_.shrink_to(result.body.capacity());
         notify_log("GET - Ok.");
         log_report();
         const auto figures = transfer->statistics();

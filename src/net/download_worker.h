@@ -129,6 +129,8 @@ private:
     bool tests_allowed_ = false;
     int last_percent_ = -1;
     std::chrono::steady_clock::time_point get_started_;
+    // The transfer budget's room for the body of the download under way.
+    memory_budget::share body_room_;
     std::optional<download_result> finished_; // not yet applied on the main thread
     bool files_stored_ = false;               // written without their own flush since the last one
 };

@@ -24,6 +24,13 @@ void memory_budget::share::give_back() noexcept {
     bytes_ = 0;
 }
 
+void memory_budget::share::shrink_to(std::size_t bytes) noexcept {
+    if (!owner_ || bytes >= bytes_)
+        return;
+    owner_->give_back(bytes_ - bytes);
+    bytes_ = bytes;
+}
+
 memory_budget::share memory_budget::take(std::size_t bytes) {
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = next_ticket_++;

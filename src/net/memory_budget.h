@@ -27,6 +27,8 @@ public:
         share& operator=(const share&) = delete;
         ~share() { give_back(); }
         std::size_t bytes() const { return bytes_; }
+        // Gives back what the share holds beyond `bytes`.
+        void shrink_to(std::size_t bytes) noexcept;
 
     private:
         friend class memory_budget;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <curl/curl.h>
+#include <malloc.h>
 #include <thread>
 
 namespace orvik {
@@ -17,6 +18,8 @@ std::vector<sh_ptr<thread>>& abandoned_workers() {
     return *workers;
 }
 
+constexpr int large_block_bytes = 1 << 20;
+
 } // namespace
 
 thread_pool::thread_pool(int worker_count, sh_lock_ptr<settings> app_settings, int time,
@@ -24,6 +27,11 @@ thread_pool::thread_pool(int worker_count, sh_lock_ptr<settings> app_settings, i
     : app_settings(std::move(app_settings)), time(time), worker_count_(worker_count),
       wanted_count_(worker_count), make_worker_(std::move(make_worker)) {
     curl_global_init(CURL_GLOBAL_ALL);
+    // Bodies and pages of megabytes come and go on every worker's thread. Left to itself the
+    // allocator raises its mapping threshold after the first such block is freed and keeps
+    // the later ones in per-thread heaps, which the process then holds on to; mapped blocks
+    // go back to the system as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, large_block_bytes);
 }
 
 thread_pool::~thread_pool() {

@@ -87,10 +87,16 @@ public:
     std::int64_t total_bytes = 0;       // bytes of every download of the run
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
     int time = 60000; // connect time-out in milliseconds for workers created from now on
-    // What parsing documents and making their pages may take at once, over all workers: a
-    // worker takes its document's share before parsing it and waits while the others hold
-    // too much. The rest of 512 MB is left to what lives beside it: the bodies being
-    // downloaded or waiting for their turn, the feed tree, the log. Not under the pool lock.
+    // The big buffers of a refresh, bounded whatever the number of workers and documents,
+    // so that together they stay within 512 MB beside the feed tree and the log. Not under
+    // the pool lock.
+    // A body being received holds room for the largest one a transfer may bring, and keeps
+    // what it turned out to need until its document is stored.
+    static constexpr std::size_t transfer_memory_limit = std::size_t(192) << 20;
+    memory_budget transfer_memory{transfer_memory_limit};
+    // Parsing a document and making its page: a worker takes its document's share before
+    // parsing it and waits while the others hold too much. The two budgets are apart, so a
+    // worker holding its body while it waits to parse never keeps a transfer from ending.
     static constexpr std::size_t parse_memory_limit = std::size_t(320) << 20;
     memory_budget parse_memory{parse_memory_limit};
     // How long the destructor waits for the runs to end when shut_down was not called.

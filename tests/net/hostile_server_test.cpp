@@ -463,4 +463,29 @@ TEST_F(hostile_server_test, DocumentsDenseWithTagsTakeTurnsAndOneTooDenseForAllI
     EXPECT_EQ(budget.most_held(), dense_bytes);
 }
 
+TEST(transfer_memory, BodiesUnderWayHoldRoomForTheLargestAndGiveItBackWhenStored) {
+    constexpr std::size_t room = orvik::orvikcurl::default_max_body_bytes;
+    constexpr int at_once = static_cast<int>(orvik::thread_pool::transfer_memory_limit / room);
+    download_harness many(at_once + 2);
+    local_server slow;
+    // Every answer waits a little, so that all transfers would be under way together.
+    slow.routes().Get(R"(/slow\d+)", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(300ms);
+        response.set_content("<rss><channel><title>T</title><item><title>i</title></item>"
+                             "</channel></rss>",
+                             "application/rss+xml");
+    });
+    slow.start();
+    std::vector<platform::tree_node*> nodes;
+    for (int i = 0; i < at_once + 2; ++i)
+        nodes.push_back(many.add_feed("Slow", slow.url("/slow" + std::to_string(i))));
+    ASSERT_TRUE(many.download(nodes, 60s));
+    for (auto* node : nodes)
+        EXPECT_EQ(node->image(), image::new_items);
+    // As many as fit were under way at once, and the rest waited for room.
+    auto& budget = many.pool->transfer_memory;
+    EXPECT_EQ(budget.most_held(), orvik::thread_pool::transfer_memory_limit);
+    EXPECT_EQ(budget.held(), 0u);
+}
+
 } // namespace

@@ -86,4 +86,23 @@ TEST(memory_budget, AShareAboveTheWholeLimitWaitsUntilNothingElseIsHeld) {
     EXPECT_EQ(budget.held(), 0u);
 }
 
+TEST(memory_budget, AShareShrunkToWhatItNeedsLetsTheNextOneIn) {
+    memory_budget budget(100);
+    auto room = budget.take(80);
+    std::atomic<bool> taken{false};
+    std::thread next([&] {
+        const auto share = budget.take(50);
+        taken = true;
+    });
+    EXPECT_TRUE(eventually([&] { return budget.waiting() == 1; }));
+    room.shrink_to(200); // more than it holds: nothing changes
+    EXPECT_EQ(budget.held(), 80u);
+    room.shrink_to(30);
+    EXPECT_TRUE(eventually([&] { return taken.load(); }));
+    next.join();
+    EXPECT_EQ(room.bytes(), 30u);
+    room = memory_budget::share();
+    EXPECT_EQ(budget.held(), 0u);
+}
+
 } // namespace
