@@ -127,6 +127,9 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
     if (!feed)
         return;
     if (is_folder(*feed)) {
+        // Nothing of the feed shown before stays in the status bar.
+        window.set_status_panel(1, "");
+        window.set_status_panel(2, "");
         window.set_title(product_name);
         window.set_tab_caption(0, decode_entities(stored_title));
         parts_.list->clear();

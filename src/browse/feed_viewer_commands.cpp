@@ -238,10 +238,14 @@ bool feed_viewer::toggle_list() {
         visible = shown;
     }
     parts_.window->set_list_visible(visible);
-    platform::tree_node* node = parts_.tree->selected();
-    if (visible && node && position_of(*node) != parts_.list->tag())
-        show_node(node, true);
+    fill_list_if_behind(true);
     return visible;
+}
+
+void feed_viewer::fill_list_if_behind(bool record) {
+    platform::tree_node* node = parts_.tree->selected();
+    if (parts_.window->list_visible() && node && position_of(*node) != parts_.list->tag())
+        show_node(node, record);
 }
 
 void feed_viewer::keep_item_in_sight() {

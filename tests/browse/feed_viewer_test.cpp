@@ -104,8 +104,13 @@ TEST(FeedViewer, AFeedBeingUpdatedShowsTheUpdatingHeadingAndKeepsTheActiveTab) {
 
 TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
     feed_viewing f;
+    record_of(*f.one)->description = std::string("About one");
+    record_of(*f.one)->status = "Updated.";
     f.tree.select(f.one);
+    ASSERT_EQ(f.window.panels[1], "About one");
     f.tree.select(f.folder);
+    EXPECT_EQ(f.window.panels[1], "") << "not the description of the feed shown before";
+    EXPECT_EQ(f.window.panels[2], "");
     EXPECT_TRUE(f.list.empty());
     EXPECT_EQ(f.window.title, "Orvik RSS Aggregator");
     EXPECT_EQ(f.window.tabs[0].caption, "Folder") << "not the feed shown before";
