@@ -145,6 +145,12 @@ void feed_viewer::go_back() {
     const history_entry entry = history_.step_back();
     std::string text;
     platform::tree_node* node = entry.node ? parts_.tree->find(entry.node) : nullptr;
+    // The history is tab 0's: a step back from another tab is shown there.
+    reading_window& window = *parts_.window;
+    if (node && window.active_tab() != 0) {
+        window.set_active_tab(0);
+        window.set_navigation_bar_visible(false);
+    }
     if (node && node != parts_.tree->selected()) {
         show_node(node, false);
         text = node->text();

@@ -325,6 +325,20 @@ TEST(FeedViewer, GoingBackToARowSelectsItWithoutRecording) {
     EXPECT_EQ(f.window.panels[1], "Feed & one [3/2] >>> Gamma");
 }
 
+TEST(FeedViewer, GoingBackFromAnotherTabShowsTheFeedTab) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.list.select(&f.list[0]);
+    f.list.select(&f.list[2]);
+    f.tabs->OpenUrlInTab("http://example.org/item", "item", true);
+    ASSERT_EQ(f.window.active, 1u);
+    f.viewer->go_back(); // the row itself
+    f.viewer->go_back();
+    EXPECT_EQ(f.list.selected(), &f.list[0]);
+    EXPECT_EQ(f.window.active, 0u) << "the step back is shown, not taken out of sight";
+    EXPECT_FALSE(f.window.navigation_bar);
+}
+
 TEST(History, AHundredStepsBackReturnToWhereReadingStarted) {
     orvik::history_t places;
     places.record({1, -1});
