@@ -218,6 +218,12 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
 
 void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path,
                                     const channel_t* parsed) {
+    // The download may have named the feed after its channel.
+    if (const feed_t* feed = record_of(node)) {
+        const std::string title = decode_entities(*feed->title);
+        parts_.window->set_title(title + " - " + product_name);
+        parts_.window->set_tab_caption(0, title);
+    }
     fill_news_list(node, parsed);
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(page_path);

@@ -1,5 +1,6 @@
 #include "manage/feed_list_commands.h"
 
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_list_files.h"
@@ -239,6 +240,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         if (!form_.password.empty())
             record->password = escape_xml(form_.password);
         record->interval = interval;
+        record->title_from_address = form_.title.empty() || form_.title == site_name(form_.address);
     }
     platform::tree_node* node = place(std::move(record), candidate);
     settle_file_name(*node);

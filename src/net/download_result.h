@@ -52,6 +52,9 @@ struct store_result {
     int item_count = 0;
     int new_item_count = 0;
     long unread = -1; // the feed's unread items after it, -1 when not known
+    // The channel's own title as the list keeps titles (windows-1251, escaped); "" when it
+    // has none.
+    std::string title;
     // The document as parsed once for the page; the news list is filled from it when the
     // feed is on display. Null unless stored.
     std::shared_ptr<const channel_t> channel;

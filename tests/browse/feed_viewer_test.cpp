@@ -74,6 +74,15 @@ TEST(FeedViewer, SelectingAFeedShowsItsPageAndFillsTheList) {
     EXPECT_EQ(navigations(f.main_view), before);
 }
 
+TEST(FeedViewer, AnUpdatedFeedOnDisplayShowsTheTitleItsDownloadGaveIt) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    record_of(*f.one)->title = std::string("Named &amp; known");
+    f.viewer->show_updated_page(*f.one, f.page_path(address_one));
+    EXPECT_EQ(f.window.tabs[0].caption, "Named & known");
+    EXPECT_EQ(f.window.title, "Named & known - Orvik RSS Aggregator");
+}
+
 TEST(FeedViewer, ShiftHeldChangesOnlyTheNodeOnDisplay) {
     feed_viewing f;
     f.tree.select(f.one);

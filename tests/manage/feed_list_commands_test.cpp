@@ -223,6 +223,22 @@ TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
     EXPECT_TRUE(commands.form().title.empty());
 }
 
+TEST_F(ManageTest, ANewFeedKnowsWhetherTheUserNamedIt) {
+    const struct {
+        const char* title;
+        bool from_address;
+    } cases[] = {{"", true}, {"new", true}, {"My news", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetUp();
+        dialog.answers = {type(c.title, "https://www.new.example/rss")};
+        feed_list_commands commands(parts());
+        platform::tree_node* added = commands.new_feed();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(record_of(*added)->title_from_address, c.from_address);
+    }
+}
+
 TEST_F(ManageTest, AFoldersPropertiesOfferItsNameAndSchedule) {
     record_of(*find("News"))->interval = std::string("0,25");
     tree.select(find("News"));
