@@ -56,10 +56,11 @@ TDebugForm::~TDebugForm() {
     log_.set_observer(nullptr);
 }
 
-void TDebugForm::show_over_owner(const QFont& font, const QColor& background) {
+void TDebugForm::show_over_owner(const QFont& font, const QColor& background, const QColor& text) {
     Memo1->setFont(font);
     QPalette colors = Memo1->palette();
     colors.setColor(QPalette::Base, background);
+    colors.setColor(QPalette::Text, text);
     Memo1->setPalette(colors);
     if (auto* owner = parentWidget(); owner && !isVisible())
         move(owner->geometry().center() - QPoint(width() / 2, height() / 2));

@@ -20,8 +20,8 @@ public:
     TDebugForm(download_log& log, QWidget* owner);
     ~TDebugForm() override;
 
-    // Shows the window over its owner with the given font and background.
-    void show_over_owner(const QFont& font, const QColor& background);
+    // Shows the window over its owner with the given font and colours.
+    void show_over_owner(const QFont& font, const QColor& background, const QColor& text);
     QPlainTextEdit* memo() const { return Memo1; }
     QStatusBar* status_bar() const { return StatusBar1; }
     // Shows what arrived since the last display at once.

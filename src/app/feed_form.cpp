@@ -56,6 +56,7 @@ TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
 QWidget* TFeedForm::main_page() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
+    main_rows_ = form;
     Edit2 = new QLineEdit;
     Edit1 = new QLineEdit;
     Edit3 = new QLineEdit;
@@ -118,7 +119,15 @@ void TFeedForm::show_fields(const feed_form& fields) {
     // The title first, so that a given address does not replace it with the site name.
     Edit1->setText(to_qt(fields.title));
     Edit2->setText(to_qt(fields.address));
-    Edit2->setEnabled(fields.address_enabled);
+    Edit2->setEnabled(fields.address_enabled && !fields.folder_only);
+    // A folder has a name and a schedule for its feeds, no address or login.
+    const bool feed_fields = !fields.folder_only;
+    for (QWidget* row : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+                         static_cast<QWidget*>(ComboBox1)})
+        main_rows_->setRowVisible(row, feed_fields);
+    PageControl1->setTabVisible(2, feed_fields);
+    if (!feed_fields)
+        PageControl1->setCurrentIndex(0);
     Edit3->setText(to_qt(fields.description));
     ComboBox1->clear();
     for (const std::string& folder : fields.folders)

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -52,6 +53,8 @@ private:
     QWidget* login_page();
     void CheckBox1Click();
     void Edit2Change();
+
+    QFormLayout* main_rows_ = nullptr;
 };
 
 } // namespace orvik

@@ -100,6 +100,11 @@ void TLinksForm::build_menus(const std::function<QAction*(const char*)>& action)
 
     QMenu* file = menuBar()->addMenu(text("&Файл"));
     file->addAction(local_action("Открыть...", [this] { links_.open_with_dialog(); }));
+    // Ctrl+S here saves what this window shows.
+    QAction* save = local_action(
+        "Сохранить", [this] { links_.save(); }, QKeySequence("Ctrl+S"));
+    save->setObjectName("SaveLinksAction");
+    file->addAction(save);
     file->addAction(action("ExportSavedLinksAction"));
     file->addSeparator();
     file->addAction(local_action("&Закрыть", [this] { close(); }));

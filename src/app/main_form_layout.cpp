@@ -68,7 +68,8 @@ void TMainForm::build_window() {
         panel = new QLabel(this);
         panel->setTextFormat(Qt::PlainText);
         panel->setMinimumWidth(1);
-        statusBar()->addWidget(panel);
+        // Panel 2 takes the rest of the bar; a long text must not widen the window.
+        statusBar()->addWidget(panel, panel == StatusPanels[2] ? 1 : 0);
     }
     StatusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setSizeGripEnabled(true);

@@ -27,7 +27,10 @@ void TMainForm::build_log_actions() {
 void TMainForm::ShowDebugAction() {
     action("N161")->setChecked(true);
     program_.log.set_enabled(true);
-    DebugForm->show_over_owner(TreeView1->font(), TreeView1->palette().color(QPalette::Base));
+    // The colours of the tree and the list, which a template may have made dark.
+    const QPalette& colors = TreeView1->palette();
+    DebugForm->show_over_owner(TreeView1->font(), colors.color(QPalette::Base),
+                               colors.color(QPalette::Text));
 }
 
 } // namespace orvik

@@ -49,7 +49,11 @@ void TMainForm::build_manage_actions() {
         commands.new_folder();
     })->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     make_action("ShowFeedPropertyAction", text("Свойства"), QKeySequence("Ctrl+P"),
-                [&commands] { commands.show_properties(); });
+                [this, &commands] {
+                    // The tab, the window title and a folder's page show the new name.
+                    if (commands.show_properties())
+                        viewer_->show_node(feed_tree_.selected(), false);
+                });
     make_action("DeleteFeedAction", text("Удалить"), {}, [&commands] {
         commands.delete_selected();
     })->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));

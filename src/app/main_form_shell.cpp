@@ -8,6 +8,7 @@
 #include "browse/page_tabs.h"
 #include "browse/window_layout.h"
 #include "feeds/feed_node.h"
+#include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/session.h"
@@ -73,6 +74,14 @@ void TMainForm::build_shell_actions() {
                 if (state == Qt::ApplicationActive && PageControl1->currentIndex() > 0)
                     focus_current_view();
             });
+    // With the tree hiding itself, a feed picked from the tree over the enlarged view sends
+    // the tree away at once.
+    connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this, [this] {
+        const platform::tree_node* node = feed_tree_.selected();
+        if (tree_slid_in() && node && !is_folder_node(*node) &&
+            program_.values().windows_channels_tree_auto_hide)
+            SlideTreeOut();
+    });
     edge_timer_ = new QTimer(this);
     edge_timer_->setInterval(edge_poll_ms);
     connect(edge_timer_, &QTimer::timeout, this, [this] { watch_left_edge(); });

@@ -131,6 +131,9 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
     if (!feed)
         return;
     if (is_folder(*feed)) {
+        // Nothing of the feed shown before stays in the status bar.
+        window.set_status_panel(1, "");
+        window.set_status_panel(2, "");
         window.set_title(product_name);
         window.set_tab_caption(0, decode_entities(stored_title));
         parts_.list->clear();
@@ -223,6 +226,12 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
 void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path,
                                     const channel_t* parsed) {
     updating_shown_ = false;
+    // The download may have named the feed after its channel.
+    if (const feed_t* feed = record_of(node)) {
+        const std::string title = decode_entities(*feed->title);
+        parts_.window->set_title(title + " - " + product_name);
+        parts_.window->set_tab_caption(0, title);
+    }
     fill_news_list(node, parsed);
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(page_path);

@@ -65,6 +65,9 @@ public:
     // the result is whether it is shown now.
     bool toggle_list();
     void set_enlarged(bool enlarged) { enlarged_ = enlarged; }
+    // The list, shown again, takes the items of the selected node when it was hidden
+    // while another node was picked.
+    void fill_list_if_behind(bool record);
     // The selected item's anchor set again on tab 0, so that it stays in sight when the
     // layout changed.
     void keep_item_in_sight();

@@ -145,6 +145,12 @@ void feed_viewer::go_back() {
     const history_entry entry = history_.step_back();
     std::string text;
     platform::tree_node* node = entry.node ? parts_.tree->find(entry.node) : nullptr;
+    // The history is tab 0's: a step back from another tab is shown there.
+    reading_window& window = *parts_.window;
+    if (node && window.active_tab() != 0) {
+        window.set_active_tab(0);
+        window.set_navigation_bar_visible(false);
+    }
     if (node && node != parts_.tree->selected()) {
         show_node(node, false);
         text = node->text();
@@ -238,10 +244,14 @@ bool feed_viewer::toggle_list() {
         visible = shown;
     }
     parts_.window->set_list_visible(visible);
-    platform::tree_node* node = parts_.tree->selected();
-    if (visible && node && position_of(*node) != parts_.list->tag())
-        show_node(node, true);
+    fill_list_if_behind(true);
     return visible;
+}
+
+void feed_viewer::fill_list_if_behind(bool record) {
+    platform::tree_node* node = parts_.tree->selected();
+    if (parts_.window->list_visible() && node && position_of(*node) != parts_.list->tag())
+        show_node(node, record);
 }
 
 void feed_viewer::keep_item_in_sight() {

@@ -18,6 +18,7 @@ bool window_layout::toggle_enlarged() {
     parts_.window->set_list_visible(enlarged_ ? options->windows_news_list_full_screen
                                               : options->windows_news_list_enabled);
     parts_.window->set_side_panels_visible(!enlarged_);
+    viewer_.fill_list_if_behind(false);
     viewer_.keep_item_in_sight();
     focus_current_view();
     return enlarged_;

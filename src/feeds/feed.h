@@ -46,6 +46,9 @@ public:
     bool marked = false;
     // The next download skips the tests for an unchanged feed.
     bool force = false;
+    // The title is the site name the feed dialog filled in, not one the user gave: the
+    // channel's own title replaces it at the first download. Not stored.
+    bool title_from_address = false;
     // Not stored in the list (the read marks have their own file). A feed's items not yet
     // read, -1 while unknown; a folder's is the sum of the feeds below it.
     long unread = -1;

@@ -24,7 +24,8 @@ tree_images feed_tree_images(const feed_t& record) {
     case feed_state::nothing_new:
         return {tree_image::nothing_new, selected};
     case feed_state::failed:
-        return {tree_image::failed, selected};
+        // Selecting a failed feed must not hide that it failed.
+        return {tree_image::failed, tree_image::failed};
     }
     return {tree_image::feed, selected};
 }

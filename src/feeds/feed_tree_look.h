@@ -36,7 +36,7 @@ struct tree_images {
 
 // Folder: 6/7 when open by its record, else 9/11. Feed: 5/8 when paused and idle, 1/0
 // when idle; otherwise the image of its state (4, 20, 2, 21, 3) with the idle feed's
-// selected image (8 for a paused one, else 0).
+// selected image (8 for a paused one, else 0), except a failed feed, which keeps 3.
 tree_images feed_tree_images(const feed_t& record);
 
 platform::node_look feed_node_look(const platform::tree_node& node);

@@ -12,6 +12,9 @@ namespace orvik {
 
 struct feed_form {
     std::string caption;
+    // A folder's properties: its name and the schedule of the feeds below it; the address,
+    // description, folder and login are not shown.
+    bool folder_only = false;
     // "Основные свойства"
     std::string address;
     bool address_enabled = true;

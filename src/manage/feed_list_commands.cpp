@@ -1,5 +1,6 @@
 #include "manage/feed_list_commands.h"
 
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_list_files.h"
@@ -239,6 +240,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         if (!form_.password.empty())
             record->password = escape_xml(form_.password);
         record->interval = interval;
+        record->title_from_address = form_.title.empty() || form_.title == site_name(form_.address);
     }
     platform::tree_node* node = place(std::move(record), candidate);
     settle_file_name(*node);
@@ -266,6 +268,8 @@ bool feed_list_commands::show_properties() {
     if (!record)
         return false;
     clear_feed_fields();
+    if (is_folder(*record))
+        return folder_properties(*node, *record);
     form_.caption = ansi("Свойства канала");
     platform::tree_node* candidate = nullptr;
     fill_folders(candidate);
@@ -294,14 +298,7 @@ bool feed_list_commands::show_properties() {
         if (!form_.description.empty())
             record->description = escape_xml(form_.description);
         node->set_text(node_caption(*record, record->marked));
-        const auto set_interval = [&](platform::tree_node& below) {
-            if (feed_t* each = record_of(below))
-                each->interval = interval;
-        };
-        set_interval(*node);
-        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
-             below = below->next())
-            set_interval(*below);
+        set_interval_below(*node, interval);
         if (!form_.user.empty() || record->user.is_set())
             record->user = escape_xml(form_.user);
         if (!form_.password.empty() || record->password.is_set())
@@ -328,6 +325,38 @@ bool feed_list_commands::show_properties() {
     return changed;
 }
 
+// A folder has no address or login of its own: its name, and a schedule for the feeds
+// below it.
+bool feed_list_commands::folder_properties(platform::tree_node& node, feed_t& record) {
+    form_.caption = ansi("Свойства каталога");
+    form_.folder_only = true;
+    form_.title = decode_entities(record.title.value());
+    show_interval(form_, record.interval.value());
+    std::string interval;
+    const bool confirmed = parts_.dialog->run(form_) && !bad_schedule(interval);
+    form_.folder_only = false;
+    if (confirmed) {
+        record.title = escape_xml(form_.title);
+        node.set_text(node_caption(record, record.marked));
+        set_interval_below(node, interval);
+        proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    }
+    form_.title.clear();
+    return confirmed;
+}
+
+void feed_list_commands::set_interval_below(platform::tree_node& node,
+                                            const std::string& interval) {
+    const auto set_interval = [&](platform::tree_node& each) {
+        if (feed_t* record = record_of(each))
+            record->interval = interval;
+    };
+    set_interval(node);
+    for (platform::tree_node* below = node.first_child(); below && below->is_below(&node);
+         below = below->next())
+        set_interval(*below);
+}
+
 bool feed_list_commands::busy_below(platform::tree_node& node) {
     bool busy = false;
     const auto check = [&](platform::tree_node& each) {
@@ -347,8 +376,12 @@ bool feed_list_commands::delete_selected() {
     feed_t* record = node ? record_of(*node) : nullptr;
     if (!record)
         return false;
-    const std::string question =
-        ansi("Удалить ссылку: ") + "\"" + decode_entities(record->title.value()) + "\"?";
+    // Feeds may share a name: the address tells them apart.
+    std::string question =
+        ansi("Удалить ссылку: ") + "\"" + decode_entities(record->title.value()) + "\"";
+    if (!is_folder(*record))
+        question += " (" + decode_entities(record->xmlUrl.value()) + ")";
+    question += "?";
     if (parts_.desktop->message_box(
             question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
             platform::message_icon::question) != platform::message_result::ok)

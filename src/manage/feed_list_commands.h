@@ -53,7 +53,8 @@ public:
     // The dialog and, when confirmed, the new node (after the duplicate question), placed
     // in the chosen folder; the list is saved. The new node, or null.
     platform::tree_node* insert_via_dialog();
-    // The selected node's properties; false when nothing changed.
+    // The selected node's properties (a folder's: its name and its feeds' schedule); false
+    // when nothing changed.
     bool show_properties();
     // Asks, then deletes the selected node with everything below it and the node's stored
     // document and page. False when nothing was deleted.
@@ -86,6 +87,9 @@ private:
     bool ask_duplicates(const std::string& address);
     bool bad_schedule(std::string& interval);
     bool bad_address();
+    bool folder_properties(platform::tree_node& node, feed_t& record);
+    // The interval of the node's record and of every record below it.
+    void set_interval_below(platform::tree_node& node, const std::string& interval);
     bool busy_below(platform::tree_node& node);
     void save_after_insert();
     void status(int panel, const std::string& text);

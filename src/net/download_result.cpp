@@ -70,6 +70,10 @@ public:
         record_.countUpdated = std::to_string(store.new_item_count);
         if (store.unread >= 0)
             record_.unread = store.unread;
+        // A feed the user did not name is named by its channel once that is known.
+        if (record_.title_from_address && !store.title.empty())
+            record_.title = store.title;
+        record_.title_from_address = false;
         say(1, ansi("Загрузка ") + decode_entities(record_.title.value()) + ansi(" завершена."));
         bool on_display = false;
         {

@@ -56,6 +56,9 @@ struct store_result {
     // written) rather than the document.
     int write_error = 0;
     bool page_not_written = false;
+    // The channel's own title as the list keeps titles (windows-1251, escaped); "" when it
+    // has none.
+    std::string title;
     // The document as parsed once for the page; the news list is filled from it when the
     // feed is on display. Null unless stored.
     std::shared_ptr<const channel_t> channel;

@@ -36,6 +36,19 @@ constexpr std::chrono::milliseconds progress_caption_delay{100};
 // it, or with many workers what each keeps of its largest would add up.
 constexpr std::size_t large_parse_bytes = 8u << 20;
 
+// The channel's title as the feed list keeps titles: windows-1251, references escaped.
+std::string list_title(const channel_t& channel) {
+    channel_t header;
+    header.title = channel.title;
+    header.convert_channel(channel.encoding, false);
+    header.decode_channel_entities();
+    const auto first = header.title.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = header.title.find_last_not_of(" \t\r\n");
+    return escape_xml(header.title.substr(first, last - first + 1));
+}
+
 } // namespace
 
 download_worker::download_worker(int index, lock_ref<thread_pool> pool,
@@ -384,6 +397,7 @@ store_result download_worker::store_document(const download_request& request,
     // the stored document.
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);
+    result.title = list_title(*channel);
     const std::vector<std::uint64_t> item_keys =
         context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"

@@ -74,6 +74,15 @@ TEST(FeedViewer, SelectingAFeedShowsItsPageAndFillsTheList) {
     EXPECT_EQ(navigations(f.main_view), before);
 }
 
+TEST(FeedViewer, AnUpdatedFeedOnDisplayShowsTheTitleItsDownloadGaveIt) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    record_of(*f.one)->title = std::string("Named &amp; known");
+    f.viewer->show_updated_page(*f.one, f.page_path(address_one));
+    EXPECT_EQ(f.window.tabs[0].caption, "Named & known");
+    EXPECT_EQ(f.window.title, "Named & known - Orvik RSS Aggregator");
+}
+
 TEST(FeedViewer, ShiftHeldChangesOnlyTheNodeOnDisplay) {
     feed_viewing f;
     f.tree.select(f.one);
@@ -164,8 +173,13 @@ TEST(FeedViewer, TheFeedShownBeforeAnUpdatingPageIsShownAgainWhenSelected) {
 
 TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
     feed_viewing f;
+    record_of(*f.one)->description = std::string("About one");
+    record_of(*f.one)->status = "Updated.";
     f.tree.select(f.one);
+    ASSERT_EQ(f.window.panels[1], "About one");
     f.tree.select(f.folder);
+    EXPECT_EQ(f.window.panels[1], "") << "not the description of the feed shown before";
+    EXPECT_EQ(f.window.panels[2], "");
     EXPECT_TRUE(f.list.empty());
     EXPECT_EQ(f.window.title, "Orvik RSS Aggregator");
     EXPECT_EQ(f.window.tabs[0].caption, "Folder") << "not the feed shown before";
@@ -378,6 +392,20 @@ TEST(FeedViewer, GoingBackToARowSelectsItWithoutRecording) {
     f.viewer->go_back();
     EXPECT_EQ(f.list.selected(), &f.list[2]);
     EXPECT_EQ(f.window.panels[1], "Feed & one [3/2] >>> Gamma");
+}
+
+TEST(FeedViewer, GoingBackFromAnotherTabShowsTheFeedTab) {
+    feed_viewing f;
+    f.tree.select(f.one);
+    f.list.select(&f.list[0]);
+    f.list.select(&f.list[2]);
+    f.tabs->OpenUrlInTab("http://example.org/item", "item", true);
+    ASSERT_EQ(f.window.active, 1u);
+    f.viewer->go_back(); // the row itself
+    f.viewer->go_back();
+    EXPECT_EQ(f.list.selected(), &f.list[0]);
+    EXPECT_EQ(f.window.active, 0u) << "the step back is shown, not taken out of sight";
+    EXPECT_FALSE(f.window.navigation_bar);
 }
 
 TEST(History, AHundredStepsBackReturnToWhereReadingStarted) {

@@ -52,6 +52,30 @@ TEST(WindowLayout, TheEnlargedViewHidesThePanelsAndShowsTheListByItsOwnSetting) 
     EXPECT_FALSE(f.options().windows_news_list_full_screen);
 }
 
+TEST(WindowLayout, AFeedPickedFromTheSlidTreeFillsTheListWhenTheEnlargedViewEnds) {
+    layout_fixture f;
+    const std::string other_address = "http://example.org/other.xml";
+    platform::tree_node* other = &f.add_feed("Other", other_address);
+    f.store_document(other_address,
+                     "<rss version=\"2.0\"><channel><title>Other</title>"
+                     "<item><title>Only</title><link>http://example.org/o</link></item>"
+                     "</channel></rss>");
+    f.options().windows_news_list_enabled = true;
+    f.options().windows_news_list_full_screen = false;
+    f.tree.select(f.feed);
+    ASSERT_EQ(f.list.size(), 3u);
+
+    f.layout.toggle_enlarged();
+    f.window.tree_slid = true;
+    f.tree.select(other);
+    f.layout.escape();
+    f.layout.escape();
+    ASSERT_FALSE(f.layout.enlarged());
+    ASSERT_TRUE(f.window.list_shown);
+    ASSERT_EQ(f.list.size(), 1u) << "not the items of the feed shown before";
+    EXPECT_EQ(f.list[0].caption(), "Only");
+}
+
 TEST(WindowLayout, EscapeDoesTheFirstOfItsDuties) {
     layout_fixture f;
     // Another window active: the links window closes, any other gets the key.

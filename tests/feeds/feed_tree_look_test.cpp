@@ -71,7 +71,7 @@ TEST(feed_tree_images, come_from_the_record_alone) {
         {"http://x", nullptr, nullptr, feed_state::downloading, 20, 0},
         {"http://x", nullptr, nullptr, feed_state::new_items, 2, 0},
         {"http://x", nullptr, nullptr, feed_state::nothing_new, 21, 0},
-        {"http://x", nullptr, nullptr, feed_state::failed, 3, 0},
+        {"http://x", nullptr, nullptr, feed_state::failed, 3, 3},     // the failure stays in sight
         {"http://x", "paused", nullptr, feed_state::new_items, 2, 8}, // downloaded on request
     };
     for (const auto& c : cases) {

@@ -103,4 +103,30 @@ TEST_F(DebugFormTest, ShowingTheLogSwitchesItOnAndARefreshFillsIt) {
     EXPECT_TRUE(log_window.memo()->toPlainText().isEmpty());
 }
 
+TEST_F(DebugFormTest, LoggingSwitchedOnRecordsTheFirstRefreshInTheListsColours) {
+    // The dark template's colours, as the list and the tree took them.
+    test_support::write_bytes(
+        home.file("settings.xml"),
+        "<settings><windows><news_list><font color=\"14211288\" />"
+        "<color light=\"2236190\" dark=\"2918438\" /></news_list>"
+        "<channels_tree><font color=\"14211288\" /></channels_tree></windows></settings>");
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    form.show();
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.tab_caption(0) == "alpha"; }));
+    form.action("N161")->trigger();
+    ASSERT_TRUE(program.log.enabled());
+    form.action("MTRefreshAllFeedsAction")->trigger();
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.status_panel(1) == orvik::ansi("Готово."); }));
+
+    form.action("ShowDebugAction")->trigger();
+    TDebugForm& log_window = *form.debug_form();
+    ASSERT_TRUE(gui_test::wait_for([&] {
+        return log_window.memo()->toPlainText().count(QString::fromUtf8("GET - Ok.")) == 2;
+    })) << log_window.memo()->toPlainText().toStdString();
+    const QPalette colors = log_window.memo()->palette();
+    EXPECT_EQ(colors.color(QPalette::Base), QColor("#1E1F22"));
+    EXPECT_EQ(colors.color(QPalette::Text), QColor("#D8D8D8"));
+}
+
 } // namespace

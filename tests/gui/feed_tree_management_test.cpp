@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +91,42 @@ void when_dialog_shows(TMainForm& form, std::function<void(TFeedForm&)> work) {
     timer->start(10);
 }
 
+// The list as the last run left it: Meduza's download failed.
+void fail_meduza(const std::string& list) {
+    std::string text = test_support::read_bytes(list);
+    const std::string address = "xmlUrl=\"https://meduza.io/rss/all\"";
+    text.replace(text.find(address), address.size(),
+                 address + " lastFailure=\"Could not resolve host: meduza.io\"");
+    test_support::write_bytes(list, text);
+}
+
+TEST_F(FeedTreeManagementTest, ASelectedFailedFeedSaysWhyAndKeepsItsMark) {
+    fail_meduza(list);
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.resize(1400, 800);
+    form.show();
+    platform::tree_node* folder = first_folder(form.feed_tree());
+    platform::tree_node* meduza =
+        folder->first_child()->next_sibling()->next_sibling()->next_sibling();
+    ASSERT_EQ(meduza->text(), "Meduza");
+    form.feed_tree().select(folder->first_child());
+    ASSERT_TRUE(gui_test::wait_for(
+        [&] { return form.tab_caption(0) != "Meduza" && !form.tab_caption(0).empty(); }));
+    form.feed_tree().select(meduza);
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.tab_caption(0) == "Meduza"; }));
+    QApplication::processEvents();
+    EXPECT_EQ(form.status_panel(2), "Could not resolve host: meduza.io");
+    // Said where it can be read: the panel has room for the reason.
+    for (QLabel* panel : form.statusBar()->findChildren<QLabel*>())
+        if (panel->text() == "Could not resolve host: meduza.io") {
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+        }
+    EXPECT_EQ(meduza->image(), tree_image::failed);
+    EXPECT_EQ(meduza->selected_image(), tree_image::failed);
+}
+
 TEST_F(FeedTreeManagementTest, ThePropertiesDialogShowsTheRecordAndWritesItBack) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
@@ -129,6 +166,51 @@ TEST_F(FeedTreeManagementTest, ThePropertiesDialogShowsTheRecordAndWritesItBack)
     EXPECT_EQ(record.interval.value(), "0");
     EXPECT_EQ(record.user.value(), "reader");
     EXPECT_TRUE(program.feed_list.modified());
+}
+
+TEST_F(FeedTreeManagementTest, AFolderHasNoAddressOrLoginAndItsNewNameShowsAtOnce) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    platform::tree_node* folder = first_folder(form.feed_tree());
+    platform::tree_node* feed = folder->first_child();
+    record_of(*feed)->description = std::string("About the feed");
+    form.feed_tree().select(feed);
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.status_panel(1) == "About the feed"; }));
+    form.feed_tree().select(folder);
+    const std::string old_name = decode_entities(record_of(*folder)->title.value());
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.tab_caption(0) == old_name; }));
+    EXPECT_EQ(form.status_panel(1), "") << "not the description of the feed shown before";
+
+    bool checked = false;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        checked = true;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Свойства каталога"));
+        EXPECT_TRUE(dialog.Edit1->isVisible());
+        EXPECT_FALSE(dialog.Edit2->isVisible());
+        EXPECT_FALSE(dialog.Edit3->isVisible());
+        EXPECT_FALSE(dialog.ComboBox1->isVisible());
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(1)) << "the schedule of its feeds";
+        EXPECT_FALSE(dialog.PageControl1->isTabVisible(2));
+        dialog.Edit1->setText(QString::fromUtf8("Главное"));
+        dialog.accept();
+    });
+    form.action("ShowFeedPropertyAction")->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(form.tab_caption(0), ansi("Главное"));
+
+    // A feed's properties that follow show every page again.
+    form.feed_tree().select(feed);
+    checked = false;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        checked = true;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Свойства канала"));
+        EXPECT_TRUE(dialog.Edit2->isVisible());
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(2));
+        dialog.reject();
+    });
+    form.action("ShowFeedPropertyAction")->trigger();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {

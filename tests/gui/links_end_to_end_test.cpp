@@ -12,7 +12,9 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QTest>
 #include <QTreeView>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <memory>
@@ -101,6 +103,27 @@ TEST(LinksEndToEnd, ASavedItemDownloadedOnlineOpensWithTheServerGone) {
                 .toString()
                 .contains("Read without a network");
         })) << page->url().toString().toStdString();
+        form.close_with_alt_held();
+    }
+    ::unsetenv("ORVIK_HOME");
+}
+
+TEST(LinksEndToEnd, CtrlSInTheLinksWindowSavesTheLinks) {
+    test_support::temp_dir home;
+    ::setenv("ORVIK_HOME", home.path().c_str(), 1);
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {});
+        form.show();
+        form.action("ShowSavedLinksAction")->trigger();
+        TLinksForm* window = form.links_form();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(gui_test::wait_for([&] { return window->isActiveWindow(); }));
+        program.link_list.set_modified();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(program.link_list.modified());
+        EXPECT_TRUE(std::filesystem::exists(home.file("links.opml")));
         form.close_with_alt_held();
     }
     ::unsetenv("ORVIK_HOME");

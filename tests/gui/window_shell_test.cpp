@@ -67,6 +67,31 @@ TEST_F(WindowShellTest, TheEnlargedViewHidesTreeAndToolBarAndTheTreeSlidesInOver
     EXPECT_EQ(tree->parentWidget(), form.findChild<QSplitter*>());
 }
 
+TEST_F(WindowShellTest, AFeedPickedFromTheSlidTreeSendsTheTreeAwayWhenItHidesItself) {
+    for (const bool auto_hide : {true, false}) {
+        SCOPED_TRACE(auto_hide);
+        test_support::write_bytes(home.file("settings.xml"),
+                                  std::string("<settings><windows><channels_tree auto_hide=\"") +
+                                      (auto_hide ? "true" : "false") +
+                                      "\" /></windows></settings>");
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        form.resize(900, 600);
+        form.show();
+        QTreeView* tree = form.tree_widget();
+        form.action("FullScreenAction")->trigger();
+        form.SlideTreeIn();
+        ASSERT_TRUE(gui_test::wait_for([&] { return tree->isVisible() && tree->x() == 0; }));
+        form.feed_tree().select(form.feed_tree().top(0)->first_child());
+        if (auto_hide) {
+            EXPECT_TRUE(gui_test::wait_for([&] { return !tree->isVisible(); }));
+        } else {
+            gui_test::wait_for([] { return false; }, 400);
+            EXPECT_TRUE(form.tree_slid_in());
+        }
+    }
+}
+
 TEST_F(WindowShellTest, ReadingKeysBelongToTheFeedTabAndPanelFontsGrowTogether) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});

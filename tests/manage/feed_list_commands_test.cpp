@@ -223,6 +223,52 @@ TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
     EXPECT_TRUE(commands.form().title.empty());
 }
 
+TEST_F(ManageTest, ANewFeedKnowsWhetherTheUserNamedIt) {
+    const struct {
+        const char* title;
+        bool from_address;
+    } cases[] = {{"", true}, {"new", true}, {"My news", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetUp();
+        dialog.answers = {type(c.title, "https://www.new.example/rss")};
+        feed_list_commands commands(parts());
+        platform::tree_node* added = commands.new_feed();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(record_of(*added)->title_from_address, c.from_address);
+    }
+}
+
+TEST_F(ManageTest, AFoldersPropertiesOfferItsNameAndSchedule) {
+    record_of(*find("News"))->interval = std::string("0,25");
+    tree.select(find("News"));
+    dialog.answers = {[](feed_form& form) {
+        form.title = "Headlines";
+        form.address = "http://typed.example/"; // not shown for a folder
+        form.user = "reader";
+        return true;
+    }};
+    feed_list_commands commands(parts());
+    ASSERT_TRUE(commands.show_properties());
+    const feed_form& shown = dialog.shown.at(0);
+    EXPECT_EQ(shown.caption, ansi("Свойства каталога"));
+    EXPECT_TRUE(shown.folder_only);
+    EXPECT_EQ(shown.title, "News");
+    EXPECT_TRUE(shown.auto_update);
+    EXPECT_EQ(shown.hours, "6");
+    EXPECT_EQ(find("Headlines"), tree.top(0));
+    EXPECT_EQ(record_of(*find("Alpha"))->interval.value(), "0,25");
+    EXPECT_FALSE(record_of(*find("Headlines"))->xmlUrl.has_content());
+    EXPECT_FALSE(record_of(*find("Headlines"))->user.is_set());
+    EXPECT_TRUE(list.modified());
+    // A feed's properties that follow show every field again.
+    tree.select(find("Alpha"));
+    dialog.answers = {[](feed_form&) { return false; }};
+    EXPECT_FALSE(commands.show_properties());
+    EXPECT_FALSE(dialog.shown.at(1).folder_only);
+    EXPECT_EQ(dialog.shown.at(1).caption, ansi("Свойства канала"));
+}
+
 TEST_F(ManageTest, ANewFeedNeverTakesTheLoginOrScheduleOfTheFeedShownBefore) {
     const std::function<platform::tree_node*(feed_list_commands&)> routes[] = {
         [](feed_list_commands& c) { return c.new_feed(); },
@@ -369,7 +415,8 @@ TEST_F(ManageTest, DeletingAsksFirstAndRemovesTheFeedWithItsFiles) {
     desktop.message_answers = {platform::message_result::cancel};
     EXPECT_FALSE(commands.delete_selected());
     ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text, ansi("Удалить ссылку: \"Gamma\"?"));
+    // Feeds may share a name; the address tells which one goes.
+    EXPECT_EQ(desktop.messages[0].text, ansi("Удалить ссылку: \"Gamma\" (http://g.example/rss)?"));
     EXPECT_EQ(tree.size(), 5u);
     EXPECT_FALSE(list.modified());
 

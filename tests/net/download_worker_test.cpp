@@ -416,6 +416,29 @@ TEST_F(download_worker_test, OddAnswersGetTheirOutcomes) {
     }
 }
 
+TEST_F(download_worker_test, AFeedTheUserDidNotNameTakesItsChannelsTitleOnce) {
+    server.routes().Get(
+        R"(/(named|mine))", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\">"
+                                 "<channel><title> Кафе &amp; Co </title>"
+                                 "<item><title>One</title><link>http://example.org/1</link></item>"
+                                 "</channel></rss>",
+                                 feed_type);
+        });
+    server.start();
+    auto* unnamed = harness.add_feed("127", server.url("/named"));
+    record(unnamed).title_from_address = true;
+    auto* named = harness.add_feed("Mine", server.url("/mine"));
+    ASSERT_TRUE(harness.download({unnamed, named}));
+    EXPECT_EQ(record(unnamed).title.value(), ansi("Кафе &amp; Co"));
+    EXPECT_EQ(unnamed->text().rfind(ansi("Кафе & Co"), 0), 0u) << unnamed->text();
+    EXPECT_EQ(record(named).title.value(), "Mine");
+    // Named once: a title the user gives later stays.
+    record(unnamed).title = std::string("Renamed");
+    ASSERT_TRUE(harness.download({unnamed}));
+    EXPECT_EQ(record(unnamed).title.value(), "Renamed");
+}
+
 TEST_F(download_worker_test, RefusedConnectionFailsOnlyThatFeed) {
     serve(rss("", 1));
     auto* refused = harness.add_feed(
