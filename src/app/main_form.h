@@ -50,6 +50,7 @@ class feed_viewer;
 class page_tabs;
 class refresh_control;
 class unread_counts_watch;
+class list_autosave;
 class window_downloads;
 class window_layout;
 } // namespace orvik
@@ -213,6 +214,11 @@ private:
     // Saves the links and lets go of their window and tree (FormDestroy).
     void close_links();
 
+    // The read marks' commands and the feed list kept on disk (main_form_marks.cpp).
+    void build_marks_actions();
+    void add_marks_to_menus();
+    void start_list_autosave();
+
     // The feed list's commands (main_form_manage.cpp).
     void build_manage_actions();
     bool tree_key(QEvent* event);
@@ -315,6 +321,8 @@ private:
     std::unique_ptr<orvik::refresh_control> refresh_;
     // Folder sums and feed counts taken again after feeds came, went or moved.
     std::unique_ptr<orvik::unread_counts_watch> counts_watch_;
+    // The feed list and the selected node's place written within a second of a change.
+    std::unique_ptr<orvik::list_autosave> list_saver_;
     std::unique_ptr<orvik::saved_links> links_;
     std::unique_ptr<TLinksForm> LinksForm;
     TFeedForm* FeedForm = nullptr;
