@@ -127,6 +127,7 @@ void TMainForm::connect_program() {
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
         [this] { return save_lists(program_); });
     downloads_->set_log(&program_.log);
+    downloads_->set_notices([this] { return program_.values().notifications_enabled; });
     program_.connect_downloads(*dispatcher_, downloads_.get());
 
     refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());

@@ -157,6 +157,10 @@ public:
     bool links_window_active() const override;
     void close_links_window() override;
     void pass_escape() override;
+    // Through the notification area's icon (freedesktop notifications where the desktop
+    // has them); the last one stays readable for the tests.
+    void show_notice(const std::string& title, const std::string& text) override;
+    const QString& last_notice() const { return last_notice_; }
     // The tree over the enlarged view, moving in from the left edge and out again.
     void SlideTreeIn();
     void SlideTreeOut();
@@ -275,6 +279,7 @@ private:
     bool tree_resized_ = false;
     bool exited_ = false;
     int tray_image_ = 12;
+    QString last_notice_;
     int selection_delay_ = 50;
     bool changing_tabs_ = false;
 

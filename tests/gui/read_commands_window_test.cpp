@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeView>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
