@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* address_one = "http://127.0.0.1:1/one.xml";
 constexpr const char* address_two = "http://127.0.0.1:1/two.xml";
+constexpr const char* address_three = "http://127.0.0.1:1/three.xml";
 
 std::string feed_text(const std::string& name) {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
@@ -44,11 +45,13 @@ protected:
         ::setenv("ORVIK_HOME", home.path().c_str(), 1);
         list = home.file("feeds.opml");
         test_support::write_bytes(
-            list, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"1.0\">"
-                              "<head/><body><outline title=\"Folder\" expanded=\"true\">"
-                              "<outline title=\"one\" type=\"rss\" xmlUrl=\"") +
-                      address_one + "\"/><outline title=\"two\" type=\"rss\" xmlUrl=\"" +
-                      address_two + "\"/></outline></body></opml>");
+            list,
+            std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"1.0\">"
+                        "<head/><body><outline title=\"Folder\" expanded=\"true\">"
+                        "<outline title=\"one\" type=\"rss\" count=\"3\" xmlUrl=\"") +
+                address_one + "\"/><outline title=\"two\" type=\"rss\" count=\"3\" xmlUrl=\"" +
+                address_two + "\"/></outline><outline title=\"three\" type=\"rss\" xmlUrl=\"" +
+                address_three + "\"/></body></opml>");
         std::filesystem::create_directories(home.file("rss"));
         test_support::write_bytes(home.file("rss/" + document_file_name(address_one)),
                                   feed_text("one"));
@@ -95,7 +98,7 @@ TEST_F(ReadCommandsWindow, KeysAndMenusMarkAndWalkTheUnreadItems) {
 
     // The feed read by its key; the next unread item is then in feed two.
     QTest::keyClick(form.tree_widget(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(one->text(), "one [3/0]");
+    EXPECT_EQ(one->text(), "one [3]");
     QTest::keyClick(form.list_widget(), Qt::Key_J, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return tree.selected() == two; }));
     EXPECT_EQ(two->text(), "two [3/2]");
@@ -108,7 +111,7 @@ TEST_F(ReadCommandsWindow, KeysAndMenusMarkAndWalkTheUnreadItems) {
     EXPECT_EQ(two->text(), "two [3/2]");
 
     form.action("MarkAllReadAction")->trigger();
-    EXPECT_EQ(folder->text(), "Folder [6/0]");
+    EXPECT_EQ(folder->text(), "Folder [6]");
     QTest::keyClick(form.tree_widget(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(tree.selected(), two) << "nothing unread: nothing moves";
 }
@@ -121,7 +124,8 @@ TEST_F(ReadCommandsWindow, TheListIsOnDiskWithinASecondAndItsStateComesBack) {
         form.set_selection_delay(0);
         form.show();
         auto& tree = form.feed_tree();
-        tree.select(tree.node_at(2));
+        // A feed outside the folder: a node inside would open the folder to be seen.
+        tree.select(tree.node_at(3));
         // The folder closed as the tree's arrow closes it.
         form.tree_widget()->collapse(form.tree_widget()->model()->index(0, 0));
         ASSERT_FALSE(tree.node_at(0)->expanded());
@@ -136,7 +140,7 @@ TEST_F(ReadCommandsWindow, TheListIsOnDiskWithinASecondAndItsStateComesBack) {
     form.show();
     auto& tree = form.feed_tree();
     EXPECT_FALSE(tree.node_at(0)->expanded());
-    EXPECT_EQ(tree.selected(), tree.node_at(2));
+    EXPECT_EQ(tree.selected(), tree.node_at(3));
 }
 
 } // namespace
