@@ -38,16 +38,32 @@ std::size_t depth_of(const platform::tree_node& node) {
 
 } // namespace
 
-platform::tree_node* stored_place(platform::tree_view& tree, const std::string& path) {
+namespace {
+
+// The number the file keeps; -1 without one.
+long read_place(const std::string& path) {
     std::ifstream file(path);
     std::string text;
     if (!std::getline(file, text))
-        return nullptr;
-    std::size_t place = 0;
+        return -1;
+    long place = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), place);
-    if (error != std::errc() || place >= tree.size())
+    return error == std::errc() && place >= 0 ? place : -1;
+}
+
+} // namespace
+
+platform::tree_node* stored_place(platform::tree_view& tree, const std::string& path) {
+    const long place = read_place(path);
+    if (place < 0 || static_cast<std::size_t>(place) >= tree.size())
         return nullptr;
-    return tree.node_at(place);
+    return tree.node_at(static_cast<std::size_t>(place));
+}
+
+void list_autosave::keep_place_in(std::string path) {
+    place_path_ = std::move(path);
+    // The place the file has already is not written again.
+    saved_place_ = place_path_.empty() ? -2 : read_place(place_path_);
 }
 
 std::uint64_t list_fingerprint(const platform::tree_view& tree) {

@@ -35,7 +35,7 @@ public:
     list_autosave& operator=(const list_autosave&) = delete;
 
     // Where tick() keeps the selected node's place; "" (the default) keeps none.
-    void keep_place_in(std::string path) { place_path_ = std::move(path); }
+    void keep_place_in(std::string path);
 
     // Saves the list to its own file when it changed, and the selected node's place when it
     // moved; true when there was nothing to save or the saves worked (a failed save is
@@ -53,7 +53,7 @@ private:
     std::uint64_t saved_ = 0;
     bool refilled_ = false;
     std::string place_path_;
-    long saved_place_ = -2; // -1: nothing selected
+    long saved_place_ = -2; // as the file has it; -1: no file
 };
 
 } // namespace orvik
