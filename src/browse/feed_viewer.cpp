@@ -435,6 +435,9 @@ bool feed_viewer::next_unread_item() {
             // showing finds the node shown already.
             show_node(next, true);
         }
+        // Without the list the feed's page is as far as it goes.
+        if (!parts_.window->list_visible())
+            return true;
         const feed_t* next_feed = record_of(*next);
         if (next_feed && list_shows(*next))
             if (platform::list_item* row = first_unread(*next_feed, 0)) {

@@ -155,9 +155,18 @@ TEST(ReadCommands, NextUnreadItemWalksItemsThenFeedsInTreeOrder) {
     EXPECT_EQ(f.tree.selected(), f.three);
     EXPECT_EQ(f.list.selected(), &f.list[0]);
 
+    // Without the list: the next feed with unread items is shown.
+    f.window.list_shown = false;
+    f.program.reading.set_read(marking::key(address_one), three_keys[1], false);
+    show_unread_counts(f.tree, f.program.reading);
+    ASSERT_TRUE(f.viewer->next_unread_item());
+    EXPECT_EQ(f.tree.selected(), f.one);
+    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+    f.window.list_shown = true;
+
     f.viewer->mark_all_read();
     EXPECT_FALSE(f.viewer->next_unread_item());
-    EXPECT_EQ(f.list.selected(), &f.list[0]) << "nothing moves";
+    EXPECT_EQ(f.tree.selected(), f.one) << "nothing moves";
 }
 
 TEST(ReadCommands, OnlyUnreadItemsListed) {
