@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
 
 using namespace orvik;
 
@@ -141,6 +143,40 @@ TEST_F(ReadCommandsWindow, TheListIsOnDiskWithinASecondAndItsStateComesBack) {
     auto& tree = form.feed_tree();
     EXPECT_FALSE(tree.node_at(0)->expanded());
     EXPECT_EQ(tree.selected(), tree.node_at(3));
+}
+
+TEST_F(ReadCommandsWindow, ARefreshWithNewItemsEndsWithOneNoticeWhileTheWindowIsInactive) {
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get(R"(/(\w+)\.xml)", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(feed_text(request.matches[1]), "application/rss+xml");
+    });
+    std::thread serving([&] { server.listen_after_bind(); });
+    const auto address = [&](const char* name) {
+        return "http://127.0.0.1:" + std::to_string(port) + "/" + name + ".xml";
+    };
+    test_support::write_bytes(
+        list, "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"1.0\"><head/><body>"
+              "<outline title=\"first\" type=\"rss\" xmlUrl=\"" +
+                  address("first") + "\"/><outline title=\"second\" type=\"rss\" xmlUrl=\"" +
+                  address("second") + "\"/></body></opml>");
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        form.show();
+        // The reader is in another window.
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        ASSERT_TRUE(wait_for([&] { return !form.window_active(); }));
+        form.action("MTRefreshAllFeedsAction")->trigger();
+        ASSERT_TRUE(wait_for([&] { return !form.last_notice().isEmpty(); }));
+        EXPECT_EQ(form.last_notice(), QString::fromUtf8("Новые записи: 6\nв 2 каналах: first (3), "
+                                                        "second (3)"));
+        form.close_with_alt_held();
+    }
+    server.stop();
+    serving.join();
 }
 
 } // namespace
