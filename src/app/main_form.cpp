@@ -146,8 +146,6 @@ void TMainForm::connect_program() {
     auto* reading_timer = new QTimer(this);
     connect(reading_timer, &QTimer::timeout, this, [this] {
         program_.reading.save_if_due();
-        if (list_saver_)
-            list_saver_->tick();
         if (counts_watch_)
             counts_watch_->settle();
         if (tray_)

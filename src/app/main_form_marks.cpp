@@ -13,10 +13,17 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace orvik {
 
 using platform::qt::text;
+
+namespace {
+
+constexpr int list_tick_ms = 500;
+
+} // namespace
 
 void TMainForm::build_marks_actions() {
     auto& viewer = *viewer_;
@@ -69,6 +76,13 @@ void TMainForm::add_marks_to_menus() {
 void TMainForm::start_list_autosave() {
     list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
     list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);
+    // Twice a second, so that a change is on disk within a second of it.
+    auto* list_timer = new QTimer(this);
+    connect(list_timer, &QTimer::timeout, this, [this] {
+        if (list_saver_)
+            list_saver_->tick();
+    });
+    list_timer->start(list_tick_ms);
 }
 
 } // namespace orvik
