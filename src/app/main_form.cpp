@@ -20,6 +20,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "links/saved_links.h"
+#include "manage/list_autosave.h"
 #include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
@@ -126,6 +127,7 @@ void TMainForm::connect_program() {
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
         [this] { return save_lists(program_); });
     downloads_->set_log(&program_.log);
+    downloads_->set_notices([this] { return program_.values().notifications_enabled; });
     program_.connect_downloads(*dispatcher_, downloads_.get());
 
     refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());
@@ -158,6 +160,7 @@ void TMainForm::open_feed_lists() {
         arguments.push_back(argument.toLocal8Bit().toStdString());
     program_.open_lists(feed_tree_, arguments);
     counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
+    start_list_autosave();
     for (const std::string& notice : damage_notices(program_))
         desktop_->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
                               platform::message_icon::warning);
@@ -176,6 +179,7 @@ TMainForm::~TMainForm() {
     // show the models: all go before the window's members, views before models.
     refresh_.reset();
     counts_watch_.reset();
+    list_saver_.reset();
     viewer_.reset();
     views_.reset();
     tabs_.reset();
@@ -229,8 +233,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    // Like the Home key in the tree: the first node is selected.
-    if (auto* first = feed_tree_.first())
+    // The node selected when the program last ran, else (like the Home key in the tree)
+    // the first.
+    if (auto* kept = stored_place(feed_tree_, program_.core.program_dir + tree_place_file_name))
+        feed_tree_.select(kept);
+    else if (auto* first = feed_tree_.first())
         feed_tree_.select(first);
     const auto& options = *program_.core.app_settings.get();
     Splitter2->setSizes({options.windows_news_list_height, height()});
@@ -283,6 +290,8 @@ void TMainForm::FormDestroy() {
         QCoreApplication::sendPostedEvents(dispatcher_.get(), QEvent::MetaCall);
     });
     program_.downloads->events = nullptr;
+    if (list_saver_)
+        list_saver_->tick();
     orvik::save_if_modified(program_.feed_list);
     store_placement();
     auto& options = *program_.core.app_settings.get();

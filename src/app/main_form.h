@@ -50,6 +50,7 @@ class feed_viewer;
 class page_tabs;
 class refresh_control;
 class unread_counts_watch;
+class list_autosave;
 class window_downloads;
 class window_layout;
 } // namespace orvik
@@ -156,6 +157,10 @@ public:
     bool links_window_active() const override;
     void close_links_window() override;
     void pass_escape() override;
+    // Through the notification area's icon (freedesktop notifications where the desktop
+    // has them); the last one stays readable for the tests.
+    void show_notice(const std::string& title, const std::string& text) override;
+    const QString& last_notice() const { return last_notice_; }
     // The tree over the enlarged view, moving in from the left edge and out again.
     void SlideTreeIn();
     void SlideTreeOut();
@@ -213,6 +218,11 @@ private:
     // Saves the links and lets go of their window and tree (FormDestroy).
     void close_links();
 
+    // The read marks' commands and the feed list kept on disk (main_form_marks.cpp).
+    void build_marks_actions();
+    void add_marks_to_menus();
+    void start_list_autosave();
+
     // The feed list's commands (main_form_manage.cpp).
     void build_manage_actions();
     bool tree_key(QEvent* event);
@@ -269,6 +279,7 @@ private:
     bool tree_resized_ = false;
     bool exited_ = false;
     int tray_image_ = 12;
+    QString last_notice_;
     int selection_delay_ = 50;
     bool changing_tabs_ = false;
 
@@ -315,6 +326,8 @@ private:
     std::unique_ptr<orvik::refresh_control> refresh_;
     // Folder sums and feed counts taken again after feeds came, went or moved.
     std::unique_ptr<orvik::unread_counts_watch> counts_watch_;
+    // The feed list and the selected node's place written within a second of a change.
+    std::unique_ptr<orvik::list_autosave> list_saver_;
     std::unique_ptr<orvik::saved_links> links_;
     std::unique_ptr<TLinksForm> LinksForm;
     TFeedForm* FeedForm = nullptr;

@@ -57,6 +57,7 @@ QAction* TMainForm::make_action(const char* name, const QString& caption, const 
 void TMainForm::build_actions() {
     build_manage_actions();
     build_reading_actions();
+    build_marks_actions();
     build_tab_actions();
     build_refresh_actions();
     build_log_actions();
@@ -68,6 +69,7 @@ void TMainForm::build_actions() {
     build_menus();
     build_tool_bar();
     build_context_menus();
+    add_marks_to_menus();
     build_help_menu();
     build_search_actions();
 }

@@ -77,6 +77,14 @@ void TMainForm::build_tray_actions() {
     watch->start(tray_watch_ms);
 }
 
+void TMainForm::show_notice(const std::string& title, const std::string& text) {
+    const QString heading = platform::qt::to_qt(title);
+    const QString body = platform::qt::to_qt(text);
+    last_notice_ = heading + "\n" + body;
+    if (tray_ && tray_available())
+        tray_->system_icon()->showMessage(heading, body, QSystemTrayIcon::Information);
+}
+
 void TMainForm::set_tray_icon(int image) {
     tray_image_ = image;
     if (!tray_)

@@ -182,6 +182,8 @@ QWidget* TOptionsForm::more_page() {
     layout->addWidget(columns);
     CheckBox16 = new QCheckBox(text("Открывать ссылки в браузере"));
     layout->addWidget(CheckBox16);
+    CheckBox20 = new QCheckBox(text("Сообщать о новых записях, когда окно неактивно"));
+    layout->addWidget(CheckBox20);
 
     auto* scale = new QHBoxLayout;
     ComboBox1 = new QComboBox;
@@ -286,6 +288,7 @@ void TOptionsForm::show_fields(const option_values& fields) {
     CheckBox14->setChecked(fields.category_column);
     CheckBox15->setChecked(fields.date_column);
     CheckBox16->setChecked(fields.external_open);
+    CheckBox20->setChecked(fields.notifications);
     ComboBox1->setCurrentText(to_qt(fields.scale));
     CheckBox3->setChecked(fields.own_feeds_dir);
     set_text(Edit4, fields.feeds_dir);
@@ -321,6 +324,7 @@ void TOptionsForm::take_fields(option_values& fields) const {
     fields.category_column = CheckBox14->isChecked();
     fields.date_column = CheckBox15->isChecked();
     fields.external_open = CheckBox16->isChecked();
+    fields.notifications = CheckBox20->isChecked();
     fields.scale = from_qt(ComboBox1->currentText());
     fields.own_feeds_dir = CheckBox3->isChecked();
     fields.feeds_dir = text_of(Edit4);

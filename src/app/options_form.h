@@ -73,6 +73,7 @@ public:
     QCheckBox* CheckBox14 = nullptr; // category column
     QCheckBox* CheckBox15 = nullptr; // date column
     QCheckBox* CheckBox16 = nullptr; // links in the browser
+    QCheckBox* CheckBox20 = nullptr; // notices of new items
     QComboBox* ComboBox1 = nullptr;  // scale
     QCheckBox* CheckBox3 = nullptr;  // own feeds directory
     QLineEdit* Edit4 = nullptr;

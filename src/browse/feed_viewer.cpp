@@ -216,6 +216,13 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
             }
         }
         show_read_marks(node, *feed);
+        if (only_unread_ && parts_.reading) {
+            platform::list_view& list = *parts_.list;
+            platform::list_update batch(list);
+            for (std::size_t i = list.size(); i-- > 0;)
+                if (row_mark(list[i], *feed) == item_mark::read)
+                    list.remove(i);
+        }
         if (parts_.app_settings.get()->windows_news_list_sorted && parts_.list->column_count() > 0)
             sort_by_column(parts_.list->column_count() - 1);
     } catch (const std::exception&) {
@@ -346,6 +353,144 @@ void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& node)
 void feed_viewer::set_offline_mode(bool offline) {
     offline_ = offline;
     parts_.main_view->set_offline(offline);
+}
+
+} // namespace orvik
+
+namespace orvik {
+
+item_mark feed_viewer::row_mark(const platform::list_item& row, const feed_t& feed) const {
+    const auto& items = parts_.news_list_filler->channel().items;
+    const std::intptr_t number = row.data();
+    if (!parts_.reading || number < 1 || static_cast<std::size_t>(number) > items.size())
+        return item_mark::unknown;
+    return parts_.reading->mark(reading_key(feed),
+                                identity_key(items[static_cast<std::size_t>(number) - 1].id));
+}
+
+bool feed_viewer::list_shows(const platform::tree_node& node) const {
+    return parts_.list->tag() == position_of(node);
+}
+
+void feed_viewer::mark_selected_items(bool read) {
+    platform::tree_node* node = parts_.tree->selected();
+    const feed_t* feed = node ? record_of(*node) : nullptr;
+    if (!parts_.reading || !is_feed(feed) || !list_shows(*node))
+        return;
+    const auto& items = parts_.news_list_filler->channel().items;
+    const std::string key = reading_key(*feed);
+    bool changed = false;
+    for (platform::list_item* row : parts_.list->selection()) {
+        const std::intptr_t number = row->data();
+        if (number < 1 || static_cast<std::size_t>(number) > items.size())
+            continue;
+        changed |= parts_.reading->set_read(
+            key, identity_key(items[static_cast<std::size_t>(number) - 1].id), read);
+        row->set_image(read ? news_row_image::read : news_row_image::unread);
+    }
+    if (changed)
+        after_marking(1);
+}
+
+void feed_viewer::mark_selected_feed_read() {
+    platform::tree_node* node = parts_.tree->selected();
+    if (!parts_.reading || !node || !record_of(*node))
+        return;
+    after_marking(mark_node_read(*node, *parts_.reading, parts_.paths,
+                                 day_number(std::chrono::system_clock::now())));
+}
+
+void feed_viewer::mark_selected_folder_read() {
+    platform::tree_node* node = parts_.tree->selected();
+    if (!parts_.reading || !node || !record_of(*node))
+        return;
+    if (!is_folder(*record_of(*node)) && node->parent() && record_of(*node->parent()))
+        node = node->parent();
+    after_marking(mark_node_read(*node, *parts_.reading, parts_.paths,
+                                 day_number(std::chrono::system_clock::now())));
+}
+
+void feed_viewer::mark_all_read() {
+    if (!parts_.reading)
+        return;
+    after_marking(mark_tree_read(*parts_.tree, *parts_.reading, parts_.paths,
+                                 day_number(std::chrono::system_clock::now())));
+}
+
+void feed_viewer::after_marking(long marked) {
+    if (marked <= 0)
+        return;
+    platform::tree_node* node = parts_.tree->selected();
+    if (const feed_t* feed = node ? record_of(*node) : nullptr; is_feed(feed) && list_shows(*node))
+        show_read_marks(*node, *feed);
+    bool news_left = false;
+    parts_.tree->for_each([&](platform::tree_node& each) {
+        if (feed_state_of(each) != feed_state::new_items)
+            return;
+        const feed_t* record = record_of(each);
+        if (record && record->unread == 0)
+            set_feed_state(each, feed_state::nothing_new);
+        else
+            news_left = true;
+    });
+    if (!news_left)
+        parts_.window->set_tray_icon(tray_idle);
+}
+
+bool feed_viewer::next_unread_item() {
+    if (!parts_.reading)
+        return false;
+    platform::tree_view& tree = *parts_.tree;
+    platform::list_view& list = *parts_.list;
+    platform::tree_node* node = tree.selected();
+    const auto first_unread = [&](const feed_t& feed, std::size_t from) -> platform::list_item* {
+        for (std::size_t i = from; i < list.size(); ++i)
+            if (const item_mark mark = row_mark(list[i], feed);
+                mark == item_mark::unread || mark == item_mark::fresh)
+                return &list[i];
+        return nullptr;
+    };
+    const feed_t* feed = node ? record_of(*node) : nullptr;
+    if (is_feed(feed) && list_shows(*node)) {
+        const platform::list_item* focused = list.focused();
+        if (platform::list_item* row = first_unread(*feed, focused ? focused->index() + 1 : 0)) {
+            select_row(*row);
+            return true;
+        }
+    }
+    // A feed whose count promised more than its list holds is passed over.
+    platform::tree_node* after = node;
+    for (std::size_t tries = 0; tries < tree.size(); ++tries) {
+        platform::tree_node* next = next_unread_feed(tree, after);
+        if (!next)
+            return false;
+        if (next != tree.selected()) {
+            tree.select(next);
+            // The list is wanted now, not when the selection has settled; that later
+            // showing finds the node shown already.
+            show_node(next, true);
+        }
+        // Without the list the feed's page is as far as it goes.
+        if (!parts_.window->list_visible())
+            return true;
+        const feed_t* next_feed = record_of(*next);
+        if (next_feed && list_shows(*next))
+            if (platform::list_item* row = first_unread(*next_feed, 0)) {
+                select_row(*row);
+                return true;
+            }
+        if (next == after)
+            return false;
+        after = next;
+    }
+    return false;
+}
+
+void feed_viewer::set_only_unread(bool only) {
+    only_unread_ = only;
+    platform::tree_node* node = parts_.tree->selected();
+    if (const feed_t* feed = node ? record_of(*node) : nullptr; is_feed(feed) && list_shows(*node))
+        fill_news_list(*node);
 }
 
 } // namespace orvik

@@ -10,6 +10,7 @@
 #include "browse/page_tabs.h"
 #include "content/channel.h"
 #include "feeds/feed.h"
+#include "reading/read_state.h"
 
 #include <string>
 
@@ -50,6 +51,24 @@ public:
     void next_feed();
     void previous_feed();
     void go_back();
+
+    // The read marks' commands; each leaves the captions, the rows' images and the feeds'
+    // new-item state in step. The selected rows read, or unread again.
+    void mark_selected_items(bool read);
+    // Every item of the selected feed read; a selected folder: of every feed below it.
+    void mark_selected_feed_read();
+    // Every item of the folder holding the selected feed (or of the selected folder) read;
+    // a feed outside any folder counts as its own.
+    void mark_selected_folder_read();
+    void mark_all_read();
+    // Selects the next unread item: after the focused row of the feed on display, else the
+    // first of the next feed in tree order that has one (around the end back to the top).
+    // False when nothing is unread.
+    bool next_unread_item();
+    // The news list holds only the items unread when it is filled; an item read while
+    // shown stays until the next filling.
+    void set_only_unread(bool only);
+    bool only_unread() const { return only_unread_; }
 
     void sort_by_column(std::size_t column);
     // Negative when row a goes first under the current sort.
@@ -111,6 +130,12 @@ private:
     void select_row(platform::list_item& row);
     void walk_feeds(bool forward);
     void mark_read(platform::list_item& row, platform::tree_node& node);
+    // The row's item as the read marks have it; unknown without marks.
+    item_mark row_mark(const platform::list_item& row, const feed_t& feed) const;
+    // The read marks changed for many items: the rows of the feed on display and the
+    // new-item state of feeds with nothing unread follow.
+    void after_marking(long marked);
+    bool list_shows(const platform::tree_node& node) const;
     // The rows' images and the feed's unread count from the read marks.
     void show_read_marks(platform::tree_node& node, const feed_t& feed);
     std::string row_link(const platform::list_item& row) const;
@@ -130,6 +155,7 @@ private:
     bool recording_rows_ = true;
     // The main view holds the page of a feed being updated.
     bool updating_shown_ = false;
+    bool only_unread_ = false;
     platform::node_handle hovered_node_ = 0;
     platform::list_item* hovered_row_ = nullptr;
 };

@@ -72,6 +72,8 @@ public:
     virtual void close_links_window() {}
     // Escape handed on to the active window.
     virtual void pass_escape() {}
+    // A desktop notification (windows-1251 texts); nothing where there is no desktop.
+    virtual void show_notice(const std::string& /*title*/, const std::string& /*text*/) {}
 };
 
 } // namespace orvik

@@ -3,7 +3,10 @@
 // on display, redrawn when its download finished. Main thread only.
 
 #include "browse/feed_viewer.h"
+#include "browse/new_items_notice.h"
 #include "content/ansi.h"
+#include "content/entities.h"
+#include "feeds/feed_node.h"
 #include "log/download_log.h"
 #include "net/download_events.h"
 
@@ -23,6 +26,9 @@ public:
 
     // The download log; without one nothing is logged.
     void set_log(download_log* log) { log_ = log; }
+    // Whether a run that brought new items ends with a desktop notice (while the window is
+    // not active); none without it.
+    void set_notices(std::function<bool()> wanted) { notices_wanted_ = std::move(wanted); }
 
     void status_panel(int panel, const std::string& text) override {
         window_.set_status_panel(panel, text);
@@ -39,10 +45,20 @@ public:
     }
     void show_stored_page(platform::tree_node& node) override { viewer_.show_stored_page(node); }
     void reset_view_markers() override { viewer_.reset_view_markers(); }
+    void items_arrived(platform::tree_node& node, int count) override {
+        const feed_t* record = record_of(node);
+        notice_.add(record ? decode_entities(record->title.value()) : node.text(), count);
+    }
     // What a run learnt (dates, tags, counts) is on disk at once, not only at close.
     void run_finished() override {
         if (save_lists_ && !save_lists_())
             window_.set_status_panel(2, ansi("Не удалось сохранить список каналов."));
+        // One notice per run, however many feeds it names.
+        if (notice_.empty())
+            return;
+        const new_items_notice::text notice = notice_.take();
+        if (notices_wanted_ && notices_wanted_() && !window_.window_active())
+            window_.show_notice(notice.title, notice.body);
     }
     void process_pending_messages() override {
         if (process_messages_)
@@ -55,6 +71,8 @@ private:
     std::function<void()> process_messages_;
     std::function<bool()> save_lists_;
     download_log* log_ = nullptr;
+    std::function<bool()> notices_wanted_;
+    new_items_notice notice_;
 };
 
 } // namespace orvik

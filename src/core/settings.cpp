@@ -114,6 +114,7 @@ const setting all_settings[] = {
     {"start_minimization", "enabled", &settings::start_minimization_enabled, "false"},
     {"external_open", "enabled", &settings::external_open_enabled, "false"},
     {"url_conversion", "enabled", &settings::url_conversion_enabled, "false"},
+    {"notifications", "enabled", &settings::notifications_enabled, "true"},
 };
 
 // A height or width this small would hide the pane for good.

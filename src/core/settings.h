@@ -120,6 +120,8 @@ public:
     bool start_minimization_enabled = false;
     bool external_open_enabled = false;
     bool url_conversion_enabled = false;
+    // A desktop notice when a refresh brings new items while the window is not active.
+    bool notifications_enabled = true;
     bool updating_schedule_enabled = false;
     bool updating_start_enabled = false;
 

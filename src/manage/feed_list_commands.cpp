@@ -7,6 +7,7 @@
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
 #include "manage/move_node.h"
+#include "reading/reading_marks.h"
 #include "view/highlight_feeds.h"
 
 #include <cstdio>
@@ -408,6 +409,17 @@ bool feed_list_commands::delete_selected() {
     if (record->xmlUrl.is_set() && !record->xmlUrl.value().empty()) {
         std::remove(parts_.paths.document_path(*record).c_str());
         std::remove(parts_.paths.page_path(*record).c_str());
+    }
+    // A feed added later under the same file name starts with nothing read.
+    if (parts_.reading) {
+        const auto forget = [&](const platform::tree_node& each) {
+            if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+                parts_.reading->forget_feed(reading_key(*gone));
+        };
+        forget(*node);
+        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
+             below = below->next())
+            forget(*below);
     }
     parts_.tree->remove(*node);
     proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();

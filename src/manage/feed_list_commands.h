@@ -18,6 +18,8 @@
 
 namespace orvik {
 
+class read_state;
+
 struct feed_list_parts {
     platform::tree_view* tree = nullptr;  // required
     opml2tree* feed_list = nullptr;       // required, attached to `tree`
@@ -29,6 +31,7 @@ struct feed_list_parts {
     lock_ref<thread_pool> pool{nullptr, nullptr};
     const platform::connection_check* connection = nullptr; // null: always connected
     feed_paths paths;
+    read_state* reading = nullptr; // a deleted feed's read marks are forgotten; null: none kept
     std::function<void(int panel, const std::string& text)> status; // null: not shown
 };
 

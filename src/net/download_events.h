@@ -23,6 +23,8 @@ public:
                           const std::string& /*text*/) {}
     // The tray icon's image; 13 animates.
     virtual void tray_icon(int /*image*/) {}
+    // A feed's download brought `count` (> 0) new items.
+    virtual void items_arrived(platform::tree_node& /*node*/, int /*count*/) {}
     // Every worker of the run has finished (after the tray's end image).
     virtual void run_finished() {}
     // A feed on display was updated: refill the news list from `channel` (the document as

@@ -95,6 +95,8 @@ public:
         record_.status =
             ansi("Обновлено. (") + std::to_string(result.fetch.byte_count) + ansi(" байт).");
         say(2, record_.status);
+        if (store.new_item_count > 0 && context_.events)
+            context_.events->items_arrived(node_, store.new_item_count);
         if (on_display && context_.events)
             context_.events->show_page(node_, result.page_path, store.channel.get());
     }

@@ -57,6 +57,7 @@ option_values fill_options(const settings& values, bool list_shown) {
     fields.category_column = values.windows_news_list_columns_category_visible;
     fields.date_column = values.windows_news_list_columns_date_visible;
     fields.external_open = values.external_open_enabled;
+    fields.notifications = values.notifications_enabled;
     fields.scale = std::to_string(values.windows_scale);
     fields.own_feeds_dir = !values.paths_rss_default;
     fields.feeds_dir = values.paths_rss_dir;

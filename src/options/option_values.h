@@ -40,6 +40,7 @@ struct option_values {
     bool category_column = false;
     bool date_column = true;
     bool external_open = false;
+    bool notifications = true; // a desktop notice of new items
     std::string scale = "100";
     // The path boxes are ticked for a directory or file of the user's own choosing.
     bool own_feeds_dir = false;

@@ -188,6 +188,7 @@ void options_command::store_settings(const option_values& fields, const option_n
     values->download_auto_release = fields.auto_release;
     values->updating_schedule_enabled = fields.schedule_enabled;
     values->external_open_enabled = fields.external_open;
+    values->notifications_enabled = fields.notifications;
     values->windows_news_list_full_screen = fields.list_full_screen;
     values->windows_news_list_sorted = fields.list_sorted;
     // A column the user widened keeps its width for when it comes back.

@@ -147,6 +147,7 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
     parts.dialog = &dialog;
     parts.pool = pool.pool_ref();
     parts.paths = paths();
+    parts.reading = &reading;
     return parts;
 }
 

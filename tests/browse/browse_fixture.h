@@ -94,6 +94,9 @@ public:
     bool links_window_active() const override { return active_window == "links"; }
     void close_links_window() override { active_window = "main"; }
     void pass_escape() override { escapes.push_back(active_window); }
+    void show_notice(const std::string& heading, const std::string& text) override {
+        notices.push_back(heading + " | " + text);
+    }
 
     test_support::fake_web_view& view_of(std::size_t index) {
         return index == 0 ? *main : *tabs[index].view;
@@ -117,6 +120,7 @@ public:
     bool tree_slid = false;
     std::string active_window = "main"; // or "links" or "other"
     std::vector<std::string> escapes;   // the window active when each was passed on
+    std::vector<std::string> notices;
     test_support::fake_web_view* main = nullptr;
 };
 

@@ -194,6 +194,32 @@ TEST_F(OptionsEndToEnd, ThreadsColumnsAndStyleChangeAtOnceAndAfterARestart) {
     form.close_with_alt_held();
 }
 
+TEST_F(OptionsEndToEnd, TheNoticeOfNewItemsTurnsOffForGood) {
+    {
+        session program(home.path().string());
+        TMainForm form(program, {});
+        form.show();
+        with_dialog(form, [](TOptionsForm& dialog) {
+            EXPECT_TRUE(dialog.CheckBox20->isChecked()) << "on by default";
+            dialog.CheckBox20->setChecked(false);
+            button(dialog, "Ok")->click();
+        });
+        EXPECT_FALSE(program.values().notifications_enabled);
+        form.close_with_alt_held();
+    }
+    EXPECT_NE(test_support::read_bytes(home.file("settings.xml"))
+                  .find("<notifications enabled=\"false\" />"),
+              std::string::npos);
+    session program(home.path().string());
+    TMainForm form(program, {});
+    form.show();
+    with_dialog(form, [](TOptionsForm& dialog) {
+        EXPECT_FALSE(dialog.CheckBox20->isChecked());
+        button(dialog, "Ok")->click();
+    });
+    form.close_with_alt_held();
+}
+
 TEST_F(OptionsEndToEnd, CancelChangesNothing) {
     session program(home.path().string());
     TMainForm form(program, {});

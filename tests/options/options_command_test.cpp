@@ -181,6 +181,8 @@ TEST_F(OptionsCommandTest, EachControlWritesItsSetting) {
          }},
         {"links in the browser", [](auto& f) { f.external_open = true; },
          [](const auto& s) { return s.external_open_enabled; }},
+        {"no notices of new items", [](auto& f) { f.notifications = false; },
+         [](const auto& s) { return !s.notifications_enabled; }},
         {"scale", [](auto& f) { f.scale = "150"; },
          [](const auto& s) { return s.windows_scale == 150; }},
         {"an empty scale is 100", [](auto& f) { f.scale = ""; },

@@ -1,0 +1,47 @@
+#include "browse/new_items_notice.h"
+
+#include "content/ansi.h"
+
+namespace orvik {
+
+namespace {
+
+// "в 1 канале", "в 21 канале", "в 11 каналах", "в 2 каналах".
+std::string in_feeds(std::size_t count) {
+    const bool one = count % 10 == 1 && count % 100 != 11;
+    return ansi("в ") + std::to_string(count) + (one ? ansi(" канале") : ansi(" каналах"));
+}
+
+} // namespace
+
+void new_items_notice::add(const std::string& title, int count) {
+    if (count <= 0)
+        return;
+    // A feed downloaded twice in one run is named once.
+    for (auto& [name, items] : feeds_)
+        if (name == title) {
+            items += count;
+            return;
+        }
+    feeds_.emplace_back(title, count);
+}
+
+new_items_notice::text new_items_notice::take() {
+    text made;
+    long total = 0;
+    for (const auto& feed : feeds_)
+        total += feed.second;
+    made.title = ansi("Новые записи: ") + std::to_string(total);
+    made.body = in_feeds(feeds_.size()) + ": ";
+    for (std::size_t i = 0; i < feeds_.size() && i < named_feeds; ++i) {
+        if (i > 0)
+            made.body += ", ";
+        made.body += feeds_[i].first + " (" + std::to_string(feeds_[i].second) + ")";
+    }
+    if (feeds_.size() > named_feeds)
+        made.body += ansi(" и ещё ") + std::to_string(feeds_.size() - named_feeds);
+    feeds_.clear();
+    return made;
+}
+
+} // namespace orvik

@@ -1,0 +1,59 @@
+#pragma once
+// The feed list written soon after every change: the window's timer calls tick() about
+// once a second, and the list is saved when it changed since its last save. A change is
+// anything the file would hold differently: the modified flag, but also what the list does
+// not count as modified (a folder opened or closed, a sort), found by comparing a
+// fingerprint of the tree. Main thread only.
+
+#include "feeds/opml2tree.h"
+#include "platform/tree_view.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvik {
+
+// The file in the program directory that keeps the selected node's place in the tree
+// (its number in tree order, as text) for the next start.
+inline constexpr const char* tree_place_file_name = "selected.txt";
+
+// The node whose place the file keeps; null when there is none (no file, a number past the
+// end of the tree).
+platform::tree_node* stored_place(platform::tree_view& tree, const std::string& path);
+
+// A hash of everything the file stores of the tree: each node's depth and place and its
+// record's stored fields (the password in clear).
+std::uint64_t list_fingerprint(const platform::tree_view& tree);
+
+class list_autosave : public platform::tree_observer {
+public:
+    // `list` attached to its tree; what the tree shows now counts as saved. Watches the
+    // tree until destroyed.
+    explicit list_autosave(opml2tree& list);
+    ~list_autosave() override;
+    list_autosave(const list_autosave&) = delete;
+    list_autosave& operator=(const list_autosave&) = delete;
+
+    // Where tick() keeps the selected node's place; "" (the default) keeps none.
+    void keep_place_in(std::string path);
+
+    // Saves the list to its own file when it changed, and the selected node's place when it
+    // moved; true when there was nothing to save or the saves worked (a failed save is
+    // tried again at the next tick). A list filled afresh from a file (another list opened)
+    // counts as saved unless it is modified.
+    bool tick();
+
+    void tree_cleared() override { refilled_ = true; }
+
+private:
+    bool save_list();
+
+    opml2tree& list_;
+    platform::tree_view* tree_;
+    std::uint64_t saved_ = 0;
+    bool refilled_ = false;
+    std::string place_path_;
+    long saved_place_ = -2; // as the file has it; -1: no file
+};
+
+} // namespace orvik

@@ -1,0 +1,157 @@
+// The feed list written soon after every change, including those the list does not count
+// as modified, and the selected node's place kept for the next start.
+
+#include "feeds/feed_node.h"
+#include "manage/list_autosave.h"
+#include "manage_fixture.h"
+#include "reading/read_state.h"
+#include "reading/reading_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace orvik;
+using manage_test::ManageTest;
+
+namespace {
+
+struct change_case {
+    const char* what;
+    std::function<void(ManageTest&, platform::tree_view&)> change;
+    const char* saved; // a piece of the file that shows the change
+};
+
+} // namespace
+
+class ListAutosaveTest : public ManageTest {
+protected:
+    using ManageTest::find;
+    using ManageTest::outline;
+    using ManageTest::saved_outline;
+};
+
+TEST_F(ListAutosaveTest, EveryChangeReachesTheFileAtTheNextTick) {
+    const std::vector<change_case> cases = {
+        {"a folder closed (not counted as modified)",
+         [](ManageTest&, platform::tree_view& tree) { set_node_open(*tree.first(), false); },
+         "title=\"News\" text=\"News\" expanded=\"false\""},
+        {"a rename",
+         [](ManageTest&, platform::tree_view& tree) {
+             platform::tree_node* gamma = tree.node_at(4);
+             record_of(*gamma)->title = "Renamed";
+             gamma->set_text("Renamed");
+         },
+         "title=\"Renamed\""},
+        {"a feed paused",
+         [](ManageTest&, platform::tree_view& tree) {
+             record_of(*tree.node_at(1))->state = "paused";
+         },
+         "title=\"Alpha\" text=\"Alpha\" xmlUrl=\"http://a.example/rss\" state=\"paused\""},
+        {"a node moved (a sort moves nodes the same way)",
+         [](ManageTest&, platform::tree_view& tree) { tree.move(*tree.node_at(4), nullptr, 0); },
+         ""},
+        {"a feed deleted",
+         [](ManageTest&, platform::tree_view& tree) { tree.remove(*tree.node_at(3)); }, ""},
+    };
+    list_autosave saver(list);
+    for (const change_case& c : cases) {
+        const std::string before = outline();
+        const std::string bytes_before = test_support::read_bytes(path);
+        c.change(*this, tree);
+        EXPECT_EQ(test_support::read_bytes(path), bytes_before)
+            << c.what << ": not before the tick";
+        ASSERT_TRUE(saver.tick()) << c.what;
+        const std::string saved = test_support::read_bytes(path);
+        EXPECT_NE(saved, bytes_before) << c.what;
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.what << "\n" << saved;
+        EXPECT_EQ(saved_outline(), outline()) << c.what;
+        EXPECT_FALSE(list.modified()) << c.what;
+    }
+    // Nothing changed: nothing written (a removed file stays away).
+    std::filesystem::remove(path);
+    ASSERT_TRUE(saver.tick());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ListAutosaveTest, AListOpenedAfreshIsNotWrittenBackUntilItChanges) {
+    const std::string other_path = dir.file("other.opml");
+    const std::string other_bytes =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml version=\"1.0\"><head/><body>"
+        "<outline title=\"Other\" xmlUrl=\"http://o.example/rss\"/></body></opml>\n";
+    test_support::write_bytes(other_path, other_bytes);
+    list_autosave saver(list);
+    ASSERT_TRUE(open_feed_list(list, tree, other_path));
+    ASSERT_TRUE(saver.tick());
+    EXPECT_EQ(test_support::read_bytes(other_path), other_bytes) << "kept as it was (UTF-8)";
+
+    record_of(*tree.first())->title = "Changed";
+    ASSERT_TRUE(saver.tick());
+    EXPECT_NE(test_support::read_bytes(other_path).find("Changed"), std::string::npos);
+}
+
+TEST_F(ListAutosaveTest, TheSelectedNodesPlaceIsKeptForTheNextStart) {
+    const std::string place = dir.file(tree_place_file_name);
+    platform::tree_view fresh;
+    EXPECT_EQ(stored_place(fresh, place), nullptr) << "no file";
+
+    list_autosave saver(list);
+    saver.keep_place_in(place);
+    tree.select(find("Beta"));
+    ASSERT_TRUE(saver.tick());
+    opml2tree again;
+    ASSERT_TRUE(open_feed_list(again, fresh, path));
+    platform::tree_node* restored = stored_place(fresh, place);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->text(), "Beta");
+
+    // A list grown shorter since: no node there.
+    test_support::write_bytes(place, "5\n");
+    EXPECT_EQ(stored_place(fresh, place), nullptr);
+    test_support::write_bytes(place, "junk\n");
+    EXPECT_EQ(stored_place(fresh, place), nullptr);
+}
+
+// The process that changed the list dies at once after a tick: the change is on disk.
+TEST_F(ListAutosaveTest, AChangeSurvivesAKillRightAfterTheTick) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        list_autosave saver(list);
+        set_node_open(*find("News"), false);
+        tree.remove(*find("Gamma"));
+        saver.tick();
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(saved_outline(), "0:News 1:News/Alpha 2:News/Beta 3:Empty ");
+    EXPECT_NE(test_support::read_bytes(path).find("expanded=\"false\""), std::string::npos);
+}
+
+TEST_F(ManageTest, DeletingFeedsForgetsTheirReadMarks) {
+    read_state reading;
+    const auto key_of = [&](const char* title) { return reading_key(*record_of(*find(title))); };
+    for (const char* title : {"Alpha", "Beta", "Gamma"})
+        reading.note_document(key_of(title), {identity_key("x"), identity_key("y")}, 100);
+    const std::string alpha = key_of("Alpha"), beta = key_of("Beta"), gamma = key_of("Gamma");
+    feed_list_parts with_marks = parts();
+    with_marks.reading = &reading;
+    feed_list_commands commands(with_marks);
+    desktop.message_answers = {platform::message_result::ok, platform::message_result::ok};
+
+    tree.select(find("Gamma"));
+    ASSERT_TRUE(commands.delete_selected());
+    EXPECT_FALSE(reading.knows(gamma));
+    EXPECT_TRUE(reading.knows(alpha));
+
+    tree.select(find("News"));
+    ASSERT_TRUE(commands.delete_selected());
+    EXPECT_FALSE(reading.knows(alpha)) << "the feeds below a deleted folder";
+    EXPECT_FALSE(reading.knows(beta));
+}
