@@ -274,6 +274,8 @@ void page_tabs::show_items_in_tab() {
         convert_to_ansi(item.description, channel.encoding);
         channel.add_item(item);
     }
+    // The news list holds its texts converted already; the page must say what they are now.
+    channel.encoding = "windows-1251";
     const std::string title = channel.title;
     const std::string& html = parts_.page_generator->render_channel(channel);
     ShowHtmlInTab(html, title, true);

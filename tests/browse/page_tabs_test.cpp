@@ -242,6 +242,22 @@ TEST(PageTabs, SelectedItemsGetAPageOfTheirOwn) {
     EXPECT_EQ(page.find("alpha"), std::string::npos);
 }
 
+TEST(PageTabs, SelectedItemsOfAUtf8FeedKeepTheirLetters) {
+    reading_fixture f;
+    auto& node = f.add_feed(ansi("Лента"), "http://example.org/feed.xml");
+    f.store_document("http://example.org/feed.xml",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel>"
+                     "<title>Наука</title><item><title>Учёные вырастили кристалл</title>"
+                     "<description>Подробности</description></item></channel></rss>\n");
+    f.tree.select(&node);
+    f.list[0].set_selected(true);
+    f.tabs->show_items_in_tab();
+    const std::string& page = f.window.view_of(1).written;
+    for (const char* text : {"Наука", "Учёные вырастили кристалл", "Подробности"})
+        EXPECT_NE(page.find(ansi(text)), std::string::npos) << text;
+    EXPECT_EQ(page.find("??"), std::string::npos);
+}
+
 TEST(PageTabs, FeedCommandsUseTheSelectedFeedsPage) {
     reading_fixture f;
     auto& node = f.add_feed("Feed", "http://example.org/feed.xml");
