@@ -105,8 +105,8 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
         form.action("MTRefreshAllFeedsAction")->trigger();
         ASSERT_TRUE(wait_for([&] {
             // A first download brings every item as new.
-            return world->image() == tree_image::new_items &&
-                   gone->image() == tree_image::failed && form.status_panel(1) == ansi("Готово.");
+            return world->image() == tree_image::new_items && gone->image() == tree_image::failed &&
+                   form.status_panel(1) == ansi("Готово.");
         })) << world->image()
             << " " << gone->image() << " " << gone->text() << " " << form.status_panel(1) << " | "
             << form.status_panel(2);
