@@ -118,19 +118,20 @@ bool save_document(const xml::node& document, const std::string& path) {
     return write_text_file(path, document.to_string("    ", ""));
 }
 
-void remove_stale_temporaries(const std::string& path, std::chrono::seconds settle) {
+namespace {
+
+// Removes the regular files of `dir` whose names `matches` accepts and that were written at
+// least `settle` ago; links are left alone.
+template <class Matches>
+void remove_settled_files(const std::filesystem::path& dir, Matches matches,
+                          std::chrono::seconds settle) {
     namespace fs = std::filesystem;
-    const fs::path target = resolved_target(path);
-    const std::string prefix = target.filename().string() + ".tmp-";
-    const size_t name_size = prefix.size() + 6; // mkstemp's six characters
     std::error_code error;
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() != name_size || !name.starts_with(prefix) ||
-            !entry->is_regular_file(error) || entry->is_symlink(error))
+        if (!matches(entry->path().filename().string()) || !entry->is_regular_file(error) ||
+            entry->is_symlink(error))
             continue;
         const auto written = entry->last_write_time(error);
         if (!error && now - written >= settle)
@@ -138,8 +139,6 @@ void remove_stale_temporaries(const std::string& path, std::chrono::seconds sett
         error.clear();
     }
 }
-
-namespace {
 
 bool is_temporary_name(std::string_view name) {
     // mkstemp's six characters come from letters and digits.
@@ -158,20 +157,22 @@ bool is_temporary_name(std::string_view name) {
 
 } // namespace
 
-void remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds settle) {
+void remove_stale_temporaries(const std::string& path, std::chrono::seconds settle) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (!is_temporary_name(entry->path().filename().string()) ||
-            !entry->is_regular_file(error) || entry->is_symlink(error))
-            continue;
-        const auto written = entry->last_write_time(error);
-        if (!error && now - written >= settle)
-            fs::remove(entry->path(), error);
-        error.clear();
-    }
+    const fs::path target = resolved_target(path);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const size_t name_size = prefix.size() + 6; // mkstemp's six characters
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    remove_settled_files(
+        dir,
+        [&](const std::string& name) {
+            return name.size() == name_size && name.starts_with(prefix);
+        },
+        settle);
+}
+
+void remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds settle) {
+    remove_settled_files(dir, is_temporary_name, settle);
 }
 
 int write_error_in(const std::string& dir) {
