@@ -13,7 +13,7 @@ list(FILTER orvik_app_sources EXCLUDE REGEX "/main\\.cpp$")
 file(GLOB_RECURSE orvik_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
 add_library(orvik_app STATIC ${orvik_app_sources} ${orvik_resources})
 set_target_properties(orvik_app PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(orvik_app PUBLIC orvik_platform_qt Qt6::Network orvik_options orvik_session orvik_browse orvik_net
+target_link_libraries(orvik_app PUBLIC orvik_platform_qt Qt6::Network orvik_workspace orvik_options orvik_session orvik_browse orvik_net
                       orvik_view orvik_feeds orvik_content orvik_core orvik_xml)
 
 add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)

@@ -2,26 +2,10 @@
 
 #include "app/main_form.h"
 
+#include "app/extract_feed_form.h"
+#include "app/feed_form.h"
 #include "app/links_form.h"
-#include "manage/feed_discovery.h"
-#include "manage/feed_import.h"
-#include "manage/feed_list_commands.h"
-#include "options/options_command.h"
-
-#include "browse/diagnostic_views.h"
-#include "browse/feed_viewer.h"
-#include "browse/news_list_columns.h"
-#include "browse/page_tabs.h"
-#include "browse/window_downloads.h"
-#include "browse/window_layout.h"
-#include "content/ansi.h"
-#include "core/program.h"
-#include "core/settings.h"
-#include "feeds/feed_list_files.h"
-#include "feeds/feed_node.h"
-#include "links/saved_links.h"
-#include "manage/list_autosave.h"
-#include "net/refresh_control.h"
+#include "app/options_form.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
@@ -32,69 +16,51 @@
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_web_view.h"
-#include "reading/reading_marks.h"
-#include "session/damage_notices.h"
 #include "session/session.h"
-#include "view/template_colors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
 namespace orvik {
 
 namespace {
 
-// How long closing waits for downloads to notice that they must stop.
-constexpr std::chrono::milliseconds worker_stop_limit{800};
-constexpr int scheduler_interval = 10000;
+constexpr int list_tick_ms = 500;
 constexpr int reading_tick_ms = 1000;
 
 } // namespace
 
 TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
-    : QMainWindow(parent), program_(program), arguments_(std::move(arguments)) {
+    : QMainWindow(parent), program_(program), workspace_(std::make_unique<workspace>(program)),
+      arguments_(std::move(arguments)) {
     setWindowTitle("Orvik RSS Aggregator");
     build_window();
-    const auto& options = program_.values();
-    set_news_list_columns(news_list_, program_.news_list_filler, options);
-    set_list_visible(options.windows_news_list_enabled);
+    set_list_visible(program_.values().windows_news_list_enabled);
+    build_dialogs();
     connect_program();
-    build_actions();
-    ApplyViewSettings();
+    build_commands();
+    build_shell();
+    build_tray();
+    apply_view_settings();
     set_navigation_bar_visible(false);
-    ToolBar1->setToolButtonStyle(options.windows_tool_bar_captions ? Qt::ToolButtonTextUnderIcon
-                                                                   : Qt::ToolButtonIconOnly);
-    ToolBar1->setVisible(options.windows_tool_bar_visible);
+    apply_shell_settings();
     open_feed_lists();
-
-    Timer1->set_interval(scheduler_interval);
-    Timer1->set_enabled(options.updating_schedule_enabled);
-    action("N89")->setChecked(options.updating_schedule_enabled);
-    action("N142")->setChecked(options.updating_start_enabled);
-    action("N141")->setChecked(!options.updating_schedule_enabled &&
-                               !options.updating_start_enabled);
-    action("N158")->setChecked(options.proxy_enabled);
-    if (options.updating_start_enabled)
-        refresh_->refresh_all();
+    show_checks();
 }
 
-// The commands of the program over the window's controls.
+// The workspace's parts over the window's controls.
 void TMainForm::connect_program() {
     desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
     dispatcher_ = std::make_unique<platform::qt::qt_dispatcher>();
@@ -107,49 +73,34 @@ void TMainForm::connect_program() {
             work();
     });
 
-    window_parts window;
-    window.tree = &feed_tree_;
-    window.list = &news_list_;
-    window.main_view = CppWebBrowser1;
-    window.window = this;
-    window.desktop = desktop_.get();
-    window.defer = [this](std::function<void()> work) {
+    workspace_parts parts;
+    parts.window = this;
+    parts.main_view = CppWebBrowser1;
+    parts.desktop = desktop_.get();
+    parts.dispatcher = dispatcher_.get();
+    parts.scheduler_timer = Timer1.get();
+    parts.feed_form = FeedForm;
+    parts.link_form = ExtractFeedForm;
+    parts.options_form = OptionsForm;
+    parts.defer = [this](std::function<void()> work) {
         pending_selection_ = std::move(work);
         selection_timer_->start(selection_delay_);
     };
-    const browse_parts parts = program_.browse_context(window);
-    tabs_ = std::make_unique<page_tabs>(parts);
-    viewer_ = std::make_unique<feed_viewer>(parts, *tabs_);
-    layout_ = std::make_unique<window_layout>(parts, *viewer_, *tabs_);
-    views_ = std::make_unique<diagnostic_views>(parts, *tabs_);
-    downloads_ = std::make_unique<window_downloads>(
-        *this, *viewer_,
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-        [this] { return save_lists(program_); });
-    downloads_->set_log(&program_.log);
-    downloads_->set_notices([this] { return program_.values().notifications_enabled; });
-    program_.connect_downloads(*dispatcher_, downloads_.get());
-
-    refresh_parts refresh = program_.refresh_context(feed_tree_, downloads_.get());
-    refresh.desktop = desktop_.get();
-    refresh.scheduler_timer = Timer1.get();
-    refresh.links_tree = &links_tree_;
-    refresh.show_options = [this] { ShowOptionsAction(); };
-    refresh_ = std::make_unique<refresh_control>(refresh);
-    Timer1->set_handler([this] { refresh_->scheduler_tick(); });
+    workspace_->connect(parts);
 
     connect_news_list();
     connect_tabs();
 
-    // Read marks reach the disk a few seconds after a change; the tray's tool tip follows
-    // the unread total.
+    // The feed list reaches the disk within a second of a change; read marks a few seconds
+    // after one; the tray's tool tip follows the unread total.
+    auto* list_timer = new QTimer(this);
+    connect(list_timer, &QTimer::timeout, this, [this] { workspace_->tick_list(); });
+    list_timer->start(list_tick_ms);
     auto* reading_timer = new QTimer(this);
     connect(reading_timer, &QTimer::timeout, this, [this] {
-        program_.reading.save_if_due();
-        if (counts_watch_)
-            counts_watch_->settle();
+        workspace_->tick_reading();
         if (tray_)
-            tray_->icon().set_hint(tray_hint(unread_total(feed_tree_)));
+            tray_->icon().set_hint(workspace_->tray_hint());
     });
     reading_timer->start(reading_tick_ms);
 }
@@ -158,12 +109,7 @@ void TMainForm::open_feed_lists() {
     std::vector<std::string> arguments;
     for (const QString& argument : arguments_)
         arguments.push_back(argument.toLocal8Bit().toStdString());
-    program_.open_lists(feed_tree_, arguments);
-    counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
-    start_list_autosave();
-    for (const std::string& notice : damage_notices(program_))
-        desktop_->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
-                              platform::message_icon::warning);
+    workspace_->open_lists(arguments);
 }
 
 TMainForm::~TMainForm() {
@@ -174,15 +120,10 @@ TMainForm::~TMainForm() {
           static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
         watched->removeEventFilter(this);
     FormDestroy();
-    close_links();
-    // The logic watches the tree and the list, the models watch them too and the views
-    // show the models: all go before the window's members, views before models.
-    refresh_.reset();
-    counts_watch_.reset();
-    list_saver_.reset();
-    viewer_.reset();
-    views_.reset();
-    tabs_.reset();
+    LinksForm.reset();
+    // The workspace's parts watch the tree and the list, the models watch them too and
+    // the views show the models: the parts go first, then views before models.
+    workspace_->disconnect();
     list_binding_.reset();
     delete ListView1;
     list_model_.reset();
@@ -207,7 +148,7 @@ QFont settings_font(const std::string& name, int height) {
 
 } // namespace
 
-void TMainForm::ApplyViewSettings() {
+void TMainForm::apply_view_settings() {
     const auto& options = *program_.core.app_settings.get();
     ListView1->setFont(
         settings_font(options.windows_news_list_font_name, options.windows_news_list_font_height));
@@ -217,7 +158,7 @@ void TMainForm::ApplyViewSettings() {
     tree_colors.setColor(QPalette::Text,
                          platform::qt::from_window_color(options.windows_channels_tree_font_color));
     TreeView1->setPalette(tree_colors);
-    viewer_->apply_colors();
+    workspace_->apply_colors();
 }
 
 bool TMainForm::starts_minimized() const {
@@ -233,26 +174,25 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    // The node selected when the program last ran, else (like the Home key in the tree)
-    // the first.
-    if (auto* kept = stored_place(feed_tree_, program_.core.program_dir + tree_place_file_name))
-        feed_tree_.select(kept);
-    else if (auto* first = feed_tree_.first())
-        feed_tree_.select(first);
     const auto& options = *program_.core.app_settings.get();
     Splitter2->setSizes({options.windows_news_list_height, height()});
     Splitter1->setSizes({options.windows_channels_tree_width, width()});
     FormResize();
     if (options.windows_scale != 0)
         scale_windows(options.windows_scale);
-    if (Timer1->enabled())
-        refresh_->scheduler_tick();
+    workspace_->start_reading();
 }
 
 void TMainForm::close_with_alt_held() {
     alt_held_override_ = true;
     close();
     alt_held_override_ = false;
+}
+
+void TMainForm::close_program(bool quit) {
+    close_with_alt_held();
+    if (quit)
+        QApplication::quit();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -263,50 +203,21 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         minimize_out_of_sight();
         return;
     }
-    if (!save_lists(program_))
-        desktop_->message_box(ansi("Не удалось сохранить список каналов или избранное. "
-                                   "Изменения будут потеряны."),
-                              ansi("Ошибка"), platform::message_buttons::ok,
-                              platform::message_icon::error);
-    ExitAppAction();
+    workspace_->save_lists_or_warn();
+    workspace_->prepare_exit();
+    // A window closed for good stays closed, whatever the tray's watch sees.
+    exited_ = true;
     event->accept();
 }
 
-void TMainForm::ExitAppAction() {
-    {
-        orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
-        pool->exiting = true;
-    }
-    tabs_->close_all_tabs();
-    orvik::proxy_lock_ptr<orvik::thread_pool> pool(program_.pool.pool_ref());
-    if (!pool->all_finished())
-        pool->stop(false);
-}
-
 void TMainForm::FormDestroy() {
-    // Workers hold nodes of the tree, which goes with the window: they end first. A
-    // worker may be waiting in a call into this thread; serve it.
-    program_.pool.shut_down(worker_stop_limit, [this] {
-        QCoreApplication::sendPostedEvents(dispatcher_.get(), QEvent::MetaCall);
-    });
-    program_.downloads->events = nullptr;
-    if (list_saver_)
-        list_saver_->tick();
-    orvik::save_if_modified(program_.feed_list);
     store_placement();
-    auto& options = *program_.core.app_settings.get();
-    if (list_resized_ && ListView1->height() != options.windows_news_list_height)
-        options.windows_news_list_height = ListView1->height();
-    if (tree_resized_ && TreeView1->width() != options.windows_channels_tree_width)
-        options.windows_channels_tree_width = TreeView1->width();
-    std::vector<int> widths;
-    for (size_t i = 0; i < news_list_.column_count(); ++i)
-        widths.push_back(news_list_.column(i).width);
-    orvik::store_column_widths(options, widths);
-    orvik::save_settings(program_.core);
-    // The tree goes with the window; the lists outlive it.
-    program_.feed_list.attach(nullptr);
-    program_.link_list.attach(nullptr);
+    const auto dragged = [](bool moved, int size) {
+        return moved ? std::optional(size) : std::nullopt;
+    };
+    workspace_->shut_down(
+        [this] { QCoreApplication::sendPostedEvents(dispatcher_.get(), QEvent::MetaCall); },
+        dragged(list_resized_, ListView1->height()), dragged(tree_resized_, TreeView1->width()));
 }
 
 } // namespace orvik

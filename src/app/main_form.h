@@ -1,12 +1,11 @@
 #pragma once
 // The main window: the feed tree, the tabs with the news list and the web views, the
-// menus, tool bars and status bar. Its handlers only forward to the program's plain C++
-// code (the reading commands, the refresh commands); the window itself is the
-// reading_window those commands see.
+// menus, tool bars and status bar. It shows the workspace, which owns the program's parts
+// and commands; its handlers forward there. The window itself is the workspace_window
+// those parts see.
 
-#include "browse/reading_window.h"
-#include "platform/list_view.h"
-#include "platform/tree_view.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_window.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -32,27 +31,20 @@ class QWidget;
 namespace orvik {
 class TAboutForm;
 class TDebugForm;
-class diagnostic_views;
 class THighlightForm;
 class TLinksForm;
 class TOptionsForm;
-class options_command;
 class TSearchForm;
-struct search_hooks;
-class saved_links;
 class TExtractFeedForm;
 class TFeedForm;
 class TImportFeedForm;
-class feed_discovery;
-class feed_list_commands;
 class session;
 class feed_viewer;
 class page_tabs;
 class refresh_control;
-class unread_counts_watch;
-class list_autosave;
-class window_downloads;
-class window_layout;
+class feed_list_commands;
+class saved_links;
+enum class command_place;
 } // namespace orvik
 namespace platform::qt {
 class feed_tree_model;
@@ -67,7 +59,7 @@ class qt_web_view;
 
 namespace orvik {
 
-class TMainForm : public QMainWindow, public reading_window {
+class TMainForm : public QMainWindow, public workspace_window {
     Q_OBJECT
 public:
     // The start-up steps of the program: directories, settings, the views, the feed list.
@@ -94,25 +86,26 @@ public:
 
     // The shutdown preparation: workers stop calling in and are stopped, tabs close. The
     // window stays open.
-    void ExitAppAction();
+    void ExitAppAction() { workspace_->prepare_exit(); }
 
-    platform::tree_view& feed_tree() { return feed_tree_; }
-    platform::tree_view& links_tree() { return links_tree_; }
-    orvik::saved_links& links() { return *links_; }
+    orvik::workspace& space() { return *workspace_; }
+    platform::tree_view& feed_tree() { return workspace_->feed_tree(); }
+    platform::tree_view& links_tree() { return workspace_->links_tree(); }
+    orvik::saved_links& links() { return workspace_->links(); }
     TLinksForm* links_form() const { return LinksForm.get(); }
     TDebugForm* debug_form() const { return DebugForm; }
     TAboutForm* about_form() const { return AboutForm; }
-    platform::list_view& news_list() { return news_list_; }
+    platform::list_view& news_list() { return workspace_->news_list(); }
     QTreeView* tree_widget() const { return TreeView1; }
     QTreeView* list_widget() const { return ListView1; }
     platform::qt::qt_web_view* main_view() const { return CppWebBrowser1; }
     QTabWidget* page_control() const { return PageControl1; }
-    orvik::feed_viewer& viewer() { return *viewer_; }
-    orvik::page_tabs& tabs() { return *tabs_; }
-    orvik::refresh_control& refresh() { return *refresh_; }
+    orvik::feed_viewer& viewer() { return workspace_->viewer(); }
+    orvik::page_tabs& tabs() { return workspace_->tabs(); }
+    orvik::refresh_control& refresh() { return workspace_->refresh(); }
     // An action by its object name ("MTRefreshAllFeedsAction"), or null.
     QAction* action(const QString& name) const;
-    orvik::feed_list_commands& feed_commands() { return *feed_commands_; }
+    orvik::feed_list_commands& feed_commands() { return workspace_->feed_commands(); }
     TFeedForm* feed_form() const { return FeedForm; }
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
@@ -120,7 +113,7 @@ public:
     THighlightForm* highlight_form() const { return HighlightForm; }
     TOptionsForm* options_form() const { return OptionsForm; }
     // A marked search is running and has not been told to stop.
-    bool search_running() const { return search_running_; }
+    bool search_running() const { return workspace_->search_running(); }
     // How long the tree's selection must settle before the node is shown.
     void set_selection_delay(int milliseconds) { selection_delay_ = milliseconds; }
 
@@ -161,6 +154,22 @@ public:
     // has them); the last one stays readable for the tests.
     void show_notice(const std::string& title, const std::string& text) override;
     const QString& last_notice() const { return last_notice_; }
+
+    // The workspace's window.
+    void show_log_window() override;
+    void show_links_window() override;
+    void hide_links_window() override;
+    void show_about_box() override;
+    void show_import_dialog() override;
+    void show_highlight_dialog() override;
+    std::optional<search_query> ask_search(std::optional<bool> selection) override;
+    void run_with_input_held(bool& running, const std::function<void()>& work) override;
+    void process_events(bool user_input) override;
+    void apply_shell_settings() override;
+    std::optional<chosen_font> choose_font(bool tree) override;
+    void apply_view_settings() override;
+    void scale_windows(int percent) override;
+    void close_program(bool quit) override;
     // The tree over the enlarged view, moving in from the left edge and out again.
     void SlideTreeIn();
     void SlideTreeOut();
@@ -183,83 +192,37 @@ private:
     void FormResize();
 
     // Start-up and shutdown (main_form.cpp).
+    void connect_program();
+    void open_feed_lists();
     void FormShow();
     void FormDestroy();
     // Size and place: from the last run, for the next (main_form_placement.cpp).
     void show_placed();
     void store_placement();
-    void ApplyViewSettings();
-    void open_feed_lists();
-    void connect_program();
 
-    // Actions, menus and tool bars (main_form_actions.cpp).
-    QAction* make_action(const char* name, const QString& caption, const QKeySequence& keys,
-                         std::function<void()> run, const QString& hint = {});
-    void build_actions();
-    void build_reading_actions();
-    void build_tab_actions();
-    void build_refresh_actions();
-    void build_menus();
-    void build_tool_bar();
-    void build_context_menus();
-    void ShowUpdatedFeedsAction();
-    void choose_update_mode(int mode);
+    // The commands' actions, menus, tool bars and context menus, built from the
+    // workspace's table (main_form_actions.cpp).
+    void build_commands();
+    void build_places();
+    void show_checks();
 
-    // The download log window and its switch (main_form_log.cpp).
-    void build_log_actions();
-    void ShowDebugAction();
-
-    // The saved links: their commands, the "&Избранное" menu and the links window
-    // (main_form_links.cpp).
-    void build_links_actions();
-    void build_links_menu();
-    void ShowSavedLinksAction();
-    void SaveLinkAction();
-    // Saves the links and lets go of their window and tree (FormDestroy).
-    void close_links();
-
-    // The read marks' commands and the feed list kept on disk (main_form_marks.cpp).
-    void build_marks_actions();
-    void add_marks_to_menus();
-    void start_list_autosave();
-
-    // The feed list's commands (main_form_manage.cpp).
-    void build_manage_actions();
-    bool tree_key(QEvent* event);
+    // The window's dialogs (main_form_dialogs.cpp).
+    void build_dialogs();
     bool drop_event(QObject* watched, QEvent* event);
+    bool tree_key(QEvent* event);
 
     // The notification area's icon and minimising to it (main_form_tray.cpp).
-    void build_tray_actions();
+    void build_tray();
     bool tray_available() const;
     void minimize_out_of_sight();
 
     // The enlarged view, focus, fonts and reading keys (main_form_shell.cpp).
-    void build_shell_actions();
+    void build_shell();
     void update_reading_keys();
     void dock_tree();
     void watch_left_edge();
     void focus_current_view();
     void follow_mouse(QObject* watched, QEvent* event);
-    void change_panels_font(int steps);
-    void choose_font(bool tree);
-    // The feed list page, the diagnostic views, help and about (main_form_help.cpp).
-    void build_help_actions();
-    void build_help_menu();
-    void ShowAboutAction();
-    // The searches and the marking of updated feeds (main_form_search.cpp).
-    void build_search_actions();
-    std::optional<bool> search_selection_wanted() const;
-    orvik::search_hooks search_window_hooks();
-    void SearchActionExecute();
-    void SearchAction2Execute();
-    void HighlightFeedsActionExecute();
-    void ShowHighlightFormActionExecute();
-
-    // The options dialog and the windows' scale (main_form_options.cpp).
-    void build_options_actions();
-    void ShowOptionsAction();
-    void scale_windows(int percent);
-    void apply_schedule();
 
     // Mouse and keys (main_form_input.cpp).
     bool tree_event(QEvent* event);
@@ -269,9 +232,8 @@ private:
     void connect_tabs();
 
     orvik::session& program_;
-    platform::tree_view feed_tree_;
-    platform::list_view news_list_;
-    platform::tree_view links_tree_;
+    // Made before the widgets, whose models watch its tree and list.
+    std::unique_ptr<orvik::workspace> workspace_;
     QStringList arguments_;
     bool alt_held_override_ = false;
     bool shown_once_ = false;
@@ -294,11 +256,9 @@ private:
     QWidget* CoolBar2 = nullptr; // the navigation bar
     QLineEdit* Edit1 = nullptr;  // its address field
     bool edit1_focused_ = false;
-    QMenu* tree_menu_ = nullptr;
-    QMenu* list_menu_ = nullptr;
-    QMenu* tab_menu_ = nullptr;
+    // The menus, bars and context menus by place.
+    std::map<orvik::command_place, QWidget*> places_;
     QTimer* selection_timer_ = nullptr;
-    TDebugForm* DebugForm = nullptr;
     std::function<void()> pending_selection_;
     std::map<QString, QAction*> actions_;
     std::map<int, QIcon> tab_icons_;
@@ -309,38 +269,23 @@ private:
     std::unique_ptr<platform::qt::qt_desktop> desktop_;
     std::unique_ptr<platform::qt::qt_dispatcher> dispatcher_;
     std::unique_ptr<platform::qt::qt_timer> Timer1;
-    std::unique_ptr<orvik::page_tabs> tabs_;
-    std::unique_ptr<orvik::feed_viewer> viewer_;
-    std::unique_ptr<orvik::window_layout> layout_;
     std::unique_ptr<platform::qt::qt_tray_icon> tray_;
     std::function<bool()> tray_available_;
-    QMenu* PopupMenu4 = nullptr; // the tray icon's menu
     std::vector<QShortcut*> reading_keys_;
     QTimer* edge_timer_ = nullptr;
     int edge_dwell_ = 0;
     bool tree_floating_ = false;
     QList<int> docked_sizes_;
-    std::unique_ptr<orvik::diagnostic_views> views_;
+
+    TDebugForm* DebugForm = nullptr;
     TAboutForm* AboutForm = nullptr;
-    std::unique_ptr<orvik::window_downloads> downloads_;
-    std::unique_ptr<orvik::refresh_control> refresh_;
-    // Folder sums and feed counts taken again after feeds came, went or moved.
-    std::unique_ptr<orvik::unread_counts_watch> counts_watch_;
-    // The feed list and the selected node's place written within a second of a change.
-    std::unique_ptr<orvik::list_autosave> list_saver_;
-    std::unique_ptr<orvik::saved_links> links_;
     std::unique_ptr<TLinksForm> LinksForm;
     TFeedForm* FeedForm = nullptr;
-    std::unique_ptr<orvik::feed_list_commands> feed_commands_;
     TExtractFeedForm* ExtractFeedForm = nullptr;
-    std::unique_ptr<orvik::feed_discovery> discovery_;
     TImportFeedForm* ImportFeedForm = nullptr;
     TSearchForm* SearchForm = nullptr;
     THighlightForm* HighlightForm = nullptr;
-    bool search_running_ = false;
-    bool searching_ = false;
     TOptionsForm* OptionsForm = nullptr;
-    std::unique_ptr<orvik::options_command> options_;
 };
 
 } // namespace orvik

@@ -3,10 +3,6 @@
 
 #include "app/main_form.h"
 
-#include "browse/feed_viewer.h"
-#include "browse/page_tabs.h"
-#include "feeds/feed_node.h"
-#include "net/refresh_control.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_view.h"
 #include "platform/qt/qt_web_view.h"
@@ -25,29 +21,21 @@ void TMainForm::connect_news_list() {
     using platform::qt::list_key;
     using platform::qt::mouse_button;
     auto& binding = *list_binding_;
-    binding.on_column_clicked = [this](int column) {
-        viewer_->sort_by_column(static_cast<std::size_t>(column));
-    };
-    binding.on_activated = [this](platform::list_item&) { viewer_->view_links(false); };
-    binding.on_hover = [this](platform::list_item* row) { viewer_->list_hovered(row); };
+    binding.on_column_clicked = [this](int column) { workspace_->list_column_clicked(column); };
+    binding.on_activated = [this](platform::list_item&) { workspace_->list_activated(); };
+    binding.on_hover = [this](platform::list_item* row) { workspace_->list_hovered(row); };
     binding.on_mouse_button = [this](platform::list_item* row, mouse_button button, bool pressed) {
-        if (button != mouse_button::middle)
-            return;
-        viewer_->list_middle_button(row, pressed);
-        if (row && pressed)
-            SaveLinkAction();
+        if (button == mouse_button::middle)
+            workspace_->list_middle_button(row, pressed);
     };
     binding.on_key = [this](list_key key, bool ctrl) {
-        if (key == list_key::enter)
-            viewer_->list_enter(ctrl);
-        else if (ctrl)
-            viewer_->copy_link();
+        workspace_->list_key(key == list_key::enter, ctrl);
     };
     connect(TreeView1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-        const platform::tree_node* node = tree_model_->node_at(index);
-        if (node && !orvik::is_folder_node(*node))
-            refresh_->refresh_selected();
+        workspace_->node_double_clicked(tree_model_->node_at(index));
     });
+    connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this,
+            [this] { workspace_->selection_changed(); });
 }
 
 void TMainForm::connect_tabs() {
@@ -55,9 +43,9 @@ void TMainForm::connect_tabs() {
         if (changing_tabs_)
             return;
         place_navigation_bar();
-        tabs_->active_tab_changed();
+        workspace_->active_tab_changed();
     });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { tabs_->address_entered(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { workspace_->address_entered(); });
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -90,7 +78,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 bool TMainForm::tree_event(QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        viewer_->tree_hovered(
+        workspace_->tree_hovered(
             tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint())));
         return false;
     }
@@ -100,16 +88,14 @@ bool TMainForm::tree_event(QEvent* event) {
     if (mouse->button() == Qt::MiddleButton) {
         if (platform::tree_node* node =
                 tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint())))
-            viewer_->tree_middle_clicked(*node);
+            workspace_->tree_middle_clicked(*node);
         return true;
     }
     if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier)) {
         platform::tree_node* node =
             tree_model_->node_at(TreeView1->indexAt(mouse->position().toPoint()));
-        if (node) {
-            feed_tree_.select(node);
-            tabs_->open_feed_in_tab();
-        }
+        if (node)
+            workspace_->tree_alt_clicked(*node);
         return true;
     }
     return false;
@@ -123,16 +109,14 @@ bool TMainForm::tab_bar_event(QEvent* event) {
     if (!middle && mouse->button() != Qt::LeftButton)
         return false;
     const int index = PageControl1->tabBar()->tabAt(mouse->position().toPoint());
-    tabs_->tab_strip_pressed(index, middle);
+    workspace_->tab_strip_pressed(index, middle);
     return middle;
 }
 
 // The keyboard focus follows the mouse into the page, and links there open beside it.
 bool TMainForm::main_view_event(QEvent* event) {
-    if (event->type() == QEvent::Enter)
-        tabs_->FocusPage(*CppWebBrowser1);
-    else if (event->type() == QEvent::Leave)
-        tabs_->set_view_tag(*CppWebBrowser1, orvik::page_tabs::page_left);
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+        workspace_->main_view_entered(event->type() == QEvent::Enter);
     return false;
 }
 

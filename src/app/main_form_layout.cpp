@@ -82,7 +82,7 @@ void TMainForm::build_window() {
 
 void TMainForm::build_feed_tree_view() {
     init_tree_icons();
-    tree_model_ = new platform::qt::feed_tree_model(feed_tree_);
+    tree_model_ = new platform::qt::feed_tree_model(feed_tree());
     tree_model_->set_look(orvik::feed_node_look);
     tree_model_->set_tip(orvik::feed_node_tip);
     tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
@@ -105,11 +105,11 @@ void TMainForm::build_feed_tree_view() {
     connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (auto* node = tree_model_->node_at(current);
-                    node && node != feed_tree_.selected())
-                    feed_tree_.select(node);
+                    node && node != feed_tree().selected())
+                    feed_tree().select(node);
             });
     connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this, [this] {
-        const QModelIndex index = tree_model_->index_of(feed_tree_.selected());
+        const QModelIndex index = tree_model_->index_of(feed_tree().selected());
         if (index.isValid() && TreeView1->currentIndex() != index) {
             TreeView1->setCurrentIndex(index);
             TreeView1->scrollTo(index);
@@ -121,7 +121,7 @@ void TMainForm::build_news_list() {
     ListView1 = new QTreeView(Splitter2);
     ListView1->setObjectName("ListView1");
     ListView1->setMouseTracking(true);
-    list_model_ = std::make_unique<platform::qt::news_list_model>(news_list_);
+    list_model_ = std::make_unique<platform::qt::news_list_model>(news_list());
     list_model_->set_icons(platform::qt::load_list_icons(":/icons/"));
     list_binding_ = std::make_unique<platform::qt::news_list_binding>(*list_model_, *ListView1);
 }

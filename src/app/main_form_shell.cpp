@@ -5,9 +5,6 @@
 #include "app/links_form.h"
 #include "app/main_form.h"
 
-#include "browse/page_tabs.h"
-#include "browse/window_layout.h"
-#include "feeds/feed_node.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
@@ -42,29 +39,13 @@ constexpr int slide_ms = 120;
 
 } // namespace
 
-void TMainForm::build_shell_actions() {
-    auto* enlarged = make_action(
-        "FullScreenAction", text("Развернуть"), QKeySequence(Qt::Key_F11),
-        [this] { layout_->toggle_enlarged(); }, text("Развернуть панель просмотра"));
-    enlarged->setCheckable(true);
-    enlarged->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-    make_action("ExitFullScreenAction", text("Выйти из развернутого режима"),
-                QKeySequence(Qt::Key_Escape), [this] { layout_->escape(); });
-    make_action("IncreasePanelsFontAction", text("Увеличить шрифт панелей"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::KeypadModifier | Qt::Key_Plus),
-                [this] { change_panels_font(1); });
-    make_action("DecreasePanelsFontAction", text("Уменьшить шрифт панелей"),
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::KeypadModifier | Qt::Key_Minus),
-                [this] { change_panels_font(-1); });
-    make_action("ChangeTreeFontAction", text("Шрифт..."), {}, [this] { choose_font(true); });
-    make_action("ChangeListFontAction", text("Шрифт..."), {}, [this] { choose_font(false); });
-
+void TMainForm::build_shell() {
     // Plain keys of the reading commands, on the feed tab only; a text field that has the
     // focus keeps its typing, as shortcuts do not take keys an editor claims.
     for (const char key : {'X', 'Z', ',', '.'}) {
         auto* shortcut = new QShortcut(QKeySequence(QString(QChar(key))), this);
         connect(shortcut, &QShortcut::activated, this,
-                [this, key] { layout_->reading_key(key, false); });
+                [this, key] { workspace_->reading_key(key); });
         reading_keys_.push_back(shortcut);
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { update_reading_keys(); });
@@ -77,8 +58,7 @@ void TMainForm::build_shell_actions() {
     // With the tree hiding itself, a feed picked from the tree over the enlarged view sends
     // the tree away at once.
     connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this, [this] {
-        const platform::tree_node* node = feed_tree_.selected();
-        if (tree_slid_in() && node && !is_folder_node(*node) &&
+        if (tree_slid_in() && workspace_->feed_selected() &&
             program_.values().windows_channels_tree_auto_hide)
             SlideTreeOut();
     });
@@ -150,7 +130,7 @@ void TMainForm::pass_escape() {
 }
 
 void TMainForm::SlideTreeIn() {
-    if (!layout_->enlarged() || tree_slid_in())
+    if (!workspace_->enlarged() || tree_slid_in())
         return;
     const int width = docked_sizes_.isEmpty() ? 250 : std::max(docked_sizes_.value(0), 120);
     if (!tree_floating_) {
@@ -174,7 +154,7 @@ void TMainForm::SlideTreeOut() {
     slide->setDuration(slide_ms);
     slide->setEndValue(QPoint(-TreeView1->width(), TreeView1->y()));
     connect(slide, &QPropertyAnimation::finished, this, [this] {
-        if (layout_->enlarged())
+        if (workspace_->enlarged())
             hide_tree();
     });
     slide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -192,7 +172,7 @@ void TMainForm::dock_tree() {
 // In the enlarged view the left edge calls the tree in; once the pointer has left the tree
 // for a feed's page, the tree goes again.
 void TMainForm::watch_left_edge() {
-    if (!isActiveWindow() || !layout_->enlarged()) {
+    if (!isActiveWindow() || !workspace_->enlarged()) {
         edge_dwell_ = 0;
         return;
     }
@@ -202,8 +182,7 @@ void TMainForm::watch_left_edge() {
     if (!tree_slid_in()) {
         wants_change = inside && at.x() < edge_width;
     } else {
-        const platform::tree_node* node = feed_tree_.selected();
-        wants_change = inside && at.x() > TreeView1->width() && node && !is_folder_node(*node);
+        wants_change = inside && at.x() > TreeView1->width() && workspace_->feed_selected();
     }
     edge_dwell_ = wants_change ? edge_dwell_ + edge_poll_ms : 0;
     if (edge_dwell_ < edge_dwell_ms)
@@ -218,8 +197,7 @@ void TMainForm::watch_left_edge() {
 }
 
 void TMainForm::focus_current_view() {
-    if (platform::web_view* view = tabs_->CurrentView())
-        tabs_->FocusPage(*view);
+    workspace_->focus_current_page();
 }
 
 // The keyboard focus follows the mouse into the tree and the list, and back to the page.
@@ -237,28 +215,13 @@ void TMainForm::follow_mouse(QObject* watched, QEvent* event) {
     focus_current_view();
 }
 
-void TMainForm::change_panels_font(int steps) {
-    layout_->grow_panels_font(steps);
-    ApplyViewSettings();
-}
-
-void TMainForm::choose_font(bool tree) {
+std::optional<chosen_font> TMainForm::choose_font(bool tree) {
     QWidget* panel = tree ? static_cast<QWidget*>(TreeView1) : ListView1;
     bool chosen = false;
     const QFont font = QFontDialog::getFont(&chosen, panel->font(), this, text("Шрифт"));
     if (!chosen)
-        return;
-    {
-        auto& options = *program_.core.app_settings.get();
-        // Stored as a character height, negative, as the settings keep it.
-        const int height = -std::max(QFontInfo(font).pixelSize(), 1);
-        const std::string name = platform::qt::from_qt(font.family());
-        (tree ? options.windows_channels_tree_font_name : options.windows_news_list_font_name) =
-            name;
-        (tree ? options.windows_channels_tree_font_height : options.windows_news_list_font_height) =
-            height;
-    }
-    ApplyViewSettings();
+        return std::nullopt;
+    return chosen_font{platform::qt::from_qt(font.family()), QFontInfo(font).pixelSize()};
 }
 
 } // namespace orvik

@@ -5,9 +5,7 @@
 #include "app/main_form.h"
 #include "platform/qt/qt_text.h"
 
-#include "feeds/feed_node.h"
 #include "platform/qt/qt_tray_icon.h"
-#include "reading/reading_marks.h"
 #include "session/session.h"
 
 #include <QAction>
@@ -15,6 +13,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindowStateChangeEvent>
 
 namespace orvik {
@@ -28,43 +27,22 @@ constexpr int tray_watch_ms = 2000;
 
 } // namespace
 
-void TMainForm::build_tray_actions() {
-    auto* minimizing = make_action(
-        "TrayMinimizationAction", text("Сворачивать в область уведомлений"), {}, [this] {
-            const bool hide = action("TrayMinimizationAction")->isChecked();
-            program_.core.app_settings.get()->tray_minimization_enabled = hide;
-            tray_->icon().set_hide(hide);
-        });
-    minimizing->setCheckable(true);
-
-    PopupMenu4 = new QMenu(this);
-    PopupMenu4->addActions({action("MTRefreshAllFeedsAction"), action("MTRefreshRestFeedsAction"),
-                            action("MTStopRefreshAction")});
-    PopupMenu4->setDefaultAction(action("MTRefreshAllFeedsAction"));
-    PopupMenu4->addSeparator();
-    // Unlike the file menu's entry, this one ends the program: the window may be hidden.
-    QAction* exit = PopupMenu4->addAction(text("&Выход"));
-    connect(exit, &QAction::triggered, this, [this] {
-        close_with_alt_held();
-        QApplication::quit();
-    });
-
+void TMainForm::build_tray() {
+    auto* menu = static_cast<QMenu*>(places_[command_place::tray_menu]);
     std::map<int, QIcon> images{{12, QIcon(":/icons/tray-12.svg")},
                                 {downloading_image, QIcon(":/icons/tray-busy-0.svg")},
                                 {15, QIcon(":/icons/tray-15.svg")}};
     std::vector<QIcon> frames;
     for (int frame = 0; frame < 4; ++frame)
         frames.emplace_back(QString(":/icons/tray-busy-%1.svg").arg(frame));
-    tray_ = std::make_unique<platform::qt::qt_tray_icon>(std::move(images), std::move(frames),
-                                                         PopupMenu4, [this] { come_forward(); });
+    tray_ = std::make_unique<platform::qt::qt_tray_icon>(std::move(images), std::move(frames), menu,
+                                                         [this] { come_forward(); });
     platform::tray_icon& icon = tray_->icon();
-    icon.set_hint(tray_hint(unread_total(feed_tree_)));
+    icon.set_hint(workspace_->tray_hint());
     icon.set_icon_index(tray_image_);
     icon.restore_on = platform::tray_message::left_click_up;
     icon.popup_menu_on = platform::tray_message::right_click_up;
-    const bool hide = program_.values().tray_minimization_enabled;
-    icon.set_hide(hide);
-    minimizing->setChecked(hide);
+    icon.set_hide(program_.values().tray_minimization_enabled);
     icon.set_visible(true);
 
     // A panel that goes away takes the icon with it: a window hidden behind the icon then
@@ -75,6 +53,15 @@ void TMainForm::build_tray_actions() {
             showMinimized();
     });
     watch->start(tray_watch_ms);
+}
+
+void TMainForm::apply_shell_settings() {
+    const settings& values = program_.values();
+    ToolBar1->setVisible(values.windows_tool_bar_visible && !workspace_->enlarged());
+    ToolBar1->setToolButtonStyle(values.windows_tool_bar_captions ? Qt::ToolButtonTextUnderIcon
+                                                                  : Qt::ToolButtonIconOnly);
+    if (tray_)
+        tray_->icon().set_hide(values.tray_minimization_enabled);
 }
 
 void TMainForm::show_notice(const std::string& title, const std::string& text) {

@@ -1,0 +1,242 @@
+// The main window's own dialogs and windows, which the workspace's commands open: the
+// feed dialog, discovery's choice, the import dialog, the searches, the highlight
+// dialog, the options, the download log, the saved links and the about box. Also what
+// the tree takes by keys and by dropping.
+
+#include "app/about_form.h"
+#include "app/debug_form.h"
+#include "app/extract_feed_form.h"
+#include "app/feed_form.h"
+#include "app/highlight_form.h"
+#include "app/import_feed_form.h"
+#include "app/links_form.h"
+#include "app/main_form.h"
+#include "app/options_form.h"
+#include "app/search_form.h"
+
+#include "platform/qt/feed_tree_model.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_web_view.h"
+#include "session/session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace orvik {
+
+namespace {
+
+// While a search lets the window process its messages, the window repaints and the
+// workers' calls are served, but the user's input is dropped: a command run in the
+// middle could delete the feed being read or start another search. Escape stops the
+// search, and so does closing the window (which then stays open).
+class search_input_guard : public QObject {
+public:
+    search_input_guard(QWidget* window, bool& running) : window_(window), running_(running) {
+        qApp->installEventFilter(this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~search_input_guard() override {
+        QApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
+    }
+    search_input_guard(const search_input_guard&) = delete;
+    search_input_guard& operator=(const search_input_guard&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                window_->isActiveWindow())
+                running_ = false;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            if (watched != window_)
+                return false;
+            running_ = false;
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+    bool& running_;
+};
+
+// A dropped address: the plain text, or the first URL as its text.
+std::string dropped_text(const QMimeData& data) {
+    if (data.hasText() && !data.text().trimmed().isEmpty())
+        return platform::qt::from_qt(data.text().trimmed());
+    if (data.hasUrls() && !data.urls().isEmpty())
+        return platform::qt::from_qt(data.urls().front().toString());
+    return {};
+}
+
+} // namespace
+
+// The dialogs the workspace's parts ask through; made before the parts.
+void TMainForm::build_dialogs() {
+    FeedForm = new TFeedForm(this);
+    ExtractFeedForm = new TExtractFeedForm(this);
+    ImportFeedForm = new TImportFeedForm(
+        *desktop_, [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },
+        [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
+    SearchForm = new TSearchForm(this);
+    HighlightForm =
+        new THighlightForm([this](int days) { workspace_->highlight_updated(days); }, this);
+    OptionsForm =
+        new TOptionsForm(program_.core.css_dir, program_.core.templates_dir, nullptr, this);
+    OptionsForm->set_font_commands([this] { action("ChangeTreeFontAction")->trigger(); },
+                                   [this] { action("ChangeListFontAction")->trigger(); });
+    DebugForm = new TDebugForm(program_.log, this);
+    // The help's pages link to each other.
+    platform::qt::qt_web_view::set_own_pages_dir(platform::qt::to_qt(workspace_->help_dir()));
+
+    TreeView1->installEventFilter(this);
+    TreeView1->setDragEnabled(true);
+    TreeView1->setAcceptDrops(true);
+    TreeView1->setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+    installEventFilter(this);
+}
+
+void TMainForm::show_import_dialog() {
+    ImportFeedForm->show_like(*TreeView1);
+}
+
+std::optional<search_query> TMainForm::ask_search(std::optional<bool> selection) {
+    return SearchForm->ask(selection);
+}
+
+void TMainForm::run_with_input_held(bool& running, const std::function<void()>& work) {
+    search_input_guard guard(this, running);
+    work();
+}
+
+void TMainForm::process_events(bool user_input) {
+    QCoreApplication::processEvents(user_input ? QEventLoop::AllEvents
+                                               : QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::show_highlight_dialog() {
+    HighlightForm->show_centred();
+}
+
+void TMainForm::show_log_window() {
+    // The colours of the tree and the list, which a template may have made dark.
+    const QPalette& colors = TreeView1->palette();
+    DebugForm->show_over_owner(TreeView1->font(), colors.color(QPalette::Base),
+                               colors.color(QPalette::Text));
+}
+
+void TMainForm::show_links_window() {
+    if (!LinksForm)
+        LinksForm = std::make_unique<TLinksForm>(workspace_->links(), workspace_->links_tree(),
+                                                 [this](const char* name) { return action(name); });
+    LinksForm->show_links(TreeView1->font(), ToolBar1->toolButtonStyle() != Qt::ToolButtonIconOnly);
+}
+
+void TMainForm::hide_links_window() {
+    if (LinksForm)
+        LinksForm->hide();
+}
+
+void TMainForm::show_about_box() {
+    if (!AboutForm)
+        AboutForm = new TAboutForm(*desktop_, workspace_->help_index(), this);
+    AboutForm->show_modal();
+}
+
+// Relative to the application's font as it was before any scaling, so that applying the
+// same scale twice changes nothing.
+void TMainForm::scale_windows(int percent) {
+    const char* const unscaled_property = "orvik_unscaled_font";
+    if (!qApp->property(unscaled_property).isValid())
+        qApp->setProperty(unscaled_property, QApplication::font());
+    const QFont unscaled = qApp->property(unscaled_property).value<QFont>();
+    QFont scaled = unscaled;
+    if (unscaled.pointSizeF() > 0)
+        scaled.setPointSizeF(unscaled.pointSizeF() * percent / 100.0);
+    else
+        scaled.setPixelSize(std::max(1, unscaled.pixelSize() * percent / 100));
+    QApplication::setFont(scaled);
+}
+
+// Nodes dragged from a tree move the main tree's selection onto the node under the drop;
+// a text dropped on the tree starts a new feed, one dropped elsewhere opens a tab.
+bool TMainForm::drop_event(QObject* watched, QEvent* event) {
+    const bool on_tree = watched == TreeView1->viewport();
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        const bool from_tree = qobject_cast<QTreeView*>(drag->source()) != nullptr;
+        if ((on_tree && from_tree) || !dropped_text(*drag->mimeData()).empty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    drop->acceptProposedAction();
+    if (on_tree && ImportFeedForm && drop->source() == ImportFeedForm->TreeView1) {
+        drop->setDropAction(Qt::IgnoreAction);
+        ImportFeedForm->import().insert_selected(feed_commands(), *desktop_);
+        return true;
+    }
+    if (on_tree && qobject_cast<QTreeView*>(drop->source())) {
+        drop->setDropAction(Qt::IgnoreAction); // the model is ours: nothing is removed
+        workspace_->drop_selection_on(
+            tree_model_->node_at(TreeView1->indexAt(drop->position().toPoint())));
+        return true;
+    }
+    const std::string text = dropped_text(*drop->mimeData());
+    if (!text.empty())
+        workspace_->address_dropped(text, on_tree);
+    return true;
+}
+
+// Keys of the tree for the feed list's commands; the others go on to the tree.
+bool TMainForm::tree_key(QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const char* command = nullptr;
+    if (key->key() == Qt::Key_Insert)
+        command = modifiers == Qt::ControlModifier ? "NewFolderAction" : "NewFeedAction";
+    else if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        command = "DeleteFeedAction";
+    else if (enter && modifiers == Qt::AltModifier)
+        command = "ShowFeedPropertyAction";
+    else if (enter && modifiers == Qt::ControlModifier)
+        command = "OpenFeedInTabAction";
+    else if (enter && modifiers == Qt::NoModifier)
+        command = "MTRefreshAction";
+    if (!command)
+        return false;
+    action(command)->trigger();
+    return true;
+}
+
+} // namespace orvik

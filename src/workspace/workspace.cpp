@@ -1,0 +1,477 @@
+// The program's parts made in their order and wired once; the start of reading and the
+// shutdown in theirs.
+
+#include "workspace/workspace.h"
+
+#include "browse/diagnostic_views.h"
+#include "browse/feed_viewer.h"
+#include "browse/news_list_columns.h"
+#include "browse/page_tabs.h"
+#include "browse/window_downloads.h"
+#include "browse/window_layout.h"
+#include "content/ansi.h"
+#include "content/encoding.h"
+#include "core/program.h"
+#include "feeds/feed_list_files.h"
+#include "feeds/feed_node.h"
+#include "links/saved_links.h"
+#include "manage/feed_discovery.h"
+#include "manage/feed_list_commands.h"
+#include "manage/list_autosave.h"
+#include "manage/move_node.h"
+#include "net/refresh_control.h"
+#include "options/options_command.h"
+#include "platform/timer.h"
+#include "reading/reading_marks.h"
+#include "session/damage_notices.h"
+#include "session/session.h"
+#include "view/highlight_feeds.h"
+#include "view/news_search.h"
+#include "view/page_generator.h"
+#include "view/updated_feeds.h"
+#include "workspace/workspace_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace orvik {
+
+namespace {
+
+// How long closing waits for downloads to notice that they must stop.
+constexpr std::chrono::milliseconds worker_stop_limit{800};
+constexpr int scheduler_interval_ms = 10000;
+
+// The searches make their pages with a generator of their own: the window processes
+// messages while a page is made, and those may show a feed with the shared one.
+rss2html search_page_generator(session& program) {
+    rss2html generator;
+    proxy_lock_ptr<settings> values(program.core.app_settings);
+    configure_page_generator(generator, *values, program.core.program_dir);
+    return generator;
+}
+
+} // namespace
+
+workspace::workspace(session& program) : program_(program) {}
+
+workspace::~workspace() {
+    disconnect();
+}
+
+void workspace::disconnect() {
+    // The commands watch the trees and the list: they go first.
+    commands_.clear();
+    refresh_.reset();
+    counts_watch_.reset();
+    list_saver_.reset();
+    viewer_.reset();
+    views_.reset();
+    tabs_.reset();
+}
+
+void workspace::connect(const workspace_parts& parts) {
+    parts_ = parts;
+    workspace_window& window = *parts.window;
+    set_news_list_columns(news_list_, program_.news_list_filler, program_.values());
+
+    window_parts lent;
+    lent.tree = &feed_tree_;
+    lent.list = &news_list_;
+    lent.main_view = parts.main_view;
+    lent.window = &window;
+    lent.desktop = parts.desktop;
+    lent.defer = parts.defer;
+    const browse_parts browsing = program_.browse_context(lent);
+    tabs_ = std::make_unique<page_tabs>(browsing);
+    viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
+    layout_ = std::make_unique<window_layout>(browsing, *viewer_, *tabs_);
+    layout_->set_search_stopper([this] { return stop_search(); });
+    views_ = std::make_unique<diagnostic_views>(browsing, *tabs_);
+    downloads_ = std::make_unique<window_downloads>(
+        window, *viewer_, [&window] { window.process_events(false); },
+        [this] { return save_lists(program_); });
+    downloads_->set_log(&program_.log);
+    downloads_->set_notices([this] { return program_.values().notifications_enabled; });
+    if (parts.dispatcher)
+        program_.connect_downloads(*parts.dispatcher, downloads_.get());
+
+    refresh_parts refreshing = program_.refresh_context(feed_tree_, downloads_.get());
+    refreshing.desktop = parts.desktop;
+    refreshing.scheduler_timer = parts.scheduler_timer;
+    refreshing.links_tree = &links_tree_;
+    refreshing.show_options = [this] { options_->show(); };
+    refresh_ = std::make_unique<refresh_control>(refreshing);
+    if (parts.scheduler_timer) {
+        parts.scheduler_timer->set_handler([this] { refresh_->scheduler_tick(); });
+        parts.scheduler_timer->set_interval(scheduler_interval_ms);
+        parts.scheduler_timer->set_enabled(program_.values().updating_schedule_enabled);
+    }
+
+    links_parts linking;
+    linking.link_list = &program_.link_list;
+    linking.tree = &links_tree_;
+    linking.desktop = parts.desktop;
+    linking.pool = program_.pool.pool_ref();
+    linking.paths = program_.paths();
+    linking.open = [this](const std::string& address, const std::string& caption) {
+        tabs_->open_link(address, caption);
+    };
+    links_ = std::make_unique<saved_links>(linking);
+
+    feed_list_parts managing =
+        program_.feed_list_context(feed_tree_, *parts.desktop, *parts.feed_form);
+    managing.status = [&window](int panel, const std::string& text) {
+        window.set_status_panel(panel, text);
+    };
+    feed_commands_ = std::make_unique<feed_list_commands>(managing);
+    discovery_ =
+        std::make_unique<feed_discovery>(*feed_commands_, *parts.desktop, *parts.link_form);
+    connect_options();
+    commands_ = make_commands(*this);
+}
+
+void workspace::connect_options() {
+    workspace_window& window = *parts_.window;
+    options_parts parts;
+    parts.program = &program_;
+    parts.tree = &feed_tree_;
+    parts.list = &news_list_;
+    parts.viewer = viewer_.get();
+    parts.tabs = tabs_.get();
+    parts.feed_commands = feed_commands_.get();
+    parts.desktop = parts_.desktop;
+    parts.dialog = parts_.options_form;
+    parts.scale_windows = [&window](int percent) { window.scale_windows(percent); };
+    // The menu's tick follows the settings by itself.
+    parts.show_proxy_choice = [](bool) {};
+    parts.apply_view_settings = [&window] { window.apply_view_settings(); };
+    parts.apply_schedule = [this] { apply_schedule(); };
+    parts.list_shown = [&window] { return window.list_visible(); };
+    parts.toggle_list = [this] { layout_->toggle_list(); };
+    options_ = std::make_unique<options_command>(parts);
+}
+
+void workspace::open_lists(const std::vector<std::string>& arguments) {
+    program_.open_lists(feed_tree_, arguments);
+    counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
+    list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
+    list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);
+    for (const std::string& notice : damage_notices(program_))
+        parts_.desktop->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
+                                    platform::message_icon::warning);
+    if (program_.values().updating_start_enabled)
+        refresh_->refresh_all();
+}
+
+void workspace::highlight_updated(int days) {
+    if (days > 0)
+        highlight_updated_feeds(feed_tree_, days, program_.time());
+    else
+        feed_commands_->clear_marking();
+}
+
+void workspace::drop_selection_on(platform::tree_node* target) {
+    orvik::drop_selection_on(feed_tree_, target, program_.feed_list);
+}
+
+void workspace::address_dropped(const std::string& address, bool on_tree) {
+    if (on_tree)
+        feed_commands_->add_feed_from_address(address);
+    else
+        tabs_->OpenUrlInTab(address, address, false);
+}
+
+std::string workspace::help_dir() const {
+    return find_help_dir(program_.core.program_dir);
+}
+
+std::string workspace::help_index() const {
+    return views_->help_index();
+}
+
+bool workspace::enlarged() const {
+    return layout_->enlarged();
+}
+
+void workspace::apply_colors() {
+    viewer_->apply_colors();
+}
+
+std::string workspace::tray_hint() const {
+    return orvik::tray_hint(unread_total(feed_tree_));
+}
+
+void workspace::start_reading() {
+    // The node selected when the program last ran, else (like the Home key in the tree)
+    // the first.
+    if (auto* kept = stored_place(feed_tree_, program_.core.program_dir + tree_place_file_name))
+        feed_tree_.select(kept);
+    else if (auto* first = feed_tree_.first())
+        feed_tree_.select(first);
+    if (parts_.scheduler_timer && parts_.scheduler_timer->enabled())
+        refresh_->scheduler_tick();
+}
+
+void workspace::tick_list() {
+    if (list_saver_)
+        list_saver_->tick();
+}
+
+void workspace::tick_reading() {
+    program_.reading.save_if_due();
+    if (counts_watch_)
+        counts_watch_->settle();
+}
+
+void workspace::prepare_exit() {
+    {
+        proxy_lock_ptr<thread_pool> pool(program_.pool.pool_ref());
+        pool->exiting = true;
+    }
+    tabs_->close_all_tabs();
+    proxy_lock_ptr<thread_pool> pool(program_.pool.pool_ref());
+    if (!pool->all_finished())
+        pool->stop(false);
+}
+
+bool workspace::save_lists_or_warn() {
+    if (save_lists(program_))
+        return true;
+    parts_.desktop->message_box(ansi("Не удалось сохранить список каналов или избранное. "
+                                     "Изменения будут потеряны."),
+                                ansi("Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
+    return false;
+}
+
+void workspace::shut_down(const std::function<void()>& serve, std::optional<int> list_height,
+                          std::optional<int> tree_width) {
+    // Workers hold nodes of the tree, which goes with the workspace: they end first. A
+    // worker may be waiting in a call into this thread; serve it.
+    program_.pool.shut_down(worker_stop_limit, serve);
+    program_.downloads->events = nullptr;
+    tick_list();
+    save_if_modified(program_.feed_list);
+    {
+        settings& values = program_.values();
+        if (list_height)
+            values.windows_news_list_height = *list_height;
+        if (tree_width)
+            values.windows_channels_tree_width = *tree_width;
+        std::vector<int> widths;
+        for (std::size_t i = 0; i < news_list_.column_count(); ++i)
+            widths.push_back(news_list_.column(i).width);
+        store_column_widths(values, widths);
+    }
+    save_settings(program_.core);
+    // The trees go with the workspace; the lists outlive it.
+    if (links_ && links_->attached())
+        links_->save();
+    program_.feed_list.attach(nullptr);
+    program_.link_list.attach(nullptr);
+}
+
+const command* workspace::find(const std::string& name) const {
+    const auto found = std::find_if(commands_.begin(), commands_.end(),
+                                    [&name](const command& row) { return row.name == name; });
+    return found == commands_.end() ? nullptr : &*found;
+}
+
+void workspace::run(const std::string& name) {
+    if (const command* row = find(name))
+        row->run();
+}
+
+void workspace::selection_changed() {
+    platform::tree_node* node = feed_tree_.selected();
+    if (!node || !auto_expand_)
+        return;
+    for (platform::tree_node* level = node; level; level = level->parent()) {
+        platform::tree_node* first =
+            level->parent() ? level->parent()->first_child() : feed_tree_.first();
+        for (platform::tree_node* other = first; other; other = other->next_sibling())
+            if (other != level && other->expanded())
+                set_node_open(*other, false);
+    }
+    if (node->has_children())
+        set_node_open(*node, true);
+}
+
+void workspace::list_column_clicked(int column) {
+    viewer_->sort_by_column(static_cast<std::size_t>(column));
+}
+
+void workspace::list_activated() {
+    viewer_->view_links(false);
+}
+
+void workspace::list_hovered(platform::list_item* row) {
+    viewer_->list_hovered(row);
+}
+
+void workspace::list_middle_button(platform::list_item* row, bool pressed) {
+    viewer_->list_middle_button(row, pressed);
+    if (row && pressed)
+        save_news_item_link();
+}
+
+void workspace::list_key(bool enter, bool ctrl) {
+    if (enter)
+        viewer_->list_enter(ctrl);
+    else if (ctrl)
+        viewer_->copy_link();
+}
+
+void workspace::tree_hovered(platform::tree_node* node) {
+    viewer_->tree_hovered(node);
+}
+
+void workspace::tree_middle_clicked(platform::tree_node& node) {
+    viewer_->tree_middle_clicked(node);
+}
+
+void workspace::tree_alt_clicked(platform::tree_node& node) {
+    feed_tree_.select(&node);
+    tabs_->open_feed_in_tab();
+}
+
+void workspace::tab_strip_pressed(int index, bool middle_button) {
+    tabs_->tab_strip_pressed(index, middle_button);
+}
+
+void workspace::active_tab_changed() {
+    tabs_->active_tab_changed();
+}
+
+void workspace::address_entered() {
+    tabs_->address_entered();
+}
+
+void workspace::main_view_entered(bool entered) {
+    if (entered)
+        tabs_->FocusPage(*parts_.main_view);
+    else
+        tabs_->set_view_tag(*parts_.main_view, page_tabs::page_left);
+}
+
+void workspace::reading_key(char key) {
+    layout_->reading_key(key, false);
+}
+
+void workspace::focus_current_page() {
+    if (platform::web_view* view = tabs_->CurrentView())
+        tabs_->FocusPage(*view);
+}
+
+bool workspace::feed_selected() const {
+    const platform::tree_node* node = feed_tree_.selected();
+    return node && !is_folder_node(*node);
+}
+
+void workspace::node_double_clicked(platform::tree_node* node) {
+    if (node && !is_folder_node(*node))
+        refresh_->refresh_selected();
+}
+
+void workspace::save_news_item_link() {
+    links_->save_news_item(news_list_, program_.news_list_filler.links());
+}
+
+bool workspace::stop_search() {
+    return std::exchange(search_running_, false);
+}
+
+void workspace::toggle_setting(bool settings::*flag) {
+    {
+        settings& values = program_.values();
+        values.*flag = !(values.*flag);
+    }
+    parts_.window->apply_shell_settings();
+}
+
+void workspace::choose_font(bool tree) {
+    const auto font = parts_.window->choose_font(tree);
+    if (!font)
+        return;
+    {
+        settings& values = program_.values();
+        // Stored as a character height, negative, as the settings keep it.
+        const int height = -std::max(font->pixel_height, 1);
+        (tree ? values.windows_channels_tree_font_name : values.windows_news_list_font_name) =
+            font->family;
+        (tree ? values.windows_channels_tree_font_height : values.windows_news_list_font_height) =
+            height;
+    }
+    parts_.window->apply_view_settings();
+}
+
+void workspace::apply_schedule() {
+    if (parts_.scheduler_timer)
+        parts_.scheduler_timer->set_enabled(program_.values().updating_schedule_enabled);
+}
+
+void workspace::show_updated_feeds() {
+    updated_feeds_hooks hooks;
+    hooks.show_title = [this](const std::string& title) {
+        parts_.window->set_status_panel(0, title);
+    };
+    hooks.process_messages = [this] { parts_.window->process_events(false); };
+    const std::string& page =
+        render_updated_feeds(program_.page_generator, feed_tree_, program_.core.feeds_dir, hooks);
+    tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
+}
+
+// The marked search shows its page in a tab and can be stopped; the numbered one writes
+// its page to the pages directory and cannot.
+void workspace::search(bool numbered) {
+    if (searching_)
+        return;
+    workspace_window& window = *parts_.window;
+    std::optional<bool> selection;
+    if (const platform::tree_node* node = feed_tree_.selected())
+        selection = feed_tree_.selection().size() > 1 || is_folder_node(*node);
+    const auto query = window.ask_search(selection);
+    if (!query)
+        return;
+    searching_ = true;
+    search_running_ = !numbered;
+    search_hooks hooks;
+    hooks.show_status = [&window](int panel, const std::string& status) {
+        window.set_status_panel(panel, status);
+    };
+    hooks.process_messages = [&window] { window.process_events(true); };
+    try {
+        if (!numbered) {
+            window.run_with_input_held(search_running_, [&] {
+                hooks.keep_going = [this] { return search_running_; };
+                rss2html generator = search_page_generator(program_);
+                const std::string& page = render_news_search(
+                    generator, feed_tree_, program_.core.feeds_dir, *query, hooks);
+                std::string shown_query = query->text;
+                if (!query->match_case)
+                    lower_case(shown_query);
+                tabs_->ShowHtmlInTab(page, ansi("Поиск: ") + shown_query, true);
+            });
+        } else {
+            // This search has no stop; the flag stays down, so Escape changes nothing.
+            bool stop_ignored = true;
+            window.run_with_input_held(stop_ignored, [&] {
+                rss2html generator = search_page_generator(program_);
+                const numbered_search_result result =
+                    search_news_numbered(generator, feed_tree_, program_.core.feeds_dir,
+                                         program_.core.pages_dir, *query, hooks);
+                if (result.written)
+                    tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
+                else
+                    window.set_status_panel(2, ansi("Не удалось записать ") + result.page_path);
+            });
+        }
+    } catch (const std::exception&) {
+        window.set_status_panel(2, numbered ? "Error: SA2" : "Error: SA");
+    }
+    searching_ = search_running_ = false;
+}
+
+} // namespace orvik

@@ -1,0 +1,203 @@
+#pragma once
+// The program's parts as one reader sees them: the feed tree, the news list and the saved
+// links' tree, and every command object over them (tabs, viewer, layout, views,
+// downloads, refresh, links, the feed list's commands, discovery, options, search), made
+// and wired in one place, with the order of start and shutdown. The window only shows
+// them; the tests and the benchmarks build this same object. No Qt; main thread only.
+
+#include "core/settings.h"
+#include "platform/list_view.h"
+#include "platform/tree_view.h"
+#include "workspace/commands.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class desktop;
+class main_thread_dispatcher;
+class timer;
+class web_view;
+} // namespace platform
+
+namespace orvik {
+
+class diagnostic_views;
+class feed_dialog;
+class feed_discovery;
+class feed_list_commands;
+class feed_viewer;
+class link_chooser;
+class list_autosave;
+class options_command;
+class options_dialog;
+class page_tabs;
+class refresh_control;
+class saved_links;
+class session;
+class unread_counts_watch;
+class window_downloads;
+class window_layout;
+class workspace_window;
+
+// What the window lends the workspace: itself, its main view, its dialogs and the
+// platform's services.
+struct workspace_parts {
+    workspace_window* window = nullptr;
+    platform::web_view* main_view = nullptr;
+    platform::desktop* desktop = nullptr;
+    platform::main_thread_dispatcher* dispatcher = nullptr;
+    // The scheduler's clock, ticking every ten seconds while enabled.
+    platform::timer* scheduler_timer = nullptr;
+    feed_dialog* feed_form = nullptr;
+    link_chooser* link_form = nullptr;
+    options_dialog* options_form = nullptr;
+    // Runs the tree's selection report later; null runs it at once.
+    std::function<void(std::function<void()>)> defer;
+};
+
+class workspace {
+public:
+    // The trees and the list, empty: the window's models can watch them from the start.
+    explicit workspace(session& program);
+    ~workspace();
+    workspace(const workspace&) = delete;
+    workspace& operator=(const workspace&) = delete;
+
+    // The command objects over the window's parts, and the table of commands.
+    void connect(const workspace_parts& parts);
+    // The command objects gone, before the window's models let go of the tree and list.
+    void disconnect();
+    // The feed list named by `arguments` or the settings shown in the tree, the saved
+    // links loaded, the feed list kept on disk from now on; damaged or unreadable files
+    // told to the user; everything refreshed when the settings ask for it at start.
+    void open_lists(const std::vector<std::string>& arguments);
+    // Once the window is first shown: the node selected at the last run (else the first)
+    // shown, the scheduler's first look; a refresh of everything when the settings say so.
+    void start_reading();
+    // Runs the timed work: every half second the feed list is written when it changed;
+    // every second the read marks when due, the folder sums and the tray's tool tip.
+    void tick_list();
+    void tick_reading();
+    // The shutdown preparation: workers stop calling in and are stopped, tabs close.
+    void prepare_exit();
+    // The workers end (serving their calls to the main thread with `serve`); the lists,
+    // the panes' sizes the user dragged (unset when not), the news list's column widths
+    // and the settings are saved; the trees let go of the lists.
+    void shut_down(const std::function<void()>& serve, std::optional<int> list_height,
+                   std::optional<int> tree_width);
+    // Saves both lists; false when one could not be written (the user is told).
+    bool save_lists_or_warn();
+
+    platform::tree_view& feed_tree() { return feed_tree_; }
+    platform::list_view& news_list() { return news_list_; }
+    platform::tree_view& links_tree() { return links_tree_; }
+    session& program() { return program_; }
+
+    page_tabs& tabs() { return *tabs_; }
+    feed_viewer& viewer() { return *viewer_; }
+    window_layout& layout() { return *layout_; }
+    diagnostic_views& views() { return *views_; }
+    refresh_control& refresh() { return *refresh_; }
+    saved_links& links() { return *links_; }
+    feed_list_commands& feed_commands() { return *feed_commands_; }
+    feed_discovery& discovery() { return *discovery_; }
+    options_command& options() { return *options_; }
+
+    // The commands in table order; run() finds one by name.
+    const std::vector<command>& commands() const { return commands_; }
+    const command* find(const std::string& name) const;
+    void run(const std::string& name);
+
+    // What the user does in the window's controls.
+    void list_column_clicked(int column);
+    void list_activated();
+    void list_hovered(platform::list_item* row);
+    void list_middle_button(platform::list_item* row, bool pressed);
+    // Enter (with Ctrl or not) or Ctrl+C in the news list.
+    void list_key(bool enter, bool ctrl);
+    void tree_hovered(platform::tree_node* node);
+    void tree_middle_clicked(platform::tree_node& node);
+    // Alt and a click on a node: the node in a tab of its own.
+    void tree_alt_clicked(platform::tree_node& node);
+    void tab_strip_pressed(int index, bool middle_button);
+    void active_tab_changed();
+    void address_entered();
+    // The pointer came into the main view, or left it.
+    void main_view_entered(bool entered);
+    // A single-key reading command ("X", "Z", ",", ".") on the feed's tab.
+    void reading_key(char key);
+    void focus_current_page();
+    // A feed (not a folder) is selected.
+    bool feed_selected() const;
+
+    // The tree's selection changed: with automatic expansion the selected node opens and
+    // the other branches close.
+    void selection_changed();
+    // The tree's node at `node` was double clicked.
+    void node_double_clicked(platform::tree_node* node);
+    // The middle button on a news item saved its link.
+    void save_news_item_link();
+    // Marks the feeds updated in the last `days` days; 0 takes the marks away.
+    void highlight_updated(int days);
+    // Nodes of the tree dragged onto `target` (null: the end of the tree).
+    void drop_selection_on(platform::tree_node* target);
+    // An address dropped on the tree starts a new feed; elsewhere it opens in a tab.
+    void address_dropped(const std::string& address, bool on_tree);
+    // The help's directory and its first page.
+    std::string help_dir() const;
+    std::string help_index() const;
+    // The enlarged view is on: no tree, no tool bar.
+    bool enlarged() const;
+    // The news list's and the page's colours from the settings.
+    void apply_colors();
+    // The tray icon's tool tip: the unread total.
+    std::string tray_hint() const;
+    // A marked search is running and has not been told to stop.
+    bool search_running() const { return search_running_; }
+    // Stops a running marked search; true when one was running.
+    bool stop_search();
+
+private:
+    friend std::vector<command> make_commands(workspace& space);
+
+    void connect_options();
+    void search(bool numbered);
+    void show_updated_feeds();
+    void toggle_setting(bool settings::*flag);
+    void choose_font(bool tree);
+    void apply_schedule();
+
+    session& program_;
+    platform::tree_view feed_tree_;
+    platform::list_view news_list_;
+    platform::tree_view links_tree_;
+    workspace_parts parts_;
+
+    std::unique_ptr<page_tabs> tabs_;
+    std::unique_ptr<feed_viewer> viewer_;
+    std::unique_ptr<window_layout> layout_;
+    std::unique_ptr<diagnostic_views> views_;
+    std::unique_ptr<window_downloads> downloads_;
+    std::unique_ptr<refresh_control> refresh_;
+    std::unique_ptr<saved_links> links_;
+    std::unique_ptr<feed_list_commands> feed_commands_;
+    std::unique_ptr<feed_discovery> discovery_;
+    std::unique_ptr<options_command> options_;
+    // Folder sums and feed counts taken again after feeds came, went or moved.
+    std::unique_ptr<unread_counts_watch> counts_watch_;
+    // The feed list and the selected node's place written within a second of a change.
+    std::unique_ptr<list_autosave> list_saver_;
+    std::vector<command> commands_;
+
+    bool offline_ = false;
+    bool auto_expand_ = false;
+    bool only_unread_ = false;
+    bool search_running_ = false;
+    bool searching_ = false;
+};
+
+} // namespace orvik
