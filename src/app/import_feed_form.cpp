@@ -1,11 +1,8 @@
 #include "app/import_feed_form.h"
 
-#include "content/ansi.h"
-#include "content/entities.h"
-#include "feeds/feed_node.h"
-#include "feeds/feed_tree_look.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
+#include "workspace/tree_looks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +29,7 @@ TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void(
     setObjectName("ImportFeedForm");
     setWindowTitle(QString::fromUtf8("Импорт каналов из файла OPML"));
     model_ = std::make_unique<platform::qt::feed_tree_model>(import_.tree());
-    model_->set_look(feed_node_look);
+    model_->set_look(tree_node_look);
     model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
     TreeView1 = new QTreeView;
     TreeView1->setHeaderHidden(true);
@@ -53,16 +50,14 @@ TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void(
         connect(TreeView1, expanded ? &QTreeView::expanded : &QTreeView::collapsed, this,
                 [this, expanded](const QModelIndex& index) {
                     if (auto* node = model_->node_at(index))
-                        set_node_open(*node, expanded);
+                        open_tree_node(*node, expanded);
                 });
     connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 platform::tree_node* node = model_->node_at(current);
                 import_.tree().select(node);
-                const feed_t* record = node ? record_of(*node) : nullptr;
-                StatusBar1->setText(
-                    record ? platform::qt::to_qt(decode_entities(record->description.value()))
-                           : QString());
+                StatusBar1->setText(node ? platform::qt::to_qt(tree_node_description(*node))
+                                         : QString());
             });
     connect(TreeView1, &QTreeView::doubleClicked, this, insert_one);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -92,8 +87,9 @@ void TImportFeedForm::show_like(const QTreeView& main_tree) {
 }
 
 void TImportFeedForm::Button3Click() {
-    const auto path = desktop_.open_file_dialog(
-        ansi("Открыть файл OPML"), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
+    const auto path =
+        desktop_.open_file_dialog(platform::qt::ansi_text("Открыть файл OPML"),
+                                  {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
     if (path)
         open_file(*path);
 }

@@ -1,9 +1,9 @@
 #include "app/links_form.h"
 
-#include "feeds/feed_tree_look.h"
 #include "links/saved_links.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
+#include "workspace/tree_looks.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -29,7 +29,7 @@ TLinksForm::TLinksForm(saved_links& links, platform::tree_view& tree,
     resize(544, 375);
 
     model_ = new platform::qt::feed_tree_model(tree_, this);
-    model_->set_look(feed_node_look);
+    model_->set_look(tree_node_look);
     model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
     TreeView1 = new QTreeView(this);
     TreeView1->setObjectName("TreeView1");

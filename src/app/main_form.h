@@ -121,7 +121,8 @@ public:
     void set_status_panel(int panel, const std::string& text) override;
     std::string status_panel(int panel) const override;
     void set_title(const std::string& text) override;
-    void set_tray_icon(int image) override;
+    void set_tray_state(tray_state state) override;
+    tray_state shown_tray_state() const { return tray_state_; }
     bool shift_held() const override;
     void make_tree_selection_visible() override;
     bool list_visible() const override;
@@ -133,8 +134,8 @@ public:
     void set_active_tab(std::size_t index) override;
     void set_tab_caption(std::size_t index, const std::string& caption) override;
     std::string tab_caption(std::size_t index) const override;
-    void set_tab_image(std::size_t index, int image) override;
-    int tab_image(std::size_t index) const override;
+    void set_tab_state(std::size_t index, tab_state state) override;
+    tab_state tab_state_of(std::size_t index) const override;
     platform::web_view& add_tab(bool silent) override;
     void remove_tab(std::size_t index) override;
     platform::web_view* tab_view(std::size_t index) const override;
@@ -240,7 +241,7 @@ private:
     bool list_resized_ = false;
     bool tree_resized_ = false;
     bool exited_ = false;
-    int tray_image_ = 12;
+    tray_state tray_state_ = tray_state::idle;
     QString last_notice_;
     int selection_delay_ = 50;
     bool changing_tabs_ = false;
@@ -261,7 +262,6 @@ private:
     QTimer* selection_timer_ = nullptr;
     std::function<void()> pending_selection_;
     std::map<QString, QAction*> actions_;
-    std::map<int, QIcon> tab_icons_;
 
     platform::qt::feed_tree_model* tree_model_ = nullptr;
     std::unique_ptr<platform::qt::news_list_model> list_model_;

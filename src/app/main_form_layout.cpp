@@ -3,13 +3,11 @@
 
 #include "app/main_form.h"
 
-#include "browse/page_tabs.h"
-#include "feeds/feed_node.h"
-#include "feeds/feed_tree_look.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
 #include "platform/qt/qt_web_view.h"
+#include "workspace/tree_looks.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,18 +71,13 @@ void TMainForm::build_window() {
     }
     StatusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setSizeGripEnabled(true);
-
-    const QStyle* look = style();
-    tab_icons_ = {{orvik::tab_image::loading, look->standardIcon(QStyle::SP_BrowserReload)},
-                  {orvik::tab_image::loaded, look->standardIcon(QStyle::SP_FileIcon)},
-                  {orvik::tab_image::failed, look->standardIcon(QStyle::SP_MessageBoxWarning)}};
 }
 
 void TMainForm::build_feed_tree_view() {
     init_tree_icons();
     tree_model_ = new platform::qt::feed_tree_model(feed_tree());
-    tree_model_->set_look(orvik::feed_node_look);
-    tree_model_->set_tip(orvik::feed_node_tip);
+    tree_model_->set_look(orvik::tree_node_look);
+    tree_model_->set_tip(orvik::tree_node_tip);
     tree_model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
     TreeView1->setModel(tree_model_);
     // Open state lives in the tree; the view follows it and reports the user's clicks.
@@ -94,11 +87,11 @@ void TMainForm::build_feed_tree_view() {
             });
     connect(TreeView1, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (auto* node = tree_model_->node_at(index))
-            orvik::set_node_open(*node, true);
+            orvik::open_tree_node(*node, true);
     });
     connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (auto* node = tree_model_->node_at(index))
-            orvik::set_node_open(*node, false);
+            orvik::open_tree_node(*node, false);
     });
     // The selection lives in the tree as well: the user's choice goes in, the program's
     // choice (next feed, a "feed://" link) comes out.

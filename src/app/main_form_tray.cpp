@@ -22,16 +22,21 @@ using platform::qt::text;
 
 namespace {
 
-constexpr int downloading_image = 13;
 constexpr int tray_watch_ms = 2000;
+
+// The tray's image for each state, by the platform icon's index.
+int tray_image(tray_state state) {
+    return static_cast<int>(state);
+}
 
 } // namespace
 
 void TMainForm::build_tray() {
     auto* menu = static_cast<QMenu*>(places_[command_place::tray_menu]);
-    std::map<int, QIcon> images{{12, QIcon(":/icons/tray-12.svg")},
-                                {downloading_image, QIcon(":/icons/tray-busy-0.svg")},
-                                {15, QIcon(":/icons/tray-15.svg")}};
+    std::map<int, QIcon> images{
+        {tray_image(tray_state::idle), QIcon(":/icons/tray-12.svg")},
+        {tray_image(tray_state::downloading), QIcon(":/icons/tray-busy-0.svg")},
+        {tray_image(tray_state::news), QIcon(":/icons/tray-15.svg")}};
     std::vector<QIcon> frames;
     for (int frame = 0; frame < 4; ++frame)
         frames.emplace_back(QString(":/icons/tray-busy-%1.svg").arg(frame));
@@ -39,7 +44,7 @@ void TMainForm::build_tray() {
                                                          [this] { come_forward(); });
     platform::tray_icon& icon = tray_->icon();
     icon.set_hint(workspace_->tray_hint());
-    icon.set_icon_index(tray_image_);
+    icon.set_icon_index(tray_image(tray_state_));
     icon.restore_on = platform::tray_message::left_click_up;
     icon.popup_menu_on = platform::tray_message::right_click_up;
     icon.set_hide(program_.values().tray_minimization_enabled);
@@ -72,12 +77,12 @@ void TMainForm::show_notice(const std::string& title, const std::string& text) {
         tray_->system_icon()->showMessage(heading, body, QSystemTrayIcon::Information);
 }
 
-void TMainForm::set_tray_icon(int image) {
-    tray_image_ = image;
+void TMainForm::set_tray_state(tray_state state) {
+    tray_state_ = state;
     if (!tray_)
         return;
-    tray_->icon().set_icon_index(image);
-    tray_->icon().set_animate(image == downloading_image);
+    tray_->icon().set_icon_index(tray_image(state));
+    tray_->icon().set_animate(state == tray_state::downloading);
 }
 
 bool TMainForm::tray_available() const {

@@ -97,16 +97,17 @@ std::string TMainForm::tab_caption(std::size_t index) const {
     return from_qt(PageControl1->tabText(static_cast<int>(index)).replace("&&", "&"));
 }
 
-void TMainForm::set_tab_image(std::size_t index, int image) {
-    const auto icon = tab_icons_.find(image);
+void TMainForm::set_tab_state(std::size_t index, tab_state state) {
+    const QStyle::StandardPixmap images[] = {QStyle::SP_BrowserReload, QStyle::SP_FileIcon,
+                                             QStyle::SP_MessageBoxWarning};
     PageControl1->setTabIcon(static_cast<int>(index),
-                             icon == tab_icons_.end() ? QIcon() : icon->second);
-    PageControl1->tabBar()->setTabData(static_cast<int>(index), image);
+                             style()->standardIcon(images[static_cast<int>(state)]));
+    PageControl1->tabBar()->setTabData(static_cast<int>(index), static_cast<int>(state));
 }
 
-int TMainForm::tab_image(std::size_t index) const {
-    const QVariant image = PageControl1->tabBar()->tabData(static_cast<int>(index));
-    return image.isValid() ? image.toInt() : -1;
+tab_state TMainForm::tab_state_of(std::size_t index) const {
+    const QVariant state = PageControl1->tabBar()->tabData(static_cast<int>(index));
+    return state.isValid() ? static_cast<tab_state>(state.toInt()) : tab_state::loaded;
 }
 
 platform::web_view& TMainForm::add_tab(bool /*silent*/) {

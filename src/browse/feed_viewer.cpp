@@ -25,7 +25,6 @@ namespace orvik {
 namespace {
 
 constexpr const char* product_name = "Orvik RSS Aggregator";
-constexpr int tray_idle = 12;
 
 int position_of(const platform::tree_node& node) {
     return static_cast<int>(node.absolute_index());
@@ -347,7 +346,7 @@ void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& node)
         news_left = news_left || feed_state_of(other) == feed_state::new_items;
     });
     if (!news_left)
-        parts_.window->set_tray_icon(tray_idle);
+        parts_.window->set_tray_state(tray_state::idle);
 }
 
 void feed_viewer::set_offline_mode(bool offline) {
@@ -434,7 +433,7 @@ void feed_viewer::after_marking(long marked) {
             news_left = true;
     });
     if (!news_left)
-        parts_.window->set_tray_icon(tray_idle);
+        parts_.window->set_tray_state(tray_state::idle);
 }
 
 bool feed_viewer::next_unread_item() {

@@ -23,7 +23,7 @@ std::string ShortenCaption(const std::string& text, std::size_t limit) {
 
 page_tabs::page_tabs(const browse_parts& parts) : parts_(parts) {
     // No node is shown yet: the first node, at position 0, must be shown too.
-    tabs_.push_back({parts_.main_view, tab_image::loaded, -1});
+    tabs_.push_back({parts_.main_view, tab_state::loaded, -1});
     parts_.main_view->set_handler(this);
 }
 
@@ -64,7 +64,7 @@ platform::web_view& page_tabs::create_tab(const std::string& caption, bool activ
     platform::web_view& view = window.add_tab(silent);
     const std::size_t index = window.tab_count() - 1;
     tabs_.push_back({&view});
-    window.set_tab_image(index, tab_image::loading);
+    window.set_tab_state(index, tab_state::loading);
     window.set_tab_caption(index, ansi("Ссылка"));
     view.set_handler(this);
     fill(view);
@@ -122,8 +122,8 @@ void page_tabs::close_all_tabs() {
 
 void page_tabs::refresh_tabs() {
     for (std::size_t i = 1; i < tabs_.size(); ++i) {
-        parts_.window->set_tab_image(i, tab_image::loading);
-        tabs_[i].tab_tag = tab_image::loaded;
+        parts_.window->set_tab_state(i, tab_state::loading);
+        tabs_[i].tab_tag = tab_state::loaded;
         tabs_[i].view->reload();
     }
 }
@@ -180,7 +180,7 @@ void page_tabs::refresh() {
     if (auto* view = CurrentView()) {
         const std::size_t active = parts_.window->active_tab();
         if (active > 0)
-            parts_.window->set_tab_image(active, tab_image::loading);
+            parts_.window->set_tab_state(active, tab_state::loading);
         view->reload();
     }
 }
@@ -339,13 +339,13 @@ bool page_tabs::before_navigate(platform::web_view& view, const std::string& add
 
 void page_tabs::navigate_complete(platform::web_view& view, const std::string& /*address*/) {
     if (const std::size_t tab = tab_of(view))
-        parts_.window->set_tab_image(tab, tabs_[tab].tab_tag);
+        parts_.window->set_tab_state(tab, tabs_[tab].tab_tag);
 }
 
 void page_tabs::navigate_error(platform::web_view& view, const std::string& /*address*/) {
     if (const std::size_t tab = tab_of(view)) {
-        tabs_[tab].tab_tag = tab_image::failed;
-        parts_.window->set_tab_image(tab, tab_image::failed);
+        tabs_[tab].tab_tag = tab_state::failed;
+        parts_.window->set_tab_state(tab, tab_state::failed);
     }
 }
 

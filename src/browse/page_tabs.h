@@ -16,12 +16,6 @@ namespace orvik {
 // The text if it has at most `limit` characters, else its first limit-3 and "...".
 std::string ShortenCaption(const std::string& text, std::size_t limit = 25);
 
-namespace tab_image {
-inline constexpr int loading = 16;
-inline constexpr int loaded = 18;
-inline constexpr int failed = 19;
-} // namespace tab_image
-
 class page_tabs : public platform::web_view_handler {
 public:
     // The view tag of a page that has the keyboard focus, and of one the mouse left.
@@ -97,7 +91,7 @@ public:
 private:
     struct tab_record {
         platform::web_view* view = nullptr;
-        int tab_tag = tab_image::loaded;
+        tab_state tab_tag = tab_state::loaded;
         int view_tag = 0;
     };
 

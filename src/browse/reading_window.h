@@ -5,6 +5,7 @@
 // implements it; the tests use a fake. Main thread only.
 
 #include "core/settings.h"
+#include "net/download_events.h"
 #include "platform/web_view.h"
 
 #include <cstddef>
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace orvik {
+
+// What a tab's image shows: its page on the way, shown, or failed.
+enum class tab_state { loading, loaded, failed };
 
 class reading_window {
 public:
@@ -23,7 +27,7 @@ public:
     virtual std::string status_panel(int panel) const = 0;
     // The application title and the window caption.
     virtual void set_title(const std::string& text) = 0;
-    virtual void set_tray_icon(int image) = 0;
+    virtual void set_tray_state(tray_state state) = 0;
 
     virtual bool shift_held() const = 0;
     // Scrolls the tree so that its selected node can be seen.
@@ -45,8 +49,8 @@ public:
     virtual void set_active_tab(std::size_t index) = 0;
     virtual void set_tab_caption(std::size_t index, const std::string& caption) = 0;
     virtual std::string tab_caption(std::size_t index) const = 0;
-    virtual void set_tab_image(std::size_t index, int image) = 0;
-    virtual int tab_image(std::size_t index) const = 0;
+    virtual void set_tab_state(std::size_t index, tab_state state) = 0;
+    virtual tab_state tab_state_of(std::size_t index) const = 0;
     virtual platform::web_view& add_tab(bool silent) = 0;
     // Destroys the tab's view, then the tab.
     virtual void remove_tab(std::size_t index) = 0;

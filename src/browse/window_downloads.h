@@ -38,7 +38,7 @@ public:
         if (log_)
             log_->worker_line(index, caption, text);
     }
-    void tray_icon(int image) override { window_.set_tray_icon(image); }
+    void tray_icon(tray_state state) override { window_.set_tray_state(state); }
     void show_page(platform::tree_node& node, const std::string& page_path,
                    const channel_t* channel) override {
         viewer_.show_updated_page(node, page_path, channel);

@@ -10,6 +10,10 @@
 
 namespace orvik {
 
+// What the tray icon shows: nothing going on, downloads under way (it turns), or the end
+// of a run that brought news.
+enum class tray_state { idle, downloading, news };
+
 class download_events {
 public:
     virtual ~download_events() = default;
@@ -21,8 +25,8 @@ public:
     // One line of the download log from worker `index` about the feed titled `caption`.
     virtual void log_line(int /*index*/, const std::string& /*caption*/,
                           const std::string& /*text*/) {}
-    // The tray icon's image; 13 animates.
-    virtual void tray_icon(int /*image*/) {}
+    // What the tray icon shows now.
+    virtual void tray_icon(tray_state /*state*/) {}
     // A feed's download brought `count` (> 0) new items.
     virtual void items_arrived(platform::tree_node& /*node*/, int /*count*/) {}
     // Every worker of the run has finished (after the tray's end image).

@@ -14,7 +14,6 @@
 namespace orvik {
 namespace {
 
-constexpr int tray_downloading = 13;
 constexpr const char* no_date = "01.01.1950 00:00:00";
 
 class applier {
@@ -214,7 +213,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
                                                const std::string& default_password) {
     if (context.events) {
         context.events->status_panel(2, "");
-        context.events->tray_icon(tray_downloading);
+        context.events->tray_icon(tray_state::downloading);
     }
     feed_t* record = record_of(node);
     if (!record)

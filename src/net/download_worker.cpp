@@ -21,8 +21,6 @@
 namespace orvik {
 namespace {
 
-constexpr int tray_done = 12;
-constexpr int tray_done_with_news = 15;
 
 // The content test looks only at the start of a download.
 constexpr curl_off_t content_test_start = 100;
@@ -588,7 +586,7 @@ void download_worker::run_ended() {
         context_->events->status_panel(1, message_);
         add_log_line();
         if (last && report_finish) {
-            context_->events->tray_icon(locked->updated() ? tray_done_with_news : tray_done);
+            context_->events->tray_icon(locked->updated() ? tray_state::news : tray_state::idle);
             context_->events->run_finished();
         }
     });

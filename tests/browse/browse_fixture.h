@@ -33,19 +33,19 @@ class fake_window final : public orvik::reading_window {
 public:
     struct tab {
         std::string caption;
-        int image = -1;
+        std::optional<orvik::tab_state> image;
         std::unique_ptr<test_support::fake_web_view> view;
     };
 
     explicit fake_window(test_support::fake_web_view& main_view) {
-        tabs.push_back({"", -1, nullptr});
+        tabs.push_back({"", std::nullopt, nullptr});
         main = &main_view;
     }
 
     void set_status_panel(int panel, const std::string& text) override { panels[panel] = text; }
     std::string status_panel(int panel) const override { return panels[panel]; }
     void set_title(const std::string& text) override { title = text; }
-    void set_tray_icon(int image) override { tray = image; }
+    void set_tray_state(orvik::tray_state state) override { tray = state; }
     bool shift_held() const override { return shift; }
     void make_tree_selection_visible() override { ++tree_scrolls; }
     bool list_visible() const override { return list_shown; }
@@ -68,10 +68,14 @@ public:
         tabs[index].caption = caption;
     }
     std::string tab_caption(std::size_t index) const override { return tabs[index].caption; }
-    void set_tab_image(std::size_t index, int image) override { tabs[index].image = image; }
-    int tab_image(std::size_t index) const override { return tabs[index].image; }
+    void set_tab_state(std::size_t index, orvik::tab_state state) override {
+        tabs[index].image = state;
+    }
+    orvik::tab_state tab_state_of(std::size_t index) const override {
+        return tabs[index].image.value_or(orvik::tab_state::loaded);
+    }
     platform::web_view& add_tab(bool /*silent*/) override {
-        tabs.push_back({"", -1, std::make_unique<test_support::fake_web_view>()});
+        tabs.push_back({"", std::nullopt, std::make_unique<test_support::fake_web_view>()});
         return *tabs.back().view;
     }
     void remove_tab(std::size_t index) override {
@@ -104,7 +108,7 @@ public:
 
     std::string panels[3];
     std::string title;
-    int tray = -1;
+    std::optional<orvik::tray_state> tray;
     bool shift = false;
     int tree_scrolls = 0;
     bool list_shown = true;

@@ -280,12 +280,12 @@ TEST(FeedViewer, ReadingTheLastNewItemClearsTheNodeAndThenTheTray) {
     EXPECT_EQ(f.list[2].image(), 0);
     f.list.select(&f.list[0]);
     EXPECT_EQ(f.one->image(), orvik::tree_image::nothing_new);
-    EXPECT_EQ(f.window.tray, -1) << "feed two still has news";
+    EXPECT_FALSE(f.window.tray) << "feed two still has news";
 
     f.tree.select(f.two);
     f.list.select(&f.list[0]);
     EXPECT_EQ(f.two->image(), orvik::tree_image::nothing_new);
-    EXPECT_EQ(f.window.tray, 12);
+    EXPECT_EQ(f.window.tray, orvik::tray_state::idle);
 }
 
 TEST(FeedViewer, ReadItemsStayReadAcrossFeedsAndRestarts) {

@@ -32,7 +32,7 @@ TEST(PageTabs, NewTabIsBlankNamelessAndInTheBackground) {
     EXPECT_EQ(f.window.tabs[1].caption, ansi("  (Без имени)  "));
     EXPECT_EQ(f.window.view_of(1).current, "about:blank");
     EXPECT_EQ(f.window.active, 0u);
-    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_image::loaded) << "loaded at once";
+    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_state::loaded) << "loaded at once";
 }
 
 TEST(PageTabs, AnActivatedTabGetsTheNavigationBarTheFocusAndTheAddress) {
@@ -193,17 +193,17 @@ TEST(PageTabs, AFailedTabKeepsItsErrorImageUntilAllTabsAreRefreshed) {
     reading_fixture f;
     auto& view = f.tabs->OpenUrlInTab("about:blank", "tab", true);
     f.tabs->navigate_error(view, "http://example.org/");
-    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_image::failed);
+    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_state::failed);
     f.tabs->refresh();
-    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_image::loading);
+    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_state::loading);
     f.tabs->navigate_complete(view, "http://example.org/");
-    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_image::failed);
+    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_state::failed);
     f.tabs->refresh_tabs();
     f.tabs->navigate_complete(view, "http://example.org/");
-    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_image::loaded);
+    EXPECT_EQ(f.window.tabs[1].image, orvik::tab_state::loaded);
     // Tab 0 never shows an image.
     f.tabs->navigate_error(f.main_view, "http://example.org/");
-    EXPECT_EQ(f.window.tabs[0].image, -1);
+    EXPECT_FALSE(f.window.tabs[0].image);
 }
 
 TEST(PageTabs, TheAddressFieldNavigatesTheCurrentView) {

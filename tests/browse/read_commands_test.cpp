@@ -123,10 +123,10 @@ TEST(ReadCommands, MarkingReadEndsTheNewItemsStateAndThenTheTrays) {
     f.viewer->mark_selected_feed_read();
     EXPECT_EQ(f.one->image(), tree_image::nothing_new);
     EXPECT_EQ(f.three->image(), tree_image::new_items);
-    EXPECT_EQ(f.window.tray, -1) << "feed three still has news";
+    EXPECT_FALSE(f.window.tray) << "feed three still has news";
     f.viewer->mark_all_read();
     EXPECT_EQ(f.three->image(), tree_image::nothing_new);
-    EXPECT_EQ(f.window.tray, 12);
+    EXPECT_EQ(f.window.tray, orvik::tray_state::idle);
 }
 
 TEST(ReadCommands, NextUnreadItemWalksItemsThenFeedsInTreeOrder) {

@@ -108,12 +108,25 @@ protected:
 TEST_F(HelpTest, TheTableOfKeysNamesEveryShortcutOfTheWindowAndNoOther) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {});
+    // The command table's keys, each as the window's action took them.
     std::multiset<key_row> actions;
+    for (const orvik::command& row : form.space().commands()) {
+        if (row.keys.empty())
+            continue;
+        const QKeySequence keys =
+            QKeySequence::fromString(QString::fromStdString(row.keys), QKeySequence::PortableText);
+        EXPECT_FALSE(keys.isEmpty()) << row.name << ": " << row.keys;
+        const QAction* action = form.action(QString::fromStdString(row.name));
+        ASSERT_NE(action, nullptr) << row.name;
+        EXPECT_EQ(action->shortcut(), keys) << row.name;
+        actions.insert({keys.toString(QKeySequence::PortableText),
+                        command_name(QString::fromStdString(row.caption))});
+    }
+    ASSERT_FALSE(actions.empty());
     for (const QAction* action : form.actions())
         if (!action->shortcut().isEmpty())
-            actions.insert({action->shortcut().toString(QKeySequence::PortableText),
-                            command_name(action->text())});
-    ASSERT_FALSE(actions.empty());
+            EXPECT_NE(form.space().find(action->objectName().toStdString()), nullptr)
+                << "a key outside the table: " << action->objectName().toStdString();
     const auto help = help_key_table(ORVIK_SOURCE_DIR "/resources/help/shortcuts.html");
 
     std::multiset<key_row> missing, unknown;

@@ -16,9 +16,13 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
 
 using namespace orvik;
 
@@ -97,29 +101,63 @@ TEST_F(MainFormTest, MinimisingHidesToTheTrayOnlyWithATrayAndTheSettingOn) {
     }
 }
 
-TEST_F(MainFormTest, TheTrayIconAnimatesWhileDownloadingAndHasItsMenu) {
-    orvik::session program(orvik::find_program_dir());
-    TMainForm form(program, {});
-    platform::tray_icon& icon = form.tray()->icon();
-    EXPECT_TRUE(icon.visible());
-    EXPECT_EQ(icon.hint(), "Orvik RSS Aggregator");
-    EXPECT_EQ(icon.icon_index(), 12);
-    form.set_tray_icon(13);
-    EXPECT_TRUE(icon.animate());
-    form.set_tray_icon(15);
-    EXPECT_FALSE(icon.animate());
-    EXPECT_EQ(icon.icon_index(), 15);
+TEST_F(MainFormTest, TheTrayIconTurnsWhileARefreshRunsEndsOnItsNewsAndHasItsMenu) {
+    // The feed's answer waits until the test has seen the icon turn.
+    std::mutex mutex;
+    std::condition_variable released_changed;
+    bool released = false;
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        released_changed.wait(lock, [&] { return released; });
+        response.set_content("<rss version=\"2.0\"><channel><title>t</title><item><title>a"
+                             "</title><guid>a</guid></item></channel></rss>",
+                             "application/rss+xml");
+    });
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(list, "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+                                    "<outline title=\"f\" type=\"rss\" xmlUrl=\"http://127.0.0.1:" +
+                                        std::to_string(port) + "/feed.xml\"/></body></opml>");
+    const auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        released_changed.notify_all();
+    };
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        platform::tray_icon& icon = form.tray()->icon();
+        EXPECT_TRUE(icon.visible());
+        EXPECT_EQ(icon.hint(), "Orvik RSS Aggregator");
+        EXPECT_EQ(form.shown_tray_state(), tray_state::idle);
+        const int idle_image = icon.icon_index();
+        EXPECT_FALSE(icon.animate());
 
-    QMenu* menu = form.tray()->system_icon()->contextMenu();
-    ASSERT_NE(menu, nullptr);
-    QStringList captions;
-    for (QAction* entry : menu->actions())
-        captions << entry->text();
-    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Обновить все"),
-                                     form.action("MTRefreshRestFeedsAction")->text(),
-                                     form.action("MTStopRefreshAction")->text(), QString(),
-                                     QString::fromUtf8("&Выход")}));
-    EXPECT_EQ(menu->defaultAction(), form.action("MTRefreshAllFeedsAction"));
+        form.action("MTRefreshAllFeedsAction")->trigger();
+        EXPECT_TRUE(gui_test::wait_for([&] { return icon.animate(); })) << "turns while it runs";
+        EXPECT_EQ(form.shown_tray_state(), tray_state::downloading);
+        release();
+        EXPECT_TRUE(gui_test::wait_for([&] { return !icon.animate(); }));
+        EXPECT_EQ(form.shown_tray_state(), tray_state::news);
+        EXPECT_NE(icon.icon_index(), idle_image) << "the end of a run with news shows";
+
+        QMenu* menu = form.tray()->system_icon()->contextMenu();
+        ASSERT_NE(menu, nullptr);
+        QStringList captions;
+        for (QAction* entry : menu->actions())
+            captions << entry->text();
+        EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Обновить все"),
+                                         form.action("MTRefreshRestFeedsAction")->text(),
+                                         form.action("MTStopRefreshAction")->text(), QString(),
+                                         QString::fromUtf8("&Выход")}));
+        EXPECT_EQ(menu->defaultAction(), form.action("MTRefreshAllFeedsAction"));
+        form.close_with_alt_held();
+    }
+    release();
+    server.stop();
+    serving.join();
 }
 
 TEST_F(MainFormTest, StartingMinimisedShowsTheWindowMinimisedWhereThereIsNoTray) {

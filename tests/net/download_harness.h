@@ -30,7 +30,7 @@ namespace net_test {
 
 struct recorded_events : orvik::download_events {
     std::vector<std::string> panel1, panel2, log;
-    std::vector<int> tray;
+    std::vector<orvik::tray_state> tray;
     std::vector<std::string> shown_pages;
     bool log_on = true;
 
@@ -41,7 +41,7 @@ struct recorded_events : orvik::download_events {
     void log_line(int, const std::string&, const std::string& text) override {
         log.push_back(text);
     }
-    void tray_icon(int image) override { tray.push_back(image); }
+    void tray_icon(orvik::tray_state state) override { tray.push_back(state); }
     void show_page(platform::tree_node&, const std::string& page_path,
                    const channel_t* channel) override {
         shown_pages.push_back(page_path);

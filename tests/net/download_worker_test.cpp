@@ -93,7 +93,7 @@ TEST_F(download_worker_test, StoresTheDocumentAndItsPageAndUpdatesTheRecord) {
     std::string stored = test_support::read_bytes(harness.document_path(server.url("/feed")));
     EXPECT_NE(stored.find("</rss>\r\n\r\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(harness.page_path(server.url("/feed"))));
-    EXPECT_EQ(harness.events.tray.back(), 15);
+    EXPECT_EQ(harness.events.tray.back(), orvik::tray_state::news);
     EXPECT_EQ(harness.events.panel1.back(), ansi("Готово."));
     EXPECT_TRUE(harness.events.logged("Заголовок канала: Local"));
     EXPECT_TRUE(harness.events.logged("Количество переадресаций: 0"));
@@ -532,7 +532,7 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
     gate.release();
     EXPECT_LT(took, 1200ms);
     EXPECT_EQ(stalling->image(), image::failed);
-    EXPECT_EQ(harness.events.tray.back(), 12);
+    EXPECT_EQ(harness.events.tray.back(), orvik::tray_state::idle);
 }
 
 TEST_F(download_worker_test, FeedCredentialsWinAndGlobalOnesNeverGoInClearOverHttp) {

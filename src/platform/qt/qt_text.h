@@ -17,5 +17,9 @@ QString html_to_qt(std::string_view ansi_html);
 inline QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+// The same caption in the program's windows-1251, for the platform layer's dialogs.
+inline std::string ansi_text(const char* utf8) {
+    return from_qt(text(utf8));
+}
 
 } // namespace platform::qt
