@@ -22,7 +22,7 @@
 // All of it runs on the main thread.
 
 #include "core/locking.h"
-#include "core/settings.h"
+#include "core/setting_table.h"
 
 #include <span>
 #include <string>
@@ -30,7 +30,7 @@
 namespace orvik {
 
 struct program_objects {
-    std::string feeds_file_name = "feeds.opml";
+    std::string feeds_file_name = default_of(&settings::paths_opml_file);
     std::string settings_file_name = "settings.xml";
     std::string links_file_name = "links.opml";
     // feed_list and link_list (opml2tree) join here, before the settings.

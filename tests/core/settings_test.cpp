@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/setting_table.h"
+
 #include "test_support.h"
 
 #include <cstdint>
@@ -597,6 +599,17 @@ TEST_F(settings_file, numbers_the_downloads_cannot_use_get_their_defaults_and_ar
         ASSERT_TRUE(s->save(false));
         auto again = load_existing();
         EXPECT_TRUE(again->rejected_values().empty()) << "the defaults were stored: " << saved();
+    }
+}
+
+// The defaults are declared once: a new object holds what loading an empty file gives.
+TEST_F(settings_file, a_new_object_holds_the_defaults_an_empty_file_loads) {
+    const orvik::settings fresh(secrets);
+    const auto loaded = load("<settings />");
+    for (const orvik::setting_row& row : orvik::setting_table) {
+        const std::string name = std::string(row.section) + " " + std::string(row.key);
+        std::visit([&](auto field) { EXPECT_EQ(fresh.*field, loaded.get()->*field) << name; },
+                   row.field);
     }
 }
 
