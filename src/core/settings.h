@@ -1,9 +1,12 @@
 #pragma once
 // The user's settings: the file "settings.xml" loaded as an element tree, with one typed
 // field per setting. Each field's place in the file, default and bounds are in
-// core/setting_table.h; a new object holds the defaults. Fields are read and written directly
-// (under the lock of the sh_lock_ptr that holds the object, or on the main thread); the next save
-// writes the changed ones back. Elements and attributes the program does not know survive.
+// core/setting_table.h; a new object holds the defaults. The next save writes the changed
+// fields back. Elements and attributes the program does not know survive.
+//
+// The main thread is the only writer. Workers read only under the lock of the sh_lock_ptr
+// that holds the object; the main thread takes it for every write (saving included, as it
+// trims the path fields) and may read without it.
 
 #include "core/files.h"
 #include "core/secret_store.h"
