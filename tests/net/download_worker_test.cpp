@@ -649,7 +649,12 @@ TEST(download_worker_pause, PausedDownloadHoldsAndGoesOnWhereItStopped) {
     ASSERT_TRUE(
         harness.dispatcher.run_until([&] { return node->image() == image::downloading; }, 10s));
     control.pause();
-    harness.dispatcher.run_until([] { return false; }, 500ms);
+    const auto holding = [&] {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
+        return !locked->workers().empty() && locked->workers()[0]->holding();
+    };
+    // Held in the middle of the transfer, the worker can neither finish nor fail it.
+    ASSERT_TRUE(harness.dispatcher.run_until(holding, 10s));
     EXPECT_EQ(node->image(), image::downloading);
     EXPECT_FALSE(harness.workers_ended());
     control.resume();
