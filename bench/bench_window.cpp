@@ -298,6 +298,9 @@ int refresh_with_log() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // No display here: the offscreen platform unless another was chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::qt::prepare_headless_web_engine();
     QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";

@@ -156,8 +156,8 @@ QWidget* TOptionsForm::more_page() {
     layout->addWidget(CheckBox10);
 
     auto* numbers = new QFormLayout;
-    Edit10 = new QLineEdit("3");
-    Edit11 = new QLineEdit("60");
+    Edit10 = new QLineEdit(to_qt(option_values().threads));
+    Edit11 = new QLineEdit(to_qt(option_values().seconds));
     for (QLineEdit* edit : {Edit10, Edit11})
         edit->setMaximumWidth(60);
     numbers->addRow(text("Количество потоков загрузки:"), Edit10);
@@ -262,76 +262,68 @@ void TOptionsForm::set_font_commands(std::function<void()> tree_font,
     list_font_ = std::move(list_font);
 }
 
+namespace {
+
+// Each control and the field it shows, for filling the dialog and taking it back alike.
+template <class Control, class T> struct control_field {
+    Control* TOptionsForm::*control;
+    T option_values::*field;
+};
+
+constexpr control_field<QCheckBox, bool> boxes[] = {
+    {&TOptionsForm::CheckBox5, &option_values::templates_enabled},
+    {&TOptionsForm::CheckBox7, &option_values::template_colors},
+    {&TOptionsForm::CheckBox2, &option_values::styles_enabled},
+    {&TOptionsForm::CheckBox1, &option_values::proxy_enabled},
+    {&TOptionsForm::CheckBox18, &option_values::auto_release},
+    {&TOptionsForm::CheckBox10, &option_values::schedule_enabled},
+    {&TOptionsForm::CheckBox19, &option_values::start_minimized},
+    {&TOptionsForm::CheckBox8, &option_values::minimize_on_close},
+    {&TOptionsForm::CheckBox11, &option_values::list_shown},
+    {&TOptionsForm::CheckBox12, &option_values::list_full_screen},
+    {&TOptionsForm::CheckBox17, &option_values::list_sorted},
+    {&TOptionsForm::CheckBox13, &option_values::author_column},
+    {&TOptionsForm::CheckBox14, &option_values::category_column},
+    {&TOptionsForm::CheckBox15, &option_values::date_column},
+    {&TOptionsForm::CheckBox16, &option_values::external_open},
+    {&TOptionsForm::CheckBox20, &option_values::notifications},
+    {&TOptionsForm::CheckBox3, &option_values::own_feeds_dir},
+    {&TOptionsForm::CheckBox4, &option_values::own_pages_dir},
+    {&TOptionsForm::CheckBox6, &option_values::own_feed_list},
+};
+
+constexpr control_field<QLineEdit, std::string> edits[] = {
+    {&TOptionsForm::Edit8, &option_values::templates_file},
+    {&TOptionsForm::Edit3, &option_values::styles_file},
+    {&TOptionsForm::Edit1, &option_values::proxy_adress},
+    {&TOptionsForm::Edit2, &option_values::proxy_port},
+    {&TOptionsForm::Edit6, &option_values::proxy_user},
+    {&TOptionsForm::Edit7, &option_values::proxy_password},
+    {&TOptionsForm::Edit12, &option_values::download_user},
+    {&TOptionsForm::Edit13, &option_values::download_password},
+    {&TOptionsForm::Edit10, &option_values::threads},
+    {&TOptionsForm::Edit11, &option_values::seconds},
+    {&TOptionsForm::Edit4, &option_values::feeds_dir},
+    {&TOptionsForm::Edit5, &option_values::pages_dir},
+    {&TOptionsForm::Edit9, &option_values::feed_list_file},
+};
+
+} // namespace
+
 void TOptionsForm::show_fields(const option_values& fields) {
-    CheckBox5->setChecked(fields.templates_enabled);
-    set_text(Edit8, fields.templates_file);
-    CheckBox7->setChecked(fields.template_colors);
-    CheckBox2->setChecked(fields.styles_enabled);
-    set_text(Edit3, fields.styles_file);
-    CheckBox1->setChecked(fields.proxy_enabled);
-    set_text(Edit1, fields.proxy_adress);
-    set_text(Edit2, fields.proxy_port);
-    set_text(Edit6, fields.proxy_user);
-    set_text(Edit7, fields.proxy_password);
-    set_text(Edit12, fields.download_user);
-    set_text(Edit13, fields.download_password);
-    CheckBox18->setChecked(fields.auto_release);
-    CheckBox10->setChecked(fields.schedule_enabled);
-    set_text(Edit10, fields.threads);
-    set_text(Edit11, fields.seconds);
-    CheckBox19->setChecked(fields.start_minimized);
-    CheckBox8->setChecked(fields.minimize_on_close);
-    CheckBox11->setChecked(fields.list_shown);
-    CheckBox12->setChecked(fields.list_full_screen);
-    CheckBox17->setChecked(fields.list_sorted);
-    CheckBox13->setChecked(fields.author_column);
-    CheckBox14->setChecked(fields.category_column);
-    CheckBox15->setChecked(fields.date_column);
-    CheckBox16->setChecked(fields.external_open);
-    CheckBox20->setChecked(fields.notifications);
+    for (const auto& [box, field] : boxes)
+        (this->*box)->setChecked(fields.*field);
+    for (const auto& [edit, field] : edits)
+        set_text(this->*edit, fields.*field);
     ComboBox1->setCurrentText(to_qt(fields.scale));
-    CheckBox3->setChecked(fields.own_feeds_dir);
-    set_text(Edit4, fields.feeds_dir);
-    CheckBox4->setChecked(fields.own_pages_dir);
-    set_text(Edit5, fields.pages_dir);
-    CheckBox6->setChecked(fields.own_feed_list);
-    set_text(Edit9, fields.feed_list_file);
 }
 
 void TOptionsForm::take_fields(option_values& fields) const {
-    fields.templates_enabled = CheckBox5->isChecked();
-    fields.templates_file = text_of(Edit8);
-    fields.template_colors = CheckBox7->isChecked();
-    fields.styles_enabled = CheckBox2->isChecked();
-    fields.styles_file = text_of(Edit3);
-    fields.proxy_enabled = CheckBox1->isChecked();
-    fields.proxy_adress = text_of(Edit1);
-    fields.proxy_port = text_of(Edit2);
-    fields.proxy_user = text_of(Edit6);
-    fields.proxy_password = text_of(Edit7);
-    fields.download_user = text_of(Edit12);
-    fields.download_password = text_of(Edit13);
-    fields.auto_release = CheckBox18->isChecked();
-    fields.schedule_enabled = CheckBox10->isChecked();
-    fields.threads = text_of(Edit10);
-    fields.seconds = text_of(Edit11);
-    fields.start_minimized = CheckBox19->isChecked();
-    fields.minimize_on_close = CheckBox8->isChecked();
-    fields.list_shown = CheckBox11->isChecked();
-    fields.list_full_screen = CheckBox12->isChecked();
-    fields.list_sorted = CheckBox17->isChecked();
-    fields.author_column = CheckBox13->isChecked();
-    fields.category_column = CheckBox14->isChecked();
-    fields.date_column = CheckBox15->isChecked();
-    fields.external_open = CheckBox16->isChecked();
-    fields.notifications = CheckBox20->isChecked();
+    for (const auto& [box, field] : boxes)
+        fields.*field = (this->*box)->isChecked();
+    for (const auto& [edit, field] : edits)
+        fields.*field = text_of(this->*edit);
     fields.scale = from_qt(ComboBox1->currentText());
-    fields.own_feeds_dir = CheckBox3->isChecked();
-    fields.feeds_dir = text_of(Edit4);
-    fields.own_pages_dir = CheckBox4->isChecked();
-    fields.pages_dir = text_of(Edit5);
-    fields.own_feed_list = CheckBox6->isChecked();
-    fields.feed_list_file = text_of(Edit9);
 }
 
 bool TOptionsForm::run(option_values& fields, const check& accept) {

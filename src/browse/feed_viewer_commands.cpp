@@ -196,7 +196,7 @@ void feed_viewer::sort_by_column(std::size_t column) {
 }
 
 void feed_viewer::apply_colors() {
-    apply_default_list_colors(*parts_.app_settings.get());
+    apply_default_list_colors(*proxy_lock_ptr<settings>(parts_.app_settings));
     paint_list();
 }
 

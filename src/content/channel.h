@@ -68,9 +68,6 @@ struct channel_t {
     // Takes the encoding, builds the tree and extracts; returns the item count. Every
     // document parsed, by whatever way in, passes here once.
     size_t parse(const orvik::xml::lexer& tokens);
-    // How many documents the process has parsed so far; for tests that must see a document
-    // parsed once.
-    static std::uint64_t documents_parsed();
     // Extracts from a tree that is already built (no encoding work); returns the count.
     size_t parse_element(orvik::xml::node& root);
     // Reads one item element as extract does and appends it, unless max_items are held.

@@ -12,7 +12,6 @@
 #include "xml/text.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
@@ -308,8 +307,6 @@ void read_channel_header(channel_t& channel, node& root) {
                         : no_text;
 }
 
-std::atomic<std::uint64_t> parsed_documents{0};
-
 // The base an element's xml:base makes of its parent's base.
 std::string inner_base(const std::string& outer, node& element) {
     const std::string_view own = attribute_value(element, "xml:base");
@@ -367,7 +364,6 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep,
 }
 
 size_t parse_tokens(channel_t& channel, const orvik::xml::lexer& tokens, const item_filter* keep) {
-    parsed_documents.fetch_add(1, std::memory_order_relaxed);
     channel.encoding = document_encoding(tokens.encoding(), tokens.buffer());
     node root;
     root.build(tokens);
@@ -415,10 +411,6 @@ size_t channel_t::parse_text(std::string text) {
     // A scan that stops early (a document cut short) still gives the tokens before.
     tokens.read_text(std::move(text));
     return parse(tokens);
-}
-
-std::uint64_t channel_t::documents_parsed() {
-    return parsed_documents.load(std::memory_order_relaxed);
 }
 
 size_t channel_t::parse(const orvik::xml::lexer& tokens) {

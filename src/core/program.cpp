@@ -171,7 +171,8 @@ void store_column_widths(settings& values, std::span<const int> column_widths) {
 }
 
 bool save_settings(program_objects& objects) {
-    return objects.app_settings.get()->save(false);
+    // Saving trims the path fields in place, and workers read the style and template files.
+    return proxy_lock_ptr<settings>(objects.app_settings)->save(false);
 }
 
 } // namespace orvik

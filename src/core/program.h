@@ -1,28 +1,23 @@
 #pragma once
 // The program-wide objects and the start-up and shutdown steps that concern the
-// working directories and the settings. The main window owns one `program_objects`
-// for the whole run and calls, from its constructor and in this order:
+// working directories and the settings. The session owns one `program_objects` for the
+// whole run; its constructor calls, in this order:
 //
-//     set_program_dirs(objects, find_program_dir());
+//     set_program_dirs(objects, program_dir);
 //     load_settings(objects);
 //     apply_path_settings(objects);
-//     // (hide at start when start_minimization_enabled)
 //     create_working_dirs(objects);
 //     // (worker count and time of the pool)
 //     read_page_style(objects);
-//     ...
-//     apply_default_list_colors(*objects.app_settings.get(), <system window colour>);
 //
-// and, from its destruction, after storing the pane sizes and (store_column_widths) the
-// column widths:
-//
-//     save_settings(objects);
-//
-// Destroying the objects saves the settings once more when a value changed since.
-// All of it runs on the main thread.
+// The news list calls apply_default_list_colors when it paints its rows. At shutdown the
+// window stores the pane sizes and (store_column_widths) the column widths, then calls
+// save_settings(objects); the options dialog saves with it too. Destroying the objects
+// saves the settings once more when a value changed since. All of it runs on the main
+// thread.
 
 #include "core/locking.h"
-#include "core/settings.h"
+#include "core/setting_table.h"
 
 #include <span>
 #include <string>
@@ -30,10 +25,9 @@
 namespace orvik {
 
 struct program_objects {
-    std::string feeds_file_name = "feeds.opml";
+    std::string feeds_file_name = default_of(&settings::paths_opml_file);
     std::string settings_file_name = "settings.xml";
     std::string links_file_name = "links.opml";
-    // feed_list and link_list (opml2tree) join here, before the settings.
 
     sh_lock_ptr<settings> app_settings{new settings};
 
@@ -46,9 +40,6 @@ struct program_objects {
 
     // The user's style sheet text, each line ended by a line feed.
     std::string page_style;
-
-    // The news list filler (rss2list), the shared page generator (rss2html), the worker
-    // pool, pool_ref and the navigation history join here, in that order.
 };
 
 // The directory of the running executable with a trailing "/", from /proc/self/exe;

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/files.h"
+#include "core/setting_table.h"
 #include "xml/lexer.h"
 #include "xml/text.h"
 #include "xml/well_formed_copy.h"
@@ -16,110 +17,6 @@ namespace orvik {
 
 namespace {
 
-using bool_field = bool settings::*;
-using int_field = std::int32_t settings::*;
-using byte_field = std::uint8_t settings::*;
-using string_field = std::string settings::*;
-
-enum flags : unsigned {
-    none = 0,
-    element_text = 1,   // the element's text (written as CDATA), not an attribute
-    secret = 2,         // a password: stored protected
-    trimmed_path = 4,   // a file or directory name: quotes and blanks cut before saving
-    news_list_font = 8, // saved only when the news list font has a name
-    tree_font = 16,     // saved only when the tree font has a name
-};
-
-struct setting {
-    std::string_view element;   // below the root, parts separated by '/'
-    std::string_view attribute; // empty for element text
-    std::variant<bool_field, int_field, byte_field, string_field> field;
-    std::string_view fallback;
-    unsigned options = none;
-    // For the `default` flags of the two directories: true without reading the
-    // attribute while this directory is empty.
-    string_field default_unless_set = nullptr;
-};
-
-// In the order loading creates elements and attributes in a new file.
-const setting all_settings[] = {
-    {"download", "threads", &settings::download_threads, "3"},
-    {"download", "time", &settings::download_time, "60000"},
-    {"download", "auto_release", &settings::download_auto_release, "false"},
-    {"download/user", "", &settings::download_user, "", element_text},
-    {"download/password", "", &settings::download_password, "", element_text | secret},
-    {"paths/rss", "dir", &settings::paths_rss_dir, "", trimmed_path},
-    {"paths/rss", "default", &settings::paths_rss_default, "false", none, &settings::paths_rss_dir},
-    {"paths/html", "dir", &settings::paths_html_dir, "", trimmed_path},
-    {"paths/html", "default", &settings::paths_html_default, "false", none,
-     &settings::paths_html_dir},
-    {"paths/opml", "file", &settings::paths_opml_file, "feeds.opml", trimmed_path},
-    {"paths/opml", "default", &settings::paths_opml_default, "true"},
-    {"proxy", "enabled", &settings::proxy_enabled, "false"},
-    {"proxy", "port", &settings::proxy_port, ""},
-    {"proxy", "adress", &settings::proxy_adress, ""},
-    {"proxy/user", "", &settings::proxy_user, "", element_text},
-    {"proxy/password", "", &settings::proxy_password, "", element_text | secret},
-    {"windows", "scale", &settings::windows_scale, "100"},
-    {"windows/news_list", "enabled", &settings::windows_news_list_enabled, "true"},
-    {"windows/news_list", "full_screen", &settings::windows_news_list_full_screen, "false"},
-    {"windows/news_list", "sorted", &settings::windows_news_list_sorted, "false"},
-    {"windows/news_list", "htmlcolors", &settings::windows_news_list_htmlcolors, "true"},
-    {"windows/news_list", "height", &settings::windows_news_list_height, "145"},
-    {"windows/news_list/columns/date", "visible", &settings::windows_news_list_columns_date_visible,
-     "true"},
-    {"windows/news_list/columns/date", "width", &settings::windows_news_list_columns_date_width,
-     "135"},
-    {"windows/news_list/columns/author", "visible",
-     &settings::windows_news_list_columns_author_visible, "false"},
-    {"windows/news_list/columns/author", "width", &settings::windows_news_list_columns_author_width,
-     "100"},
-    {"windows/news_list/columns/category", "visible",
-     &settings::windows_news_list_columns_category_visible, "false"},
-    {"windows/news_list/columns/category", "width",
-     &settings::windows_news_list_columns_category_width, "100"},
-    {"windows/news_list/font", "name", &settings::windows_news_list_font_name, "MS Shell Dlg",
-     news_list_font},
-    {"windows/news_list/font", "charset", &settings::windows_news_list_font_charset, "1",
-     news_list_font},
-    {"windows/news_list/font", "color", &settings::windows_news_list_font_color, "0",
-     news_list_font},
-    {"windows/news_list/font", "height", &settings::windows_news_list_font_height, "-13",
-     news_list_font},
-    {"windows/news_list/color", "light", &settings::windows_news_list_color_light, "0"},
-    {"windows/news_list/color", "dark", &settings::windows_news_list_color_dark, "0"},
-    {"windows/navigation_bar", "enabled", &settings::windows_navigation_bar_enabled, "false"},
-    {"windows/tool_bar", "captions", &settings::windows_tool_bar_captions, "true"},
-    {"windows/tool_bar", "visible", &settings::windows_tool_bar_visible, "true"},
-    {"windows/channels_tree", "width", &settings::windows_channels_tree_width, "250"},
-    {"windows/channels_tree", "auto_hide", &settings::windows_channels_tree_auto_hide, "false"},
-    {"windows/channels_tree", "selected_visible", &settings::windows_channels_tree_selected_visible,
-     "true"},
-    {"windows/channels_tree/font", "name", &settings::windows_channels_tree_font_name,
-     "MS Shell Dlg", tree_font},
-    {"windows/channels_tree/font", "charset", &settings::windows_channels_tree_font_charset, "1",
-     tree_font},
-    {"windows/channels_tree/font", "color", &settings::windows_channels_tree_font_color, "0",
-     tree_font},
-    {"windows/channels_tree/font", "height", &settings::windows_channels_tree_font_height, "-13",
-     tree_font},
-    {"styles", "enabled", &settings::styles_enabled, "false"},
-    {"styles", "file", &settings::styles_file, "", trimmed_path},
-    {"templates", "enabled", &settings::templates_enabled, "false"},
-    {"templates", "file", &settings::templates_file, "", trimmed_path},
-    {"updating/schedule", "enabled", &settings::updating_schedule_enabled, "false"},
-    {"updating/start", "enabled", &settings::updating_start_enabled, "false"},
-    {"minimization", "enabled", &settings::minimization_enabled, "false"},
-    {"tray_minimization", "enabled", &settings::tray_minimization_enabled, "true"},
-    {"start_minimization", "enabled", &settings::start_minimization_enabled, "false"},
-    {"external_open", "enabled", &settings::external_open_enabled, "false"},
-    {"url_conversion", "enabled", &settings::url_conversion_enabled, "false"},
-    {"notifications", "enabled", &settings::notifications_enabled, "true"},
-};
-
-// A height or width this small would hide the pane for good.
-constexpr std::int32_t smallest_pane = 50;
-
 constexpr std::string_view path_trim = "\" \t";
 
 // The element at `path` below `root`, creating the missing ones.
@@ -132,21 +29,6 @@ orvik::xml::node& element_at(orvik::xml::node& root, std::string_view path) {
     }
     return *current;
 }
-
-// Numbers the downloads take: any other value makes every feed fail.
-struct download_number {
-    std::string_view element;
-    std::string_view attribute;
-    long lowest;
-    long highest;
-    bool may_be_empty;
-};
-
-const download_number download_numbers[] = {
-    {"download", "threads", 1, setting_bounds::most_download_threads, false},
-    {"download", "time", 1, std::numeric_limits<std::int32_t>::max(), false},
-    {"proxy", "port", 1, 65535, true},
-};
 
 bool whole_number_in(std::string_view text, long lowest, long highest) {
     text = orvik::xml::trimmed_view(text, orvik::xml::blanks);
@@ -195,6 +77,7 @@ settings::settings(std::shared_ptr<const secret_store> secrets)
     : orvik::xml::node("settings"), secrets_(std::move(secrets)) {
     if (!secrets_)
         secrets_ = std::make_shared<secret_store>();
+    set_defaults();
 }
 
 settings::~settings() {
@@ -240,24 +123,89 @@ void settings::read_document(const std::string& path) {
     }
 }
 
+void settings::set_defaults() {
+    for (const setting_row& s : setting_table) {
+        if (auto* b = std::get_if<bool_setting>(&s.field))
+            this->** b =
+                s.default_unless_set ? (this->*s.default_unless_set).empty() : default_of(*b);
+        else if (auto* i = std::get_if<int_setting>(&s.field))
+            this->** i = static_cast<std::int32_t>(default_of(*i));
+        else if (auto* c = std::get_if<byte_setting>(&s.field))
+            this->** c = static_cast<std::uint8_t>(stored_number(s.fallback));
+        else
+            this->*std::get<string_setting>(s.field) = s.fallback;
+    }
+}
+
+void settings::read_fields() {
+    for (const setting_row& s : setting_table) {
+        orvik::xml::node& element = element_at(*this, s.section);
+        if (s.options & element_text) {
+            std::string& value = this->*std::get<string_setting>(s.field);
+            value = element.text();
+            if (s.options & secret)
+                value = secrets_->reveal(value).value_or("");
+            continue;
+        }
+        if (s.default_unless_set && (this->*s.default_unless_set).empty()) {
+            this->*std::get<bool_setting>(s.field) = true;
+            continue;
+        }
+        const orvik::xml::attribute& a = element.attr(s.key, s.fallback);
+        if (auto* b = std::get_if<bool_setting>(&s.field))
+            this->** b = a.as_bool();
+        else if (auto* i = std::get_if<int_setting>(&s.field))
+            this->** i = static_cast<std::int32_t>(a.as_int());
+        else if (auto* c = std::get_if<byte_setting>(&s.field))
+            this->** c = static_cast<std::uint8_t>(a.as_int());
+        else
+            this->*std::get<string_setting>(s.field) = a.value;
+    }
+}
+
+// Checks the stored text of the numbers the downloads take: any other value makes every feed
+// fail, so it is replaced by the default and reported.
 void settings::reject_unusable_numbers() {
-    for (const download_number& number : download_numbers) {
-        std::string& stored = element_at(*this, number.element).attr(number.attribute).value;
-        if (number.may_be_empty && orvik::xml::trimmed_view(stored, orvik::xml::blanks).empty())
+    for (const setting_row& s : setting_table) {
+        const out_of_bounds outside = s.bounds.outside;
+        if (outside != out_of_bounds::refused && outside != out_of_bounds::capped)
             continue;
-        if (whole_number_in(stored, number.lowest, number.highest))
+        std::string& stored = element_at(*this, s.section).attr(s.key).value;
+        if ((s.options & may_be_empty) &&
+            orvik::xml::trimmed_view(stored, orvik::xml::blanks).empty())
             continue;
-        rejected_.push_back(std::string(number.element) + ' ' + std::string(number.attribute) +
-                            "=\"" + stored + '"');
-        for (const setting& s : all_settings)
-            if (s.element == number.element && s.attribute == number.attribute) {
-                if (auto* i = std::get_if<int_field>(&s.field))
-                    this->** i = std::stoi(std::string(s.fallback));
-                else
-                    this->*std::get<string_field>(s.field) = s.fallback;
-                stored = s.fallback;
-            }
+        const long highest = outside == out_of_bounds::capped
+                                 ? std::numeric_limits<std::int32_t>::max()
+                                 : s.bounds.highest;
+        if (whole_number_in(stored, s.bounds.lowest, highest))
+            continue;
+        rejected_.push_back(std::string(s.section) + ' ' + std::string(s.key) + "=\"" + stored +
+                            '"');
+        if (auto* i = std::get_if<int_setting>(&s.field))
+            this->** i = static_cast<std::int32_t>(default_of(*i));
+        else
+            this->*std::get<string_setting>(s.field) = s.fallback;
+        stored = s.fallback;
         modified_ = true;
+    }
+}
+
+// Numbers the window stores back: a value it cannot show would break every later start.
+void settings::bound_numbers() {
+    for (const setting_row& s : setting_table) {
+        const auto* field = std::get_if<int_setting>(&s.field);
+        if (!field)
+            continue;
+        std::int32_t& value = this->**field;
+        const number_bounds& bounds = s.bounds;
+        if (bounds.outside == out_of_bounds::capped && value > bounds.highest)
+            value = static_cast<std::int32_t>(bounds.highest);
+        if (bounds.outside != out_of_bounds::reset)
+            continue;
+        if ((s.options & zero_allowed) && value == 0)
+            continue;
+        if (value < bounds.lowest || value > bounds.highest)
+            value = static_cast<std::int32_t>(default_of(*field));
     }
 }
 
@@ -265,55 +213,21 @@ bool settings::load(const std::string& path) {
     path_ = path;
     rejected_.clear();
     read_document(path);
-    for (const setting& s : all_settings) {
-        orvik::xml::node& element = element_at(*this, s.element);
-        if (s.options & element_text) {
-            std::string& value = this->*std::get<string_field>(s.field);
-            value = element.text();
-            if (s.options & secret)
-                value = secrets_->reveal(value).value_or("");
-            continue;
-        }
-        if (s.default_unless_set && (this->*s.default_unless_set).empty()) {
-            this->*std::get<bool_field>(s.field) = true;
-            continue;
-        }
-        const orvik::xml::attribute& a = element.attr(s.attribute, s.fallback);
-        if (auto* b = std::get_if<bool_field>(&s.field))
-            this->** b = a.as_bool();
-        else if (auto* i = std::get_if<int_field>(&s.field))
-            this->** i = static_cast<std::int32_t>(a.as_int());
-        else if (auto* c = std::get_if<byte_field>(&s.field))
-            this->** c = static_cast<std::uint8_t>(a.as_int());
-        else
-            this->*std::get<string_field>(s.field) = a.value;
-    }
+    read_fields();
     reject_unusable_numbers();
-    if (windows_news_list_height <= smallest_pane)
-        windows_news_list_height = 145;
-    if (windows_channels_tree_width <= smallest_pane)
-        windows_channels_tree_width = 250;
-    // The window stores these back, so a value it cannot show would break every later start.
-    if (windows_news_list_height > setting_bounds::largest_pane)
-        windows_news_list_height = 145;
-    if (windows_channels_tree_width > setting_bounds::largest_pane)
-        windows_channels_tree_width = 250;
-    if (windows_scale != 0 && (windows_scale < setting_bounds::smallest_scale ||
-                               windows_scale > setting_bounds::largest_scale))
-        windows_scale = 100;
-    download_time = std::min(download_time, setting_bounds::longest_download_time);
+    bound_numbers();
     return true;
 }
 
 void settings::store_fields() {
-    for (const setting& s : all_settings) {
+    for (const setting_row& s : setting_table) {
         if ((s.options & news_list_font) && windows_news_list_font_name.empty())
             continue;
         if ((s.options & tree_font) && windows_channels_tree_font_name.empty())
             continue;
-        orvik::xml::node& element = element_at(*this, s.element);
+        orvik::xml::node& element = element_at(*this, s.section);
         if (s.options & element_text) {
-            const std::string& value = this->*std::get<string_field>(s.field);
+            const std::string& value = this->*std::get<string_setting>(s.field);
             element.set_cdata();
             if (s.options & secret) {
                 if (secrets_->keeps(element.text(), value))
@@ -329,24 +243,24 @@ void settings::store_fields() {
             }
             continue;
         }
-        orvik::xml::attribute& a = element.attr(s.attribute);
-        if (auto* b = std::get_if<bool_field>(&s.field)) {
+        orvik::xml::attribute& a = element.attr(s.key);
+        if (auto* b = std::get_if<bool_setting>(&s.field)) {
             if (a.differs(this->**b)) {
                 a.set(this->**b);
                 modified_ = true;
             }
-        } else if (auto* i = std::get_if<int_field>(&s.field)) {
+        } else if (auto* i = std::get_if<int_setting>(&s.field)) {
             if (a.differs(static_cast<long>(this->**i))) {
                 a.set(static_cast<long>(this->**i));
                 modified_ = true;
             }
-        } else if (auto* c = std::get_if<byte_field>(&s.field)) {
+        } else if (auto* c = std::get_if<byte_setting>(&s.field)) {
             if (a.differs(static_cast<long>(this->**c))) {
                 a.set(static_cast<long>(this->**c));
                 modified_ = true;
             }
         } else {
-            std::string& value = this->*std::get<string_field>(s.field);
+            std::string& value = this->*std::get<string_setting>(s.field);
             if (s.options & trimmed_path)
                 orvik::xml::trim(value, path_trim);
             if (a.differs(value)) {

@@ -1,8 +1,12 @@
 #pragma once
 // The user's settings: the file "settings.xml" loaded as an element tree, with one typed
-// field per setting. Fields are read and written directly (under the lock of the
-// sh_lock_ptr that holds the object, or on the main thread); the next save writes the
-// changed ones back. Elements and attributes the program does not know survive.
+// field per setting. Each field's place in the file, default and bounds are in
+// core/setting_table.h; a new object holds the defaults. The next save writes the changed
+// fields back. Elements and attributes the program does not know survive.
+//
+// The main thread is the only writer. Workers read only under the lock of the sh_lock_ptr
+// that holds the object; the main thread takes it for every write (saving included, as it
+// trims the path fields) and may read without it.
 
 #include "core/files.h"
 #include "core/secret_store.h"
@@ -25,15 +29,6 @@ inline constexpr color system_window_color = static_cast<color>(0x80000005u);
 inline constexpr color system_window_text_color = static_cast<color>(0x80000008u);
 // The background of even news list rows when none was chosen.
 inline constexpr color default_dark_row_color = 15793151;
-
-// The bounds of the numbers the window and the downloads take, for the settings file, the
-// options dialog and orvik-tool alike.
-namespace setting_bounds {
-inline constexpr int smallest_scale = 50, largest_scale = 300; // percent; 0 is unscaled
-inline constexpr int most_download_threads = 32;
-inline constexpr int longest_download_time = 3600 * 1000; // milliseconds
-inline constexpr int largest_pane = 4096;                 // pixels
-} // namespace setting_bounds
 
 class settings : public orvik::xml::node {
 public:
@@ -67,67 +62,70 @@ public:
     // The values the last load replaced by their defaults, as stored: `download threads="-5"`.
     const std::vector<std::string>& rejected_values() const { return rejected_; }
 
-    std::int32_t download_threads = 3;
-    std::int32_t download_time = 60000;
-    std::string download_user;
-    std::string download_password;
-    bool download_auto_release = false;
-    bool paths_rss_default = true;
-    std::string paths_rss_dir;
-    bool paths_html_default = true;
-    std::string paths_html_dir;
-    bool paths_opml_default = true;
-    std::string paths_opml_file = "feeds.opml";
-    bool proxy_enabled = false;
-    std::string proxy_port;
-    std::string proxy_adress;
-    std::string proxy_user;
-    std::string proxy_password;
-    std::int32_t windows_scale = 100;
-    bool windows_news_list_enabled = true;
-    bool windows_news_list_full_screen = false;
-    std::int32_t windows_news_list_height = 145;
-    bool windows_news_list_htmlcolors = true;
-    bool windows_news_list_sorted = false;
-    std::uint8_t windows_news_list_font_charset = 1;
-    color windows_news_list_font_color = 0;
-    std::int32_t windows_news_list_font_height = -13;
-    std::string windows_news_list_font_name = "MS Shell Dlg";
-    color windows_news_list_color_light = 0;
-    color windows_news_list_color_dark = 0;
-    bool windows_news_list_columns_date_visible = true;
-    std::int32_t windows_news_list_columns_date_width = 135;
-    bool windows_news_list_columns_author_visible = false;
-    std::int32_t windows_news_list_columns_author_width = 100;
-    bool windows_news_list_columns_category_visible = false;
-    std::int32_t windows_news_list_columns_category_width = 100;
-    std::int32_t windows_channels_tree_width = 250;
-    bool windows_channels_tree_auto_hide = false;
-    bool windows_channels_tree_selected_visible = true;
-    std::uint8_t windows_channels_tree_font_charset = 1;
-    color windows_channels_tree_font_color = 0;
-    std::int32_t windows_channels_tree_font_height = -13;
-    std::string windows_channels_tree_font_name = "MS Shell Dlg";
-    bool windows_navigation_bar_enabled = false;
-    bool windows_tool_bar_captions = true;
-    bool windows_tool_bar_visible = true;
-    bool styles_enabled = false;
-    std::string styles_file;
-    bool templates_enabled = false;
-    std::string templates_file;
-    bool minimization_enabled = false;
-    bool tray_minimization_enabled = true;
-    bool start_minimization_enabled = false;
-    bool external_open_enabled = false;
-    bool url_conversion_enabled = false;
+    std::int32_t download_threads{};
+    std::int32_t download_time{};
+    std::string download_user{};
+    std::string download_password{};
+    bool download_auto_release{};
+    bool paths_rss_default{};
+    std::string paths_rss_dir{};
+    bool paths_html_default{};
+    std::string paths_html_dir{};
+    bool paths_opml_default{};
+    std::string paths_opml_file{};
+    bool proxy_enabled{};
+    std::string proxy_port{};
+    std::string proxy_adress{};
+    std::string proxy_user{};
+    std::string proxy_password{};
+    std::int32_t windows_scale{};
+    bool windows_news_list_enabled{};
+    bool windows_news_list_full_screen{};
+    std::int32_t windows_news_list_height{};
+    bool windows_news_list_htmlcolors{};
+    bool windows_news_list_sorted{};
+    std::uint8_t windows_news_list_font_charset{};
+    color windows_news_list_font_color{};
+    std::int32_t windows_news_list_font_height{};
+    std::string windows_news_list_font_name{};
+    color windows_news_list_color_light{};
+    color windows_news_list_color_dark{};
+    bool windows_news_list_columns_date_visible{};
+    std::int32_t windows_news_list_columns_date_width{};
+    bool windows_news_list_columns_author_visible{};
+    std::int32_t windows_news_list_columns_author_width{};
+    bool windows_news_list_columns_category_visible{};
+    std::int32_t windows_news_list_columns_category_width{};
+    std::int32_t windows_channels_tree_width{};
+    bool windows_channels_tree_auto_hide{};
+    bool windows_channels_tree_selected_visible{};
+    std::uint8_t windows_channels_tree_font_charset{};
+    color windows_channels_tree_font_color{};
+    std::int32_t windows_channels_tree_font_height{};
+    std::string windows_channels_tree_font_name{};
+    bool windows_navigation_bar_enabled{};
+    bool windows_tool_bar_captions{};
+    bool windows_tool_bar_visible{};
+    bool styles_enabled{};
+    std::string styles_file{};
+    bool templates_enabled{};
+    std::string templates_file{};
+    bool minimization_enabled{};
+    bool tray_minimization_enabled{};
+    bool start_minimization_enabled{};
+    bool external_open_enabled{};
+    bool url_conversion_enabled{};
     // A desktop notice when a refresh brings new items while the window is not active.
-    bool notifications_enabled = true;
-    bool updating_schedule_enabled = false;
-    bool updating_start_enabled = false;
+    bool notifications_enabled{};
+    bool updating_schedule_enabled{};
+    bool updating_start_enabled{};
 
 private:
     void read_document(const std::string& path);
+    void set_defaults();
+    void read_fields();
     void reject_unusable_numbers();
+    void bound_numbers();
     void store_fields();
 
     std::string path_;

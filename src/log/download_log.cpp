@@ -127,7 +127,7 @@ bool download_log::run_begins() {
 }
 
 void download_log::worker_line(int index, const std::string& caption, const std::string& message) {
-    append(local_time_of_day_text(std::chrono::system_clock::now()), index, caption, message,
+    append(local_time_of_day_text(time_->now()), index, caption, message,
            byte_total_source_ ? byte_total_source_() : 0);
 }
 

@@ -5,6 +5,8 @@
 //
 // Appending costs the length of the appended text, never the length of the log.
 
+#include "core/clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +29,9 @@ public:
     // Longer lines are cut into pieces of this many bytes: a text area lays out each line
     // whole, and a megabyte line would stall it.
     static constexpr std::size_t max_line_bytes = 4096;
+
+    // Workers' lines are stamped with `time`, which must outlive the log.
+    explicit download_log(const clock& time = system_time()) : time_(&time) {}
 
     // The switch a worker reads when its run begins.
     bool enabled() const { return enabled_; }
@@ -55,7 +60,7 @@ public:
     }
     // A worker's run begins: whether it logs; the secrets are taken afresh.
     bool run_begins();
-    // A worker's line, stamped with the time of day and the byte total now.
+    // A worker's line, stamped with the time of day by the log's clock and the byte total now.
     void worker_line(int index, const std::string& caption, const std::string& message);
 
     // Texts that must never appear (passwords of the feeds, the server and the proxy).
@@ -64,6 +69,7 @@ public:
     void set_observer(download_log_observer* observer) { observer_ = observer; }
 
 private:
+    const clock* time_;
     bool enabled_ = false;
     std::string text_;
     std::size_t line_count_ = 0;

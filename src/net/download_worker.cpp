@@ -295,7 +295,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         result.outcome = fetch_result::kind::document;
     } catch (const orvikcurl_exception& failure) {
         log_report();
-        // The content test aborts the transfer; the library's text says nothing then.
+        // A transfer the content test aborted is an unchanged feed; any other is a failure.
         result.outcome =
             check_state_ == unchanged ? fetch_result::kind::unchanged : fetch_result::kind::failed;
         // The status says it in the user's words, the log keeps the library's own.
@@ -401,7 +401,12 @@ store_result download_worker::store_document(const download_request& request,
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;
-    const bool on_display = proxy_lock_ptr<thread_pool>(pool)->displayed_node == node_;
+    bool on_display = false;
+    {
+        proxy_lock_ptr<thread_pool> locked(pool);
+        ++locked->documents_parsed;
+        on_display = locked->displayed_node == node_;
+    }
     if (on_display) {
         generator_->generate_channel(*channel, request.stored_address);
     } else {

@@ -50,9 +50,16 @@ bool thread::suspended() const {
     return suspended_;
 }
 
+bool thread::holding() const {
+    std::lock_guard lock(mutex_);
+    return holding_;
+}
+
 bool thread::checkpoint() {
     std::unique_lock lock(mutex_);
+    holding_ = suspended_ && !terminated_;
     resumed_.wait(lock, [this] { return !suspended_ || terminated_; });
+    holding_ = false;
     return !terminated_;
 }
 

@@ -35,6 +35,8 @@ public:
 
     bool started() const { return started_; }
     bool suspended() const;
+    // The run is held at a checkpoint, suspended: it takes nothing until resumed.
+    bool holding() const;
     bool terminated() const { return terminated_; }
     // Asked to stop and out of its run: the pool may replace it.
     bool finished() const { return terminated_ && idle; }
@@ -69,6 +71,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable resumed_;
     bool suspended_ = false;
+    bool holding_ = false;
     std::atomic<bool> started_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> ended_{false};

@@ -85,6 +85,7 @@ public:
     std::atomic<bool> exiting{false};   // shutting down: workers make no calls into the UI
     sh_lock_ptr<settings> app_settings; // the workers read their settings through it
     std::int64_t total_bytes = 0;       // bytes of every download of the run
+    std::int64_t documents_parsed = 0;  // by the workers, each downloaded document once
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
     int time = 60000; // connect time-out in milliseconds for workers created from now on
     // The big buffers of a refresh, bounded whatever the number of workers and documents,

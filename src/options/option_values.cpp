@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -9,11 +10,61 @@ namespace orvik {
 
 namespace {
 
-using setting_bounds::largest_scale;
-using setting_bounds::most_download_threads;
-using setting_bounds::smallest_scale;
-constexpr int longest_wait_seconds = setting_bounds::longest_download_time / 1000;
-constexpr int largest_port = 65535;
+// Fields that show one setting as it is stored.
+template <class T> struct shown_setting {
+    T option_values::*field;
+    T settings::*setting;
+};
+
+constexpr shown_setting<bool> shown_flags[] = {
+    {&option_values::templates_enabled, &settings::templates_enabled},
+    {&option_values::template_colors, &settings::windows_news_list_htmlcolors},
+    {&option_values::styles_enabled, &settings::styles_enabled},
+    {&option_values::proxy_enabled, &settings::proxy_enabled},
+    {&option_values::auto_release, &settings::download_auto_release},
+    {&option_values::schedule_enabled, &settings::updating_schedule_enabled},
+    {&option_values::start_minimized, &settings::start_minimization_enabled},
+    {&option_values::minimize_on_close, &settings::minimization_enabled},
+    {&option_values::list_full_screen, &settings::windows_news_list_full_screen},
+    {&option_values::list_sorted, &settings::windows_news_list_sorted},
+    {&option_values::external_open, &settings::external_open_enabled},
+    {&option_values::notifications, &settings::notifications_enabled},
+};
+
+constexpr shown_setting<std::string> shown_texts[] = {
+    {&option_values::templates_file, &settings::templates_file},
+    {&option_values::styles_file, &settings::styles_file},
+    {&option_values::proxy_adress, &settings::proxy_adress},
+    {&option_values::proxy_port, &settings::proxy_port},
+    {&option_values::proxy_user, &settings::proxy_user},
+    {&option_values::proxy_password, &settings::proxy_password},
+    {&option_values::download_user, &settings::download_user},
+    {&option_values::download_password, &settings::download_password},
+    {&option_values::feeds_dir, &settings::paths_rss_dir},
+    {&option_values::pages_dir, &settings::paths_html_dir},
+    {&option_values::feed_list_file, &settings::paths_opml_file},
+};
+
+// The news list's columns, stored after the widths of the ones shown so far.
+constexpr shown_setting<bool> shown_columns[] = {
+    {&option_values::author_column, &settings::windows_news_list_columns_author_visible},
+    {&option_values::category_column, &settings::windows_news_list_columns_category_visible},
+    {&option_values::date_column, &settings::windows_news_list_columns_date_visible},
+};
+
+// The boxes ticked for a path of the user's own choosing store the opposite: "default".
+constexpr shown_setting<bool> own_paths[] = {
+    {&option_values::own_feeds_dir, &settings::paths_rss_default},
+    {&option_values::own_pages_dir, &settings::paths_html_default},
+    {&option_values::own_feed_list, &settings::paths_opml_default},
+};
+
+constexpr int seconds = 1000; // milliseconds
+
+// "от 1 до 32": the bounds as the dialog's messages name them.
+std::string range_text(long lowest, long highest) {
+    return ansi("от ") + std::to_string(lowest) + ansi(" до ") + std::to_string(highest);
+}
 
 // A whole decimal number filling the text but for blanks around it.
 std::optional<int> whole_number(std::string_view text) {
@@ -32,69 +83,75 @@ std::optional<int> whole_number(std::string_view text) {
 
 option_values fill_options(const settings& values, bool list_shown) {
     option_values fields;
-    fields.templates_enabled = values.templates_enabled;
-    fields.templates_file = values.templates_file;
-    fields.template_colors = values.windows_news_list_htmlcolors;
-    fields.styles_enabled = values.styles_enabled;
-    fields.styles_file = values.styles_file;
-    fields.proxy_enabled = values.proxy_enabled;
-    fields.proxy_adress = values.proxy_adress;
-    fields.proxy_port = values.proxy_port;
-    fields.proxy_user = values.proxy_user;
-    fields.proxy_password = values.proxy_password;
-    fields.download_user = values.download_user;
-    fields.download_password = values.download_password;
-    fields.auto_release = values.download_auto_release;
-    fields.schedule_enabled = values.updating_schedule_enabled;
+    for (const auto& [field, setting] : shown_flags)
+        fields.*field = values.*setting;
+    for (const auto& [field, setting] : shown_columns)
+        fields.*field = values.*setting;
+    for (const auto& [field, setting] : shown_texts)
+        fields.*field = values.*setting;
+    for (const auto& [field, setting] : own_paths)
+        fields.*field = !(values.*setting);
     fields.threads = std::to_string(values.download_threads);
-    fields.seconds = std::to_string(values.download_time / 1000);
-    fields.start_minimized = values.start_minimization_enabled;
-    fields.minimize_on_close = values.minimization_enabled;
-    fields.list_shown = list_shown;
-    fields.list_full_screen = values.windows_news_list_full_screen;
-    fields.list_sorted = values.windows_news_list_sorted;
-    fields.author_column = values.windows_news_list_columns_author_visible;
-    fields.category_column = values.windows_news_list_columns_category_visible;
-    fields.date_column = values.windows_news_list_columns_date_visible;
-    fields.external_open = values.external_open_enabled;
-    fields.notifications = values.notifications_enabled;
+    fields.seconds = std::to_string(values.download_time / seconds);
     fields.scale = std::to_string(values.windows_scale);
-    fields.own_feeds_dir = !values.paths_rss_default;
-    fields.feeds_dir = values.paths_rss_dir;
-    fields.own_pages_dir = !values.paths_html_default;
-    fields.pages_dir = values.paths_html_dir;
-    fields.own_feed_list = !values.paths_opml_default;
-    fields.feed_list_file = values.paths_opml_file;
+    fields.list_shown = list_shown;
     return fields;
+}
+
+void store_options(const option_values& fields, const option_numbers& numbers, settings& values) {
+    for (const auto& [field, setting] : shown_flags)
+        values.*setting = fields.*field;
+    for (const auto& [field, setting] : shown_texts)
+        values.*setting = fields.*field;
+    for (const auto& [field, setting] : own_paths)
+        values.*setting = !(fields.*field);
+    values.windows_scale = numbers.scale;
+    values.download_threads = numbers.threads;
+    values.download_time = numbers.time;
+}
+
+void store_columns(const option_values& fields, settings& values) {
+    for (const auto& [field, setting] : shown_columns)
+        values.*setting = fields.*field;
 }
 
 std::optional<option_numbers> read_option_numbers(const option_values& fields,
                                                   std::string& problem) {
     option_numbers numbers;
-    const auto scale = whole_number(fields.scale.empty() ? "100" : fields.scale);
+    const number_bounds& scales = bounds_of(&settings::windows_scale);
+    const auto scale = whole_number(fields.scale.empty() ? default_of_text(&settings::windows_scale)
+                                                         : fields.scale);
     // 0 is how the settings say "not scaled".
-    if (!scale || (*scale != 0 && (*scale < smallest_scale || *scale > largest_scale))) {
-        problem = ansi("Масштаб окон программы: введите целое число от 50 до 300.");
+    if (!scale || (*scale != 0 && (*scale < scales.lowest || *scale > scales.highest))) {
+        problem = ansi("Масштаб окон программы: введите целое число ") +
+                  range_text(scales.lowest, scales.highest) + ".";
         return std::nullopt;
     }
     numbers.scale = *scale;
+    const number_bounds& threads_bounds = bounds_of(&settings::download_threads);
     const auto threads = whole_number(fields.threads);
-    if (!threads || *threads < 1 || *threads > most_download_threads) {
-        problem = ansi("Количество потоков загрузки: введите целое число от 1 до 32.");
+    if (!threads || *threads < threads_bounds.lowest || *threads > threads_bounds.highest) {
+        problem = ansi("Количество потоков загрузки: введите целое число ") +
+                  range_text(threads_bounds.lowest, threads_bounds.highest) + ".";
         return std::nullopt;
     }
     numbers.threads = *threads;
-    const auto seconds = whole_number(fields.seconds);
-    if (!seconds || *seconds < 1 || *seconds > longest_wait_seconds) {
-        problem = ansi("Максимальное время ожидания загрузки: введите целое число секунд от 1 "
-                       "до 3600.");
+    const number_bounds& times = bounds_of(&settings::download_time);
+    const long fewest_seconds = std::max(1L, times.lowest / seconds);
+    const long most_seconds = times.highest / seconds;
+    const auto waited = whole_number(fields.seconds);
+    if (!waited || *waited < fewest_seconds || *waited > most_seconds) {
+        problem = ansi("Максимальное время ожидания загрузки: введите целое число секунд ") +
+                  range_text(fewest_seconds, most_seconds) + ".";
         return std::nullopt;
     }
-    numbers.time = *seconds * 1000;
+    numbers.time = *waited * seconds;
     // Kept as typed, but a port that is no number would end every run with the proxy on.
+    const number_bounds& ports = bounds_of(&settings::proxy_port);
     if (const auto port = whole_number(fields.proxy_port);
-        !fields.proxy_port.empty() && (!port || *port < 1 || *port > largest_port)) {
-        problem = ansi("Порт прокси-сервера: введите целое число от 1 до 65535.");
+        !fields.proxy_port.empty() && (!port || *port < ports.lowest || *port > ports.highest)) {
+        problem = ansi("Порт прокси-сервера: введите целое число ") +
+                  range_text(ports.lowest, ports.highest) + ".";
         return std::nullopt;
     }
     return numbers;

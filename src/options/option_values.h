@@ -3,7 +3,7 @@
 // dialog itself as an interface: the window shows a real one, the tests answer in its
 // place. Numbers stay the texts typed until they are checked. All texts are windows-1251.
 
-#include "core/settings.h"
+#include "core/setting_table.h"
 
 #include <functional>
 #include <optional>
@@ -13,13 +13,13 @@ namespace orvik {
 
 struct option_values {
     // "Оформление"
-    bool templates_enabled = false;
+    bool templates_enabled = default_of(&settings::templates_enabled);
     std::string templates_file;
-    bool template_colors = false; // windows.news_list.htmlcolors
-    bool styles_enabled = false;
+    bool template_colors = default_of(&settings::windows_news_list_htmlcolors);
+    bool styles_enabled = default_of(&settings::styles_enabled);
     std::string styles_file;
     // "Сеть"
-    bool proxy_enabled = false;
+    bool proxy_enabled = default_of(&settings::proxy_enabled);
     std::string proxy_adress;
     std::string proxy_port;
     std::string proxy_user;
@@ -27,21 +27,23 @@ struct option_values {
     std::string download_user;
     std::string download_password;
     // "Дополнительно"
-    bool auto_release = false;
-    bool schedule_enabled = false;
-    std::string threads = "3";
-    std::string seconds = "60"; // the download time-out in whole seconds
-    bool start_minimized = false;
-    bool minimize_on_close = false;
+    bool auto_release = default_of(&settings::download_auto_release);
+    bool schedule_enabled = default_of(&settings::updating_schedule_enabled);
+    std::string threads = default_of_text(&settings::download_threads);
+    // The download time-out in whole seconds.
+    std::string seconds = std::to_string(default_of(&settings::download_time) / 1000);
+    bool start_minimized = default_of(&settings::start_minimization_enabled);
+    bool minimize_on_close = default_of(&settings::minimization_enabled);
     bool list_shown = true; // the news list as the window shows it now
-    bool list_full_screen = false;
-    bool list_sorted = false;
-    bool author_column = false;
-    bool category_column = false;
-    bool date_column = true;
-    bool external_open = false;
-    bool notifications = true; // a desktop notice of new items
-    std::string scale = "100";
+    bool list_full_screen = default_of(&settings::windows_news_list_full_screen);
+    bool list_sorted = default_of(&settings::windows_news_list_sorted);
+    bool author_column = default_of(&settings::windows_news_list_columns_author_visible);
+    bool category_column = default_of(&settings::windows_news_list_columns_category_visible);
+    bool date_column = default_of(&settings::windows_news_list_columns_date_visible);
+    bool external_open = default_of(&settings::external_open_enabled);
+    bool notifications =
+        default_of(&settings::notifications_enabled); // a desktop notice of new items
+    std::string scale = default_of_text(&settings::windows_scale);
     // The path boxes are ticked for a directory or file of the user's own choosing.
     bool own_feeds_dir = false;
     std::string feeds_dir;
@@ -53,9 +55,9 @@ struct option_values {
 
 // The numbers of the dialog, once every one of them was read.
 struct option_numbers {
-    int scale = 100;
-    int threads = 3;
-    int time = 60000; // milliseconds
+    int scale = default_of(&settings::windows_scale);
+    int threads = default_of(&settings::download_threads);
+    int time = default_of(&settings::download_time); // milliseconds
 };
 
 // The scales offered in the dialog's list; any other may be typed.
@@ -66,7 +68,13 @@ inline constexpr int offered_scales[] = {80,  85,  90,  95,  100, 105, 110, 115,
 // the news list now.
 option_values fill_options(const settings& values, bool list_shown);
 
-// Reads the number fields (an empty scale counts as 100) and checks the proxy port, which
+// Stores the fields into the settings, but for the numbers, which come from `numbers`, and
+// the news list's columns and whether it is shown, which the window's list applies.
+void store_options(const option_values& fields, const option_numbers& numbers, settings& values);
+// Stores which of the news list's optional columns are shown.
+void store_columns(const option_values& fields, settings& values);
+
+// Reads the number fields (an empty scale counts as the default) and checks the proxy port, which
 // is kept as typed. Nothing when one is not a number
 // or out of range; `problem` then says which field and why, in the user's words.
 std::optional<option_numbers> read_option_numbers(const option_values& fields,

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const default_feed_list = "feeds.opml";
-
 bool readable_file(const std::string& path) {
     std::error_code error;
     return !path.empty() && fs::is_regular_file(path, error) && std::ifstream(path).good();
@@ -79,7 +77,8 @@ bool options_command::show() {
 }
 
 std::string options_command::new_feed_list(const option_values& fields) const {
-    const std::string chosen = fields.own_feed_list ? fields.feed_list_file : default_feed_list;
+    const std::string chosen =
+        fields.own_feed_list ? fields.feed_list_file : default_of(&settings::paths_opml_file);
     return chosen == parts_.program->core.feeds_file_name ? std::string() : chosen;
 }
 
@@ -162,43 +161,13 @@ bool options_command::apply(const option_values& fields) {
 
 void options_command::store_settings(const option_values& fields, const option_numbers& numbers) {
     proxy_lock_ptr<settings> values(parts_.program->core.app_settings);
-    values->windows_scale = numbers.scale;
-    values->proxy_enabled = fields.proxy_enabled;
-    values->proxy_adress = fields.proxy_adress;
-    values->proxy_port = fields.proxy_port;
-    values->proxy_user = fields.proxy_user;
-    values->proxy_password = fields.proxy_password;
-    values->download_user = fields.download_user;
-    values->download_password = fields.download_password;
-    values->paths_rss_default = !fields.own_feeds_dir;
-    values->paths_rss_dir = fields.feeds_dir;
-    values->paths_html_default = !fields.own_pages_dir;
-    values->paths_html_dir = fields.pages_dir;
-    values->paths_opml_default = !fields.own_feed_list;
-    values->paths_opml_file = fields.feed_list_file;
-    values->styles_enabled = fields.styles_enabled;
-    values->styles_file = fields.styles_file;
-    values->templates_enabled = fields.templates_enabled;
-    values->windows_news_list_htmlcolors = fields.template_colors;
-    values->templates_file = fields.templates_file;
-    values->minimization_enabled = fields.minimize_on_close;
-    values->start_minimization_enabled = fields.start_minimized;
-    values->download_threads = numbers.threads;
-    values->download_time = numbers.time;
-    values->download_auto_release = fields.auto_release;
-    values->updating_schedule_enabled = fields.schedule_enabled;
-    values->external_open_enabled = fields.external_open;
-    values->notifications_enabled = fields.notifications;
-    values->windows_news_list_full_screen = fields.list_full_screen;
-    values->windows_news_list_sorted = fields.list_sorted;
+    store_options(fields, numbers, *values);
     // A column the user widened keeps its width for when it comes back.
     std::vector<int> widths;
     for (size_t i = 0; i < parts_.list->column_count(); ++i)
         widths.push_back(parts_.list->column(i).width);
     store_column_widths(*values, widths);
-    values->windows_news_list_columns_author_visible = fields.author_column;
-    values->windows_news_list_columns_category_visible = fields.category_column;
-    values->windows_news_list_columns_date_visible = fields.date_column;
+    store_columns(fields, *values);
 }
 
 // A fresh generator, so that a style or template switched off goes at once and a style

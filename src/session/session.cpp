@@ -22,7 +22,8 @@ constexpr std::chrono::hours stale_temporary_age{1};
 } // namespace
 
 session::session(const std::string& program_dir, const clock& time)
-    : pool(3, core.app_settings, 60000, download_worker::factory(downloads)), time_(time) {
+    : pool(3, core.app_settings, 60000, download_worker::factory(downloads)), log(time),
+      time_(time) {
     set_program_dirs(core, program_dir);
     reading.set_path(core.program_dir + read_marks_file_name);
     reading.load();

@@ -10,6 +10,7 @@
 #include "content/ansi.h"
 #include "content/character_references.h"
 #include "core/instance_lock.h"
+#include "core/setting_table.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -47,8 +48,9 @@ std::optional<update_options> read_options(const orvik::tool::arguments& args) {
             int count = 0;
             const auto& text = args[i];
             const auto result = std::from_chars(text.data(), text.data() + text.size(), count);
-            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || count < 1 ||
-                count > setting_bounds::most_download_threads)
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+                count < bounds_of(&settings::download_threads).lowest ||
+                count > bounds_of(&settings::download_threads).highest)
                 return std::nullopt;
             options.threads = count;
         } else if (!options.list_path && args[i].rfind("--", 0) != 0) {
@@ -123,8 +125,9 @@ void wait_for_workers(platform::manual_dispatcher& dispatcher, orvik::thread_poo
 int update_feeds(const orvik::tool::arguments& args) {
     const auto options = read_options(args);
     if (!options) {
-        std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N], N from 1 to %d\n",
-                     setting_bounds::most_download_threads);
+        std::fprintf(stderr, "usage: orvik-tool update [OPML] [--threads N], N from %ld to %ld\n",
+                     bounds_of(&settings::download_threads).lowest,
+                     bounds_of(&settings::download_threads).highest);
         return 1;
     }
     const std::string program_dir = find_program_dir();

@@ -51,8 +51,7 @@ int independent_item_count(const std::string& path) {
 
 TEST(feed_parser_corpus, reads_every_document_and_finds_items_in_well_formed_feeds) {
     const std::string corpus = test_support::corpus_dir();
-    if (corpus.empty() || !std::filesystem::is_directory(corpus + "/feeds"))
-        GTEST_SKIP() << "the feed corpus is absent";
+    ORVIK_CORPUS_OR_SKIP(corpus);
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::directory_iterator(corpus + "/feeds"))
         if (entry.is_regular_file())

@@ -25,8 +25,7 @@ std::string lowered(std::string text) {
 
 TEST(TextHelpersCorpus, DetectionAgreesWithDeclaredEncodings) {
     const std::string corpus = test_support::corpus_dir();
-    if (corpus.empty())
-        GTEST_SKIP() << "feed corpus not present";
+    ORVIK_CORPUS_OR_SKIP(corpus);
     std::ifstream manifest(corpus + "/MANIFEST.tsv");
     std::string line;
     std::getline(manifest, line); // header
@@ -61,8 +60,7 @@ TEST(TextHelpersCorpus, DetectionAgreesWithDeclaredEncodings) {
 
 TEST(TextHelpersCorpus, LargeWindows1251FeedIsRecognised) {
     const std::string corpus = test_support::corpus_dir();
-    if (corpus.empty())
-        GTEST_SKIP() << "feed corpus not present";
+    ORVIK_CORPUS_OR_SKIP(corpus);
     EXPECT_EQ(detect_charset(test_support::read_bytes(corpus + "/large/rss20_cp1251_2MB.xml")),
               "windows-1251");
 }

@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/setting_table.h"
+
 #include "test_support.h"
 
 #include <cstdint>
@@ -41,6 +43,69 @@ TEST_F(settings_file, defaults_saved_with_the_start_colours_give_the_reference_f
     EXPECT_TRUE(s.save(false));
     EXPECT_FALSE(s.modified());
     EXPECT_EQ(saved(), read_bytes(test_support::data_file("settings-defaults.xml")));
+}
+
+// Every setting away from its default, as a user's file would hold them; the file written
+// must stay what earlier versions wrote for the same values.
+TEST_F(settings_file, known_values_are_written_as_the_stored_file) {
+    orvik::settings s(secrets);
+    s.load(path);
+    s.download_threads = 7;
+    s.download_time = 45000;
+    s.download_user = "reader";
+    s.download_auto_release = true;
+    s.paths_rss_default = false;
+    s.paths_rss_dir = " \"/srv/feeds/\" ";
+    s.paths_html_default = false;
+    s.paths_html_dir = "pages/";
+    s.paths_opml_default = false;
+    s.paths_opml_file = "other.opml";
+    s.proxy_enabled = true;
+    s.proxy_port = "3128";
+    s.proxy_adress = "proxy.example";
+    s.proxy_user = "gate & <keeper>";
+    s.windows_scale = 125;
+    s.windows_news_list_enabled = false;
+    s.windows_news_list_full_screen = true;
+    s.windows_news_list_height = 230;
+    s.windows_news_list_htmlcolors = false;
+    s.windows_news_list_sorted = true;
+    s.windows_news_list_font_charset = 204;
+    s.windows_news_list_font_color = 255;
+    s.windows_news_list_font_height = -16;
+    s.windows_news_list_font_name = "DejaVu Sans";
+    s.windows_news_list_color_light = 16777215;
+    s.windows_news_list_color_dark = 14737632;
+    s.windows_news_list_columns_date_visible = false;
+    s.windows_news_list_columns_date_width = 150;
+    s.windows_news_list_columns_author_visible = true;
+    s.windows_news_list_columns_author_width = 120;
+    s.windows_news_list_columns_category_visible = true;
+    s.windows_news_list_columns_category_width = 90;
+    s.windows_channels_tree_width = 310;
+    s.windows_channels_tree_auto_hide = true;
+    s.windows_channels_tree_selected_visible = false;
+    s.windows_channels_tree_font_charset = 0;
+    s.windows_channels_tree_font_color = 8421504;
+    s.windows_channels_tree_font_height = -11;
+    s.windows_channels_tree_font_name = "Liberation Serif";
+    s.windows_navigation_bar_enabled = true;
+    s.windows_tool_bar_captions = false;
+    s.windows_tool_bar_visible = false;
+    s.styles_enabled = true;
+    s.styles_file = "css/dark.css";
+    s.templates_enabled = true;
+    s.templates_file = "templates/dark.xml";
+    s.minimization_enabled = true;
+    s.tray_minimization_enabled = false;
+    s.start_minimization_enabled = true;
+    s.external_open_enabled = true;
+    s.url_conversion_enabled = true;
+    s.notifications_enabled = false;
+    s.updating_schedule_enabled = true;
+    s.updating_start_enabled = true;
+    ASSERT_TRUE(s.save(false));
+    EXPECT_EQ(saved(), read_bytes(test_support::data_file("settings-known-values.xml")));
 }
 
 TEST_F(settings_file, the_reference_file_loads_the_defaults_and_is_not_rewritten) {
@@ -534,6 +599,17 @@ TEST_F(settings_file, numbers_the_downloads_cannot_use_get_their_defaults_and_ar
         ASSERT_TRUE(s->save(false));
         auto again = load_existing();
         EXPECT_TRUE(again->rejected_values().empty()) << "the defaults were stored: " << saved();
+    }
+}
+
+// The defaults are declared once: a new object holds what loading an empty file gives.
+TEST_F(settings_file, a_new_object_holds_the_defaults_an_empty_file_loads) {
+    const orvik::settings fresh(secrets);
+    const auto loaded = load("<settings />");
+    for (const orvik::setting_row& row : orvik::setting_table) {
+        const std::string name = std::string(row.section) + " " + std::string(row.key);
+        std::visit([&](auto field) { EXPECT_EQ(fresh.*field, loaded.get()->*field) << name; },
+                   row.field);
     }
 }
 

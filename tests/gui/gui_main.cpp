@@ -12,6 +12,9 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main(int argc, char** argv) {
+    // No display here: the offscreen platform unless another was chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::qt::prepare_headless_web_engine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

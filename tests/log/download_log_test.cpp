@@ -2,9 +2,12 @@
 // downloading from a server on 127.0.0.1.
 
 #include "content/ansi.h"
+#include "content/date_time.h"
 #include "download_harness.h"
 #include "local_servers.h"
 #include "log/download_log.h"
+
+#include "content/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,15 @@ TEST(download_log, masks_credentials_in_addresses_and_every_known_secret) {
     log.set_secrets({"", "s3cret", "s3cret-longer"});
     log.append("t", 1, "A", "echo: s3cret-longer / s3cret", 0);
     EXPECT_EQ(log.text(), "t [1] [A] echo: *** / ***\n");
+}
+
+// A worker's line carries the time of day of the program's clock, not the system's.
+TEST(download_log, worker_lines_are_stamped_by_the_logs_clock) {
+    const orvik::fixed_clock::time_point at{std::chrono::hours(24 * 365 * 20)};
+    orvik::fixed_clock time(at);
+    orvik::download_log log(time);
+    log.worker_line(2, "A", "GET - Ok.");
+    EXPECT_EQ(log.text(), orvik::local_time_of_day_text(at) + " [2] [A] GET - Ok.\n");
 }
 
 // The server answers every request with its feed; the log is the session's own, fed the

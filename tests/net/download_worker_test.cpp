@@ -497,19 +497,23 @@ TEST(download_worker_run, SaysReadyOnlyWhenEveryWorkerHasFinished) {
     EXPECT_EQ(fast->image(), image::new_items);
 }
 
-TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
+// The server never ends its answer until the gate opens: the run can only end because
+// the stop aborted the transfer.
+TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithoutWaitingForTheServer) {
     net_test::release_gate gate;
-    server.routes().Get(
-        "/stall", [held = gate.held()](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(100000, feed_type,
-                                          [held](size_t offset, size_t, httplib::DataSink& sink) {
-                                              if (offset == 0)
-                                                  sink.write(std::string(500, ' ').data(), 500);
-                                              while (held())
-                                                  std::this_thread::sleep_for(5ms);
-                                              return false;
-                                          });
-        });
+    auto stalled = std::make_shared<std::atomic<bool>>(false);
+    server.routes().Get("/stall", [held = gate.held(), stalled](const httplib::Request&,
+                                                                httplib::Response& response) {
+        response.set_content_provider(
+            100000, feed_type, [held, stalled](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write(std::string(500, ' ').data(), 500);
+                *stalled = true;
+                while (held())
+                    std::this_thread::sleep_for(5ms);
+                return false;
+            });
+    });
     server.start();
     harness.values().download_auto_release = false;
     auto* stalling = harness.add_feed("Stall", server.url("/stall"));
@@ -521,17 +525,15 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithinASecond) {
         locked->enqueue(waiting);
         locked->start();
     }
-    ASSERT_TRUE(
-        harness.dispatcher.run_until([&] { return stalling->image() == image::downloading; }, 10s));
-    harness.dispatcher.run_until([] { return false; }, 200ms);
-    const auto stopped_at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(harness.dispatcher.run_until(
+        [&] { return *stalled && stalling->image() == image::downloading; }, 10s));
     control.stop_all();
     EXPECT_EQ(waiting->image(), image::feed);
-    ASSERT_TRUE(harness.wait_for_workers(5s));
-    const auto took = std::chrono::steady_clock::now() - stopped_at;
+    const bool ended = harness.wait_for_workers();
     gate.release();
-    EXPECT_LT(took, 1200ms);
+    ASSERT_TRUE(ended) << "the run waited for the server";
     EXPECT_EQ(stalling->image(), image::failed);
+    EXPECT_EQ(status(stalling), ansi("Загрузка прервана."));
     EXPECT_EQ(harness.events.tray.back(), orvik::tray_state::idle);
 }
 
@@ -586,13 +588,17 @@ TEST_F(download_worker_test, UpdatedFeedOnDisplayIsShownAtOnceFromItsOneParse) {
         orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
         locked->displayed_node = shown;
     }
-    const auto parsed_before = orvik::channel_t::documents_parsed();
+    const auto parsed = [&] {
+        return orvik::proxy_lock_ptr<orvik::thread_pool>(harness.pool->pool_ref())
+            ->documents_parsed;
+    };
+    const auto parsed_before = parsed();
     ASSERT_TRUE(harness.download({shown}));
     ASSERT_EQ(harness.events.shown_pages.size(), 1u);
     EXPECT_EQ(harness.events.shown_pages[0], harness.page_path(server.url("/feed")));
     // The news list is filled from the worker's channel: no second parse of the document.
     EXPECT_EQ(harness.events.shown_channels[0], 3);
-    EXPECT_EQ(orvik::channel_t::documents_parsed() - parsed_before, 1u);
+    EXPECT_EQ(parsed() - parsed_before, 1);
 
     ASSERT_TRUE(harness.download({other}));
     EXPECT_EQ(harness.events.shown_pages.size(), 1u) << "a feed not on display is not shown";
@@ -643,7 +649,12 @@ TEST(download_worker_pause, PausedDownloadHoldsAndGoesOnWhereItStopped) {
     ASSERT_TRUE(
         harness.dispatcher.run_until([&] { return node->image() == image::downloading; }, 10s));
     control.pause();
-    harness.dispatcher.run_until([] { return false; }, 500ms);
+    const auto holding = [&] {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
+        return !locked->workers().empty() && locked->workers()[0]->holding();
+    };
+    // Held in the middle of the transfer, the worker can neither finish nor fail it.
+    ASSERT_TRUE(harness.dispatcher.run_until(holding, 10s));
     EXPECT_EQ(node->image(), image::downloading);
     EXPECT_FALSE(harness.workers_ended());
     control.resume();

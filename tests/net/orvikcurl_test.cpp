@@ -345,7 +345,8 @@ TEST_F(orvikcurl_test, StatisticsDescribeTheLastTransfer) {
 
 struct progress_log {
     curl_off_t expected = 0, received = 0;
-    std::atomic<bool> stop{false};
+    // Aborts the transfer once this many bytes came in; 0 never does.
+    curl_off_t stop_at = 0;
 };
 
 int record_progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
@@ -353,7 +354,7 @@ int record_progress(void* context, curl_off_t expected, curl_off_t received, cur
     auto* log = static_cast<progress_log*>(context);
     log->expected = std::max(log->expected, expected);
     log->received = std::max(log->received, received);
-    return log->stop ? 1 : 0;
+    return log->stop_at > 0 && log->received >= log->stop_at ? 1 : 0;
 }
 
 TEST_F(orvikcurl_test, ProgressReportsExpectedAndReceivedSizes) {
@@ -366,18 +367,20 @@ TEST_F(orvikcurl_test, ProgressReportsExpectedAndReceivedSizes) {
     EXPECT_EQ(log.received, static_cast<curl_off_t>(body.size()));
 }
 
+// The server holds the rest of its body for longer than the test runs: only the callback's
+// abort ends the transfer, and the failure says so.
 TEST_F(orvikcurl_test, StallingServerIsAbortedThroughTheProgressCallback) {
     progress_log log;
+    log.stop_at = 1000;
     transfer.progress_callback = &record_progress;
     transfer.progress_context = &log;
-    std::thread stopper([&log] {
-        std::this_thread::sleep_for(300ms);
-        log.stop = true;
-    });
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(transfer.get(server.url("/stall")), orvikcurl_exception);
-    stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    try {
+        transfer.get(server.url("/stall"));
+        FAIL() << "no failure";
+    } catch (const orvikcurl_exception& failure) {
+        EXPECT_EQ(failure.reason(), ansi("Загрузка прервана."));
+    }
+    gate.release();
     EXPECT_EQ(log.expected, 100000);
     EXPECT_EQ(log.received, 1000);
     EXPECT_EQ(transfer.body().size(), 1000u);

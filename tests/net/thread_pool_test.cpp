@@ -321,8 +321,7 @@ TEST_F(thread_pool_test, PausedWorkerGoesOnWhereItStoppedAfterStart) {
     ASSERT_TRUE(wait_until([&] { return plan.busy_with(nodes[0]); }));
     pool->pause();
     plan.release(); // the download in progress completes, then the worker holds
-    ASSERT_TRUE(wait_until([&] { return !plan.busy_with(nodes[0]); }));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(wait_until([&] { return pool->workers()[0]->holding(); }));
     EXPECT_EQ(plan.nodes_taken().size(), 1u);
     EXPECT_EQ(pool->queue_size(), 2u);
     EXPECT_FALSE(all_finished(*pool));

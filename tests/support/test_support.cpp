@@ -103,8 +103,18 @@ std::string data_file(const std::string& name) {
 }
 
 std::string corpus_dir() {
-    const auto dir = std::filesystem::path(ORVIK_SOURCE_DIR).parent_path() / "shared" / "corpus";
-    return std::filesystem::is_directory(dir) ? dir.string() : std::string();
+    const char* chosen = std::getenv("ORVIK_CORPUS");
+    const std::filesystem::path dir =
+        chosen && *chosen
+            ? std::filesystem::path(chosen)
+            : std::filesystem::path(ORVIK_SOURCE_DIR).parent_path() / "shared" / "corpus";
+    std::error_code error;
+    return std::filesystem::is_directory(dir / "feeds", error) ? dir.string() : std::string();
+}
+
+bool corpus_required() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
 }
 
 command_result run(const std::vector<std::string>& argv) {

@@ -75,8 +75,22 @@ std::string iconv_convert(const std::string& text, const char* from, const char*
 
 // Path of a file under tests/data/.
 std::string data_file(const std::string& name);
-// The third-party feed corpus beside the project, or "" when it is absent.
+// The third-party feed corpus: $ORVIK_CORPUS when set, else "shared/corpus" beside the
+// source directory; "" when it has no feeds/.
 std::string corpus_dir();
+// Whether a missing corpus fails the corpus tests rather than skipping them: where $CI is set.
+bool corpus_required();
+
+// Begins a corpus test: skips it without the corpus, or fails it where the corpus is
+// required.
+#define ORVIK_CORPUS_OR_SKIP(dir)                                                                  \
+    do {                                                                                           \
+        if ((dir).empty()) {                                                                       \
+            if (test_support::corpus_required())                                                   \
+                FAIL() << "the feed corpus is absent (set ORVIK_CORPUS)";                          \
+            GTEST_SKIP() << "the feed corpus is absent";                                           \
+        }                                                                                          \
+    } while (false)
 
 struct command_result {
     int exit_code = -1;

@@ -22,8 +22,7 @@ size_t count_of(const std::string& text, const std::string& what) {
 
 TEST(Corpus, EveryFeedGivesAPageAndRowsForEachItem) {
     const std::string corpus = test_support::corpus_dir();
-    if (corpus.empty())
-        GTEST_SKIP() << "the feed corpus is absent";
+    ORVIK_CORPUS_OR_SKIP(corpus);
     size_t documents = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus + "/feeds")) {
         const std::string path = entry.path().string();

@@ -17,9 +17,9 @@ namespace platform::qt {
 // Call once before the application object exists.
 void register_program_schemes();
 
-// For tests and benchmarks without a display: the offscreen platform unless another is
-// chosen, Chromium without its sandbox when running as root (it refuses otherwise), the
-// program's schemes. Call first thing in main, before the application object exists.
+// For tests and benchmarks: Chromium without its sandbox when running as root (it refuses
+// otherwise), the program's schemes. The caller chooses the window system (QT_QPA_PLATFORM).
+// Call first thing in main, before the application object exists.
 void prepare_headless_web_engine();
 
 class qt_web_page;
