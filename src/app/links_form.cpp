@@ -2,6 +2,7 @@
 
 #include "links/saved_links.h"
 #include "platform/qt/feed_tree_model.h"
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 #include "workspace/tree_looks.h"
 
@@ -134,6 +135,15 @@ void TLinksForm::show_links(const QFont& tree_font, bool tool_bar_captions) {
     show();
     raise();
     activateWindow();
+}
+
+void TLinksForm::set_colors(std::int32_t light, std::int32_t dark, std::int32_t font) {
+    QPalette colors = TreeView1->palette();
+    colors.setColor(QPalette::Base, platform::qt::from_window_color(dark));
+    colors.setColor(QPalette::AlternateBase, platform::qt::from_window_color(light));
+    colors.setColor(QPalette::Text, font != 0 ? platform::qt::from_window_color(font)
+                                              : palette().color(QPalette::Text));
+    TreeView1->setPalette(colors);
 }
 
 void TLinksForm::show_address_of(const QModelIndex& index) {

@@ -4,6 +4,7 @@
 // the saved_links commands; the window only forwards to them.
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 
 class QAction;
@@ -34,6 +35,10 @@ public:
     // The tree takes the main tree's font, shows its captions on the tool bar as the main
     // one does, and the window comes up.
     void show_links(const QFont& tree_font, bool tool_bar_captions);
+    // The links take the news list's colours (program colour words, as the settings keep
+    // them): its dark and light rows alternating, from a dark first row, and its text
+    // colour (0: the window's own, as the list has it).
+    void set_colors(std::int32_t light, std::int32_t dark, std::int32_t font);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -103,7 +103,7 @@ QWidget* TOptionsForm::look_page() {
     layout->addStretch();
 
     connect(Button6, &QPushButton::clicked, this,
-            [this] { choose_file(Edit8, "*.xml", templates_dir_, true); });
+            [this] { choose_file(Edit8, "*.xml", templates_dir_, false); });
     connect(Button3, &QPushButton::clicked, this,
             [this] { choose_file(Edit3, "*.css", css_dir_, false); });
     connect(Button8, &QPushButton::clicked, this, [this] {

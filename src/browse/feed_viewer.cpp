@@ -266,6 +266,19 @@ void feed_viewer::reset_view_markers() {
     parts_.list->set_tag(-1);
 }
 
+void feed_viewer::show_remade_page() {
+    platform::tree_node* node = parts_.tree->selected();
+    feed_t* feed = node ? record_of(*node) : nullptr;
+    const bool page_shown = is_feed(feed) && view_marker() == position_of(*node) &&
+                            !updating_shown_ && file_exists(parts_.paths.page_path(*feed));
+    if (!page_shown) {
+        set_view_marker(-1);
+        return;
+    }
+    parts_.main_view->set_offline(offline_);
+    parts_.main_view->navigate(parts_.paths.page_path(*feed));
+}
+
 void feed_viewer::record_place(const platform::tree_node& node, int row) {
     history_.record({node.handle(), row});
 }

@@ -9,10 +9,13 @@
 #include "browse/history.h"
 #include "browse/page_tabs.h"
 #include "content/channel.h"
+#include "content/date_time.h"
 #include "feeds/feed.h"
 #include "reading/read_state.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -39,6 +42,10 @@ public:
     void show_stored_page(platform::tree_node& node);
     // The next display of any node navigates and fills again.
     void reset_view_markers();
+    // The stored pages were made again (another template, style or the rebuild commands):
+    // the main view, when it shows the selected feed's page, loads it again; any other node
+    // is shown anew at its next display.
+    void show_remade_page();
 
     // The selected rows' links (`all`: every row), in tabs or outside.
     void view_links(bool all);
@@ -136,6 +143,8 @@ private:
     // new-item state of feeds with nothing unread follow.
     void after_marking(long marked);
     bool list_shows(const platform::tree_node& node) const;
+    bool sorting_by_date() const;
+    int compare_item_dates(const platform::list_item& a, const platform::list_item& b) const;
     // The rows' images and the feed's unread count from the read marks.
     void show_read_marks(platform::tree_node& node, const feed_t& feed);
     std::string row_link(const platform::list_item& row) const;
@@ -150,6 +159,9 @@ private:
     history_t history_;
     std::size_t sort_column_ = 0;
     int sort_direction_ = 1;
+    // While the list is sorted by date: the date each item of the list's document stands
+    // at, by item number.
+    std::vector<std::optional<date_time>> item_dates_;
     bool offline_ = false;
     bool enlarged_ = false;
     bool recording_rows_ = true;

@@ -171,11 +171,31 @@ int feed_viewer::compare_rows(const platform::list_item& a, const platform::list
         return compare_ignoring_case(a.caption(), b.caption()) * sort_direction_;
     const std::string& text_a = a.sub_item(sort_column_ - 1);
     const std::string& text_b = b.sub_item(sort_column_ - 1);
-    const bool date_column =
-        parts_.news_list_filler->show_date && sort_column_ + 1 == parts_.list->column_count();
-    if (date_column)
-        return -compare_date_texts(text_a, text_b) * sort_direction_;
+    if (sorting_by_date())
+        return compare_item_dates(a, b);
     return compare_ignoring_case(text_a, text_b) * sort_direction_;
+}
+
+bool feed_viewer::sorting_by_date() const {
+    return sort_column_ > 0 && parts_.news_list_filler->show_date &&
+           sort_column_ + 1 == parts_.list->column_count();
+}
+
+// By the dates the items stand at in their document (placed_item_dates): one whose date
+// cannot be read, written in another language say, stays beside the item before it, and
+// items of one date keep their document order.
+int feed_viewer::compare_item_dates(const platform::list_item& a,
+                                    const platform::list_item& b) const {
+    const auto date_of = [this](const platform::list_item& row) -> date_time {
+        const std::intptr_t number = row.data();
+        if (number < 1 || static_cast<std::size_t>(number) > item_dates_.size())
+            return 0;
+        return item_dates_[static_cast<std::size_t>(number) - 1].value_or(0);
+    };
+    const date_time date_a = date_of(a), date_b = date_of(b);
+    if (date_a != date_b)
+        return (date_a > date_b ? -1 : 1) * sort_direction_;
+    return a.data() < b.data() ? -1 : a.data() > b.data() ? 1 : 0;
 }
 
 void feed_viewer::sort_by_column(std::size_t column) {
@@ -189,6 +209,9 @@ void feed_viewer::sort_by_column(std::size_t column) {
     const bool sorted_up = list.column(column).tag != 0;
     sort_direction_ = sorted_up ? -1 : 1;
     list.set_column_tag(column, sorted_up ? 0 : 1);
+    item_dates_.clear();
+    if (sorting_by_date())
+        item_dates_ = placed_item_dates(parts_.news_list_filler->channel().items);
     list.sort([this](const platform::list_item& a, const platform::list_item& b) {
         return compare_rows(a, b);
     });

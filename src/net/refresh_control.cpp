@@ -225,24 +225,32 @@ void refresh_control::set_proxy_enabled(bool enabled) {
         parts_.show_options();
 }
 
-void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
-    status(1, ansi("Чтение файлов RSS с диска"));
-    parts_.tree->for_each([&](platform::tree_node& node) {
+void regenerate_feed_pages(const platform::tree_view& tree, const feed_paths& paths,
+                           rss2html& shared, bool outdated_only,
+                           const std::function<void(const std::string& title)>& each) {
+    tree.for_each([&](platform::tree_node& node) {
         const feed_t* record = record_of(node);
         if (!record || !is_idle_feed_node(node))
             return;
-        status(1, record->title.value());
-        const std::string& address = record->xmlUrl.value();
-        const std::string document_path = parts_.paths.document_path(*record);
-        const std::string page_path = parts_.paths.page_path(*record);
+        const std::string document_path = paths.document_path(*record);
         if (!exists(document_path))
             return;
-        if (outdated_only && !page_outdated(page_path, document_path))
+        if (outdated_only && !page_outdated(paths.page_path(*record), document_path))
             return;
-        shared.generate_file(document_path, page_path, address);
-        if (parts_.events)
-            parts_.events->process_pending_messages();
+        shared.generate_file(document_path, paths.page_path(*record), record->xmlUrl.value());
+        if (each)
+            each(record->title.value());
     });
+}
+
+void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
+    status(1, ansi("Чтение файлов RSS с диска"));
+    regenerate_feed_pages(*parts_.tree, parts_.paths, shared, outdated_only,
+                          [this](const std::string& title) {
+                              status(1, title);
+                              if (parts_.events)
+                                  parts_.events->process_pending_messages();
+                          });
     status(1, ansi("Готово"));
 }
 

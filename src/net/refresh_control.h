@@ -41,6 +41,14 @@ struct refresh_parts {
     feed_paths paths;
 };
 
+// Makes the page of every feed of the tree that is not being downloaded and has a stored
+// document again with `shared`; with `outdated_only`, only pages older than their documents
+// (or missing). `each` (may be empty) gets the feed's title after its page was made, and is
+// where the window lets its messages through.
+void regenerate_feed_pages(const platform::tree_view& tree, const feed_paths& paths,
+                           rss2html& shared, bool outdated_only,
+                           const std::function<void(const std::string& title)>& each = {});
+
 // How feeds are updated without a command: the three radio items of the menu.
 enum class update_mode { scheduled, never, at_start };
 

@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "manage/feed_list_commands.h"
+#include "net/refresh_control.h"
 #include "session/session.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
@@ -64,6 +65,21 @@ std::string working_dir(const std::string& program_dir, bool own, const std::str
     if (dir.back() != '/')
         dir += '/';
     return dir;
+}
+
+// What of the settings shapes the pages.
+struct page_look {
+    bool templates_enabled;
+    std::string templates_file;
+    bool template_colors;
+    bool styles_enabled;
+    std::string styles_file;
+    bool operator==(const page_look&) const = default;
+};
+
+page_look page_look_of(const settings& values) {
+    return {values.templates_enabled, values.templates_file, values.windows_news_list_htmlcolors,
+            values.styles_enabled, values.styles_file};
 }
 
 } // namespace
@@ -134,6 +150,7 @@ bool options_command::apply(const option_values& fields) {
     std::string ignored;
     const option_numbers numbers = read_option_numbers(fields, ignored).value();
     session& program = *parts_.program;
+    const page_look look_before = page_look_of(program.values());
     store_settings(fields, numbers);
     parts_.scale_windows(numbers.scale == 0 ? 100 : numbers.scale);
     parts_.show_proxy_choice(fields.proxy_enabled);
@@ -151,6 +168,9 @@ bool options_command::apply(const option_values& fields) {
     parts_.apply_schedule();
     apply_news_list(fields);
     applied = copy_page_style() && applied;
+    // The stored pages take another template or style at once, not at the next download.
+    if (page_look_of(program.values()) != look_before)
+        remake_pages();
     parts_.tabs->refresh();
     if (!save_settings(program.core)) {
         report(ansi("Не удалось сохранить настройки в файл ") + program.values().path() + ".");
@@ -179,6 +199,16 @@ void options_command::apply_page_generator() {
     configure_page_generator(program.page_generator, *values, program.core.program_dir);
     if (values->templates_enabled)
         apply_template_colors(program.page_generator, *values);
+}
+
+void options_command::remake_pages() {
+    session& program = *parts_.program;
+    regenerate_feed_pages(*parts_.tree, program.paths(), program.page_generator, false,
+                          [this](const std::string&) {
+                              if (parts_.process_messages)
+                                  parts_.process_messages();
+                          });
+    parts_.viewer->show_remade_page();
 }
 
 // A run keeps the workers it began with; the pool takes the new count when the next starts.

@@ -2,8 +2,9 @@
 // The options dialog's command: fills the dialog from the settings, checks what the user
 // typed before anything changes, and applies it to the running program at once: the
 // settings (saved in one write), the proxy, the feed list file, the directories, the page
-// generator's style and template, the view, the worker pool, the news list's columns and
-// the pages' style sheet. Main thread only.
+// generator's style and template (every stored page made again with them, the one on screen
+// reloaded), the view, the worker pool, the news list's columns and the pages' style sheet.
+// Main thread only.
 
 #include "options/option_values.h"
 #include "platform/desktop.h"
@@ -41,6 +42,8 @@ struct options_parts {
     // whether the news list is shown, and showing or hiding it as F8 does.
     std::function<bool()> list_shown;
     std::function<void()> toggle_list;
+    // Lets the window's messages through while pages are made again (may be empty).
+    std::function<void()> process_messages;
 };
 
 class options_command {
@@ -67,6 +70,8 @@ private:
     void apply_pool(const option_numbers& numbers);
     void apply_news_list(const option_values& fields);
     bool copy_page_style();
+    // Every stored page made again with the shared generator, the one on screen reloaded.
+    void remake_pages();
     void report(const std::string& text);
 
     options_parts parts_;

@@ -273,6 +273,16 @@ item_mark read_state::mark(const std::string& feed, std::uint64_t key) const {
     return item->flags & fresh_flag ? item_mark::fresh : item_mark::unread;
 }
 
+std::optional<bool> read_state::brought_by_last_download(const std::string& feed,
+                                                         std::uint64_t key) const {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return std::nullopt;
+    const entry* item = find(found->second, key);
+    return item && (item->flags & fresh_flag) && (item->flags & in_document_flag);
+}
+
 bool read_state::set_read(const std::string& feed, std::uint64_t key, bool read) {
     std::lock_guard guard(lock_);
     const auto found = feeds_.find(feed);

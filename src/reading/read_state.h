@@ -79,6 +79,9 @@ public:
     // Nothing for a feed the store does not know.
     std::optional<unread_count> count(const std::string& feed) const;
     item_mark mark(const std::string& feed, std::uint64_t key) const;
+    // Whether the feed's last download brought the item, read since or not; nothing for a
+    // feed the store does not know.
+    std::optional<bool> brought_by_last_download(const std::string& feed, std::uint64_t key) const;
     // Marks one item read (or unread again); true when that changed anything.
     bool set_read(const std::string& feed, std::uint64_t key, bool read = true);
     // Every item of the feed's document read; returns how many were not.

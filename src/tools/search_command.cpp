@@ -72,8 +72,11 @@ int search_feeds(const orvik::tool::arguments& args) {
         std::fwrite(page.data(), 1, page.size(), stdout);
         return 0;
     }
+    // New items are those the last downloads brought, as the window's read marks know them.
+    search_hooks hooks;
+    hooks.reading = &program.reading;
     const std::string& page =
-        render_news_search(generator, tree, program.core.feeds_dir, options->query);
+        render_news_search(generator, tree, program.core.feeds_dir, options->query, hooks);
     std::fwrite(page.data(), 1, page.size(), stdout);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "reading/reading_marks.h"
 #include "view/page_entities.h"
 #include "view/search_marks.h"
 
@@ -156,6 +157,11 @@ public:
                      channel_t& result) {
         channel_t& document = document_;
         const std::string& previous = feed.datePrevious.value();
+        // New is what the feed's last download brought, as the read marks know it; a feed
+        // they do not know goes by the dates.
+        const std::string reading_name = hooks_.reading ? reading_key(feed) : std::string();
+        const bool by_identity =
+            query_.new_only && hooks_.reading && hooks_.reading->knows(reading_name);
         date_texts_.clear();
         date_ends_.clear();
         kept_.clear();
@@ -163,7 +169,7 @@ public:
         const auto wanted = [&](const item_preview& item) {
             date_texts_ += item.date;
             date_ends_.push_back(date_texts_.size());
-            if (query_.new_only && !is_new(item.date, previous))
+            if (query_.new_only && !by_identity && !is_new(item.date, previous))
                 return false;
             if (!matcher_.holds(item.title, document.encoding) &&
                 !matcher_.holds(item.description, document.encoding))
@@ -173,6 +179,9 @@ public:
         };
         if (!document.parse_file(path, wanted) || document.is_html)
             return;
+        // Identities are known only for the items taken, the few that hold the query.
+        if (by_identity)
+            keep_only_new(document, reading_name);
         add_sort_keys();
         if (feed.xmlUrl.is_set())
             document.resolve_links(feed.xmlUrl.value());
@@ -240,6 +249,23 @@ private:
         }
         for (const auto& date : own)
             sort_keys_.push_back(date.value_or(0));
+    }
+
+    void keep_only_new(channel_t& document, const std::string& reading_name) {
+        size_t kept = 0;
+        for (size_t i = 0; i < document.items.size(); ++i) {
+            if (!hooks_.reading
+                     ->brought_by_last_download(reading_name, identity_key(document.items[i].id))
+                     .value_or(false))
+                continue;
+            if (kept != i) {
+                document.items[kept] = std::move(document.items[i]);
+                kept_[kept] = kept_[i];
+            }
+            ++kept;
+        }
+        document.items.resize(kept);
+        kept_.resize(kept);
     }
 
     static bool is_new(std::string_view item_date, const std::string& previous) {

@@ -7,6 +7,7 @@
 #include "content/channel.h"
 #include "feeds/feed.h"
 #include "platform/tree_view.h"
+#include "reading/read_state.h"
 #include "view/rss2html.h"
 
 #include <functional>
@@ -32,6 +33,10 @@ struct search_hooks {
     std::function<void()> process_messages;
     // Asked before each feed; false ends the search with the items found so far.
     std::function<bool()> keep_going;
+    // The read marks, which know what each feed's last download brought: the new items the
+    // marked search keeps with new_only. Without them, or for a feed they do not know, new
+    // is what is dated after the feed's last visit or has a date that cannot be read.
+    const read_state* reading = nullptr;
 };
 
 // The position of `query` in `text`, or npos; unless the case must match, `query` is lower

@@ -4,6 +4,7 @@
 #include "content/encoding.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "reading/reading_marks.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,12 +14,29 @@ namespace orvik {
 
 namespace {
 
-// Appends the items of one feed's stored document that are newer than its last visit, and
-// the date each sorts by. An item whose date cannot be read stands where its neighbours in
-// the document do; with none readable it is taken, as new, rather than hidden.
-void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir, channel_t& result,
+// The items of a document dated after the feed's last visit. An item whose date cannot be
+// read stands where its neighbours in the document do; with none readable it is taken, as
+// new, rather than hidden.
+std::vector<bool> dated_after_visit(const orvik::feed_t& feed, const channel_t& document,
+                                    const std::vector<std::optional<date_time>>& dates) {
+    std::vector<bool> wanted(document.items.size(), false);
+    const std::optional<date_time> previous = read_date_text(feed.datePrevious.value());
+    if (!previous)
+        return wanted;
+    for (size_t i = 0; i < document.items.size(); ++i)
+        wanted[i] = !document.items[i].date.empty() && !(dates[i] && *dates[i] <= *previous);
+    return wanted;
+}
+
+// Appends the new items of one feed's stored document, and the date each sorts by. New is
+// what the feed's last download brought, as the read marks know it, whatever the dates say;
+// a feed the marks do not know goes by the dates.
+void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir,
+                   const read_state* reading, channel_t& result,
                    std::vector<date_time>& sort_dates) {
-    if (!feed.datePrevious.is_set())
+    const std::string key = reading_key(feed);
+    const bool by_identity = reading && reading->knows(key);
+    if (!by_identity && !feed.datePrevious.is_set())
         return;
     channel_t document;
     document.parse_file(feeds_dir + document_file_name(feed));
@@ -30,14 +48,19 @@ void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir, chan
     lower_case(encoding);
     if (encoding != "windows-1251")
         document.convert_channel(encoding, true);
-    const std::optional<date_time> previous = read_date_text(feed.datePrevious.value());
-    if (!previous)
-        return;
     const std::vector<std::optional<date_time>> dates = placed_item_dates(document.items);
+    std::vector<bool> wanted(document.items.size(), false);
+    if (by_identity) {
+        for (size_t i = 0; i < document.items.size(); ++i)
+            wanted[i] = reading->brought_by_last_download(key, identity_key(document.items[i].id))
+                            .value_or(false);
+    } else {
+        wanted = dated_after_visit(feed, document, dates);
+    }
     for (size_t i = 0; i < document.items.size(); ++i) {
-        item_t& item = document.items[i];
-        if (item.date.empty() || (dates[i] && *dates[i] <= *previous))
+        if (!wanted[i])
             continue;
+        item_t& item = document.items[i];
         item.title = "<i>[" + feed.title.value() + "]</i><br><br>" + item.title;
         result.items.push_back(std::move(item));
         sort_dates.push_back(dates[i].value_or(0));
@@ -56,7 +79,7 @@ channel_t collect_updated_items(const platform::tree_view& tree, const std::stri
             return;
         if (hooks.show_title)
             hooks.show_title(feed->title.value());
-        add_new_items(*feed, feeds_dir, result, sort_dates);
+        add_new_items(*feed, feeds_dir, hooks.reading, result, sort_dates);
         if (hooks.process_messages)
             hooks.process_messages();
     });

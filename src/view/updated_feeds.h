@@ -5,6 +5,7 @@
 
 #include "content/channel.h"
 #include "platform/tree_view.h"
+#include "reading/read_state.h"
 #include "view/rss2html.h"
 
 #include <functional>
@@ -17,11 +18,14 @@ struct updated_feeds_hooks {
     std::function<void(const std::string& title)> show_title;
     // Called after each feed, so that the window stays responsive.
     std::function<void()> process_messages;
+    // The read marks, which know what each feed's last download brought; without them, or
+    // for a feed they do not know, new is what is dated after the feed's last visit.
+    const read_state* reading = nullptr;
 };
 
-// The items of the feeds whose node image is 2, dated after the feed's datePrevious,
-// converted to windows-1251, newest first. `feeds_dir` is put before the document file
-// names as it is. The channel has no title, link, description or encoding.
+// The new items of the feeds whose node image is 2 (those their last download brought, see
+// updated_feeds_hooks::reading), converted to windows-1251, newest first. `feeds_dir` is put before
+// the document file names as it is. The channel has no title, link, description or encoding.
 channel_t collect_updated_items(const platform::tree_view& tree, const std::string& feeds_dir,
                                 const updated_feeds_hooks& hooks = {});
 

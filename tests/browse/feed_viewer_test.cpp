@@ -365,6 +365,25 @@ TEST(FeedViewer, SortingTheDateColumnGivesNewestThenOldestAndTextSortsAToZ) {
     EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item3");
 }
 
+TEST(FeedViewer, DatesThatCannotBeReadAreShownAsWrittenAndSortBesideTheItemBefore) {
+    reading_fixture f;
+    constexpr const char* address = "http://jornal.example.com.br/feed";
+    auto& feed = f.add_feed("Jornal", address);
+    f.store_document(address,
+                     test_support::read_bytes(std::string(ORVIK_SOURCE_DIR) +
+                                              "/tests/data/rss20-dates-in-portuguese.xml"));
+    f.tree.select(&feed);
+    ASSERT_EQ(f.list.size(), 4u);
+    EXPECT_EQ(f.list[1].sub_item(0), "Dom, 23 Set 2018 18:30:00 -0300");
+    f.viewer->sort_by_column(0); // by title first, so that the list is out of document order
+    f.viewer->sort_by_column(1);
+    EXPECT_EQ(captions(f.list),
+              (std::vector<std::string>{"Primeira", "Segunda", "Terceira", "Quarta"}));
+    f.viewer->sort_by_column(1);
+    EXPECT_EQ(captions(f.list),
+              (std::vector<std::string>{"Quarta", "Primeira", "Segunda", "Terceira"}));
+}
+
 TEST(FeedViewer, GoingBackWalksTheHistory) {
     feed_viewing f;
     f.viewer->go_back();

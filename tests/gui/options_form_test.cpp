@@ -86,24 +86,28 @@ TEST(OptionsForm, HasThreePagesAndItsBoxesEnableWhatBelongsToThem) {
     EXPECT_FALSE(form.Edit8->isEnabled());
 }
 
-TEST(OptionsForm, ChoosersFillTheirFieldsAndATemplateMentionsTheReread) {
+TEST(OptionsForm, ChoosersFillTheirFieldsAndOneOkTakesAChosenTemplate) {
     test_support::fake_desktop desktop;
     TOptionsForm form("/css/", "/templates/", &desktop);
-    form.CheckBox5->setChecked(true);
-    desktop.dialog_answers = {std::string("/templates/dark.xml")};
-    form.Button6->click();
-    EXPECT_EQ(form.Edit8->text(), "/templates/dark.xml");
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text,
-              ansi("Изменения вступят в силу только после повторного\nчтения каналов"));
-    EXPECT_EQ(desktop.messages[0].caption, ansi("Сообщение"));
-    EXPECT_EQ(desktop.messages[0].icon, platform::message_icon::information);
+    option_values fields;
+    gui_test::when_modal_shows(&form, [&](QWidget&) {
+        form.CheckBox5->setChecked(true);
+        desktop.dialog_answers = {std::string("/templates/dark.xml")};
+        form.Button6->click();
+        EXPECT_EQ(form.Edit8->text(), "/templates/dark.xml");
+        button(form, "Ok")->click();
+        EXPECT_FALSE(form.isVisible()) << "one Ok must close the dialog";
+    });
+    ASSERT_TRUE(form.run(fields, [](const option_values&) { return std::string(); }));
+    EXPECT_EQ(fields.templates_file, "/templates/dark.xml");
+    // The pages take the template at once: there is nothing to tell the user about.
+    EXPECT_TRUE(desktop.messages.empty());
 
     form.CheckBox2->setChecked(true);
     desktop.dialog_answers = {std::string("/css/plain.css")};
     form.Button3->click();
     EXPECT_EQ(form.Edit3->text(), "/css/plain.css");
-    EXPECT_EQ(desktop.messages.size(), 1u); // a style needs no reread
+    EXPECT_TRUE(desktop.messages.empty());
 
     form.CheckBox3->setChecked(true);
     desktop.dialog_answers = {std::string("/data/rss")};

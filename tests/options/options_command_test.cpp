@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -482,6 +483,42 @@ TEST_F(OptionsCommandTest, TheTemplateIsTakenAtOnceAndLetGoWhenSwitchedOff) {
     ASSERT_TRUE(press_ok([](auto& f) { f.templates_enabled = false; }));
     orvik::channel_t again;
     EXPECT_EQ(generator.render_channel(again).find("HEAD-MARK"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsCommandTest, AnotherTemplateRemakesEveryPageAndTheOneOnScreenFollows) {
+    test_support::write_bytes(home.file("templates/mine.xml"),
+                              "<feed><heading><head>MINE</head><body>%items%</body></heading>"
+                              "<item>ITEM</item></feed>");
+    auto& shown = add_feed("Shown", "http://shown.example/feed");
+    add_feed("Other", "http://other.example/feed");
+    for (const char* address : {"http://shown.example/feed", "http://other.example/feed"})
+        store_document(address, browse_test::three_item_feed());
+    tree.select(&shown);
+    viewer->show_node(&shown, false);
+    const std::string shown_page = page_path("http://shown.example/feed");
+    const std::string other_page = page_path("http://other.example/feed");
+    ASSERT_TRUE(fs::exists(shown_page));
+    test_support::write_bytes(other_page, "an old page");
+    main_view.calls.clear();
+
+    ASSERT_TRUE(press_ok([](auto& f) {
+        f.templates_enabled = true;
+        f.templates_file = "templates/mine.xml";
+    })) << dialog.said;
+    EXPECT_NE(test_support::read_bytes(shown_page).find("MINE"), std::string::npos);
+    EXPECT_NE(test_support::read_bytes(other_page).find("MINE"), std::string::npos);
+    EXPECT_NE(std::find(main_view.calls.begin(), main_view.calls.end(), "navigate " + shown_page),
+              main_view.calls.end())
+        << "the page on screen is not loaded again";
+
+    // An "Ok" that changes nothing of the pages' look leaves them as they are.
+    test_support::write_bytes(other_page, "kept");
+    ASSERT_TRUE(press_ok([](auto& f) { f.threads = "5"; }));
+    EXPECT_EQ(test_support::read_bytes(other_page), "kept");
 }
 
 } // namespace

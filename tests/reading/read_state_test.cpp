@@ -50,6 +50,22 @@ TEST(read_state, new_items_are_those_missing_from_the_previous_document) {
     EXPECT_EQ(store.mark("other", identity_key("x")), item_mark::unknown);
 }
 
+TEST(read_state, what_the_last_download_brought_stays_known_when_read) {
+    read_state store;
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("a")), std::nullopt);
+    store.adopt_document("f", keys({"a"}), 100);
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("a")), false);
+    store.note_document("f", keys({"b", "a"}), 101);
+    store.set_read("f", identity_key("b"));
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("b")), true);
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("a")), false);
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("zzz")), false);
+    // Gone from the next document, it is no longer what a download brought.
+    store.note_document("f", keys({"c", "a"}), 102);
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("b")), false);
+    EXPECT_EQ(store.brought_by_last_download("f", identity_key("c")), true);
+}
+
 TEST(read_state, read_marks_count_down_and_outlive_a_short_absence) {
     read_state store;
     store.note_document("f", keys({"a", "b", "c"}), 100);

@@ -1,0 +1,113 @@
+#include "app/window_scale.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+// The scale a window's present size stands at.
+const char* const scale_property = "orvik_window_scale";
+const char* const unscaled_font_property = "orvik_unscaled_font";
+// A window whose first size is its own (restored from the last run), not the scale's.
+const char* const keeps_size_property = "orvik_keeps_size";
+
+int current_percent = 100;
+
+bool is_scaled_window(const QWidget& widget) {
+    const Qt::WindowType type = widget.windowType();
+    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+void resize_by(QWidget& window, int from_percent, int to_percent) {
+    if (from_percent == to_percent || from_percent <= 0)
+        return;
+    const QSize size = window.size();
+    window.resize(std::max(1, size.width() * to_percent / from_percent),
+                  std::max(1, size.height() * to_percent / from_percent));
+}
+
+// Windows made after a change of the scale come up at it when they first show.
+class first_show_scaler : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto& widget = static_cast<QWidget&>(*watched);
+            if (is_scaled_window(widget) && !widget.property(scale_property).isValid() &&
+                !widget.property(keeps_size_property).toBool()) {
+                resize_by(widget, 100, current_percent);
+                widget.setProperty(scale_property, current_percent);
+            }
+        }
+        return false;
+    }
+};
+
+void watch_first_shows() {
+    static first_show_scaler* scaler = nullptr;
+    if (scaler)
+        return;
+    scaler = new first_show_scaler(qApp);
+    qApp->installEventFilter(scaler);
+}
+
+// Relative to the application's font as it was before any scaling, so that applying the
+// same scale twice changes nothing.
+void scale_font(int percent) {
+    if (!qApp->property(unscaled_font_property).isValid())
+        qApp->setProperty(unscaled_font_property, QApplication::font());
+    const QFont unscaled = qApp->property(unscaled_font_property).value<QFont>();
+    QFont scaled = unscaled;
+    if (unscaled.pointSizeF() > 0)
+        scaled.setPointSizeF(unscaled.pointSizeF() * percent / 100.0);
+    else
+        scaled.setPixelSize(std::max(1, unscaled.pixelSize() * percent / 100));
+    QApplication::setFont(scaled);
+}
+
+} // namespace
+
+void keep_window_size(QWidget& window) {
+    window.setProperty(keeps_size_property, true);
+}
+
+void scale_program_windows(int percent, QWidget* main) {
+    if (percent <= 0)
+        percent = 100;
+    if (main && !main->property(keeps_size_property).toBool()) {
+        // Its size, whatever scaled it before, is the one the user left it at.
+        keep_window_size(*main);
+        main->setProperty(scale_property, QVariant());
+    }
+    scale_font(percent);
+    current_percent = percent;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!is_scaled_window(*window))
+            continue;
+        const QVariant scaled = window->property(scale_property);
+        if (scaled.isValid())
+            resize_by(*window, scaled.toInt(), percent);
+        else if (window->property(keeps_size_property).toBool())
+            ; // its size stands at this scale already
+        else if (!window->isVisible())
+            resize_by(*window, 100, percent); // made and kept hidden: from its first size
+        else
+            continue; // shown before any scaling: its size is whatever it was given
+        window->setProperty(scale_property, percent);
+    }
+    watch_first_shows();
+}
+
+int program_windows_scale() {
+    return current_percent;
+}
+
+} // namespace orvik
