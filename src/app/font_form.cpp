@@ -65,20 +65,14 @@ void TFontForm::choose_color() {
         set_color(chosen.red() + chosen.green() * 256 + chosen.blue() * 65536);
 }
 
-bool choose_panel_font(QWidget* parent, settings& options, bool tree, const QFont& current) {
-    std::int32_t& color =
-        tree ? options.windows_channels_tree_font_color : options.windows_news_list_font_color;
+std::optional<chosen_font> choose_panel_font(QWidget* parent, const QFont& current,
+                                             std::int32_t color) {
     TFontForm form(current, color, parent);
     if (form.exec() != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     const QFont font = form.selected_font();
-    // Stored as a character height, negative, as the settings keep it.
-    (tree ? options.windows_channels_tree_font_height : options.windows_news_list_font_height) =
-        -std::max(QFontInfo(font).pixelSize(), 1);
-    (tree ? options.windows_channels_tree_font_name : options.windows_news_list_font_name) =
-        platform::qt::from_qt(font.family());
-    color = form.selected_color();
-    return true;
+    return chosen_font{platform::qt::from_qt(font.family()), QFontInfo(font).pixelSize(),
+                       form.selected_color()};
 }
 
 } // namespace orvik

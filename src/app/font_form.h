@@ -3,7 +3,7 @@
 // as the list and the tree show them. The colour is a program colour word as the settings
 // keep it (0: the window's own text colour).
 
-#include "core/settings.h"
+#include "workspace/workspace_window.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -32,9 +32,9 @@ private:
     std::int32_t color_ = 0;
 };
 
-// Asks for the tree's (`tree`) or the list's font and colour, starting from `current` and
-// the stored colour, and stores the choice in the settings: the name, the height (negative,
-// as the settings keep it) and the colour. False when cancelled; nothing changes then.
-bool choose_panel_font(QWidget* parent, settings& options, bool tree, const QFont& current);
+// Asks for a panel's font and colour, starting from `current` and the stored `color`.
+// Nothing when cancelled.
+std::optional<chosen_font> choose_panel_font(QWidget* parent, const QFont& current,
+                                             std::int32_t color);
 
 } // namespace orvik

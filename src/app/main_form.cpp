@@ -6,6 +6,7 @@
 #include "app/feed_form.h"
 #include "app/links_form.h"
 #include "app/options_form.h"
+#include "app/window_scale.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
@@ -46,6 +47,8 @@ TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), program_(program), workspace_(std::make_unique<workspace>(program)),
       arguments_(std::move(arguments)) {
     setWindowTitle("Orvik RSS Aggregator");
+    // Restored from the last run, its size already stands at the scale.
+    keep_window_size(*this);
     build_window();
     set_list_visible(program_.values().windows_news_list_enabled);
     build_dialogs();

@@ -13,6 +13,7 @@
 #include "app/main_form.h"
 #include "app/options_form.h"
 #include "app/search_form.h"
+#include "app/window_scale.h"
 
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_desktop.h"
@@ -152,6 +153,9 @@ void TMainForm::show_links_window() {
     if (!LinksForm)
         LinksForm = std::make_unique<TLinksForm>(workspace_->links(), workspace_->links_tree(),
                                                  [this](const char* name) { return action(name); });
+    const settings& values = program_.values();
+    LinksForm->set_colors(values.windows_news_list_color_light, values.windows_news_list_color_dark,
+                          values.windows_news_list_font_color);
     LinksForm->show_links(TreeView1->font(), ToolBar1->toolButtonStyle() != Qt::ToolButtonIconOnly);
 }
 
@@ -166,19 +170,8 @@ void TMainForm::show_about_box() {
     AboutForm->show_modal();
 }
 
-// Relative to the application's font as it was before any scaling, so that applying the
-// same scale twice changes nothing.
 void TMainForm::scale_windows(int percent) {
-    const char* const unscaled_property = "orvik_unscaled_font";
-    if (!qApp->property(unscaled_property).isValid())
-        qApp->setProperty(unscaled_property, QApplication::font());
-    const QFont unscaled = qApp->property(unscaled_property).value<QFont>();
-    QFont scaled = unscaled;
-    if (unscaled.pointSizeF() > 0)
-        scaled.setPointSizeF(unscaled.pointSizeF() * percent / 100.0);
-    else
-        scaled.setPixelSize(std::max(1, unscaled.pixelSize() * percent / 100));
-    QApplication::setFont(scaled);
+    scale_program_windows(percent, this);
 }
 
 // Nodes dragged from a tree move the main tree's selection onto the node under the drop;

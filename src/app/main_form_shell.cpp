@@ -2,6 +2,7 @@
 // the keyboard focus following the mouse, the panels' fonts and the single-key reading
 // commands. The decisions are window_layout's; this file moves the widgets.
 
+#include "app/font_form.h"
 #include "app/links_form.h"
 #include "app/main_form.h"
 
@@ -216,12 +217,10 @@ void TMainForm::follow_mouse(QObject* watched, QEvent* event) {
 }
 
 std::optional<chosen_font> TMainForm::choose_font(bool tree) {
-    QWidget* panel = tree ? static_cast<QWidget*>(TreeView1) : ListView1;
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, panel->font(), this, text("Шрифт"));
-    if (!chosen)
-        return std::nullopt;
-    return chosen_font{platform::qt::from_qt(font.family()), QFontInfo(font).pixelSize()};
+    const settings& values = program_.values();
+    return choose_panel_font(this, (tree ? static_cast<QWidget*>(TreeView1) : ListView1)->font(),
+                             tree ? values.windows_channels_tree_font_color
+                                  : values.windows_news_list_font_color);
 }
 
 } // namespace orvik

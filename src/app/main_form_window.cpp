@@ -1,6 +1,7 @@
 // The main window as the reading commands see it: panels, captions, tabs, the
 // navigation bar and the news list's colours.
 
+#include "app/links_form.h"
 #include "app/main_form.h"
 
 #include "platform/qt/news_list_model.h"
@@ -64,6 +65,8 @@ void TMainForm::set_list_colors(orvik::color light, orvik::color dark, orvik::co
         palette.setColor(QPalette::Base, background);
         widget->setPalette(palette);
     }
+    if (LinksForm)
+        LinksForm->set_colors(light, dark, font);
 }
 
 std::optional<orvik::color> TMainForm::choose_color(orvik::color initial) {

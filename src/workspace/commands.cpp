@@ -66,7 +66,7 @@ std::vector<command> make_commands(workspace& space) {
     const auto regenerate = [&refresh, &viewer, &program](bool outdated_only) {
         return [&refresh, &viewer, &program, outdated_only] {
             refresh.regenerate_pages(program.page_generator, outdated_only);
-            viewer.reset_view_markers();
+            viewer.show_remade_page();
         };
     };
     const auto mode_command = [&refresh, &program](update_mode mode) {
@@ -526,7 +526,8 @@ std::vector<command> make_commands(workspace& space) {
          [&window, &program] {
              const bool shown = !window.navigation_bar_visible();
              window.set_navigation_bar_visible(shown);
-             program.values().windows_navigation_bar_enabled = shown;
+             proxy_lock_ptr<settings>(program.core.app_settings)->windows_navigation_bar_enabled =
+                 shown;
          },
          [&window] { return window.navigation_bar_visible(); },
          true},

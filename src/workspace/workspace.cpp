@@ -150,6 +150,7 @@ void workspace::connect_options() {
     parts.apply_schedule = [this] { apply_schedule(); };
     parts.list_shown = [&window] { return window.list_visible(); };
     parts.toggle_list = [this] { layout_->toggle_list(); };
+    parts.process_messages = [&window] { window.process_events(false); };
     options_ = std::make_unique<options_command>(parts);
 }
 
@@ -255,7 +256,8 @@ void workspace::shut_down(const std::function<void()>& serve, std::optional<int>
     tick_list();
     save_if_modified(program_.feed_list);
     {
-        settings& values = program_.values();
+        proxy_lock_ptr<settings> locked(program_.core.app_settings);
+        settings& values = *locked;
         if (list_height)
             values.windows_news_list_height = *list_height;
         if (tree_width)
@@ -385,7 +387,8 @@ bool workspace::stop_search() {
 
 void workspace::toggle_setting(bool settings::*flag) {
     {
-        settings& values = program_.values();
+        proxy_lock_ptr<settings> locked(program_.core.app_settings);
+        settings& values = *locked;
         values.*flag = !(values.*flag);
     }
     parts_.window->apply_shell_settings();
@@ -396,13 +399,16 @@ void workspace::choose_font(bool tree) {
     if (!font)
         return;
     {
-        settings& values = program_.values();
+        proxy_lock_ptr<settings> locked(program_.core.app_settings);
+        settings& values = *locked;
         // Stored as a character height, negative, as the settings keep it.
         const int height = -std::max(font->pixel_height, 1);
         (tree ? values.windows_channels_tree_font_name : values.windows_news_list_font_name) =
             font->family;
         (tree ? values.windows_channels_tree_font_height : values.windows_news_list_font_height) =
             height;
+        (tree ? values.windows_channels_tree_font_color : values.windows_news_list_font_color) =
+            font->color;
     }
     parts_.window->apply_view_settings();
 }
@@ -418,6 +424,7 @@ void workspace::show_updated_feeds() {
         parts_.window->set_status_panel(0, title);
     };
     hooks.process_messages = [this] { parts_.window->process_events(false); };
+    hooks.reading = &program_.reading;
     const std::string& page =
         render_updated_feeds(program_.page_generator, feed_tree_, program_.core.feeds_dir, hooks);
     tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
@@ -442,6 +449,7 @@ void workspace::search(bool numbered) {
         window.set_status_panel(panel, status);
     };
     hooks.process_messages = [&window] { window.process_events(true); };
+    hooks.reading = &program_.reading;
     try {
         if (!numbered) {
             window.run_with_input_held(search_running_, [&] {

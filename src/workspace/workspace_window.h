@@ -6,16 +6,19 @@
 #include "browse/reading_window.h"
 #include "view/news_search.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace orvik {
 
-// A font the user picked: the family and the character height in pixels.
+// A font the user picked: the family, the character height in pixels and the colour as
+// the settings keep it (0: the window's own text colour).
 struct chosen_font {
     std::string family;
     int pixel_height = 0;
+    std::int32_t color = 0;
 };
 
 class workspace_window : public reading_window {

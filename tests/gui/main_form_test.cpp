@@ -1,5 +1,6 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
+#include "app/font_form.h"
 #include "app/main_form.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QFontDialog>
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -259,6 +261,31 @@ TEST_F(MainFormTest, CtrlQQuitsLikeTheExitCommand) {
     QTest::keyClick(form.tree_widget(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.action("ExitAppAction")->shortcut(), QKeySequence("Ctrl+Q"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheListsFontCommandStoresTheFontWithItsColourAndShowsIt) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    const QFont chosen("DejaVu Sans", 14);
+    const orvik::color light_grey = 0x00D8D8D8;
+    gui_test::when_modal_shows(&form, [&](QWidget& shown) {
+        auto& dialog = dynamic_cast<TFontForm&>(shown);
+        dialog.FontDialog1->setCurrentFont(chosen);
+        dialog.set_color(light_grey);
+        dialog.accept();
+    });
+    form.action("ChangeListFontAction")->trigger();
+    const auto& values = program.values();
+    EXPECT_EQ(values.windows_news_list_font_color, light_grey);
+    EXPECT_EQ(values.windows_news_list_font_name,
+              platform::qt::from_qt(QFontInfo(chosen).family()));
+    EXPECT_EQ(values.windows_news_list_font_height, -QFontInfo(chosen).pixelSize());
+    EXPECT_EQ(values.windows_channels_tree_font_color, 0) << "the tree's stays";
+    EXPECT_EQ(QFontInfo(form.list_widget()->font()).pixelSize(), QFontInfo(chosen).pixelSize());
 }
 
 } // namespace

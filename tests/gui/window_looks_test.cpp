@@ -50,23 +50,21 @@ TEST(LinksForm, TakesTheNewsListsRowAndTextColours) {
     EXPECT_EQ(colors.color(QPalette::Text), form.palette().color(QPalette::Text));
 }
 
-TEST(FontForm, StoresTheFontWithItsColourOrNothingWhenCancelled) {
+TEST(FontForm, GivesTheFontWithItsColourOrNothingWhenCancelled) {
     QWidget owner;
-    settings options;
     const QFont chosen("DejaVu Sans", 14);
     gui_test::when_modal_shows(&owner, [&](QWidget& shown) {
         auto& form = dynamic_cast<TFontForm&>(shown);
-        EXPECT_EQ(form.selected_color(), 0); // the settings' colour to start with
+        EXPECT_EQ(form.selected_color(), 0); // the stored colour to start with
         form.FontDialog1->setCurrentFont(chosen);
         form.set_color(text);
         form.accept();
     });
-    ASSERT_TRUE(choose_panel_font(&owner, options, false, QFont("DejaVu Serif", 9)));
-    EXPECT_EQ(options.windows_news_list_font_color, text);
-    EXPECT_EQ(options.windows_news_list_font_name,
-              platform::qt::from_qt(QFontInfo(chosen).family()));
-    EXPECT_EQ(options.windows_news_list_font_height, -QFontInfo(chosen).pixelSize());
-    EXPECT_EQ(options.windows_channels_tree_font_color, 0); // the tree's stays
+    const auto picked = choose_panel_font(&owner, QFont("DejaVu Serif", 9), 0);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->color, text);
+    EXPECT_EQ(picked->family, platform::qt::from_qt(QFontInfo(chosen).family()));
+    EXPECT_EQ(picked->pixel_height, QFontInfo(chosen).pixelSize());
 
     gui_test::when_modal_shows(&owner, [&](QWidget& shown) {
         auto& form = dynamic_cast<TFontForm&>(shown);
@@ -74,8 +72,7 @@ TEST(FontForm, StoresTheFontWithItsColourOrNothingWhenCancelled) {
         form.set_color(light);
         form.reject();
     });
-    EXPECT_FALSE(choose_panel_font(&owner, options, false, QFont("DejaVu Serif", 9)));
-    EXPECT_EQ(options.windows_news_list_font_color, text);
+    EXPECT_FALSE(choose_panel_font(&owner, QFont("DejaVu Serif", 9), text));
 }
 
 TEST(WindowScale, SizesFollowTheScaleAndTheMainWindowKeepsItsRestoredSize) {
