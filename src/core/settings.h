@@ -124,6 +124,11 @@ public:
     bool notifications_enabled = true;
     bool updating_schedule_enabled = false;
     bool updating_start_enabled = false;
+    // The Tiny Tiny RSS account the feeds and read marks are kept in step with.
+    bool sync_enabled = false;
+    std::string sync_server;
+    std::string sync_user;
+    std::string sync_password;
 
 private:
     void read_document(const std::string& path);

@@ -87,8 +87,8 @@ server_state load_state(const std::string& path) {
 bool save_state(const std::string& path, const server_state& state) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& [id, each] : state.articles)
-        rows.push_back({id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title,
-                        each.updated});
+        rows.push_back(
+            {id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title, each.updated});
     const nlohmann::json json = {{"server", state.server},
                                  {"user", state.user},
                                  {"max_id", state.max_id},
@@ -203,8 +203,8 @@ public:
         if (!each.link.empty())
             if (const auto found = items.by_link.find(each.link); found != items.by_link.end())
                 return local_item{name, found->second};
-        const std::int64_t when = seconds_key(
-            local_date_time(std::chrono::system_clock::from_time_t(each.updated)));
+        const std::int64_t when =
+            seconds_key(local_date_time(std::chrono::system_clock::from_time_t(each.updated)));
         if (const auto found = items.by_title_date.find({each.title, when});
             found != items.by_title_date.end())
             return local_item{name, found->second};

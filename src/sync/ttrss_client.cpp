@@ -30,8 +30,8 @@ std::string trimmed(std::string_view text) {
 // The host of an address with a scheme, without user, port or brackets.
 std::string host_of(std::string_view address) {
     const size_t scheme_end = address.find("://");
-    std::string_view rest = scheme_end == std::string_view::npos ? address
-                                                                  : address.substr(scheme_end + 3);
+    std::string_view rest =
+        scheme_end == std::string_view::npos ? address : address.substr(scheme_end + 3);
     rest = rest.substr(0, rest.find_first_of("/?#"));
     if (const size_t at = rest.rfind('@'); at != std::string_view::npos)
         rest.remove_prefix(at + 1);
@@ -106,7 +106,8 @@ std::int64_t number(const nlohmann::json& object, const char* key) {
     return found != object.end() ? number(*found) : 0;
 }
 
-const nlohmann::json& list_of(const nlohmann::json& content) {
+// By value: the caller loops over a call's temporary answer.
+nlohmann::json list_of(nlohmann::json content) {
     if (!content.is_array())
         throw sync_error("Сервер прислал не то, что ожидалось.");
     return content;
@@ -282,13 +283,14 @@ std::map<std::int64_t, int> ttrss_client::counters() {
 
 std::vector<headline> ttrss_client::headlines(std::int64_t feed, view_mode mode,
                                               std::int64_t since_id, int skip, int limit) {
-    nlohmann::json arguments = {{"feed_id", feed},
-                                {"view_mode", mode == view_mode::unread ? "unread" : "all_articles"},
-                                {"skip", skip},
-                                {"limit", limit},
-                                {"show_excerpt", false},
-                                {"show_content", false},
-                                {"include_attachments", false}};
+    nlohmann::json arguments = {
+        {"feed_id", feed},
+        {"view_mode", mode == view_mode::unread ? "unread" : "all_articles"},
+        {"skip", skip},
+        {"limit", limit},
+        {"show_excerpt", false},
+        {"show_content", false},
+        {"include_attachments", false}};
     if (since_id)
         arguments["since_id"] = since_id;
     std::vector<headline> out;

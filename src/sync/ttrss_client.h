@@ -90,7 +90,7 @@ public:
     // Marks the articles unread or read.
     void set_unread(const std::vector<std::int64_t>& ids, bool unread);
     // Subscribes to the address in the category (0: none); returns the server's status code
-    // (0 subscribed, 1 already subscribed, anything else refused).
+    // (1 subscribed, 0 already subscribed, anything else refused).
     int subscribe(const std::string& feed_address, std::int64_t category);
     void unsubscribe(std::int64_t feed);
     // Has the server download the feed now.

@@ -9,6 +9,7 @@ class Orvik_Loopback extends Plugin {
 	function init($host) {
 		$host->add_hook($host::HOOK_FETCH_FEED, $this);
 		$host->add_hook($host::HOOK_SUBSCRIBE_FEED, $this);
+		$host->add_hook($host::HOOK_FEED_BASIC_INFO, $this);
 	}
 
 	private function loopback($url) {
@@ -40,6 +41,21 @@ class Orvik_Loopback extends Plugin {
 			return $this->get($url);
 		}
 		return $contents;
+	}
+
+	function hook_feed_basic_info($basic_info, $fetch_url, $owner_uid, $feed, $auth_login,
+			$auth_pass) {
+		if ($basic_info || !$this->loopback($fetch_url))
+			return $basic_info;
+		$data = $this->get($fetch_url);
+		if (!$data)
+			return $basic_info;
+		$rss = new FeedParser(trim($data));
+		$rss->init();
+		if ($rss->error())
+			return $basic_info;
+		return array("title" => mb_substr(clean($rss->get_title()), 0, 199),
+			"site_url" => mb_substr(clean($rss->get_link()), 0, 245));
 	}
 
 	function api_version() {
