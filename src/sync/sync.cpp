@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -43,6 +44,8 @@ struct server_state {
     std::string server;
     std::string user;
     std::int64_t max_id = 0;
+    // When the server's marks were last compared with the articles kept (seconds since 1970).
+    std::int64_t read_checked = 0;
     std::map<std::int64_t, article> articles;
 };
 
@@ -66,6 +69,7 @@ server_state load_state(const std::string& path) {
     state.server = json.value("server", "");
     state.user = json.value("user", "");
     state.max_id = json.value("max_id", std::int64_t{0});
+    state.read_checked = json.value("read_checked", std::int64_t{0});
     const auto list = json.find("articles");
     if (list == json.end() || !list->is_array())
         return state;
@@ -92,6 +96,7 @@ bool save_state(const std::string& path, const server_state& state) {
     const nlohmann::json json = {{"server", state.server},
                                  {"user", state.user},
                                  {"max_id", state.max_id},
+                                 {"read_checked", state.read_checked},
                                  {"articles", std::move(rows)}};
     return replace_file(path, json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
@@ -312,18 +317,46 @@ void keep_headlines(server_state& state, const std::vector<headline>& page) {
     }
 }
 
-// Every page of a feed's articles of the view.
+// Every article of a feed's view. The API pages by position only, in an order of its own
+// where articles of the same date may change places from one query to the next; by title
+// such ties are rare. The pages overlap: when the start of a page is not the end of the one
+// before, articles moved between the two queries and the view is read once more. Articles
+// are kept by id, so one read twice does no harm.
 std::vector<headline> all_pages(ttrss_client& client, std::int64_t feed, view_mode mode,
                                 std::int64_t since_id) {
-    std::vector<headline> out;
-    for (int skip = 0;; skip += ttrss_client::headlines_page) {
-        std::vector<headline> page = client.headlines(feed, mode, since_id, skip);
-        const bool more = page.size() >= static_cast<size_t>(ttrss_client::headlines_page);
-        out.insert(out.end(), std::make_move_iterator(page.begin()),
-                   std::make_move_iterator(page.end()));
-        if (!more)
-            return out;
+    constexpr int page_size = ttrss_client::headlines_page;
+    constexpr int overlap = 20;
+    std::map<std::int64_t, headline> seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        bool steady = true;
+        std::set<std::int64_t> tail;
+        for (int skip = 0;; skip += page_size - overlap) {
+            std::vector<headline> page =
+                client.headlines(feed, mode, since_id, skip, page_size, "title");
+            if (skip > 0) {
+                std::set<std::int64_t> head;
+                for (size_t i = 0; i < page.size() && i < size_t{overlap}; ++i)
+                    head.insert(page[i].id);
+                steady = steady && head == tail;
+            }
+            tail.clear();
+            for (size_t i = page.size() > size_t{overlap} ? page.size() - overlap : 0;
+                 i < page.size(); ++i)
+                tail.insert(page[i].id);
+            const bool more = page.size() >= static_cast<size_t>(page_size);
+            for (headline& each : page)
+                seen[each.id] = std::move(each);
+            if (!more)
+                break;
+        }
+        if (steady)
+            break;
     }
+    std::vector<headline> out;
+    out.reserve(seen.size());
+    for (auto& [id, each] : seen)
+        out.push_back(std::move(each));
+    return out;
 }
 
 // The feeds' pages fetched over `connections` sessions at once.
@@ -362,7 +395,92 @@ std::vector<std::vector<headline>> fetch_feeds(ttrss_client& client,
     return pages;
 }
 
+// Feeds deleted from the list, by address as typed: unsubscribe on the server, or keep there
+// without adding back. One writer at a time in the program: the window notes deletions while
+// a sync may be running.
+std::mutex deleted_lock;
+
+struct deleted_feed {
+    std::string address;
+    bool unsubscribe = false;
+};
+
+std::vector<deleted_feed> load_deleted(const std::string& path) {
+    std::vector<deleted_feed> out;
+    std::istringstream lines(read_all(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || space + 1 >= line.size())
+            continue;
+        const std::string word = line.substr(0, space);
+        if (word == "unsubscribe" || word == "keep")
+            out.push_back({line.substr(space + 1), word == "unsubscribe"});
+    }
+    return out;
+}
+
+bool save_deleted(const std::string& path, const std::vector<deleted_feed>& feeds) {
+    std::string text;
+    for (const deleted_feed& feed : feeds)
+        text += (feed.unsubscribe ? "unsubscribe " : "keep ") + feed.address + "\n";
+    return replace_file(path, text);
+}
+
+// The server's feeds the user deleted from the list: unsubscribed when they said so, left out
+// of the feeds to add either way. Notes of feeds no longer on the server, or back in the
+// list, are dropped. Returns how many were unsubscribed.
+int settle_deleted(ttrss_client& client, const std::string& path,
+                   std::vector<server_feed>& server_feeds, const std::set<std::string>& local) {
+    std::lock_guard<std::mutex> hold(deleted_lock);
+    std::vector<deleted_feed> notes = load_deleted(path);
+    if (notes.empty())
+        return 0;
+    int unsubscribed = 0;
+    std::vector<deleted_feed> kept;
+    for (const deleted_feed& note : notes) {
+        const std::string address = comparable_address(note.address);
+        if (local.contains(address))
+            continue;
+        const auto found =
+            std::find_if(server_feeds.begin(), server_feeds.end(), [&](const server_feed& feed) {
+                return comparable_address(feed.address) == address;
+            });
+        if (found == server_feeds.end())
+            continue;
+        if (note.unsubscribe) {
+            client.unsubscribe(found->id);
+            server_feeds.erase(found);
+            ++unsubscribed;
+        } else {
+            kept.push_back(note);
+        }
+    }
+    check_saved(save_deleted(path, kept));
+    return unsubscribed;
+}
+
+std::set<std::string> kept_deleted(const std::string& path) {
+    std::lock_guard<std::mutex> hold(deleted_lock);
+    std::set<std::string> out;
+    for (const deleted_feed& note : load_deleted(path))
+        out.insert(comparable_address(note.address));
+    return out;
+}
+
 } // namespace
+
+bool note_deleted_feed(const std::string& program_dir, const std::string& address,
+                       bool unsubscribe) {
+    std::lock_guard<std::mutex> hold(deleted_lock);
+    const std::string path = program_dir + deleted_file_name;
+    std::vector<deleted_feed> notes = load_deleted(path);
+    const std::string key = comparable_address(address);
+    std::erase_if(
+        notes, [&](const deleted_feed& note) { return comparable_address(note.address) == key; });
+    notes.push_back({address, unsubscribe});
+    return save_deleted(path, notes);
+}
 
 std::string comparable_address(std::string_view address) {
     std::string text(address);
@@ -438,6 +556,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
 
         say("Синхронизация: вход на сервер");
         ttrss_client client(user.address, timeout_ms);
+        client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
 
         say("Синхронизация: каналы");
@@ -468,6 +587,10 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         }
         if (result.feeds_subscribed)
             server_feeds = client.feeds();
+        const std::string deleted_path = dir_ + deleted_file_name;
+        result.feeds_unsubscribed = settle_deleted(client, deleted_path, server_feeds, local);
+        for (const std::string& address : kept_deleted(deleted_path))
+            local.insert(address);
         for (const server_feed& feed : server_feeds)
             if (local.insert(comparable_address(feed.address)).second) {
                 const auto category = category_titles.find(feed.category);
@@ -484,6 +607,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         }
 
         say("Синхронизация: новые статьи");
+        const bool first = state.articles.empty();
         std::vector<headline> fresh =
             client.headlines(-4, view_mode::all, state.max_id, 0, ttrss_client::headlines_page);
         if (fresh.size() >= static_cast<size_t>(ttrss_client::headlines_page)) {
@@ -499,22 +623,40 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             keep_headlines(state, fresh);
         }
 
-        // A feed whose unread count differs from the articles kept had marks changed on the
-        // server: its unread articles are asked for.
+        // Marks changed on the server. Articles read there since the last sync are in its
+        // view of the last day's reading; with them taken, a feed's unread count differs from
+        // the articles kept only when some were made unread (or removed): those feeds' unread
+        // articles are read whole. Counts alone would miss one article read and another made
+        // unread in the same feed. The view covers a day only: after a long pause, or when the
+        // day's view may not have held everything, every feed is read whole.
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        const bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
+        if (!first && recent) {
+            say("Синхронизация: прочитанное на сервере");
+            for (const headline& each : all_pages(client, -6, view_mode::all, 0))
+                if (auto found = state.articles.find(each.id);
+                    found != state.articles.end() && !each.unread)
+                    found->second.unread = false;
+        }
         std::map<std::int64_t, int> kept_unread;
         for (const auto& [id, each] : state.articles)
             kept_unread[each.feed] += each.unread ? 1 : 0;
         std::vector<std::int64_t> changed;
         for (const server_feed& feed : server_feeds)
-            if (kept_unread[feed.id] != feed.unread)
+            if (kept_unread[feed.id] != feed.unread ||
+                (!first && !recent && kept_unread[feed.id] > 0))
                 changed.push_back(feed.id);
         if (!changed.empty()) {
             say("Синхронизация: отметки сервера");
             const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, connections);
             std::map<std::int64_t, std::set<std::int64_t>> unread_of;
-            for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t i = 0; i < changed.size(); ++i) {
+                std::set<std::int64_t>& unread = unread_of[changed[i]]; // also when none
                 for (const headline& each : pages[i])
-                    unread_of[changed[i]].insert(each.id);
+                    unread.insert(each.id);
+            }
             for (auto& [id, each] : state.articles)
                 if (const auto found = unread_of.find(each.feed); found != unread_of.end())
                     each.unread = found->second.contains(id);
@@ -533,12 +675,16 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                 const bool agreed = *read || server_read;
                 if (agreed && !server_read)
                     enqueue(queue, id, true);
-                if (agreed && !*read && store_.set_read(*item->feed, item->key, true))
+                if (agreed && !*read && store_.set_read(*item->feed, item->key, true)) {
                     ++result.marks_taken;
+                    result.taken.push_back({*item->feed, item->key, true});
+                }
                 each.agreed = agreed ? 1 : 0;
             } else if (server_read != (each.agreed == 1)) {
-                if (store_.set_read(*item->feed, item->key, server_read))
+                if (store_.set_read(*item->feed, item->key, server_read)) {
                     ++result.marks_taken;
+                    result.taken.push_back({*item->feed, item->key, server_read});
+                }
                 each.agreed = server_read ? 1 : 0;
             }
         }
@@ -546,6 +692,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             check_saved(save_queue(paths.queue_path, queue));
             result.marks_sent += send_queue(client, state, queue, paths.queue_path);
         }
+        state.read_checked = now;
         check_saved(save_state(paths.state_path, state));
         client.logout();
         result.ok = true;

@@ -65,6 +65,11 @@ size_t append_bounded(char* data, size_t size, size_t count, void* context) {
     return bytes;
 }
 
+int stop_when_cancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(context);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
 std::string reason_for_error(const std::string& error) {
     if (error == "LOGIN_ERROR")
         return "Неверное имя пользователя или пароль.";
@@ -151,6 +156,7 @@ ttrss_client::~ttrss_client() {
 std::unique_ptr<ttrss_client> ttrss_client::twin() const {
     auto other = std::make_unique<ttrss_client>(api_, timeout_ms_);
     other->max_answer_bytes = max_answer_bytes;
+    other->cancel = cancel;
     other->session_ = session_;
     return other;
 }
@@ -159,6 +165,8 @@ std::string ttrss_client::post(const std::string& body) {
     CURL* h = static_cast<CURL*>(curl_);
     if (!h)
         throw sync_error("Ошибка сети.");
+    if (cancel && cancel->load())
+        throw sync_error("Синхронизация прервана.");
     answer_buffer answer;
     answer.limit = max_answer_bytes;
     char error_text[CURL_ERROR_SIZE] = {};
@@ -180,10 +188,17 @@ std::string ttrss_client::post(const std::string& body) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_USERAGENT, orvikcurl::default_user_agent);
+    if (cancel) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stop_when_cancelled);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(headers);
     if (answer.too_large)
         throw sync_error("Ответ сервера слишком велик.");
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw sync_error("Синхронизация прервана.");
     if (code != CURLE_OK)
         throw sync_error(text_to_utf8(failure_reason(code, error_text, timeout_ms_)));
     long status = 0;
@@ -282,7 +297,8 @@ std::map<std::int64_t, int> ttrss_client::counters() {
 }
 
 std::vector<headline> ttrss_client::headlines(std::int64_t feed, view_mode mode,
-                                              std::int64_t since_id, int skip, int limit) {
+                                              std::int64_t since_id, int skip, int limit,
+                                              const std::string& order_by) {
     nlohmann::json arguments = {
         {"feed_id", feed},
         {"view_mode", mode == view_mode::unread ? "unread" : "all_articles"},
@@ -293,6 +309,8 @@ std::vector<headline> ttrss_client::headlines(std::int64_t feed, view_mode mode,
         {"include_attachments", false}};
     if (since_id)
         arguments["since_id"] = since_id;
+    if (!order_by.empty())
+        arguments["order_by"] = order_by;
     std::vector<headline> out;
     for (const auto& each : list_of(call("getHeadlines", std::move(arguments)))) {
         if (!each.is_object())

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,8 @@ public:
 
     const std::string& address() const { return api_; }
     std::size_t max_answer_bytes = default_max_answer_bytes;
+    // When it turns true, the request under way stops and throws sync_error.
+    const std::atomic<bool>* cancel = nullptr;
 
     // Starts a session; returns the API level the server reports.
     int login(const std::string& user, const std::string& password);
@@ -83,10 +86,11 @@ public:
     std::vector<server_category> categories();
     // Unread counts by feed id.
     std::map<std::int64_t, int> counters();
-    // One page of a feed's articles (feed -4: all feeds), oldest id first when since_id is
-    // given. `since_id` 0: any.
+    // One page of a feed's articles (feed -4: all feeds, -6: read in the last day). `since_id`
+    // 0: any. `order_by` as the API takes it ("title", "date_reverse"...); "" the server's own.
     std::vector<headline> headlines(std::int64_t feed, view_mode mode, std::int64_t since_id,
-                                    int skip, int limit = headlines_page);
+                                    int skip, int limit = headlines_page,
+                                    const std::string& order_by = "");
     // Marks the articles unread or read.
     void set_unread(const std::vector<std::int64_t>& ids, bool unread);
     // Subscribes to the address in the category (0: none); returns the server's status code

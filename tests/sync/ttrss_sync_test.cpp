@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -75,7 +76,8 @@ void sql(const std::string& statement) {
     ASSERT_EQ(std::system(line.c_str()), 0) << statement;
 }
 
-std::string rss(const std::string& name, int items) {
+// `one_date`: every item of the same date, the ties that make the server's pages unsteady.
+std::string rss(const std::string& name, int items, bool one_date = false) {
     const std::string host = "http://" + ttrss_server::feeds_host;
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
                        "<title>" +
@@ -83,7 +85,7 @@ std::string rss(const std::string& name, int items) {
     for (int i = 0; i < items; ++i)
         text += "<item><title>" + name + " " + std::to_string(i) + "</title><link>" + host + "/" +
                 name + "/" + std::to_string(i) + "</link><guid>" + name + std::to_string(i) +
-                "</guid><pubDate>Mon, 0" + std::to_string(1 + i % 9) +
+                "</guid><pubDate>Mon, 0" + std::to_string(one_date ? 1 : 1 + i % 9) +
                 " Jun 2026 10:00:00 GMT</pubDate></item>";
     return text + "</channel></rss>";
 }
@@ -105,8 +107,8 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     // A feed served to the server and stored in the program as if downloaded.
-    std::string publish(const std::string& name, int items) {
-        const std::string text = rss(name, items);
+    std::string publish(const std::string& name, int items, bool one_date = false) {
+        const std::string text = rss(name, items, one_date);
         std::ofstream(ttrss_server::dir / "feeds" / (name + ".xml")) << text;
         std::ofstream(home / "rss" / (name + ".xml")) << text;
         return "http://" + ttrss_server::feeds_host + "/" + name + ".xml";
@@ -132,6 +134,30 @@ protected:
         ttrss_client client(user.address);
         client.login(user.user, user.password);
         return client.headlines(feed, view_mode::all, 0, 0);
+    }
+    // The server's article ids of a feed by the item numbers in their links.
+    std::map<int, std::int64_t> server_ids(std::int64_t feed) {
+        ttrss_client client(user.address);
+        client.login(user.user, user.password);
+        std::map<int, std::int64_t> out;
+        for (int skip = 0;; skip += 200) {
+            const auto page = client.headlines(feed, view_mode::all, 0, skip, 200, "title");
+            for (const headline& each : page)
+                out[std::stoi(each.link.substr(each.link.rfind('/') + 1))] = each.id;
+            if (page.size() < 200)
+                return out;
+        }
+    }
+    void mark_on_server(const std::vector<std::int64_t>& ids, bool unread) {
+        ttrss_client client(user.address);
+        client.login(user.user, user.password);
+        client.set_unread(ids, unread);
+    }
+    int read_count(const std::string& name, int items) {
+        int read = 0;
+        for (int i = 0; i < items; ++i)
+            read += store.mark(name, key_of(name, i)) == item_mark::read;
+        return read;
     }
     std::uint64_t key_of(const std::string& name, int item) {
         return identity_key(name + std::to_string(item));
@@ -201,6 +227,83 @@ TEST_F(sync_test, read_marks_travel_both_ways) {
     result = sync(feeds);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
+}
+
+// The feed's unread count stays the same: one article read, another made unread.
+TEST_F(sync_test, one_read_and_one_made_unread_on_the_server_are_both_taken) {
+    const std::int64_t feed = subscribe_on_server(publish("swap", 3), 0);
+    const std::vector<local_feed> feeds{local("swap")};
+    store.set_read("swap", key_of("swap", 0));
+    ASSERT_TRUE(sync(feeds).ok);
+
+    std::map<int, std::int64_t> ids = server_ids(feed);
+    ASSERT_EQ(ids.size(), 3u);
+    mark_on_server({ids[1]}, false);
+    mark_on_server({ids[0]}, true);
+    const sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_taken, 2);
+    EXPECT_NE(store.mark("swap", key_of("swap", 0)), item_mark::read);
+    EXPECT_EQ(store.mark("swap", key_of("swap", 1)), item_mark::read);
+    EXPECT_NE(store.mark("swap", key_of("swap", 2)), item_mark::read);
+}
+
+// More articles than a page of the API, all of one date: every one arrives once, at the first
+// sync and when the server reads them all.
+TEST_F(sync_test, feeds_longer_than_a_page_arrive_whole) {
+    constexpr int items = 450;
+    const std::int64_t feed = subscribe_on_server(publish("long", items, true), 0);
+    std::map<int, std::int64_t> ids = server_ids(feed);
+    ASSERT_EQ(ids.size(), size_t{items});
+    std::vector<std::int64_t> every_seventh;
+    for (int i = 0; i < items; i += 7)
+        every_seventh.push_back(ids[i]);
+    mark_on_server(every_seventh, false);
+
+    const std::vector<local_feed> feeds{local("long")};
+    sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_taken, static_cast<int>(every_seventh.size()));
+    EXPECT_EQ(read_count("long", items), static_cast<int>(every_seventh.size()));
+
+    std::vector<std::int64_t> all;
+    for (const auto& [item, id] : ids)
+        all.push_back(id);
+    mark_on_server(all, false);
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_taken, items - static_cast<int>(every_seventh.size()));
+    EXPECT_EQ(read_count("long", items), items);
+}
+
+// Deleted from the list: unsubscribed when the user said so, else left on the server; neither
+// comes back into the list.
+TEST_F(sync_test, deleted_feeds_are_unsubscribed_only_when_asked_and_never_added_back) {
+    const std::string gone = publish("gone", 2), kept = publish("kept", 2);
+    subscribe_on_server(gone, 0);
+    subscribe_on_server(kept, 0);
+    ASSERT_TRUE(sync({local("gone"), local("kept")}).ok);
+
+    const std::string dir = home.string() + "/";
+    ASSERT_TRUE(note_deleted_feed(dir, gone, true));
+    ASSERT_TRUE(note_deleted_feed(dir, kept, false));
+    for (int round = 0; round < 2; ++round) {
+        const sync_result result = sync({});
+        ASSERT_TRUE(result.ok) << result.reason;
+        EXPECT_EQ(result.feeds_unsubscribed, round == 0 ? 1 : 0);
+        EXPECT_TRUE(result.feeds_to_add.empty()) << result.feeds_to_add[0].address;
+    }
+    ttrss_client client(user.address);
+    client.login(user.user, user.password);
+    const std::vector<server_feed> left = client.feeds();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(comparable_address(left[0].address), comparable_address(kept));
+
+    // Added to the list again: the note goes, and the feed is the list's like any other.
+    const sync_result again = sync({local("kept")});
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.feeds_to_add.empty());
+    EXPECT_TRUE(sync({}).feeds_to_add.size() == 1u);
 }
 
 TEST_F(sync_test, marks_made_while_the_server_is_down_arrive_after_a_restart) {
