@@ -4,8 +4,10 @@
 #include "content/channel.h"
 #include "feeds/feed.h"
 #include "local_servers.h"
+#include "platform/manual_dispatcher.h"
 #include "reading/read_state.h"
 #include "sync/sync.h"
+#include "sync/sync_runner.h"
 #include "sync/ttrss_client.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -336,6 +339,91 @@ TEST_F(sync_test, marks_made_while_the_server_is_down_arrive_after_a_restart) {
     for (const headline& each : server_articles(feed))
         read += !each.unread;
     EXPECT_EQ(read, 2);
+}
+
+// The window's sync: the network on a worker, progress and the result on the main thread.
+TEST_F(sync_test, runner_syncs_in_the_background_and_applies_on_the_main_thread) {
+    sql("insert into ttrss_feed_categories (owner_uid, title) values (1, 'Блоги')");
+    const std::string shared = publish("shared", 3);
+    const std::int64_t feed = subscribe_on_server(shared, 0);
+    subscribe_on_server(publish("remote", 2), 1);
+    mark_on_server({server_ids(feed)[1]}, false);
+
+    platform::tree_view tree;
+    const feed_paths paths(home.string() + "/rss/", home.string() + "/pages/");
+    add_feeds(tree, {{shared, "shared", ""}});
+    const local_feed mine = local_feeds(tree, paths).at(0);
+    fs::create_directories(fs::path(mine.document_path).parent_path());
+    fs::copy_file(home / "rss" / "shared.xml", mine.document_path,
+                  fs::copy_options::overwrite_existing);
+    store.note_document(mine.reading_key, identity_keys(channel_t(mine.document_path)), 20000);
+
+    platform::manual_dispatcher dispatcher;
+    sync_runner runner(dispatcher, home.string() + "/", tree, store, paths);
+    std::vector<std::string> said;
+    bool progress_off_main = false, finished = false;
+    sync_result got;
+    size_t added = 0;
+    sync_runner::events on;
+    on.progress = [&](const std::string& text) {
+        progress_off_main = progress_off_main || !dispatcher.on_main_thread();
+        said.push_back(text);
+    };
+    on.finished = [&](const sync_result& result, const std::vector<platform::tree_node*>& nodes) {
+        got = result;
+        added = nodes.size();
+        finished = true;
+        EXPECT_FALSE(runner.start(user, {})) << "a second sync from the end of the first";
+    };
+    ASSERT_TRUE(runner.start(user, on));
+    EXPECT_FALSE(runner.start(user, on)) << "one sync at a time";
+    ASSERT_TRUE(dispatcher.run_until([&] { return finished; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(got.ok) << got.reason;
+    EXPECT_FALSE(progress_off_main);
+    EXPECT_FALSE(said.empty());
+    EXPECT_EQ(added, 1u);
+    EXPECT_EQ(tree.top_count(), 2u); // the shared feed and the category's folder
+    EXPECT_EQ(store.mark(mine.reading_key, key_of("shared", 1)), item_mark::read);
+    EXPECT_NE(store.mark(mine.reading_key, key_of("shared", 0)), item_mark::read);
+
+    // Once the first has ended, the next starts.
+    dispatcher.run_until([&] { return !runner.running(); }, std::chrono::seconds(10));
+    finished = false;
+    on.finished = [&](const sync_result& result, const std::vector<platform::tree_node*>&) {
+        got = result;
+        finished = true;
+    };
+    ASSERT_TRUE(runner.start(user, on));
+    ASSERT_TRUE(dispatcher.run_until([&] { return finished; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(got.ok) << got.reason;
+    runner.shut_down(std::chrono::seconds(5), [&] { dispatcher.pump(); });
+}
+
+// The program closes while a sync runs: the sync stops, and nothing more reaches the window.
+TEST_F(sync_test, runner_stops_when_the_program_closes_mid_sync) {
+    for (int i = 0; i < 3; ++i)
+        subscribe_on_server(publish("closing" + std::to_string(i), 5), 0);
+    platform::tree_view tree;
+    platform::manual_dispatcher dispatcher;
+    bool finished = false;
+    {
+        sync_runner runner(dispatcher, home.string() + "/", tree, store, {});
+        sync_runner::events on;
+        int progress = 0;
+        on.progress = [&](const std::string&) { ++progress; };
+        on.finished = [&](const sync_result&, const std::vector<platform::tree_node*>&) {
+            finished = true;
+        };
+        ASSERT_TRUE(runner.start(user, on));
+        // Closed at the first progress: the worker is at its first requests.
+        dispatcher.run_until([&] { return progress > 0; }, std::chrono::seconds(30));
+        runner.shut_down(std::chrono::seconds(10), [&] { dispatcher.pump(); });
+        EXPECT_FALSE(runner.running());
+        EXPECT_FALSE(runner.start(user, on)) << "no sync after closing";
+    }
+    dispatcher.pump();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(tree.top_count(), 0u);
 }
 
 TEST_F(sync_test, wrong_password_changes_nothing) {
