@@ -187,14 +187,19 @@ public:
     void learn_feeds(const server_state& state) {
         if (!local_of_server_.empty())
             return;
-        std::map<std::int64_t, bool> tried;
-        for (const auto& [id, each] : state.articles) {
-            if (tried[each.feed])
+        // A few of the newest articles per server feed, those the documents most likely
+        // hold: a feed none of them matches is left unmatched rather than tried against every
+        // feed article by article.
+        std::map<std::int64_t, int> tried;
+        for (auto row = state.articles.rbegin(); row != state.articles.rend(); ++row) {
+            const article& each = row->second;
+            if (each.link.empty() || tried[each.feed] >= 5 || local_of_server_.contains(each.feed))
                 continue;
-            for (size_t i = 0; i < feeds_.size() && !tried[each.feed]; ++i)
-                if (index(i).by_link.contains(each.link) && !each.link.empty()) {
+            ++tried[each.feed];
+            for (size_t i = 0; i < feeds_.size(); ++i)
+                if (index(i).by_link.contains(each.link)) {
                     local_of_server_[each.feed] = i;
-                    tried[each.feed] = true;
+                    break;
                 }
         }
     }

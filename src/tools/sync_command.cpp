@@ -66,7 +66,9 @@ int run_sync(const orvik::tool::arguments& args) {
     const std::string path =
         feed_list_path({}, values, program.core.feeds_file_name, program.core.program_dir);
     std::error_code error;
-    if (std::filesystem::exists(path, error) && !open_feed_list(program.feed_list, tree, path)) {
+    // A missing list is an empty one; the feeds the server adds make it.
+    const bool list_exists = std::filesystem::exists(path, error);
+    if (!open_feed_list(program.feed_list, tree, path) && list_exists) {
         std::fprintf(stderr, "cannot read %s whole; nothing was synchronized\n", path.c_str());
         return 1;
     }
@@ -94,10 +96,10 @@ int run_sync(const orvik::tool::arguments& args) {
             std::fprintf(stderr, "marks waiting for the next sync: %d\n", result.marks_waiting);
         return 1;
     }
-    std::printf("feeds added: %zu\nfeeds subscribed on the server: %d\nmarks sent: %d\n"
-                "marks taken: %d\n",
-                result.feeds_to_add.size(), result.feeds_subscribed, result.marks_sent,
-                result.marks_taken);
+    std::printf("feeds added: %zu\nfeeds subscribed on the server: %d\n"
+                "feeds unsubscribed on the server: %d\nmarks sent: %d\nmarks taken: %d\n",
+                result.feeds_to_add.size(), result.feeds_subscribed, result.feeds_unsubscribed,
+                result.marks_sent, result.marks_taken);
     return 0;
 }
 
