@@ -162,6 +162,10 @@ inline constexpr setting_row setting_table[] = {
     {"external_open", "enabled", &settings::external_open_enabled, "false"},
     {"url_conversion", "enabled", &settings::url_conversion_enabled, "false"},
     {"notifications", "enabled", &settings::notifications_enabled, "true"},
+    {"sync", "enabled", &settings::sync_enabled, "false"},
+    {"sync/server", "", &settings::sync_server, "", element_text},
+    {"sync/user", "", &settings::sync_user, "", element_text},
+    {"sync/password", "", &settings::sync_password, "", element_text | secret},
 };
 
 // The row of `field`; every field of `settings` has one.

@@ -119,6 +119,11 @@ public:
     bool notifications_enabled{};
     bool updating_schedule_enabled{};
     bool updating_start_enabled{};
+    // The Tiny Tiny RSS account the feeds and read marks are kept in step with.
+    bool sync_enabled{};
+    std::string sync_server;
+    std::string sync_user;
+    std::string sync_password;
 
 private:
     void read_document(const std::string& path);

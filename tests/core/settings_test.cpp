@@ -98,6 +98,9 @@ TEST_F(settings_file, known_values_are_written_as_the_stored_file) {
     s.templates_file = "templates/dark.xml";
     s.minimization_enabled = true;
     s.tray_minimization_enabled = false;
+    s.sync_enabled = true;
+    s.sync_server = "http://reader.example/tt-rss/";
+    s.sync_user = "reader";
     s.start_minimization_enabled = true;
     s.external_open_enabled = true;
     s.url_conversion_enabled = true;

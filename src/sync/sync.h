@@ -1,0 +1,132 @@
+#pragma once
+// Keeps the feed list and the read marks in step with a Tiny Tiny RSS account.
+//
+// Feeds: the server's feeds missing from the list are added, in a folder named after their
+// category; the list's feeds missing on the server are subscribed there. A feed deleted from
+// the list is unsubscribed on the server only when the user said so (note_deleted_feed);
+// nothing is deleted from the list.
+//
+// Read marks: items are matched with the server's articles by link, else by title and date.
+// The program directory keeps what the server last said of its articles and the state both
+// sides last agreed on (sync.json), and the marks made in the program that the server has
+// not yet taken, oldest first (sync-queue.txt); both are written atomically. A mark made in
+// the program since the last agreement is queued and sent; a mark changed on the server is
+// taken. An item known to only one side's marks until now ends read when either side has it
+// read. The queue survives a server that cannot be reached and the program's restart.
+//
+// Marks changed on the server are found without reading every article: the articles read on
+// the server in the last day (its "recently read" view) are taken, and then a feed whose
+// unread count still differs from the articles kept has its unread articles read whole. A
+// sync more than 20 hours after the last one reads the unread articles of every feed.
+//
+// Texts (reasons, titles, addresses) are UTF-8. No Qt; the tree functions run on the main
+// thread, the rest on any one thread at a time.
+
+#include "feeds/feed_paths.h"
+#include "platform/tree_view.h"
+#include "reading/read_state.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik::sync {
+
+struct account {
+    std::string address; // as the user typed it
+    std::string user;
+    std::string password;
+};
+
+// A feed of the list as the sync sees it.
+struct local_feed {
+    std::string address;     // UTF-8
+    std::string folder;      // the title of its top folder; "" at the top level
+    std::string reading_key; // its name in the read marks
+    std::string document_path;
+};
+
+// A feed of the server the list lacks.
+struct new_feed {
+    std::string address;
+    std::string title;
+    std::string folder; // the server's category; "" for none
+};
+
+// A mark the sync took from the server, for the caller's store when the sync ran on a copy.
+struct taken_mark {
+    std::string feed; // reading key
+    std::uint64_t key = 0;
+    bool read = false;
+};
+
+struct sync_result {
+    bool ok = false;
+    std::string reason;  // why it failed
+    std::string warning; // said even when it worked: the password travels unencrypted
+    int api_level = 0;
+    int server_feeds = 0;
+    std::vector<new_feed> feeds_to_add;
+    int feeds_subscribed = 0;
+    int feeds_unsubscribed = 0;
+    int marks_sent = 0;
+    int marks_taken = 0;
+    std::vector<taken_mark> taken;
+    int marks_waiting = 0; // queued and not sent (the server could not be reached)
+};
+
+inline constexpr const char* state_file_name = "sync.json";
+inline constexpr const char* queue_file_name = "sync-queue.txt";
+inline constexpr const char* deleted_file_name = "sync-deleted.txt";
+
+// What a running sync is doing, in a few words.
+using progress_function = std::function<void(const std::string&)>;
+
+// Connects, logs in and out: the API level and the number of feeds, or the reason.
+sync_result check_account(const account& user, long timeout_ms = 15000);
+
+// The user deleted the feed at `address` from the list, and the delete question said whether
+// to unsubscribe it on the server too. Either way the sync no longer adds it back; with
+// `unsubscribe` the next sync unsubscribes it. Any thread; false when the note could not be
+// written.
+bool note_deleted_feed(const std::string& program_dir, const std::string& address,
+                       bool unsubscribe);
+
+class synchronizer {
+public:
+    // Files in `program_dir` (ending in "/"); the marks of `store`.
+    synchronizer(std::string program_dir, read_state& store);
+
+    // Queues the marks made in the program since the last agreement; needs no server.
+    // Returns how many are waiting.
+    int queue_local_marks(const account& user, const std::vector<local_feed>& feeds);
+    // One whole sync. The marks taken go into the store (the caller saves it); the feeds to
+    // add are the caller's to put into its list (add_feeds).
+    sync_result run(const account& user, const std::vector<local_feed>& feeds,
+                    const progress_function& progress = {});
+
+    long timeout_ms = 30000;
+    // Parallel requests when every feed's articles are fetched.
+    int connections = 3;
+    // When it turns true, the sync stops at its next request and fails, its state kept.
+    const std::atomic<bool>* cancel = nullptr;
+
+private:
+    std::string dir_;
+    read_state& store_;
+};
+
+// The tree's feeds for a sync.
+std::vector<local_feed> local_feeds(const platform::tree_view& tree, const feed_paths& paths);
+// Adds the feeds to the tree, each in the top-level folder of its category's title (made
+// when missing); returns the nodes added. The caller saves the list.
+std::vector<platform::tree_node*> add_feeds(platform::tree_view& tree,
+                                            const std::vector<new_feed>& feeds);
+
+// The form an address is compared in: scheme and host in lower case, without port and
+// trailing "/" (the server drops the port of the addresses it stores).
+std::string comparable_address(std::string_view address);
+
+} // namespace orvik::sync
