@@ -383,6 +383,8 @@ bool feed_list_commands::delete_selected() {
     if (!is_folder(*record))
         question += " (" + decode_entities(record->xmlUrl.value()) + ")";
     question += "?";
+    if (parts_.delete_note)
+        question += parts_.delete_note();
     if (parts_.desktop->message_box(
             question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
             platform::message_icon::question) != platform::message_result::ok)
@@ -421,8 +423,19 @@ bool feed_list_commands::delete_selected() {
              below = below->next())
             forget(*below);
     }
+    std::vector<std::string> addresses;
+    const auto note = [&](const platform::tree_node& each) {
+        if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+            addresses.push_back(decode_entities(gone->xmlUrl.value()));
+    };
+    note(*node);
+    for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
+         below = below->next())
+        note(*below);
     parts_.tree->remove(*node);
     proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    if (parts_.feeds_deleted && !addresses.empty())
+        parts_.feeds_deleted(addresses);
     return true;
 }
 

@@ -33,6 +33,11 @@ struct feed_list_parts {
     feed_paths paths;
     read_state* reading = nullptr; // a deleted feed's read marks are forgotten; null: none kept
     std::function<void(int panel, const std::string& text)> status; // null: not shown
+    // A line the delete question adds when the deletion reaches further (a server the
+    // list is kept in step with); "" or null: nothing.
+    std::function<std::string()> delete_note;
+    // Told the addresses of the feeds a deletion took, after it. Null: nobody.
+    std::function<void(const std::vector<std::string>& addresses)> feeds_deleted;
 };
 
 class feed_list_commands {
