@@ -262,6 +262,15 @@ bool keep_before_replacing(read_report& report, const std::string& path) {
     return !report.copy.empty();
 }
 
+void flush_file_systems(const std::string& dir, const std::string& other_dir) {
+    flush_file_system(dir);
+    struct stat one {
+    }, other{};
+    if (other_dir != dir && (::stat(dir.c_str(), &one) != 0 ||
+                             ::stat(other_dir.c_str(), &other) != 0 || one.st_dev != other.st_dev))
+        flush_file_system(other_dir);
+}
+
 void flush_file_system(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -99,5 +99,7 @@ bool keep_before_replacing(read_report& report, const std::string& path);
 // Writes out everything waiting for the file system that holds `dir` (one flush for the
 // files written with durability::deferred).
 void flush_file_system(const std::string& dir);
+// flush_file_system for two directories, once when one file system holds both.
+void flush_file_systems(const std::string& dir, const std::string& other_dir);
 
 } // namespace orvik

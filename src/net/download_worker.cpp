@@ -124,9 +124,7 @@ void download_worker::flush_stored_files() {
     if (!files_stored_)
         return;
     files_stored_ = false;
-    flush_file_system(context_->paths.feeds_dir());
-    if (context_->paths.pages_dir() != context_->paths.feeds_dir())
-        flush_file_system(context_->paths.pages_dir());
+    flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
 }
 
 void download_worker::prepare() {
@@ -180,9 +178,7 @@ void download_worker::put_held_in_place() {
     if (any_files) {
         // The bytes reach the disk before any name points at them: a crash leaves the old
         // file or the new one, never a torn one.
-        flush_file_system(context_->paths.feeds_dir());
-        if (context_->paths.pages_dir() != context_->paths.feeds_dir())
-            flush_file_system(context_->paths.pages_dir());
+        flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
         // The renames are flushed at the end of the run.
         files_stored_ = true;
     }
