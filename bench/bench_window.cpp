@@ -10,6 +10,10 @@
 //   bench_window log       a refresh of 1,000 feeds served on 127.0.0.1 with the download
 //                          log on and its window open: the longest time the window's event
 //                          loop was held, the run's time and the log's size
+//   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items) and one of
+//                          10,000 items whose pages exist: the time from the selection to
+//                          the page's first paint, to its news list filled and to its load
+//                          finished, and the longest time the event loop was held meanwhile
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
 // shown at once), ORVIK_BENCH_TRACE (every selection's time).
@@ -205,6 +209,130 @@ int select_feeds() {
     return 0;
 }
 
+// The moment of the page's first contentful paint, in milliseconds since the epoch as the
+// page's clock tells it; 0 while there is none, or the page is not `page`.
+const char* first_paint_script =
+    "(() => { const paint = performance.getEntriesByName('first-contentful-paint')[0];"
+    " return decodeURIComponent(location.href) + ' ' +"
+    " (paint ? performance.timeOrigin + paint.startTime : 0); })()";
+
+double epoch_ms() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int long_feeds() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    // Feed 0 stands between the timed ones, so that each selection changes the page.
+    struct timed_feed {
+        const char* name;
+        size_t bytes;
+    };
+    const timed_feed timed[] = {{"60kb", 60 * 1024}, {"5mb", 5 * 1024 * 1024}, {"10000_items", 0}};
+    write_list(home.path + "/feeds.opml", server, 4);
+    write_file(home.path + "/rss/" + document_file_name(feed_address(server, 0)),
+               bench_data::rss_document(2 * 1024));
+    size_t expected_rows[3] = {};
+    for (int n = 0; n < 3; ++n) {
+        std::string document = bench_data::rss_document(timed[n].bytes);
+        if (timed[n].bytes == 0) {
+            // Ten thousand items of the generated kind.
+            document = bench_data::rss_document(24u << 20);
+            size_t at = 0;
+            for (int items = 0; items <= 10000 && at != std::string::npos; ++items)
+                at = document.find("<item>", at + 1);
+            if (at != std::string::npos)
+                document.replace(at, std::string::npos, "</channel>\n</rss>\n");
+        }
+        for (size_t at = 0; (at = document.find("<item>", at)) != std::string::npos; ++at)
+            ++expected_rows[n];
+        write_file(home.path + "/rss/" + document_file_name(feed_address(server, n + 1)), document);
+    }
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    int loads = 0;
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+    form.action("OffLineAction")->trigger();
+    form.set_selection_delay(0);
+    form.show();
+    if (!wait_for([&] { return loads > 0; }))
+        return 1;
+    std::vector<platform::tree_node*> feeds;
+    form.feed_tree().for_each([&](platform::tree_node& node) {
+        if (!orvik::is_folder_node(node))
+            feeds.push_back(&node);
+    });
+    auto& view = *form.main_view();
+    auto& list = form.news_list();
+    QElapsedTimer since_tick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, since_tick.nsecsElapsed() / 1e6);
+        since_tick.restart();
+    });
+    // The first pass makes the pages from the documents, as a refresh would have.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < 3; ++n) {
+            // Already shown at the start: then no load follows.
+            form.feed_tree().select(feeds[0]);
+            wait_for([] { return false; }, 500);
+            platform::tree_node& node = *feeds[n + 1];
+            const QString page =
+                QString::fromStdString(page_file_name(*orvik::record_of(node)->xmlUrl));
+            const int loads_before = loads;
+            longest = 0;
+            since_tick.start();
+            ticker.start(1);
+            const auto start = clock_type::now();
+            const double start_epoch = epoch_ms();
+            // A selection that holds the loop holds the ticker too: it counts.
+            form.feed_tree().select(&node);
+            double painted = -1, filled = -1, loaded = -1;
+            bool asking = false;
+            const bool done = wait_for(
+                [&] {
+                    if (filled < 0 && list.size() == expected_rows[n])
+                        filled = ms_since(start);
+                    if (loaded < 0 && loads > loads_before)
+                        loaded = ms_since(start);
+                    if (painted < 0 && !asking) {
+                        asking = true;
+                        view.page()->runJavaScript(
+                            first_paint_script, QWebEngineScript::ApplicationWorld,
+                            [&](const QVariant& answer) {
+                                asking = false;
+                                const QStringList parts = answer.toString().split(' ');
+                                const double at = parts.value(1).toDouble();
+                                if (painted < 0 && parts.value(0).endsWith(page) && at > 0)
+                                    painted = at - start_epoch;
+                            });
+                    }
+                    return painted >= 0 && filled >= 0 && loaded >= 0;
+                },
+                60000);
+            // What follows the load (scripts, the list's last rows) may hold the loop too.
+            wait_for([] { return false; }, 300);
+            ticker.stop();
+            if (!done) {
+                std::fprintf(stderr,
+                             "%s: painted %.0f, filled %.0f (%zu of %zu rows), loaded %.0f\n",
+                             timed[n].name, painted, filled, list.size(), expected_rows[n], loaded);
+                return 1;
+            }
+            if (pass == 1)
+                std::printf("long_%s_first_paint %.1f ms\nlong_%s_list_filled %.1f ms (%zu rows)\n"
+                            "long_%s_loaded %.1f ms\nlong_%s_longest_event_loop_hold %.1f ms\n",
+                            timed[n].name, painted, timed[n].name, filled, expected_rows[n],
+                            timed[n].name, loaded, timed[n].name, longest);
+        }
+    }
+    return 0;
+}
+
 int close_while_downloading() {
     scratch_home home;
     httplib::Server slow;
@@ -309,6 +437,8 @@ int main(int argc, char** argv) {
         return close_while_downloading();
     if (mode == "log")
         return refresh_with_log();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log\n");
+    if (mode == "long")
+        return long_feeds();
+    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long\n");
     return 2;
 }
