@@ -1,15 +1,19 @@
 // Times the real main window with the real web engine, offscreen, on a scratch program
 // directory. One measurement per run, printed as "name value unit":
-//   bench_window startup   process start to a usable window with 1,000 feeds (the first
-//                          feed's page shown; the web engine's first start included)
+//   bench_window startup [FEEDS]
+//                          process start to a usable window with 1,000 (or FEEDS) feeds in
+//                          folders of 50 (the first feed's page shown; the web engine's first
+//                          start included), and the window process's resident memory then
 //   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
 //                          the slowest time from the selection to the page shown, and
 //                          whether selecting items reloaded the page
 //   bench_window close     closing while 3 workers download slow feeds, to the end of the
 //                          program-wide objects
-//   bench_window log       a refresh of 1,000 feeds served on 127.0.0.1 with the download
-//                          log on and its window open: the longest time the window's event
-//                          loop was held, the run's time and the log's size
+//   bench_window log [FEEDS]
+//                          a refresh of 1,000 (or FEEDS) feeds served on 127.0.0.1 with the
+//                          download log on and its window open: the longest time the window's
+//                          event loop was held, the longest time the progress in the status
+//                          bar stood still, the run's time and the log's size
 //   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items) and one of
 //                          10,000 items whose pages exist: the time from the selection to
 //                          the page's first paint, to its news list filled and to its load
@@ -111,10 +115,20 @@ struct scratch_home {
     }
 };
 
-int startup() {
+// The resident memory of this process in KB, from /proc.
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+int startup(int feeds) {
     scratch_home home;
     const std::string server = "http://127.0.0.1:9";
-    write_list(home.path + "/feeds.opml", server, 1000);
+    write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
@@ -123,8 +137,14 @@ int startup() {
     form.show();
     if (!wait_for([&] { return shown; }))
         return 1;
-    std::printf("startup_1000_feeds %.1f ms (tree: %zu nodes)\n", ms_since(process_start),
-                form.feed_tree().size());
+    const double usable = ms_since(process_start);
+    // Usable means it answers: the time until the event loop is free again counts.
+    QElapsedTimer answer;
+    answer.start();
+    QCoreApplication::processEvents();
+    std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
+                "startup_%d_feeds_resident %ld KB\n",
+                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
     return 0;
 }
 
@@ -375,7 +395,7 @@ int close_while_downloading() {
     return closing >= 0 ? 0 : 1;
 }
 
-int refresh_with_log() {
+int refresh_with_log(int count) {
     scratch_home home;
     const std::string document = bench_data::rss_document(20 * 1024);
     httplib::Server server;
@@ -384,7 +404,6 @@ int refresh_with_log() {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    const int count = 1000;
     write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
     int status = 1;
     {
@@ -395,17 +414,24 @@ int refresh_with_log() {
         form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
         // A timer due every millisecond: the gaps between its ticks are the times the
         // event loop was held.
-        QElapsedTimer since_tick;
-        double longest = 0;
+        QElapsedTimer since_tick, since_progress;
+        double longest = 0, longest_still = 0;
+        std::string progress;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longest = std::max(longest, since_tick.nsecsElapsed() / 1e6);
             since_tick.restart();
+            if (form.status_panel(1) != progress) {
+                progress = form.status_panel(1);
+                longest_still = std::max(longest_still, since_progress.nsecsElapsed() / 1e6);
+                since_progress.restart();
+            }
         });
         const auto start = clock_type::now();
         form.action("MTRefreshAllFeedsAction")->trigger();
         since_tick.start();
+        since_progress.start();
         ticker.start(1);
         const std::string done = orvik::ansi("Готово.");
         const bool finished = wait_for([&] { return form.status_panel(1) == done; }, 600'000);
@@ -413,8 +439,9 @@ int refresh_with_log() {
         ticker.stop();
         if (finished) {
             std::printf("log_refresh_%d_feeds %.0f ms\nlog_longest_event_loop_hold %.1f ms\n"
-                        "log_lines %zu\nlog_bytes %zu\n",
-                        count, run, longest, program.log.line_count(), program.log.text().size());
+                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n",
+                        count, run, longest, longest_still, program.log.line_count(),
+                        program.log.text().size());
             status = 0;
         }
     }
@@ -430,13 +457,13 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")
-        return startup();
+        return startup(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "select")
         return select_feeds();
     if (mode == "close")
         return close_while_downloading();
     if (mode == "log")
-        return refresh_with_log();
+        return refresh_with_log(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "long")
         return long_feeds();
     std::fprintf(stderr, "usage: bench_window startup|select|close|log|long\n");
