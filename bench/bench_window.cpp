@@ -14,6 +14,9 @@
 //                          download log on and its window open: the longest time the window's
 //                          event loop was held, the longest time the progress in the status
 //                          bar stood still, the run's time and the log's size
+//   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
+//                          resident memory then, against bench_bare_view, a bare web view
+//                          that loads the same 18 pages in turn
 //   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items) and one of
 //                          10,000 items whose pages exist: the time from the selection to
 //                          the page's first paint, to its news list filled and to its load
@@ -34,6 +37,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -42,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <httplib.h>
 #include <memory>
 #include <thread>
@@ -353,6 +358,67 @@ int long_feeds() {
     return 0;
 }
 
+int memory_after_reading() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    const int count = 18;
+    write_list(home.path + "/feeds.opml", server, count);
+    store_documents(home.path, server, count);
+    // One long feed among them, as a reader's list has.
+    write_file(home.path + "/rss/" + document_file_name(feed_address(server, count / 2)),
+               bench_data::rss_document(5u << 20));
+    std::vector<std::string> pages;
+    long window_kb = -1;
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+        int loads = 0;
+        QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+        form.action("OffLineAction")->trigger();
+        form.set_selection_delay(0);
+        form.show();
+        if (!wait_for([&] { return loads > 0; }))
+            return 1;
+        std::vector<platform::tree_node*> feeds;
+        form.feed_tree().for_each([&](platform::tree_node& node) {
+            if (!orvik::is_folder_node(node))
+                feeds.push_back(&node);
+        });
+        for (size_t i = 1; i <= feeds.size(); ++i) {
+            // The first feed comes last: it is on display from the start.
+            platform::tree_node& node = *feeds[i % feeds.size()];
+            const int before = loads;
+            form.feed_tree().select(&node);
+            if (!wait_for([&] { return loads > before; }, 60000))
+                return 1;
+            pages.push_back(home.path + "/html/" + page_file_name(*orvik::record_of(node)->xmlUrl));
+        }
+        wait_for([] { return false; }, 500);
+        window_kb = resident_kb();
+        if (std::getenv("ORVIK_BENCH_TRIM")) {
+            QElapsedTimer trim;
+            trim.start();
+            ::malloc_trim(0);
+            std::printf("trimmed %ld KB in %lld ms\n", resident_kb(), trim.elapsed());
+        }
+    }
+    QStringList arguments;
+    for (const std::string& page : pages)
+        arguments << QString::fromStdString(page);
+    QProcess bare;
+    bare.start(QCoreApplication::applicationDirPath() + "/bench_bare_view", arguments);
+    if (!bare.waitForFinished(120000))
+        return 1;
+    const QString answer = QString::fromLocal8Bit(bare.readAllStandardOutput());
+    const long bare_kb = answer.section(' ', 1, 1).toLong();
+    if (bare_kb <= 0)
+        return 1;
+    std::printf("memory_window_resident %ld KB\nmemory_bare_view_resident %ld KB\n"
+                "memory_window_over_bare %.2f\n",
+                window_kb, bare_kb, static_cast<double>(window_kb) / bare_kb);
+    return 0;
+}
+
 int close_while_downloading() {
     scratch_home home;
     httplib::Server slow;
@@ -466,6 +532,8 @@ int main(int argc, char** argv) {
         return refresh_with_log(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "long")
         return long_feeds();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long\n");
+    if (mode == "memory")
+        return memory_after_reading();
+    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory\n");
     return 2;
 }

@@ -211,17 +211,14 @@ void download_worker::put_held_in_place() {
     }
 }
 
-void download_worker::apply_held() {
-    const std::string now_text = format_date_text(local_date_time(now()));
-    for (held_download& held : held_) {
-        // The log names the feed whose outcome it tells.
-        node_ = held.node;
-        caption_ = held.caption;
-        apply_context context = main_thread_context();
-        context.now_text = now_text;
-        apply_download(*held.node, held.result, context);
-        proxy_lock_ptr<thread_pool>(pool)->feed_done();
-    }
+void download_worker::apply_held(held_download& held) {
+    // The log names the feed whose outcome it tells.
+    node_ = held.node;
+    caption_ = held.caption;
+    apply_context context = main_thread_context();
+    context.now_text = format_date_text(local_date_time(now()));
+    apply_download(*held.node, held.result, context);
+    proxy_lock_ptr<thread_pool>(pool)->feed_done();
 }
 
 std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
@@ -241,12 +238,17 @@ std::optional<download_request> download_worker::finish_and_begin(platform::tree
     const bool settle =
         !held_.empty() && (!next || suspended() || terminated() ||
                            std::chrono::steady_clock::now() - held_since_ >= batch_time);
-    if (settle)
+    if (settle) {
         put_held_in_place();
+        // One call per outcome, as without the batch: the window's events get their turn
+        // between them. The last one shares its call with the next feed's beginning.
+        for (size_t i = 0; i + 1 < held_.size(); ++i)
+            on_main_thread([&] { apply_held(held_[i]); });
+    }
     std::optional<download_request> request;
     on_main_thread([&] {
         if (settle)
-            apply_held();
+            apply_held(held_.back());
         if (!next)
             return;
         node_ = next;

@@ -119,8 +119,8 @@ private:
     // Flushes the files of the held downloads with one flush and renames them into place;
     // a rename that fails makes the download's outcome a failed write.
     void put_held_in_place();
-    // On the main thread: applies the held downloads in the order they finished.
-    void apply_held();
+    // On the main thread: applies one held download's outcome.
+    void apply_held(held_download& held);
     std::string report() const;
 
     static int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
