@@ -23,7 +23,8 @@
 //                          finished, and the longest time the event loop was held meanwhile
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
-// shown at once), ORVIK_BENCH_TRACE (every selection's time).
+// shown at once), ORVIK_BENCH_TRACE (every selection's time); for long, ORVIK_BENCH_NO_LIST
+// (the news list hidden, so not filled).
 
 #include "app/debug_form.h"
 #include "app/main_form.h"
@@ -284,6 +285,9 @@ int long_feeds() {
     form.show();
     if (!wait_for([&] { return loads > 0; }))
         return 1;
+    const bool no_list = std::getenv("ORVIK_BENCH_NO_LIST") != nullptr;
+    if (no_list && form.list_visible())
+        form.action("ShowListAction")->trigger();
     std::vector<platform::tree_node*> feeds;
     form.feed_tree().for_each([&](platform::tree_node& node) {
         if (!orvik::is_folder_node(node))
@@ -320,7 +324,7 @@ int long_feeds() {
             bool asking = false;
             const bool done = wait_for(
                 [&] {
-                    if (filled < 0 && list.size() == expected_rows[n])
+                    if (filled < 0 && (no_list || list.size() == expected_rows[n]))
                         filled = ms_since(start);
                     if (loaded < 0 && loads > loads_before)
                         loaded = ms_since(start);
