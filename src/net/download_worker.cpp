@@ -34,6 +34,8 @@ constexpr std::chrono::milliseconds progress_caption_delay{100};
 // per file would cost more than the download; a window showing outcomes this late is still
 // prompt.
 constexpr std::chrono::milliseconds batch_time{250};
+// The longest the outcomes of a batch hold the main thread at a time.
+constexpr std::chrono::milliseconds apply_slice{10};
 
 // Parsing takes memory by the document's tags and text, a document of nothing but tags some
 // thirty times its size: documents take turns by what they will take (the pool's
@@ -240,10 +242,22 @@ std::optional<download_request> download_worker::finish_and_begin(platform::tree
                            std::chrono::steady_clock::now() - held_since_ >= batch_time);
     if (settle) {
         put_held_in_place();
-        // One call per outcome, as without the batch: the window's events get their turn
-        // between them. The last one shares its call with the next feed's beginning.
-        for (size_t i = 0; i + 1 < held_.size(); ++i)
-            on_main_thread([&] { apply_held(held_[i]); });
+        // As many outcomes a call as take a moment: the window's events get their turn
+        // between calls. The last one shares its call with the next feed's beginning.
+        size_t applied = 0;
+        while (applied + 1 < held_.size()) {
+            const size_t before = applied;
+            on_main_thread([&] {
+                const auto began = std::chrono::steady_clock::now();
+                do
+                    apply_held(held_[applied++]);
+                while (applied + 1 < held_.size() &&
+                       std::chrono::steady_clock::now() - began < apply_slice);
+            });
+            // Skipped: the pool is exiting and applies nothing more.
+            if (applied == before)
+                break;
+        }
     }
     std::optional<download_request> request;
     on_main_thread([&] {
