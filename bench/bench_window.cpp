@@ -24,7 +24,8 @@
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
 // shown at once), ORVIK_BENCH_TRACE (every selection's time); for long, ORVIK_BENCH_NO_LIST
-// (the news list hidden, so not filled).
+// (the news list hidden, so not filled); for memory, ORVIK_BENCH_TRIM (what malloc_trim would
+// give back at the end).
 
 #include "app/debug_form.h"
 #include "app/main_form.h"
@@ -47,8 +48,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <httplib.h>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
