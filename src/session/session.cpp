@@ -56,8 +56,9 @@ session::session(const std::string& program_dir, const clock& time)
 }
 
 void session::find_unwritable_dirs() {
-    const std::pair<const char*, std::string> dirs[] = {
-        {"program", core.program_dir}, {"feeds", paths_.feeds_dir()}, {"pages", paths_.pages_dir()}};
+    const std::pair<const char*, std::string> dirs[] = {{"program", core.program_dir},
+                                                        {"feeds", paths_.feeds_dir()},
+                                                        {"pages", paths_.pages_dir()}};
     for (const auto& [role, dir] : dirs) {
         if (std::any_of(unwritable_dirs_.begin(), unwritable_dirs_.end(),
                         [&](const unwritable_dir& seen) { return seen.path == dir; }))

@@ -64,8 +64,9 @@ int search_feeds(const orvik::tool::arguments& args) {
     }
     rss2html& generator = program.page_generator;
     if (options->numbered) {
-        const numbered_search_result result = search_news_numbered(
-            generator, tree, program.paths().feeds_dir(), program.paths().pages_dir(), options->query);
+        const numbered_search_result result =
+            search_news_numbered(generator, tree, program.paths().feeds_dir(),
+                                 program.paths().pages_dir(), options->query);
         if (!result.written)
             std::fprintf(stderr, "cannot write %s\n", result.page_path.c_str());
         const std::string page = generator.page_bytes();

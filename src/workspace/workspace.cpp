@@ -425,8 +425,8 @@ void workspace::show_updated_feeds() {
     };
     hooks.process_messages = [this] { parts_.window->process_events(false); };
     hooks.reading = &program_.reading;
-    const std::string& page =
-        render_updated_feeds(program_.page_generator, feed_tree_, program_.paths().feeds_dir(), hooks);
+    const std::string& page = render_updated_feeds(program_.page_generator, feed_tree_,
+                                                   program_.paths().feeds_dir(), hooks);
     tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
 }
 

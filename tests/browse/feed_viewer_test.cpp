@@ -608,16 +608,16 @@ TEST(FeedViewer, TheFirstNodeOfTheTreeIsShownAtTheStart) {
         {"the node selected at the last run comes back", "1\n", address_two},
         {"a place past the end of the list falls back to the first", "7\n", address_one},
     };
+    const std::string list = "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+                             "<outline text=\"One\" type=\"rss\" xmlUrl=\"" +
+                             std::string(address_one) +
+                             "\"/>"
+                             "<outline text=\"Two\" type=\"rss\" xmlUrl=\"" +
+                             address_two + "\"/></body></opml>\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reading_fixture f;
-        test_support::write_bytes(
-            f.home.file("feeds.opml"),
-            "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
-            "<outline text=\"One\" title=\"One\" type=\"rss\" xmlUrl=\"" +
-                std::string(address_one) +
-                "\"/><outline text=\"Two\" title=\"Two\" type=\"rss\" xmlUrl=\"" +
-                address_two + "\"/></body></opml>\n");
+        test_support::write_bytes(f.home.file("feeds.opml"), list);
         if (c.kept_place)
             test_support::write_bytes(f.home.file("selected.txt"), c.kept_place);
         f.store_document(address_one, three_item_feed());
