@@ -91,8 +91,6 @@ std::string program_path(const std::string& program_dir, const std::string& name
 void set_program_dirs(program_objects& objects, const std::string& program_dir) {
     objects.program_dir = with_trailing_slash(program_dir);
     objects.css_dir = objects.program_dir + "css/";
-    objects.feeds_dir = objects.program_dir + "rss/";
-    objects.pages_dir = objects.program_dir + "html/";
     objects.templates_dir = objects.program_dir + "templates/";
 }
 
@@ -108,19 +106,19 @@ void load_settings(program_objects& objects) {
 
 // Callers append file names to these directories, so a chosen directory without its
 // trailing "/" still has to name the directory itself.
-void apply_path_settings(program_objects& objects) {
+document_dirs chosen_document_dirs(const program_objects& objects) {
     const settings& values = *objects.app_settings.get();
+    document_dirs dirs{objects.program_dir + "rss/", objects.program_dir + "html/"};
     if (!values.paths_rss_default && !values.paths_rss_dir.empty())
-        objects.feeds_dir =
-            with_trailing_slash(program_path(objects.program_dir, values.paths_rss_dir));
+        dirs.feeds = with_trailing_slash(program_path(objects.program_dir, values.paths_rss_dir));
     if (!values.paths_html_default && !values.paths_html_dir.empty())
-        objects.pages_dir =
-            with_trailing_slash(program_path(objects.program_dir, values.paths_html_dir));
+        dirs.pages = with_trailing_slash(program_path(objects.program_dir, values.paths_html_dir));
+    return dirs;
 }
 
-void create_working_dirs(const program_objects& objects) {
+void create_working_dirs(const program_objects& objects, const document_dirs& documents) {
     for (const std::string* dir :
-         {&objects.feeds_dir, &objects.pages_dir, &objects.css_dir, &objects.templates_dir}) {
+         {&documents.feeds, &documents.pages, &objects.css_dir, &objects.templates_dir}) {
         std::error_code ignored;
         if (!dir->empty() && !std::filesystem::exists(*dir, ignored))
             std::filesystem::create_directories(*dir, ignored);

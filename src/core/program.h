@@ -5,8 +5,8 @@
 //
 //     set_program_dirs(objects, program_dir);
 //     load_settings(objects);
-//     apply_path_settings(objects);
-//     create_working_dirs(objects);
+//     const document_dirs documents = chosen_document_dirs(objects);
+//     create_working_dirs(objects, documents);
 //     // (worker count and time of the pool)
 //     read_page_style(objects);
 //
@@ -31,10 +31,9 @@ struct program_objects {
 
     sh_lock_ptr<settings> app_settings{new settings};
 
-    // Each ends in "/" once set.
+    // Each ends in "/" once set. The feeds and pages directories are not here: they can
+    // change while the program runs, and the session keeps them in one place.
     std::string program_dir;
-    std::string feeds_dir;
-    std::string pages_dir;
     std::string css_dir;
     std::string templates_dir;
 
@@ -70,22 +69,28 @@ void provide_program_files(const std::string& data_dir, const std::string& progr
 // otherwise below `program_dir`, whatever the current directory is.
 std::string program_path(const std::string& program_dir, const std::string& name);
 
-// program_dir and the four working directories below it: rss/, html/, css/, templates/.
+// program_dir and the two working directories below it that do not move: css/, templates/.
 void set_program_dirs(program_objects& objects, const std::string& program_dir);
+
+// Where the downloaded documents and the pages made from them are kept; each ends in "/".
+struct document_dirs {
+    std::string feeds;
+    std::string pages;
+};
 
 // Loads program_dir + settings_file_name after removing the temporaries a killed save left
 // beside it; a missing or broken file leaves the defaults. Each value the settings rejected
 // is logged on standard error.
 void load_settings(program_objects& objects);
 
-// A feeds or pages directory chosen in the settings (its `default` flag false and the
-// directory not empty; a relative one below the program directory) replaces the one below
-// the program directory.
-void apply_path_settings(program_objects& objects);
+// rss/ and html/ below the program directory, each replaced by a directory chosen in the
+// settings (its `default` flag false and the directory not empty; a relative one below the
+// program directory).
+document_dirs chosen_document_dirs(const program_objects& objects);
 
-// Creates the feeds, pages, css and templates directories (with missing parents) that
-// do not exist yet; failures are left for the first use to meet.
-void create_working_dirs(const program_objects& objects);
+// Creates the css and templates directories and those of `documents` (with missing
+// parents) that do not exist yet; failures are left for the first use to meet.
+void create_working_dirs(const program_objects& objects, const document_dirs& documents);
 
 // With styles enabled, appends every line of the style file (program_path) to page_style, each
 // ended by a line feed. A file that cannot be read adds nothing.

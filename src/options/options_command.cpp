@@ -232,7 +232,7 @@ void options_command::apply_news_list(const option_values& fields) {
 bool options_command::copy_page_style() {
     program_objects& core = parts_.program->core;
     const settings& values = parts_.program->values();
-    const std::string target = core.pages_dir + "style.css";
+    const std::string target = parts_.program->paths().pages_dir() + "style.css";
     const std::string source = program_path(core.program_dir, values.styles_file);
     core.page_style.clear();
     std::error_code error;

@@ -28,11 +28,11 @@ session::session(const std::string& program_dir, const clock& time)
     reading.set_path(core.program_dir + read_marks_file_name);
     reading.load();
     load_settings(core);
-    apply_path_settings(core);
-    create_working_dirs(core);
-    paths_.change(core.feeds_dir, core.pages_dir);
-    for (const std::string* dir : {&core.feeds_dir, &core.pages_dir})
-        remove_stale_temporaries_in(*dir, stale_temporary_age);
+    const document_dirs documents = chosen_document_dirs(core);
+    create_working_dirs(core, documents);
+    paths_.change(documents.feeds, documents.pages);
+    for (const std::string& dir : {documents.feeds, documents.pages})
+        remove_stale_temporaries_in(dir, stale_temporary_age);
     find_unwritable_dirs();
     {
         proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
@@ -56,20 +56,19 @@ session::session(const std::string& program_dir, const clock& time)
 }
 
 void session::find_unwritable_dirs() {
-    const std::pair<const char*, const std::string*> dirs[] = {
-        {"program", &core.program_dir}, {"feeds", &core.feeds_dir}, {"pages", &core.pages_dir}};
+    const std::pair<const char*, std::string> dirs[] = {{"program", core.program_dir},
+                                                        {"feeds", paths_.feeds_dir()},
+                                                        {"pages", paths_.pages_dir()}};
     for (const auto& [role, dir] : dirs) {
         if (std::any_of(unwritable_dirs_.begin(), unwritable_dirs_.end(),
-                        [&](const unwritable_dir& seen) { return seen.path == *dir; }))
+                        [&](const unwritable_dir& seen) { return seen.path == dir; }))
             continue;
-        if (const int error = write_error_in(*dir); error != 0)
-            unwritable_dirs_.push_back({role, *dir, error});
+        if (const int error = write_error_in(dir); error != 0)
+            unwritable_dirs_.push_back({role, dir, error});
     }
 }
 
 void session::change_directories(const std::string& feeds_dir, const std::string& pages_dir) {
-    core.feeds_dir = feeds_dir;
-    core.pages_dir = pages_dir;
     paths_.change(feeds_dir, pages_dir);
 }
 

@@ -82,7 +82,8 @@ public:
     const std::vector<unwritable_dir>& unwritable_dirs() const { return unwritable_dirs_; }
 
     const clock& time() const { return time_; }
-    // Every copy follows change_directories.
+    // The feeds and pages directories, the program's only record of them: every copy
+    // follows change_directories.
     feed_paths paths() const { return paths_; }
     // The feeds and pages directories (each ending in "/") for the whole program at once.
     void change_directories(const std::string& feeds_dir, const std::string& pages_dir);

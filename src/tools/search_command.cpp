@@ -64,8 +64,9 @@ int search_feeds(const orvik::tool::arguments& args) {
     }
     rss2html& generator = program.page_generator;
     if (options->numbered) {
-        const numbered_search_result result = search_news_numbered(
-            generator, tree, program.core.feeds_dir, program.core.pages_dir, options->query);
+        const numbered_search_result result =
+            search_news_numbered(generator, tree, program.paths().feeds_dir(),
+                                 program.paths().pages_dir(), options->query);
         if (!result.written)
             std::fprintf(stderr, "cannot write %s\n", result.page_path.c_str());
         const std::string page = generator.page_bytes();
@@ -76,7 +77,7 @@ int search_feeds(const orvik::tool::arguments& args) {
     search_hooks hooks;
     hooks.reading = &program.reading;
     const std::string& page =
-        render_news_search(generator, tree, program.core.feeds_dir, options->query, hooks);
+        render_news_search(generator, tree, program.paths().feeds_dir(), options->query, hooks);
     std::fwrite(page.data(), 1, page.size(), stdout);
     return 0;
 }

@@ -482,8 +482,8 @@ void workspace::show_updated_feeds() {
     };
     hooks.process_messages = [this] { parts_.window->process_events(false); };
     hooks.reading = &program_.reading;
-    const std::string& page =
-        render_updated_feeds(program_.page_generator, feed_tree_, program_.core.feeds_dir, hooks);
+    const std::string& page = render_updated_feeds(program_.page_generator, feed_tree_,
+                                                   program_.paths().feeds_dir(), hooks);
     tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
 }
 
@@ -513,7 +513,7 @@ void workspace::search(bool numbered) {
                 hooks.keep_going = [this] { return search_running_; };
                 rss2html generator = search_page_generator(program_);
                 const std::string& page = render_news_search(
-                    generator, feed_tree_, program_.core.feeds_dir, *query, hooks);
+                    generator, feed_tree_, program_.paths().feeds_dir(), *query, hooks);
                 std::string shown_query = query->text;
                 if (!query->match_case)
                     lower_case(shown_query);
@@ -525,8 +525,8 @@ void workspace::search(bool numbered) {
             window.run_with_input_held(stop_ignored, [&] {
                 rss2html generator = search_page_generator(program_);
                 const numbered_search_result result =
-                    search_news_numbered(generator, feed_tree_, program_.core.feeds_dir,
-                                         program_.core.pages_dir, *query, hooks);
+                    search_news_numbered(generator, feed_tree_, program_.paths().feeds_dir(),
+                                         program_.paths().pages_dir(), *query, hooks);
                 if (result.written)
                     tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
                 else

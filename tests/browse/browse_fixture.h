@@ -1,25 +1,34 @@
 #pragma once
-// A reading window without a screen: the real tree, list, feed viewer and tabs over a fake
-// window, fake web views and a temporary program directory with stored documents.
+// A reading window without a screen: the program's real workspace (tree, list, feed viewer,
+// tabs and every other command object) over a fake window, fake dialogs, fake web views and
+// a temporary program directory with stored documents.
 
+#include "browse/diagnostic_views.h"
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
-#include "browse/reading_window.h"
+#include "browse/window_layout.h"
 #include "content/ansi.h"
 #include "content/file_names.h"
 #include "fake_web_view.h"
 #include "feeds/feed.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
+#include "manage/feed_discovery.h"
+#include "manage/feed_form.h"
 #include "net/thread_pool.h"
+#include "options/option_values.h"
+#include "platform/manual_dispatcher.h"
 #include "platform_fakes.h"
 #include "session/session.h"
 #include "test_support.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_window.h"
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +38,8 @@ using namespace orvik;
 
 namespace browse_test {
 
-class fake_window final : public orvik::reading_window {
+// The controls the reading commands use, recorded.
+class fake_window : public orvik::workspace_window {
 public:
     struct tab {
         std::string caption;
@@ -128,6 +138,85 @@ public:
     test_support::fake_web_view* main = nullptr;
 };
 
+// The rest of the window the workspace asks for: its own windows and dialogs, fonts,
+// scale and the end of the program, recorded; the answers are set by the test.
+class fake_workspace_window final : public fake_window {
+public:
+    using fake_window::fake_window;
+
+    void show_log_window() override { shown.push_back("log"); }
+    void show_links_window() override { shown.push_back("links"); }
+    void hide_links_window() override { shown.push_back("hide links"); }
+    void show_about_box() override { shown.push_back("about"); }
+    void show_import_dialog() override { shown.push_back("import"); }
+    void show_highlight_dialog() override { shown.push_back("highlight"); }
+    std::optional<orvik::search_query> ask_search(std::optional<bool> selection) override {
+        search_offers.push_back(selection);
+        return search_answer;
+    }
+    // Runs the work at once; `while_held` stands for the user's keys before it runs.
+    void run_with_input_held(bool& running, const std::function<void()>& work) override {
+        if (while_held)
+            while_held(running);
+        work();
+    }
+    void process_events(bool user_input) override {
+        ++events_processed;
+        if (user_input)
+            ++user_input_allowed;
+    }
+    void apply_shell_settings() override { ++shell_applied; }
+    std::optional<orvik::chosen_font> choose_font(bool tree) override {
+        font_offers.push_back(tree);
+        return font_answer;
+    }
+    void apply_view_settings() override { ++view_applied; }
+    void scale_windows(int percent) override { scales.push_back(percent); }
+    void close_program(bool quit) override { closes.push_back(quit); }
+
+    std::vector<std::string> shown;
+    std::vector<std::optional<bool>> search_offers;
+    std::optional<orvik::search_query> search_answer;
+    std::function<void(bool& running)> while_held;
+    int events_processed = 0;
+    int user_input_allowed = 0;
+    int shell_applied = 0;
+    std::vector<bool> font_offers;
+    std::optional<orvik::chosen_font> font_answer;
+    int view_applied = 0;
+    std::vector<int> scales;
+    std::vector<bool> closes;
+};
+
+// Dialogs that are cancelled unless the test answers them.
+class fake_feed_dialog final : public orvik::feed_dialog {
+public:
+    bool run(orvik::feed_form& fields) override {
+        shown.push_back(fields);
+        return answer ? answer(fields) : false;
+    }
+    std::function<bool(orvik::feed_form&)> answer;
+    std::vector<orvik::feed_form> shown;
+};
+
+class fake_link_chooser final : public orvik::link_chooser {
+public:
+    std::optional<size_t> choose(const std::vector<orvik::feed_link>& links) override {
+        offered.push_back(links.size());
+        return answer;
+    }
+    std::optional<size_t> answer;
+    std::vector<size_t> offered;
+};
+
+class fake_options_dialog final : public orvik::options_dialog {
+public:
+    bool run(orvik::option_values& fields, const check& accept) override {
+        return answer ? answer(fields, accept) : false;
+    }
+    std::function<bool(orvik::option_values&, const check&)> answer;
+};
+
 // Three items: "Beta" (newest), "alpha", "Gamma" (oldest), each with its own link.
 inline std::string three_item_feed(const std::string& title = "Feed one") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>" +
@@ -142,43 +231,68 @@ inline std::string three_item_feed(const std::string& title = "Feed one") {
            "</channel></rss>\n";
 }
 
+// The program as the window builds it: one workspace over the fake window and its fake
+// dialogs and services. The members name the workspace's own parts.
 struct reading_fixture {
+    // With `deferring`, the tree's selection reports wait in `deferred` as the window makes
+    // them wait for the selection to settle; otherwise they run at once.
+    explicit reading_fixture(bool deferring = false) : connected(connect(deferring)) {}
+    ~reading_fixture() {
+        // Downloads started by a test may still call in: they end before the window does.
+        program.pool.shut_down(std::chrono::seconds(10), [this] { dispatcher.pump(); });
+        program.downloads->events = nullptr;
+        // The lists outlive the workspace's trees.
+        program.feed_list.attach(nullptr);
+        program.link_list.attach(nullptr);
+    }
+
     test_support::temp_dir home;
     orvik::session program{home.path().string()};
-    platform::tree_view tree;
-    platform::list_view list;
     test_support::fake_web_view main_view;
-    fake_window window{main_view};
+    fake_workspace_window window{main_view};
     test_support::fake_desktop desktop;
+    platform::manual_dispatcher dispatcher;
+    test_support::fake_timer scheduler;
+    fake_feed_dialog feed_form;
+    fake_link_chooser link_form;
+    fake_options_dialog options_form;
+    std::vector<std::function<void()>> deferred;
+    orvik::workspace space{program};
+    // Made before the members below, which name the parts the connection makes.
+    const bool connected;
+
+    platform::tree_view& tree = space.feed_tree();
+    platform::list_view& list = space.news_list();
     orvik::sh_lock_ptr<orvik::settings> app_settings = program.core.app_settings;
     orvik::opml2tree& feed_list = program.feed_list;
     rss2list& filler = program.news_list_filler;
     rss2html& generator = program.page_generator;
     orvik::thread_pool& pool = program.pool;
     std::string& page_style = program.core.page_style;
-    std::unique_ptr<orvik::page_tabs> tabs;
-    std::unique_ptr<orvik::feed_viewer> viewer;
+    orvik::page_tabs* const tabs = &space.tabs();
+    orvik::feed_viewer* const viewer = &space.viewer();
+    orvik::window_layout& layout = space.layout();
+    orvik::diagnostic_views& views = space.views();
 
-    reading_fixture() {
-        list.add_column("Title", 200, true);
-        list.add_column("Date", 135);
-        const orvik::browse_parts reading = program.browse_context(window_parts());
-        tabs = std::make_unique<orvik::page_tabs>(reading);
-        viewer = std::make_unique<orvik::feed_viewer>(reading, *tabs);
-    }
-    // The fake window's controls, as the reading commands see them.
-    orvik::window_parts window_parts() {
-        orvik::window_parts parts;
-        parts.tree = &tree;
-        parts.list = &list;
-        parts.main_view = &main_view;
+    // The workspace over the fakes, as the window connects it.
+    bool connect(bool deferring) {
+        // The title column as the tests name it; the others come from the settings.
+        space.news_list().add_column("Title", 200, true);
+        orvik::workspace_parts parts;
         parts.window = &window;
+        parts.main_view = &main_view;
         parts.desktop = &desktop;
-        return parts;
-    }
-    ~reading_fixture() {
-        viewer.reset();
-        tabs.reset();
+        parts.dispatcher = &dispatcher;
+        parts.scheduler_timer = &scheduler;
+        parts.feed_form = &feed_form;
+        parts.link_form = &link_form;
+        parts.options_form = &options_form;
+        if (deferring)
+            parts.defer = [this](std::function<void()> work) {
+                deferred.push_back(std::move(work));
+            };
+        space.connect(parts);
+        return true;
     }
 
     platform::tree_node& add_folder(const std::string& title,

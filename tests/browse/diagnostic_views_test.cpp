@@ -30,8 +30,6 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
 }
 
 struct views_fixture : reading_fixture {
-    diagnostic_views views{program.browse_context(window_parts()), *tabs};
-
     void load_list() { ASSERT_TRUE(feed_list.load(data_file("opml-folder-with-two-feeds.opml"))); }
     std::string expected_page() const {
         return read_bytes(data_file("feed-list-page-folder-with-two-feeds.expected.html"));
@@ -52,7 +50,7 @@ TEST(FeedListPage, ShownPageLinksIntoThePagesDirectory) {
     views_fixture f;
     f.load_list();
     f.views.show_feed_list_page();
-    const std::string pages = f.program.core.pages_dir;
+    const std::string pages = f.program.paths().pages_dir();
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(f.main_view.written, replaced_all(f.expected_page(), "href=\"", "href=\"" + pages));
     EXPECT_EQ(f.window.tabs.size(), 1u) << "the main view, no tab";

@@ -46,7 +46,7 @@ struct feed_viewing : reading_fixture {
     platform::tree_node* one = &add_feed("Feed &amp; one", address_one, folder);
     platform::tree_node* two = &add_feed("Feed two", address_two, folder);
 
-    feed_viewing() {
+    explicit feed_viewing(bool deferring = false) : reading_fixture(deferring) {
         store_document(address_one, three_item_feed());
         store_document(address_two, three_item_feed("Feed two"));
     }
@@ -581,21 +581,13 @@ TEST(FeedViewer, CopyCommandsPutLinksOnTheClipboard) {
 }
 
 TEST(FeedViewer, TheSelectionIsShownOnceItHasSettled) {
-    feed_viewing f;
-    std::vector<std::function<void()>> deferred;
-    orvik::window_parts parts;
-    // A second viewer over the same tree, as the window builds it, with a deferring hook.
-    f.viewer.reset();
-    parts.tree = &f.tree;
-    parts.list = &f.list;
-    parts.main_view = &f.main_view;
-    parts.window = &f.window;
-    parts.defer = [&](std::function<void()> work) { deferred.push_back(std::move(work)); };
-    f.viewer = std::make_unique<orvik::feed_viewer>(f.program.browse_context(parts), *f.tabs);
+    // The window's hook, which holds the selection's report until it has settled.
+    feed_viewing f(true);
     f.tree.select(f.one);
     f.tree.select(f.two);
-    ASSERT_EQ(deferred.size(), 2u);
-    for (auto& work : deferred)
+    ASSERT_EQ(f.deferred.size(), 2u);
+    EXPECT_EQ(navigations(f.main_view), 0) << "nothing shown before the selection settles";
+    for (auto& work : f.deferred)
         work();
     EXPECT_EQ(f.main_view.current, f.page_path(address_two));
     EXPECT_EQ(navigations(f.main_view), 1) << "the superseded selection is skipped";
@@ -606,12 +598,39 @@ TEST(FeedViewer, TheSelectionIsShownOnceItHasSettled) {
 namespace {
 
 TEST(FeedViewer, TheFirstNodeOfTheTreeIsShownAtTheStart) {
-    reading_fixture f;
-    auto& first = f.add_feed("First", address_one);
-    f.store_document(address_one, three_item_feed());
-    f.tree.select(&first);
-    EXPECT_EQ(f.main_view.current, f.page_path(address_one));
-    EXPECT_EQ(f.list.size(), 3u);
+    struct start_case {
+        const char* name;
+        const char* kept_place; // selected.txt; null: none
+        const char* shown;
+    };
+    const start_case cases[] = {
+        {"a first start shows the first node", nullptr, address_one},
+        {"the node selected at the last run comes back", "1\n", address_two},
+        {"a place past the end of the list falls back to the first", "7\n", address_one},
+    };
+    const std::string list = "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+                             "<outline text=\"One\" type=\"rss\" xmlUrl=\"" +
+                             std::string(address_one) +
+                             "\"/>"
+                             "<outline text=\"Two\" type=\"rss\" xmlUrl=\"" +
+                             address_two + "\"/></body></opml>\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reading_fixture f;
+        test_support::write_bytes(f.home.file("feeds.opml"), list);
+        if (c.kept_place)
+            test_support::write_bytes(f.home.file("selected.txt"), c.kept_place);
+        f.store_document(address_one, three_item_feed());
+        f.store_document(address_two, three_item_feed("Feed two"));
+
+        f.space.open_lists({});
+        ASSERT_EQ(f.tree.size(), 2u);
+        EXPECT_EQ(f.tree.selected(), nullptr) << "nothing is shown before the window is";
+        f.space.start_reading();
+        EXPECT_EQ(f.main_view.current, f.page_path(c.shown));
+        EXPECT_EQ(f.list.size(), 3u);
+        EXPECT_TRUE(f.desktop.messages.empty()) << "no damaged or unreadable files";
+    }
 }
 
 } // namespace

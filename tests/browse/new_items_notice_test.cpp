@@ -2,8 +2,8 @@
 // only while the window is not active and only when the setting wants it.
 
 #include "browse/new_items_notice.h"
-#include "browse/window_downloads.h"
 #include "browse_fixture.h"
+#include "net/download_events.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,10 @@ TEST(NewItemsNotice, OneNoticePerRunWhileTheWindowIsNotActive) {
     reading_fixture f;
     auto& one = f.add_feed("One &amp; more", "http://example.org/one.xml");
     auto& two = f.add_feed("Two", "http://example.org/two.xml");
-    bool wanted = true;
-    window_downloads downloads(f.window, *f.viewer);
-    downloads.set_notices([&] { return wanted; });
+    f.options().notifications_enabled = true;
+    // The workspace's own, as the workers reach it.
+    ASSERT_NE(f.program.downloads->events, nullptr);
+    download_events& downloads = *f.program.downloads->events;
 
     f.window.active_window = "other";
     downloads.items_arrived(one, 3);
@@ -77,7 +78,7 @@ TEST(NewItemsNotice, OneNoticePerRunWhileTheWindowIsNotActive) {
     EXPECT_EQ(f.window.notices.back(), ansi("Новые записи: 1 | в 1 канале: Two (1)"))
         << "what an earlier run brought is not told again";
 
-    wanted = false;
+    f.options().notifications_enabled = false;
     downloads.items_arrived(one, 1);
     downloads.run_finished();
     EXPECT_EQ(f.window.notices.size(), 2u) << "turned off in the options";

@@ -14,13 +14,8 @@ const std::string address = "http://example.org/feed.xml";
 
 struct layout_fixture : reading_fixture {
     platform::tree_node* feed = &add_feed("Feed", address);
-    orvik::window_layout layout{program.browse_context(window_parts()), *viewer, *tabs};
-    bool search_running = false;
 
-    layout_fixture() {
-        store_document(address, three_item_feed());
-        layout.set_search_stopper([this] { return std::exchange(search_running, false); });
-    }
+    layout_fixture() { store_document(address, three_item_feed()); }
 };
 
 TEST(WindowLayout, TheEnlargedViewHidesThePanelsAndShowsTheListByItsOwnSetting) {
@@ -88,14 +83,8 @@ TEST(WindowLayout, EscapeDoesTheFirstOfItsDuties) {
     f.window.active_window = "main";
     f.window.escapes.clear();
 
-    // A running search stops, and nothing else happens.
-    f.layout.toggle_enlarged();
-    f.search_running = true;
-    f.layout.escape();
-    EXPECT_FALSE(f.search_running);
-    EXPECT_TRUE(f.layout.enlarged());
-
     // In the enlarged view: the tree shown over it goes first, then the view itself.
+    f.layout.toggle_enlarged();
     f.window.tree_slid = true;
     f.layout.escape();
     EXPECT_FALSE(f.window.tree_slid);
@@ -111,6 +100,25 @@ TEST(WindowLayout, EscapeDoesTheFirstOfItsDuties) {
     EXPECT_EQ(f.main_view.calls.back(), "stop");
     EXPECT_EQ(f.window.panels[0], orvik::ansi("Готово."));
     EXPECT_EQ(f.window.escapes, std::vector<std::string>{"main"});
+}
+
+TEST(WindowLayout, EscapeDuringASearchStopsItAndDoesNothingElse) {
+    layout_fixture f;
+    f.layout.toggle_enlarged();
+    f.window.tree_slid = true;
+    f.window.search_answer = orvik::search_query{"Beta"};
+    std::optional<bool> running_after_escape;
+    f.window.while_held = [&](bool& running) {
+        EXPECT_TRUE(f.space.search_running());
+        f.layout.escape();
+        running_after_escape = running;
+    };
+    f.space.run("SearchAction");
+    EXPECT_EQ(running_after_escape, false);
+    EXPECT_FALSE(f.space.search_running());
+    EXPECT_TRUE(f.layout.enlarged());
+    EXPECT_TRUE(f.window.tree_slid) << "the tree shown over the view stays";
+    EXPECT_TRUE(f.window.escapes.empty());
 }
 
 TEST(WindowLayout, ReadingKeysWorkOnTheFeedTabWithNoModifierHeld) {

@@ -14,13 +14,15 @@ using test_support::scoped_env;
 using test_support::temp_dir;
 using test_support::write_bytes;
 
-// Runs the start-up steps about directories and settings, as the main window does.
-void start(orvik::program_objects& objects) {
+// Runs the start-up steps about directories and settings, as the session does; gives the
+// feeds and pages directories.
+orvik::document_dirs start(orvik::program_objects& objects) {
     orvik::set_program_dirs(objects, orvik::find_program_dir());
     orvik::load_settings(objects);
-    orvik::apply_path_settings(objects);
-    orvik::create_working_dirs(objects);
+    const orvik::document_dirs documents = orvik::chosen_document_dirs(objects);
+    orvik::create_working_dirs(objects, documents);
     orvik::read_page_style(objects);
+    return documents;
 }
 
 TEST(program, the_program_directory_is_the_executables_unless_orvik_home_names_another) {
@@ -108,11 +110,11 @@ TEST(program, a_first_start_creates_the_working_directories_and_a_full_settings_
     scoped_env home("ORVIK_HOME", dir.path().c_str());
     {
         orvik::program_objects objects;
-        start(objects);
+        const orvik::document_dirs documents = start(objects);
         const std::string root = dir.path().string() + "/";
         EXPECT_EQ(objects.program_dir, root);
-        EXPECT_EQ(objects.feeds_dir, root + "rss/");
-        EXPECT_EQ(objects.pages_dir, root + "html/");
+        EXPECT_EQ(documents.feeds, root + "rss/");
+        EXPECT_EQ(documents.pages, root + "html/");
         EXPECT_EQ(objects.css_dir, root + "css/");
         EXPECT_EQ(objects.templates_dir, root + "templates/");
         for (const char* name : {"rss", "html", "css", "templates"})
@@ -150,16 +152,16 @@ TEST(program, chosen_feed_and_page_directories_apply_only_when_not_default_and_n
         write_bytes(dir.file("settings.xml"),
                     "<settings><paths>" + expand(c.paths) + "</paths></settings>");
         orvik::program_objects objects;
-        start(objects);
+        const orvik::document_dirs documents = start(objects);
         const std::string root = dir.path().string() + "/";
         auto expected = [&](const std::string& dir_text) {
             const std::string text = expand(dir_text);
             return text.front() == '/' ? text : root + text;
         };
-        EXPECT_EQ(objects.feeds_dir, expected(c.feeds_dir)) << c.paths;
-        EXPECT_EQ(objects.pages_dir, expected(c.pages_dir)) << c.paths;
-        EXPECT_TRUE(std::filesystem::is_directory(objects.feeds_dir)) << c.paths;
-        EXPECT_TRUE(std::filesystem::is_directory(objects.pages_dir)) << c.paths;
+        EXPECT_EQ(documents.feeds, expected(c.feeds_dir)) << c.paths;
+        EXPECT_EQ(documents.pages, expected(c.pages_dir)) << c.paths;
+        EXPECT_TRUE(std::filesystem::is_directory(documents.feeds)) << c.paths;
+        EXPECT_TRUE(std::filesystem::is_directory(documents.pages)) << c.paths;
         std::filesystem::remove_all(chosen);
     }
 }

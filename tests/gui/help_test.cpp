@@ -278,7 +278,7 @@ TEST_F(HelpTest, HelpPagesAndTheFeedListPageWorkInTheRealView) {
     }));
 
     // Ctrl+Alt+T: the feed list page in the main view; its link opens the feed's page.
-    test_support::write_bytes(program.core.pages_dir + orvik::page_file_name(address),
+    test_support::write_bytes(program.paths().pages_dir() + orvik::page_file_name(address),
                               "<html><body>the tech page</body></html>");
     form.set_active_tab(0);
     form.action("TestAction")->trigger();

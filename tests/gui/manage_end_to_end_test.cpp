@@ -76,7 +76,7 @@ TEST(ManageEndToEnd, AFeedAddedByAddressIsDownloadedShownDeletedAndTheListSaved)
                    feed->image() == tree_image::nothing_new;
         })) << feed->image()
             << " " << record_of(*feed)->status;
-        const std::string document = program.core.feeds_dir + document_file_name(address);
+        const std::string document = program.paths().feeds_dir() + document_file_name(address);
         EXPECT_TRUE(std::filesystem::exists(document));
         form.feed_tree().select(feed);
         ASSERT_TRUE(gui_test::wait_for([&] { return form.news_list().size() == 2; }));

@@ -184,7 +184,7 @@ TEST_F(OptionsEndToEnd, ThreadsColumnsAndStyleChangeAtOnceAndAfterARestart) {
         EXPECT_EQ(proxy_lock_ptr<thread_pool>(program.pool.pool_ref())->worker_count(), 5);
         const std::string saved = test_support::read_bytes(home.file("settings.xml"));
         EXPECT_NE(saved.find("threads=\"5\""), std::string::npos);
-        EXPECT_TRUE(std::filesystem::exists(program.core.pages_dir + "style.css"));
+        EXPECT_TRUE(std::filesystem::exists(program.paths().pages_dir() + "style.css"));
         EXPECT_EQ(program.core.page_style, "body { margin: 3px; }\n");
         form.close_with_alt_held();
     }

@@ -118,7 +118,7 @@ TEST_F(ReadingWindow, DownloadsShowsWalksFollowsLinksAndSavesOnClose) {
         // Select the second feed: its items are in the page and in the list.
         tree.select(feeds[1]);
         auto& main_view = *form.main_view();
-        const std::string page = program.core.pages_dir + page_file_name(address("beta"));
+        const std::string page = program.paths().pages_dir() + page_file_name(address("beta"));
         ASSERT_TRUE(wait_for([&] {
             return main_view.location().find(page_file_name(address("beta"))) !=
                        std::string::npos &&

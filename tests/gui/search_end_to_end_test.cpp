@@ -103,7 +103,7 @@ TEST(SearchEndToEnd, FoundItemsShowInATabAndTheirFeedLinkSelectsTheFeed) {
         // The numbered search writes its page and opens it in a tab of its own.
         search_for(form, "weather", false);
         form.action("SearchAction2")->trigger();
-        const std::string page = program.core.pages_dir + "search.html";
+        const std::string page = program.paths().pages_dir() + "search.html";
         ASSERT_TRUE(std::filesystem::exists(page));
         EXPECT_NE(test_support::read_bytes(page).find("[1] Weather today"), std::string::npos);
         ASSERT_EQ(form.tab_count(), 3u);

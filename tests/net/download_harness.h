@@ -67,7 +67,7 @@ public:
     // A program directory of its own with default settings; `workers` download.
     explicit download_harness(int workers = 1)
         : program(dir.path().string()), program_dir(program.core.program_dir),
-          feeds_dir(program.core.feeds_dir), pages_dir(program.core.pages_dir),
+          feeds_dir(program.paths().feeds_dir()), pages_dir(program.paths().pages_dir()),
           list(program.feed_list), pool(&program.pool) {
         list.attach(&tree);
         program.connect_downloads(dispatcher, &events);

@@ -24,60 +24,31 @@ const char* const two_feed_list =
     "<outline text=\"Two\" title=\"Two\" type=\"rss\" xmlUrl=\"http://two.example/feed\"/>"
     "</body></opml>\n";
 
-// Answers in the user's place: edits the fields, presses "Ok" (or "Отмена") and remembers
-// what the check said.
-class scripted_options_dialog final : public orvik::options_dialog {
-public:
-    bool run(orvik::option_values& fields, const check& accept) override {
-        shown = fields;
-        if (edit)
-            edit(fields);
-        if (cancel)
-            return false;
-        said = accept(fields);
-        return said.empty();
-    }
-    std::function<void(orvik::option_values&)> edit;
-    bool cancel = false;
-    orvik::option_values shown;
-    std::string said;
-};
-
-class no_feed_dialog final : public orvik::feed_dialog {
-public:
-    bool run(orvik::feed_form&) override { return false; }
-};
-
+// The workspace's own options command, the user's answers given through the fake options
+// dialog: it edits the fields, presses "Ok" (or "Отмена") and remembers what the check said.
 struct options_fixture : browse_test::reading_fixture {
-    scripted_options_dialog dialog;
-    no_feed_dialog feed_dialog;
-    std::unique_ptr<orvik::feed_list_commands> feed_commands;
-    std::unique_ptr<orvik::options_command> command;
-    std::vector<int> scales;
-    std::vector<bool> proxy_choices;
-    int view_applied = 0;
-    int schedules_applied = 0;
-    bool list_action_checked = true;
+    orvik::options_command& command = space.options();
+    struct scripted_answer {
+        std::function<void(orvik::option_values&)> edit;
+        bool cancel = false;
+        orvik::option_values shown;
+        std::string said;
+    } dialog;
+    std::vector<int>& scales = window.scales;
+    int& view_applied = window.view_applied;
+    bool& list_action_checked = window.list_shown;
 
     options_fixture() {
-        feed_commands = std::make_unique<orvik::feed_list_commands>(
-            program.feed_list_context(tree, desktop, feed_dialog));
-        orvik::options_parts parts;
-        parts.program = &program;
-        parts.tree = &tree;
-        parts.list = &list;
-        parts.viewer = viewer.get();
-        parts.tabs = tabs.get();
-        parts.feed_commands = feed_commands.get();
-        parts.desktop = &desktop;
-        parts.dialog = &dialog;
-        parts.scale_windows = [this](int percent) { scales.push_back(percent); };
-        parts.show_proxy_choice = [this](bool on) { proxy_choices.push_back(on); };
-        parts.apply_view_settings = [this] { ++view_applied; };
-        parts.apply_schedule = [this] { ++schedules_applied; };
-        parts.list_shown = [this] { return list_action_checked; };
-        parts.toggle_list = [this] { list_action_checked = !list_action_checked; };
-        command = std::make_unique<orvik::options_command>(parts);
+        options_form.answer = [this](orvik::option_values& fields,
+                                     const orvik::options_dialog::check& accept) {
+            dialog.shown = fields;
+            if (dialog.edit)
+                dialog.edit(fields);
+            if (dialog.cancel)
+                return false;
+            dialog.said = accept(fields);
+            return dialog.said.empty();
+        };
         test_support::write_bytes(home.file("feeds.opml"), two_feed_list);
         orvik::open_feed_list(feed_list, tree, home.file("feeds.opml"));
         options().load(home.file("settings.xml"));
@@ -86,9 +57,11 @@ struct options_fixture : browse_test::reading_fixture {
     // Opens the dialog, lets `edit` change the fields and presses "Ok".
     bool press_ok(std::function<void(orvik::option_values&)> edit) {
         dialog.edit = std::move(edit);
-        return command->show();
+        return command.show();
     }
     bool settings_written() const { return fs::exists(home.file("settings.xml")); }
+    // The menu's tick of the proxy, which follows the settings.
+    bool proxy_ticked() const { return space.find("N158")->checked(); }
 };
 
 class OptionsCommandTest : public ::testing::Test, public options_fixture {};
@@ -108,7 +81,7 @@ TEST_F(OptionsCommandTest, TheDialogShowsEverySettingAsItsControlsDo) {
     values.windows_news_list_columns_date_visible = false;
     list_action_checked = false;
     dialog.cancel = true;
-    command->show();
+    command.show();
     const orvik::option_values& shown = dialog.shown;
     EXPECT_EQ(shown.seconds, "45"); // whole seconds, rounded down
     EXPECT_EQ(shown.threads, "7");
@@ -269,6 +242,8 @@ TEST_F(OptionsCommandTest, OkTwiceScalesTheWindowsToTheSameSize) {
 }
 
 TEST_F(OptionsCommandTest, TheWindowFollowsAtOnce) {
+    ASSERT_FALSE(proxy_ticked());
+    ASSERT_FALSE(scheduler.enabled());
     ASSERT_TRUE(press_ok([](auto& f) {
         f.proxy_enabled = true;
         f.proxy_adress = "proxy.local";
@@ -276,10 +251,11 @@ TEST_F(OptionsCommandTest, TheWindowFollowsAtOnce) {
         f.list_shown = false;
         f.threads = "6";
         f.seconds = "20";
+        f.schedule_enabled = true;
     }));
-    EXPECT_EQ(proxy_choices, std::vector<bool>{true});
+    EXPECT_TRUE(proxy_ticked());
     EXPECT_EQ(view_applied, 1);
-    EXPECT_EQ(schedules_applied, 1);
+    EXPECT_TRUE(scheduler.enabled());
     EXPECT_FALSE(list_action_checked);
     orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool.pool_ref());
     EXPECT_EQ(locked->worker_count(), 6);
@@ -318,9 +294,8 @@ TEST_F(OptionsCommandTest, DirectoriesChangeForTheWholeProgramAndAnEmptyOneIsThe
     }));
     const std::string feeds = home.file("elsewhere") + "/";
     EXPECT_TRUE(fs::is_directory(feeds));
-    EXPECT_EQ(program.core.feeds_dir, feeds);
-    EXPECT_EQ(program.core.pages_dir, program.core.program_dir + "html/");
     EXPECT_EQ(program.paths().feeds_dir(), feeds);
+    EXPECT_EQ(program.paths().pages_dir(), program.core.program_dir + "html/");
     EXPECT_EQ(program.downloads->paths.feeds_dir(), feeds); // the workers' copy follows
     EXPECT_EQ(program.paths().document_path("http://one.example/feed").rfind(feeds, 0), 0u);
 }
@@ -444,7 +419,7 @@ TEST_F(OptionsCommandTest, TheStyleSheetIsCopiedBesideThePagesAndRemovedWhenSwit
         f.styles_enabled = true;
         f.styles_file = "css/mine.css";
     })) << dialog.said;
-    const std::string copied = program.core.pages_dir + "style.css";
+    const std::string copied = program.paths().pages_dir() + "style.css";
     EXPECT_EQ(test_support::read_bytes(copied), "body { color: red; }\r\np { }\r\n");
     EXPECT_EQ(page_style, "body { color: red; }\np { }\n");
 
@@ -455,7 +430,7 @@ TEST_F(OptionsCommandTest, TheStyleSheetIsCopiedBesideThePagesAndRemovedWhenSwit
 
 TEST_F(OptionsCommandTest, AStyleThatCannotBeCopiedIsReported) {
     test_support::write_bytes(home.file("css/mine.css"), "body { }\n");
-    fs::create_directories(program.core.pages_dir + "style.css/in-the-way");
+    fs::create_directories(program.paths().pages_dir() + "style.css/in-the-way");
     EXPECT_FALSE(press_ok([](auto& f) {
         f.styles_enabled = true;
         f.styles_file = "css/mine.css";
