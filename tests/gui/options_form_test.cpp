@@ -21,9 +21,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -405,9 +407,20 @@ TEST_F(OptionsEndToEnd, TheSyncAccountIsKeptWithItsPasswordEncrypted) {
         EXPECT_EQ(dialog.Edit14->text(), server);
         EXPECT_EQ(dialog.Edit15->text(), text("читатель"));
         EXPECT_EQ(dialog.Edit16->text(), "s3cret-pass");
-        // On without an address: the dialog stays open and says so.
+        // On without an address: the dialog says so in a box and stays open.
         dialog.Edit14->clear();
+        QString said;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(10);
         button(dialog, "Ok")->click();
+        answer.stop();
+        EXPECT_TRUE(said.contains(text("адрес сервера"))) << said.toStdString();
         EXPECT_TRUE(dialog.isVisible());
         button(dialog, "Отмена")->click();
     });
