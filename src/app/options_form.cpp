@@ -242,6 +242,7 @@ QWidget* TOptionsForm::sync_page() {
     Label2 = new QLabel;
     Label2->setWordWrap(true);
     Label2->setStyleSheet("color: #a04000;");
+    Label2->hide();
     layout->addWidget(Label2);
     auto* check_row = new QHBoxLayout;
     Button10 = new QPushButton(text("Проверить"));
@@ -272,6 +273,7 @@ void TOptionsForm::show_address_warning() {
     Label2->setText(in_clear ? text("Пароль будет передаваться по сети незашифрованным: "
                                     "адрес начинается с http://, а не с https://.")
                              : QString());
+    Label2->setHidden(!in_clear); // no gap when there is nothing to say
 }
 
 void TOptionsForm::check_account() {
