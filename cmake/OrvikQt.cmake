@@ -47,9 +47,16 @@ if(orvik_gui_test_sources)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
     target_link_libraries(test_gui PRIVATE PkgConfig::CPP_HTTPLIB)
-    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
+    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120 TEST_FILTER "-OptionsCheckOnServer.*"
         PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # These share the sync tests' Tiny Tiny RSS server (tests/support/ttrss).
+    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120 TEST_FILTER "OptionsCheckOnServer.*"
+        PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK ttrss_server)
 endif()
+
+# The options dialog drawn page by page for docs/ (scripts/screenshot-sync-options).
+add_executable(options_screenshot ${PROJECT_SOURCE_DIR}/bench/options_screenshot.cpp)
+target_link_libraries(options_screenshot PRIVATE orvik_app)
 
 # The window's timings with the real web engine (bench/bench_window.cpp).
 if(TARGET PkgConfig::CPP_HTTPLIB)

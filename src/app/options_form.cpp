@@ -3,9 +3,12 @@
 #include "app/paged_dialog.h"
 
 #include "content/ansi.h"
+#include "content/character_references.h"
 #include "platform/desktop.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_text.h"
+#include "sync/sync.h"
+#include "sync/ttrss_client.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -71,13 +75,18 @@ TOptionsForm::TOptionsForm(std::string css_dir, std::string templates_dir,
     PageControl1->addTab(look_page(), text("Оформление"));
     PageControl1->addTab(network_page(), text("Сеть"));
     PageControl1->addTab(more_page(), text("Дополнительно"));
+    PageControl1->addTab(sync_page(), text("Синхронизация"));
     connect_enabling();
 
     lay_out_paged_dialog(*this, PageControl1, [this] { ok_pressed(); });
     resize(482, 546);
 }
 
-TOptionsForm::~TOptionsForm() = default;
+// A check still running ends within its time-out; its answer dies with the dialog.
+TOptionsForm::~TOptionsForm() {
+    if (checker_.joinable())
+        checker_.join();
+}
 
 QWidget* TOptionsForm::look_page() {
     auto* page = new QWidget;
@@ -216,6 +225,103 @@ QWidget* TOptionsForm::more_page() {
     return page;
 }
 
+QWidget* TOptionsForm::sync_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    CheckBox21 = new QCheckBox(text("Синхронизировать с сервером Tiny Tiny RSS"));
+    layout->addWidget(CheckBox21);
+    auto* account = new QFormLayout;
+    Edit14 = new QLineEdit;
+    Edit14->setPlaceholderText("http://host/tt-rss/");
+    Edit15 = new QLineEdit;
+    Edit16 = password_edit();
+    account->addRow(text("Адрес сервера:"), Edit14);
+    account->addRow(text("Логин:"), Edit15);
+    account->addRow(text("Пароль:"), Edit16);
+    layout->addLayout(account);
+    Label2 = new QLabel;
+    Label2->setWordWrap(true);
+    Label2->setStyleSheet("color: #a04000;");
+    Label2->hide();
+    layout->addWidget(Label2);
+    auto* check_row = new QHBoxLayout;
+    Button10 = new QPushButton(text("Проверить"));
+    check_row->addWidget(Button10);
+    check_row->addStretch();
+    layout->addLayout(check_row);
+    Label3 = new QLabel;
+    Label3->setWordWrap(true);
+    Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(Label3);
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit14, Edit15, Edit16, Button10})
+        control->setEnabled(false);
+    layout->addSpacing(12);
+    auto* note = new QLabel(text("Каналы и отметки о прочтении сверяются с сервером при запуске, "
+                                 "после каждого обновления и по команде «Синхронизировать»."));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch();
+
+    connect(Edit14, &QLineEdit::textChanged, this, [this] { show_address_warning(); });
+    connect(Button10, &QPushButton::clicked, this, [this] { check_account(); });
+    return page;
+}
+
+void TOptionsForm::show_address_warning() {
+    const std::string address = text_to_utf8(text_of(Edit14));
+    const bool in_clear = !address.empty() && sync::password_in_clear(address);
+    Label2->setText(in_clear ? text("Пароль будет передаваться по сети незашифрованным: "
+                                    "адрес начинается с http://, а не с https://.")
+                             : QString());
+    Label2->setHidden(!in_clear); // no gap when there is nothing to say
+}
+
+void TOptionsForm::check_account() {
+    if (checking_)
+        return;
+    option_values typed;
+    take_fields(typed);
+    typed.sync_enabled = true; // a check before switching on is checked as if on
+    ++checks_;
+    if (const std::string problem = sync_account_problem(typed); !problem.empty()) {
+        show_check(checks_, false, to_qt(problem));
+        return;
+    }
+    const sync::account account{text_to_utf8(typed.sync_server), text_to_utf8(typed.sync_user),
+                                text_to_utf8(typed.sync_password)};
+    // The one before has answered: the button was off until it did.
+    if (checker_.joinable())
+        checker_.join();
+    checking_ = true;
+    Button10->setEnabled(false);
+    Label3->setStyleSheet(QString());
+    Label3->setText(text("Проверка..."));
+    checker_ = std::thread([this, account, check = checks_, timeout = check_timeout_ms] {
+        const sync::sync_result found = sync::check_account(account, timeout);
+        const QString said =
+            found.ok ? text("Соединение установлено: уровень API %1, каналов на сервере: %2.")
+                           .arg(found.api_level)
+                           .arg(found.server_feeds)
+                     : QString::fromStdString(found.reason);
+        // Queued to the dialog's thread; the destructor joins this thread first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, check, ok = found.ok, said] {
+                checking_ = false;
+                Button10->setEnabled(CheckBox21->isChecked());
+                show_check(check, ok, said);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TOptionsForm::show_check(int check, bool ok, const QString& said) {
+    if (check != checks_)
+        return;
+    Label3->setStyleSheet(ok ? QString() : QString("color: #b00020;"));
+    Label3->setText(said);
+}
+
 // Each box enables what belongs to it, also when the fields are shown.
 void TOptionsForm::connect_enabling() {
     const std::pair<QCheckBox*, std::vector<QWidget*>> rules[] = {
@@ -225,6 +331,7 @@ void TOptionsForm::connect_enabling() {
         {CheckBox3, {Edit4, Button4}},
         {CheckBox4, {Edit5, Button5}},
         {CheckBox6, {Edit9, Button7}},
+        {CheckBox21, {Edit14, Edit15, Edit16, Button10}},
     };
     for (const auto& [box, controls] : rules)
         connect(box, &QCheckBox::toggled, this, [controls](bool checked) {
@@ -290,6 +397,7 @@ constexpr control_field<QCheckBox, bool> boxes[] = {
     {&TOptionsForm::CheckBox3, &option_values::own_feeds_dir},
     {&TOptionsForm::CheckBox4, &option_values::own_pages_dir},
     {&TOptionsForm::CheckBox6, &option_values::own_feed_list},
+    {&TOptionsForm::CheckBox21, &option_values::sync_enabled},
 };
 
 constexpr control_field<QLineEdit, std::string> edits[] = {
@@ -306,6 +414,9 @@ constexpr control_field<QLineEdit, std::string> edits[] = {
     {&TOptionsForm::Edit4, &option_values::feeds_dir},
     {&TOptionsForm::Edit5, &option_values::pages_dir},
     {&TOptionsForm::Edit9, &option_values::feed_list_file},
+    {&TOptionsForm::Edit14, &option_values::sync_server},
+    {&TOptionsForm::Edit15, &option_values::sync_user},
+    {&TOptionsForm::Edit16, &option_values::sync_password},
 };
 
 } // namespace
@@ -316,6 +427,10 @@ void TOptionsForm::show_fields(const option_values& fields) {
     for (const auto& [edit, field] : edits)
         set_text(this->*edit, fields.*field);
     ComboBox1->setCurrentText(to_qt(fields.scale));
+    // The answer of a check of what was shown before is not of these fields.
+    ++checks_;
+    Label3->clear();
+    show_address_warning();
 }
 
 void TOptionsForm::take_fields(option_values& fields) const {

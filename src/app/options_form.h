@@ -1,16 +1,19 @@
 #pragma once
-// The options dialog: three pages of settings ("Оформление", "Сеть", "Дополнительно"). It
-// only shows and takes back an option_values and asks the command whether "Ok" may close
-// it; the command applies.
+// The options dialog: four pages of settings ("Оформление", "Сеть", "Дополнительно",
+// "Синхронизация"). It only shows and takes back an option_values and asks the command
+// whether "Ok" may close it; the command applies. The one thing it does itself is the sync
+// page's "Проверить", which tries the account typed on a thread of its own.
 
 #include "options/option_values.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -38,6 +41,11 @@ public:
     void take_fields(option_values& fields) const;
     // "Ok": closes when the check finds nothing wrong, else says what is.
     void ok_pressed();
+    // "Проверить": logs in with the account typed, off the main thread; Label3 says what was
+    // found, or why not, when the answer comes.
+    void check_account();
+    // How long "Проверить" waits for the server.
+    long check_timeout_ms = 10000;
 
     // The widgets, named as the form names them, for the tests.
     QTabWidget* PageControl1 = nullptr;
@@ -84,11 +92,22 @@ public:
     QCheckBox* CheckBox6 = nullptr; // own feed list file
     QLineEdit* Edit9 = nullptr;
     QPushButton* Button7 = nullptr;
+    // "Синхронизация"
+    QCheckBox* CheckBox21 = nullptr; // sync on
+    QLineEdit* Edit14 = nullptr;     // the server's address, as typed
+    QLineEdit* Edit15 = nullptr;     // login
+    QLineEdit* Edit16 = nullptr;     // password
+    QLabel* Label2 = nullptr;        // the password travels unencrypted
+    QPushButton* Button10 = nullptr; // "Проверить"
+    QLabel* Label3 = nullptr;        // what the check found
 
 private:
     QWidget* look_page();
     QWidget* network_page();
     QWidget* more_page();
+    QWidget* sync_page();
+    void show_address_warning();
+    void show_check(int check, bool ok, const QString& said);
     void connect_enabling();
     void choose_file(QLineEdit* edit, const char* pattern, const std::string& dir,
                      bool reread_note);
@@ -101,6 +120,11 @@ private:
     std::function<void()> tree_font_;
     std::function<void()> list_font_;
     const check* accept_ = nullptr;
+    std::thread checker_;
+    // Numbers the checks, so that the answer of one begun before the dialog was filled
+    // again is not shown.
+    int checks_ = 0;
+    bool checking_ = false;
 };
 
 } // namespace orvik

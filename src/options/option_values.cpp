@@ -29,6 +29,7 @@ constexpr shown_setting<bool> shown_flags[] = {
     {&option_values::list_sorted, &settings::windows_news_list_sorted},
     {&option_values::external_open, &settings::external_open_enabled},
     {&option_values::notifications, &settings::notifications_enabled},
+    {&option_values::sync_enabled, &settings::sync_enabled},
 };
 
 constexpr shown_setting<std::string> shown_texts[] = {
@@ -43,6 +44,9 @@ constexpr shown_setting<std::string> shown_texts[] = {
     {&option_values::feeds_dir, &settings::paths_rss_dir},
     {&option_values::pages_dir, &settings::paths_html_dir},
     {&option_values::feed_list_file, &settings::paths_opml_file},
+    {&option_values::sync_server, &settings::sync_server},
+    {&option_values::sync_user, &settings::sync_user},
+    {&option_values::sync_password, &settings::sync_password},
 };
 
 // The news list's columns, stored after the widths of the ones shown so far.
@@ -66,17 +70,36 @@ std::string range_text(long lowest, long highest) {
     return ansi("от ") + std::to_string(lowest) + ansi(" до ") + std::to_string(highest);
 }
 
-// A whole decimal number filling the text but for blanks around it.
-std::optional<int> whole_number(std::string_view text) {
+// The text without the blanks around it.
+std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A whole decimal number filling the text but for blanks around it.
+std::optional<int> whole_number(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty())
         return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return number;
+}
+
+// The scheme before "://" in lower case; "" when there is none.
+std::string scheme_of(std::string_view address) {
+    auto end = address.find("://");
+    if (end == std::string_view::npos || end > address.find_first_of("/?#"))
+        end = 0;
+    std::string scheme(address.substr(0, end));
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
 }
 
 } // namespace
@@ -155,6 +178,23 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
         return std::nullopt;
     }
     return numbers;
+}
+
+std::string sync_account_problem(const option_values& fields) {
+    if (!fields.sync_enabled)
+        return {};
+    const std::string_view address = trimmed(fields.sync_server);
+    if (address.empty())
+        return ansi("Синхронизация: укажите адрес сервера.");
+    // Without a scheme https is meant; the server speaks no other.
+    if (const std::string scheme = scheme_of(address);
+        !scheme.empty() && scheme != "http" && scheme != "https")
+        return ansi("Синхронизация: адрес сервера должен начинаться с http:// или https://.");
+    if (address.find_first_of(" \t") != std::string_view::npos)
+        return ansi("Синхронизация: в адресе сервера не может быть пробелов.");
+    if (trimmed(fields.sync_user).empty())
+        return ansi("Синхронизация: укажите имя пользователя.");
+    return {};
 }
 
 } // namespace orvik

@@ -51,6 +51,11 @@ struct option_values {
     std::string pages_dir;
     bool own_feed_list = false;
     std::string feed_list_file;
+    // "Синхронизация": the Tiny Tiny RSS account, the address as the user typed it.
+    bool sync_enabled = default_of(&settings::sync_enabled);
+    std::string sync_server;
+    std::string sync_user;
+    std::string sync_password;
 };
 
 // The numbers of the dialog, once every one of them was read.
@@ -79,6 +84,11 @@ void store_columns(const option_values& fields, settings& values);
 // or out of range; `problem` then says which field and why, in the user's words.
 std::optional<option_numbers> read_option_numbers(const option_values& fields,
                                                   std::string& problem);
+
+// What keeps the sync account from being used when the sync is on: no address, an address
+// of another protocol than http or https, no login. "" when nothing; an account that is
+// off is not checked, so that it may be kept half typed.
+std::string sync_account_problem(const option_values& fields);
 
 class options_dialog {
 public:

@@ -112,6 +112,8 @@ std::string options_command::problem(const option_values& fields) {
     std::string problem;
     if (!read_option_numbers(fields, problem))
         return problem;
+    if (problem = sync_account_problem(fields); !problem.empty())
+        return problem;
     const std::string& program_dir = parts_.program->core.program_dir;
     if (fields.templates_enabled) {
         const std::string path = program_path(program_dir, fields.templates_file);

@@ -1,7 +1,8 @@
 // The options dialog with real widgets: its pages, the enabling rules, the choosers and
-// "Ok" that stays open on a bad field; and the whole road through the real program, where
-// what the dialog changes shows in the window, the pool and settings.xml at once and after
-// a restart.
+// "Ok" that stays open on a bad field; the sync page's "Проверить" against a real Tiny Tiny
+// RSS server (tests/support/ttrss); and the whole road through the real program, where what
+// the dialog changes shows in the window, the pool and settings.xml at once and after a
+// restart.
 
 #include "app/main_form.h"
 #include "app/options_form.h"
@@ -11,17 +12,26 @@
 #include "net/thread_pool.h"
 #include "platform_fakes.h"
 #include "session/session.h"
+#include "sync/ttrss_client.h"
 #include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvik;
 
@@ -45,17 +55,20 @@ std::vector<std::string> column_captions(platform::list_view& list) {
     return captions;
 }
 
-TEST(OptionsForm, HasThreePagesAndItsBoxesEnableWhatBelongsToThem) {
+TEST(OptionsForm, HasFourPagesAndItsBoxesEnableWhatBelongsToThem) {
     test_support::fake_desktop desktop;
     TOptionsForm form("/css/", "/templates/", &desktop);
-    ASSERT_EQ(form.PageControl1->count(), 3);
+    ASSERT_EQ(form.PageControl1->count(), 4);
     EXPECT_EQ(form.PageControl1->tabText(0), text("Оформление"));
     EXPECT_EQ(form.PageControl1->tabText(1), text("Сеть"));
     EXPECT_EQ(form.PageControl1->tabText(2), text("Дополнительно"));
+    EXPECT_EQ(form.PageControl1->tabText(3), text("Синхронизация"));
     EXPECT_NE(button(form, "Ok"), nullptr);
     EXPECT_NE(button(form, "Отмена"), nullptr);
+    EXPECT_EQ(button(form, "Проверить"), form.Button10);
     EXPECT_EQ(form.Edit7->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.Edit13->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.Edit16->echoMode(), QLineEdit::Password);
 
     const std::pair<QCheckBox*, std::vector<QWidget*>> rules[] = {
         {form.CheckBox1, {form.Edit1, form.Edit2, form.Edit6, form.Edit7}},
@@ -64,6 +77,7 @@ TEST(OptionsForm, HasThreePagesAndItsBoxesEnableWhatBelongsToThem) {
         {form.CheckBox3, {form.Edit4, form.Button4}},
         {form.CheckBox4, {form.Edit5, form.Button5}},
         {form.CheckBox6, {form.Edit9, form.Button7}},
+        {form.CheckBox21, {form.Edit14, form.Edit15, form.Edit16, form.Button10}},
     };
     for (const auto& [box, controls] : rules) {
         for (QWidget* control : controls)
@@ -80,10 +94,35 @@ TEST(OptionsForm, HasThreePagesAndItsBoxesEnableWhatBelongsToThem) {
     option_values fields;
     fields.proxy_enabled = true;
     fields.own_feed_list = true;
+    fields.sync_enabled = true;
     form.show_fields(fields);
     EXPECT_TRUE(form.Edit1->isEnabled());
     EXPECT_TRUE(form.Edit9->isEnabled());
+    EXPECT_TRUE(form.Button10->isEnabled());
     EXPECT_FALSE(form.Edit8->isEnabled());
+}
+
+// The warning comes and goes as the address is typed, before anything is sent.
+TEST(OptionsForm, PlainHttpToAnotherMachineWarnsThatThePasswordTravelsInClear) {
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    const std::pair<const char*, bool> cases[] = {
+        {"http://reader.example/tt-rss/", true},
+        {"HTTP://reader.example", true},
+        {"https://reader.example/tt-rss/", false},
+        {"reader.example/tt-rss/", false}, // https is meant
+        {"http://127.0.0.1:8080/tt-rss/", false},
+        {"http://localhost/tt-rss/", false},
+        {"", false},
+    };
+    for (const auto& [address, warned] : cases) {
+        form.Edit14->setText(address);
+        EXPECT_EQ(form.Label2->text().contains(text("незашифрованным")), warned) << address;
+    }
+    option_values fields;
+    fields.sync_server = "http://reader.example/";
+    form.show_fields(fields);
+    EXPECT_FALSE(form.Label2->text().isEmpty()) << "filling the page warns too";
 }
 
 TEST(OptionsForm, ChoosersFillTheirFieldsAndOneOkTakesAChosenTemplate) {
@@ -141,6 +180,101 @@ TEST(OptionsForm, OkStaysOpenWhileAFieldIsWrong) {
     EXPECT_EQ(fields.threads, "4");
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "bad threads");
+}
+
+// "Проверить" against a real Tiny Tiny RSS server, started once for these cases in the
+// directory the sync's tests use (ctest runs them one at a time).
+class OptionsCheckOnServer : public ::testing::Test {
+protected:
+    static inline std::filesystem::path dir;
+    static inline std::string address, feeds_host, skip_reason;
+    static inline bool not_here = false; // no packages or no root to run the server
+
+    static int control(const std::string& command) {
+        const std::string line = ORVIK_SOURCE_DIR "/tests/support/ttrss/ttrss-server " + command +
+                                 " '" + dir.string() + "' >/dev/null";
+        const int status = std::system(line.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string first_line(const std::filesystem::path& path) {
+        std::string line;
+        std::getline(std::ifstream(path), line);
+        return line;
+    }
+    static void SetUpTestSuite() {
+        dir = std::filesystem::temp_directory_path() / ("orvik-ttrss-" + std::to_string(getuid()));
+        const int status = control("start");
+        if (status == 77) {
+            not_here = true;
+            skip_reason = "no Tiny Tiny RSS server here: it needs root to install and run";
+            return;
+        }
+        if (status != 0) {
+            skip_reason = "the test server did not start; see " + dir.string();
+            return;
+        }
+        address = first_line(dir / "address");
+        feeds_host = first_line(dir / "feeds_host");
+    }
+    static void TearDownTestSuite() {
+        if (!address.empty())
+            control("stop");
+    }
+    void SetUp() override {
+        if (!skip_reason.empty()) {
+            if (std::getenv("CI") || !not_here)
+                FAIL() << skip_reason;
+            GTEST_SKIP() << skip_reason;
+        }
+        ASSERT_EQ(control("reset"), 0);
+    }
+
+    // A feed subscribed on the server, so that the number found is not just 0.
+    void subscribe_one_feed() {
+        std::ofstream(dir / "feeds" / "one.xml")
+            << "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>One</title>"
+               "<item><title>First</title><link>http://"
+            << feeds_host << "/one/1</link></item></channel></rss>";
+        sync::ttrss_client client(address);
+        client.login("admin", "password");
+        ASSERT_EQ(client.subscribe("http://" + feeds_host + "/one.xml", 0), 1);
+    }
+
+    // Presses "Проверить" on the sync page and waits for its answer.
+    static QString check(TOptionsForm& form, const std::string& server, const char* user,
+                         const char* password) {
+        option_values fields;
+        fields.sync_enabled = true;
+        fields.sync_server = server;
+        fields.sync_user = user;
+        fields.sync_password = password;
+        form.show_fields(fields);
+        form.Button10->click();
+        EXPECT_FALSE(form.Button10->isEnabled()) << "one check at a time";
+        EXPECT_TRUE(gui_test::wait_for([&] { return form.Button10->isEnabled(); }, 20000));
+        return form.Label3->text();
+    }
+};
+
+TEST_F(OptionsCheckOnServer, SaysTheApiLevelAndFeedsOrWhyNot) {
+    subscribe_one_feed();
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    form.PageControl1->setCurrentIndex(3);
+    form.show();
+
+    const QString found = check(form, address, "admin", "password");
+    EXPECT_TRUE(found.contains(text("уровень API"))) << found.toStdString();
+    EXPECT_TRUE(found.contains(text("каналов на сервере: 1."))) << found.toStdString();
+    EXPECT_FALSE(found.contains(text("уровень API 0"))) << found.toStdString();
+
+    // The address as users type it: without the trailing "/", or the API's own.
+    for (const std::string& typed : {address.substr(0, address.size() - 1), address + "api/"})
+        EXPECT_TRUE(check(form, typed, "admin", "password").contains(text("уровень API"))) << typed;
+
+    const QString refused = check(form, address, "admin", "wrong");
+    EXPECT_EQ(refused, text("Неверное имя пользователя или пароль."));
+    EXPECT_TRUE(desktop.messages.empty()) << "the answer shows on the page, not in a box";
 }
 
 class OptionsEndToEnd : public ::testing::Test {
@@ -221,6 +355,76 @@ TEST_F(OptionsEndToEnd, TheNoticeOfNewItemsTurnsOffForGood) {
         EXPECT_FALSE(dialog.CheckBox20->isChecked());
         button(dialog, "Ok")->click();
     });
+    form.close_with_alt_held();
+}
+
+// What "Проверить" says without a Tiny Tiny RSS server: a field missing, nobody answering.
+TEST(OptionsForm, TheCheckSaysWhyBeforeAndWithoutAServer) {
+    test_support::fake_desktop desktop;
+    TOptionsForm form("/css/", "/templates/", &desktop);
+    form.check_timeout_ms = 3000;
+    form.Edit15->setText("reader");
+    form.check_account();
+    EXPECT_TRUE(form.Label3->text().contains(text("адрес сервера"))) << "at once, nothing sent";
+
+    form.Edit14->setText("http://127.0.0.1:9/tt-rss/"); // the discard port: nobody listens
+    form.check_account();
+    ASSERT_TRUE(gui_test::wait_for([&] { return !form.Label3->text().contains("..."); }, 10000));
+    const QString said = form.Label3->text();
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_FALSE(said.contains(text("уровень API"))) << said.toStdString();
+    // Russian words, not the transfer library's English.
+    EXPECT_TRUE(said.contains(QRegularExpression("[А-Яа-я]{3}"))) << said.toStdString();
+}
+
+TEST_F(OptionsEndToEnd, TheSyncAccountIsKeptWithItsPasswordEncrypted) {
+    const char* server = "https://reader.example/tt-rss/";
+    {
+        session program(home.path().string());
+        TMainForm form(program, {});
+        form.show();
+        with_dialog(form, [server](TOptionsForm& dialog) {
+            dialog.PageControl1->setCurrentIndex(3);
+            dialog.CheckBox21->setChecked(true);
+            dialog.Edit14->setText(server);
+            dialog.Edit15->setText(text("читатель"));
+            dialog.Edit16->setText("s3cret-pass");
+            button(dialog, "Ok")->click();
+        });
+        EXPECT_TRUE(program.values().sync_enabled);
+        EXPECT_EQ(program.values().sync_password, "s3cret-pass");
+        form.close_with_alt_held();
+    }
+    const std::string saved = test_support::read_bytes(home.file("settings.xml"));
+    EXPECT_NE(saved.find(server), std::string::npos);
+    EXPECT_EQ(saved.find("s3cret-pass"), std::string::npos) << "the password in clear";
+    session program(home.path().string());
+    TMainForm form(program, {});
+    form.show();
+    with_dialog(form, [server](TOptionsForm& dialog) {
+        EXPECT_TRUE(dialog.CheckBox21->isChecked());
+        EXPECT_TRUE(dialog.Edit14->isEnabled());
+        EXPECT_EQ(dialog.Edit14->text(), server);
+        EXPECT_EQ(dialog.Edit15->text(), text("читатель"));
+        EXPECT_EQ(dialog.Edit16->text(), "s3cret-pass");
+        // On without an address: the dialog says so in a box and stays open.
+        dialog.Edit14->clear();
+        QString said;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(10);
+        button(dialog, "Ok")->click();
+        answer.stop();
+        EXPECT_TRUE(said.contains(text("адрес сервера"))) << said.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        button(dialog, "Отмена")->click();
+    });
+    EXPECT_EQ(program.values().sync_server, server);
     form.close_with_alt_held();
 }
 

@@ -73,4 +73,41 @@ TEST(option_values, a_refused_number_names_the_bounds_of_its_setting) {
         << problem;
 }
 
+// An account that is on must be usable; one that is off may stay half typed.
+TEST(option_values, the_sync_account_is_checked_only_when_the_sync_is_on) {
+    struct account_case {
+        bool on;
+        const char* server;
+        const char* user;
+        const char* names; // in the message; "" when accepted
+    };
+    const account_case cases[] = {
+        {true, "http://reader.example/tt-rss/", "reader", ""},
+        {true, "reader.example", "reader", ""}, // https is meant
+        {true, "  HTTPS://reader.example/  ", "reader", ""},
+        {true, "reader.example/?back=http://other", "reader", ""},
+        {true, "", "reader", "адрес сервера"},
+        {true, "   ", "reader", "адрес сервера"},
+        {true, "ftp://reader.example/", "reader", "http://"},
+        {true, "file:///etc/", "reader", "http://"},
+        {true, "http://reader example/", "reader", "пробелов"},
+        {true, "https://reader.example/", "", "имя пользователя"},
+        {true, "https://reader.example/", " ", "имя пользователя"},
+        {false, "", "", ""},
+        {false, "ftp://reader.example/", "", ""},
+    };
+    for (const auto& c : cases) {
+        option_values typed;
+        typed.sync_enabled = c.on;
+        typed.sync_server = c.server;
+        typed.sync_user = c.user;
+        const std::string problem = orvik::sync_account_problem(typed);
+        if (*c.names == '\0')
+            EXPECT_EQ(problem, "") << c.server;
+        else
+            EXPECT_NE(problem.find(orvik::ansi(c.names)), std::string::npos)
+                << c.server << ": " << problem;
+    }
+}
+
 } // namespace

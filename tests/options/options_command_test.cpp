@@ -79,6 +79,10 @@ TEST_F(OptionsCommandTest, TheDialogShowsEverySettingAsItsControlsDo) {
     values.proxy_port = "3128";
     values.windows_news_list_columns_author_visible = true;
     values.windows_news_list_columns_date_visible = false;
+    values.sync_enabled = true;
+    values.sync_server = "https://reader.example/tt-rss/";
+    values.sync_user = "reader";
+    values.sync_password = "p4ss";
     list_action_checked = false;
     dialog.cancel = true;
     command.show();
@@ -95,6 +99,10 @@ TEST_F(OptionsCommandTest, TheDialogShowsEverySettingAsItsControlsDo) {
     EXPECT_TRUE(shown.author_column);
     EXPECT_FALSE(shown.date_column);
     EXPECT_FALSE(shown.list_shown); // as the window shows the list, not as stored
+    EXPECT_TRUE(shown.sync_enabled);
+    EXPECT_EQ(shown.sync_server, "https://reader.example/tt-rss/");
+    EXPECT_EQ(shown.sync_user, "reader");
+    EXPECT_EQ(shown.sync_password, "p4ss");
 }
 
 TEST_F(OptionsCommandTest, EachControlWritesItsSetting) {
@@ -179,6 +187,23 @@ TEST_F(OptionsCommandTest, EachControlWritesItsSetting) {
              f.feed_list_file = "kept.opml";
          },
          [](const auto& s) { return s.paths_opml_default && s.paths_opml_file == "kept.opml"; }},
+        {"sync account",
+         [](auto& f) {
+             f.sync_enabled = true;
+             f.sync_server = "http://reader.example/tt-rss/"; // as typed
+             f.sync_user = "reader";
+             f.sync_password = "p&ss \xe7";
+         },
+         [](const auto& s) {
+             return s.sync_enabled && s.sync_server == "http://reader.example/tt-rss/" &&
+                    s.sync_user == "reader" && s.sync_password == "p&ss \xe7";
+         }},
+        {"sync off keeps its account",
+         [](auto& f) {
+             f.sync_enabled = false;
+             f.sync_server = "reader.example";
+         },
+         [](const auto& s) { return !s.sync_enabled && s.sync_server == "reader.example"; }},
     };
     for (const auto& c : cases) {
         options_fixture fixture;
@@ -207,6 +232,16 @@ TEST_F(OptionsCommandTest, ABadFieldKeepsTheDialogOpenAndChangesNothing) {
         {[](auto& f) { f.seconds = "1.5"; }, "ожидания"},
         {[](auto& f) { f.proxy_port = "http"; }, "Порт"},
         {[](auto& f) { f.proxy_port = "70000"; }, "Порт"},
+        {[](auto& f) {
+             f.sync_enabled = true;
+             f.sync_user = "reader";
+         },
+         "адрес сервера"},
+        {[](auto& f) {
+             f.sync_enabled = true;
+             f.sync_server = "https://reader.example/";
+         },
+         "имя пользователя"},
     };
     for (const auto& c : cases) {
         options_fixture fixture;
