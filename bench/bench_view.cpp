@@ -110,6 +110,40 @@ void BM_FillList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
 
+// What selecting a feed of 10,000 items costs the window's thread for its news list, in
+// two parts: reading the stored document (parse, conversion) and filling the rows.
+void BM_LongList(benchmark::State& state) {
+    const bool fill_only = state.range(0) == 1;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "orvik-bench-view-long.xml").string();
+    std::string document = bench_data::rss_document(24u << 20);
+    size_t at = 0;
+    for (int items = 0; items <= 10000 && at != std::string::npos; ++items)
+        at = document.find("<item>", at + 1);
+    if (at != std::string::npos)
+        document.replace(at, std::string::npos, "</channel>\n</rss>\n");
+    orvik::replace_file(path, document);
+    rss2list filler;
+    filler.set_reference_date("14.12.2026 12:00:00");
+    platform::list_view list;
+    counting_observer observer;
+    list.add_observer(&observer);
+    for (auto _ : state) {
+        if (fill_only) {
+            state.PauseTiming();
+            filler.load_file(path);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(filler.fill(list));
+        } else {
+            benchmark::DoNotOptimize(filler.load_file(path));
+        }
+    }
+    state.SetLabel(fill_only ? "fill" : "read");
+    state.counters["rows"] = static_cast<double>(filler.channel().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LongList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

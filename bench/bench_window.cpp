@@ -1,18 +1,31 @@
 // Times the real main window with the real web engine, offscreen, on a scratch program
 // directory. One measurement per run, printed as "name value unit":
-//   bench_window startup   process start to a usable window with 1,000 feeds (the first
-//                          feed's page shown; the web engine's first start included)
+//   bench_window startup [FEEDS]
+//                          process start to a usable window with 1,000 (or FEEDS) feeds in
+//                          folders of 50 (the first feed's page shown; the web engine's first
+//                          start included), and the window process's resident memory then
 //   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
 //                          the slowest time from the selection to the page shown, and
 //                          whether selecting items reloaded the page
 //   bench_window close     closing while 3 workers download slow feeds, to the end of the
 //                          program-wide objects
-//   bench_window log       a refresh of 1,000 feeds served on 127.0.0.1 with the download
-//                          log on and its window open: the longest time the window's event
-//                          loop was held, the run's time and the log's size
+//   bench_window log [FEEDS]
+//                          a refresh of 1,000 (or FEEDS) feeds served on 127.0.0.1 with the
+//                          download log on and its window open: the longest time the window's
+//                          event loop was held, the longest time the progress in the status
+//                          bar stood still, the run's time and the log's size
+//   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
+//                          resident memory then, against bench_bare_view, a bare web view
+//                          that loads the same 18 pages in turn
+//   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items) and one of
+//                          10,000 items whose pages exist: the time from the selection to
+//                          the page's first paint, to its news list filled and to its load
+//                          finished, and the longest time the event loop was held meanwhile
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
-// shown at once), ORVIK_BENCH_TRACE (every selection's time).
+// shown at once), ORVIK_BENCH_TRACE (every selection's time); for long, ORVIK_BENCH_NO_LIST
+// (the news list hidden, so not filled); for memory, ORVIK_BENCH_TRIM (what malloc_trim would
+// give back at the end).
 
 #include "app/debug_form.h"
 #include "app/main_form.h"
@@ -26,6 +39,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -35,6 +49,7 @@
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -107,10 +122,20 @@ struct scratch_home {
     }
 };
 
-int startup() {
+// The resident memory of this process in KB, from /proc.
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+int startup(int feeds) {
     scratch_home home;
     const std::string server = "http://127.0.0.1:9";
-    write_list(home.path + "/feeds.opml", server, 1000);
+    write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
@@ -119,8 +144,14 @@ int startup() {
     form.show();
     if (!wait_for([&] { return shown; }))
         return 1;
-    std::printf("startup_1000_feeds %.1f ms (tree: %zu nodes)\n", ms_since(process_start),
-                form.feed_tree().size());
+    const double usable = ms_since(process_start);
+    // Usable means it answers: the time until the event loop is free again counts.
+    QElapsedTimer answer;
+    answer.start();
+    QCoreApplication::processEvents();
+    std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
+                "startup_%d_feeds_resident %ld KB\n",
+                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
     return 0;
 }
 
@@ -205,6 +236,194 @@ int select_feeds() {
     return 0;
 }
 
+// The moment of the page's first contentful paint, in milliseconds since the epoch as the
+// page's clock tells it; 0 while there is none, or the page is not `page`.
+const char* first_paint_script =
+    "(() => { const paint = performance.getEntriesByName('first-contentful-paint')[0];"
+    " return decodeURIComponent(location.href) + ' ' +"
+    " (paint ? performance.timeOrigin + paint.startTime : 0); })()";
+
+double epoch_ms() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int long_feeds() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    // Feed 0 stands between the timed ones, so that each selection changes the page.
+    struct timed_feed {
+        const char* name;
+        size_t bytes;
+    };
+    const timed_feed timed[] = {{"60kb", 60 * 1024}, {"5mb", 5 * 1024 * 1024}, {"10000_items", 0}};
+    write_list(home.path + "/feeds.opml", server, 4);
+    write_file(home.path + "/rss/" + document_file_name(feed_address(server, 0)),
+               bench_data::rss_document(2 * 1024));
+    size_t expected_rows[3] = {};
+    for (int n = 0; n < 3; ++n) {
+        std::string document = bench_data::rss_document(timed[n].bytes);
+        if (timed[n].bytes == 0) {
+            // Ten thousand items of the generated kind.
+            document = bench_data::rss_document(24u << 20);
+            size_t at = 0;
+            for (int items = 0; items <= 10000 && at != std::string::npos; ++items)
+                at = document.find("<item>", at + 1);
+            if (at != std::string::npos)
+                document.replace(at, std::string::npos, "</channel>\n</rss>\n");
+        }
+        for (size_t at = 0; (at = document.find("<item>", at)) != std::string::npos; ++at)
+            ++expected_rows[n];
+        write_file(home.path + "/rss/" + document_file_name(feed_address(server, n + 1)), document);
+    }
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    int loads = 0;
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+    form.action("OffLineAction")->trigger();
+    form.set_selection_delay(0);
+    form.show();
+    if (!wait_for([&] { return loads > 0; }))
+        return 1;
+    const bool no_list = std::getenv("ORVIK_BENCH_NO_LIST") != nullptr;
+    if (no_list && form.list_visible())
+        form.action("ShowListAction")->trigger();
+    std::vector<platform::tree_node*> feeds;
+    form.feed_tree().for_each([&](platform::tree_node& node) {
+        if (!orvik::is_folder_node(node))
+            feeds.push_back(&node);
+    });
+    auto& view = *form.main_view();
+    auto& list = form.news_list();
+    QElapsedTimer since_tick;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, since_tick.nsecsElapsed() / 1e6);
+        since_tick.restart();
+    });
+    // The first pass makes the pages from the documents, as a refresh would have.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < 3; ++n) {
+            // Already shown at the start: then no load follows.
+            form.feed_tree().select(feeds[0]);
+            wait_for([] { return false; }, 500);
+            platform::tree_node& node = *feeds[n + 1];
+            const QString page =
+                QString::fromStdString(page_file_name(*orvik::record_of(node)->xmlUrl));
+            const int loads_before = loads;
+            longest = 0;
+            since_tick.start();
+            ticker.start(1);
+            const auto start = clock_type::now();
+            const double start_epoch = epoch_ms();
+            // A selection that holds the loop holds the ticker too: it counts.
+            form.feed_tree().select(&node);
+            double painted = -1, filled = -1, loaded = -1;
+            bool asking = false;
+            const bool done = wait_for(
+                [&] {
+                    if (filled < 0 && (no_list || list.size() == expected_rows[n]))
+                        filled = ms_since(start);
+                    if (loaded < 0 && loads > loads_before)
+                        loaded = ms_since(start);
+                    if (painted < 0 && !asking) {
+                        asking = true;
+                        view.page()->runJavaScript(
+                            first_paint_script, QWebEngineScript::ApplicationWorld,
+                            [&](const QVariant& answer) {
+                                asking = false;
+                                const QStringList parts = answer.toString().split(' ');
+                                const double at = parts.value(1).toDouble();
+                                if (painted < 0 && parts.value(0).endsWith(page) && at > 0)
+                                    painted = at - start_epoch;
+                            });
+                    }
+                    return painted >= 0 && filled >= 0 && loaded >= 0;
+                },
+                60000);
+            // What follows the load (scripts, the list's last rows) may hold the loop too.
+            wait_for([] { return false; }, 300);
+            ticker.stop();
+            if (!done) {
+                std::fprintf(stderr,
+                             "%s: painted %.0f, filled %.0f (%zu of %zu rows), loaded %.0f\n",
+                             timed[n].name, painted, filled, list.size(), expected_rows[n], loaded);
+                return 1;
+            }
+            if (pass == 1)
+                std::printf("long_%s_first_paint %.1f ms\nlong_%s_list_filled %.1f ms (%zu rows)\n"
+                            "long_%s_loaded %.1f ms\nlong_%s_longest_event_loop_hold %.1f ms\n",
+                            timed[n].name, painted, timed[n].name, filled, expected_rows[n],
+                            timed[n].name, loaded, timed[n].name, longest);
+        }
+    }
+    return 0;
+}
+
+int memory_after_reading() {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    const int count = 18;
+    write_list(home.path + "/feeds.opml", server, count);
+    store_documents(home.path, server, count);
+    // One long feed among them, as a reader's list has.
+    write_file(home.path + "/rss/" + document_file_name(feed_address(server, count / 2)),
+               bench_data::rss_document(5u << 20));
+    std::vector<std::string> pages;
+    long window_kb = -1;
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+        int loads = 0;
+        QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+        form.action("OffLineAction")->trigger();
+        form.set_selection_delay(0);
+        form.show();
+        if (!wait_for([&] { return loads > 0; }))
+            return 1;
+        std::vector<platform::tree_node*> feeds;
+        form.feed_tree().for_each([&](platform::tree_node& node) {
+            if (!orvik::is_folder_node(node))
+                feeds.push_back(&node);
+        });
+        for (size_t i = 1; i <= feeds.size(); ++i) {
+            // The first feed comes last: it is on display from the start.
+            platform::tree_node& node = *feeds[i % feeds.size()];
+            const int before = loads;
+            form.feed_tree().select(&node);
+            if (!wait_for([&] { return loads > before; }, 60000))
+                return 1;
+            pages.push_back(home.path + "/html/" + page_file_name(*orvik::record_of(node)->xmlUrl));
+        }
+        wait_for([] { return false; }, 500);
+        window_kb = resident_kb();
+        if (std::getenv("ORVIK_BENCH_TRIM")) {
+            QElapsedTimer trim;
+            trim.start();
+            ::malloc_trim(0);
+            std::printf("trimmed %ld KB in %lld ms\n", resident_kb(), trim.elapsed());
+        }
+    }
+    QStringList arguments;
+    for (const std::string& page : pages)
+        arguments << QString::fromStdString(page);
+    QProcess bare;
+    bare.start(QCoreApplication::applicationDirPath() + "/bench_bare_view", arguments);
+    if (!bare.waitForFinished(120000))
+        return 1;
+    const QString answer = QString::fromLocal8Bit(bare.readAllStandardOutput());
+    const long bare_kb = answer.section(' ', 1, 1).toLong();
+    if (bare_kb <= 0)
+        return 1;
+    std::printf("memory_window_resident %ld KB\nmemory_bare_view_resident %ld KB\n"
+                "memory_window_over_bare %.2f\n",
+                window_kb, bare_kb, static_cast<double>(window_kb) / bare_kb);
+    return 0;
+}
+
 int close_while_downloading() {
     scratch_home home;
     httplib::Server slow;
@@ -247,7 +466,7 @@ int close_while_downloading() {
     return closing >= 0 ? 0 : 1;
 }
 
-int refresh_with_log() {
+int refresh_with_log(int count) {
     scratch_home home;
     const std::string document = bench_data::rss_document(20 * 1024);
     httplib::Server server;
@@ -256,7 +475,6 @@ int refresh_with_log() {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    const int count = 1000;
     write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
     int status = 1;
     {
@@ -267,17 +485,24 @@ int refresh_with_log() {
         form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
         // A timer due every millisecond: the gaps between its ticks are the times the
         // event loop was held.
-        QElapsedTimer since_tick;
-        double longest = 0;
+        QElapsedTimer since_tick, since_progress;
+        double longest = 0, longest_still = 0;
+        std::string progress;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longest = std::max(longest, since_tick.nsecsElapsed() / 1e6);
             since_tick.restart();
+            if (form.status_panel(1) != progress) {
+                progress = form.status_panel(1);
+                longest_still = std::max(longest_still, since_progress.nsecsElapsed() / 1e6);
+                since_progress.restart();
+            }
         });
         const auto start = clock_type::now();
         form.action("MTRefreshAllFeedsAction")->trigger();
         since_tick.start();
+        since_progress.start();
         ticker.start(1);
         const std::string done = orvik::ansi("Готово.");
         const bool finished = wait_for([&] { return form.status_panel(1) == done; }, 600'000);
@@ -285,8 +510,9 @@ int refresh_with_log() {
         ticker.stop();
         if (finished) {
             std::printf("log_refresh_%d_feeds %.0f ms\nlog_longest_event_loop_hold %.1f ms\n"
-                        "log_lines %zu\nlog_bytes %zu\n",
-                        count, run, longest, program.log.line_count(), program.log.text().size());
+                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n",
+                        count, run, longest, longest_still, program.log.line_count(),
+                        program.log.text().size());
             status = 0;
         }
     }
@@ -305,13 +531,17 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")
-        return startup();
+        return startup(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "select")
         return select_feeds();
     if (mode == "close")
         return close_while_downloading();
     if (mode == "log")
-        return refresh_with_log();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log\n");
+        return refresh_with_log(argc > 2 ? std::atoi(argv[2]) : 1000);
+    if (mode == "long")
+        return long_feeds();
+    if (mode == "memory")
+        return memory_after_reading();
+    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory\n");
     return 2;
 }

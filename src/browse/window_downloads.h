@@ -29,6 +29,8 @@ public:
     // Whether a run that brought new items ends with a desktop notice (while the window is
     // not active); none without it.
     void set_notices(std::function<bool()> wanted) { notices_wanted_ = std::move(wanted); }
+    // Runs at the end of every run, after the lists are saved.
+    void set_after_run(std::function<void()> after) { after_run_ = std::move(after); }
 
     void status_panel(int panel, const std::string& text) override {
         window_.set_status_panel(panel, text);
@@ -54,11 +56,13 @@ public:
         if (save_lists_ && !save_lists_())
             window_.set_status_panel(2, ansi("Не удалось сохранить список каналов."));
         // One notice per run, however many feeds it names.
-        if (notice_.empty())
-            return;
-        const new_items_notice::text notice = notice_.take();
-        if (notices_wanted_ && notices_wanted_() && !window_.window_active())
-            window_.show_notice(notice.title, notice.body);
+        if (!notice_.empty()) {
+            const new_items_notice::text notice = notice_.take();
+            if (notices_wanted_ && notices_wanted_() && !window_.window_active())
+                window_.show_notice(notice.title, notice.body);
+        }
+        if (after_run_)
+            after_run_();
     }
     void process_pending_messages() override {
         if (process_messages_)
@@ -72,6 +76,7 @@ private:
     std::function<bool()> save_lists_;
     download_log* log_ = nullptr;
     std::function<bool()> notices_wanted_;
+    std::function<void()> after_run_;
     new_items_notice notice_;
 };
 

@@ -47,9 +47,10 @@ std::string resolved_target(const std::string& path) {
     return path;
 }
 
-// replace_file with the bytes written by `write`, which gets the temporary file.
+// The bytes written by `write`, which gets the temporary file, in a temporary file beside
+// the target of `path`.
 template <class Write>
-bool replace_file_with(const std::string& path, Write write, durability when) {
+written_aside write_temporary(const std::string& path, Write write, durability when) {
     // Write through a symbolic link to the file it names, and keep its permissions. Only a
     // link needs resolving: renaming through linked directories reaches the same file.
     std::string target = path;
@@ -68,7 +69,7 @@ bool replace_file_with(const std::string& path, Write write, durability when) {
     std::string temporary = target + std::string(temporary_suffix);
     fd_owner out{::mkstemp(temporary.data())};
     if (out.fd < 0)
-        return false;
+        return {"", std::move(target)};
     // The first step that failed says why; the clean-up after it must not change errno.
     int error = 0;
     const bool written = write(out.fd) && ::fchmod(out.fd, mode) == 0 &&
@@ -79,17 +80,41 @@ bool replace_file_with(const std::string& path, Write write, durability when) {
     out.fd = -1;
     if (written && !closed)
         error = errno;
-    if (written && closed && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
     if (!written || !closed || error != 0) {
         ::unlink(temporary.c_str());
         errno = error != 0 ? error : EIO;
-        return false;
+        return {"", std::move(target)};
     }
-    return true;
+    return {std::move(temporary), std::move(target)};
+}
+
+// replace_file with the bytes written by `write`.
+template <class Write>
+bool replace_file_with(const std::string& path, Write write, durability when) {
+    const written_aside file = write_temporary(path, write, when);
+    return !file.temporary.empty() && put_in_place(file);
 }
 
 } // namespace
+
+written_aside write_aside(const std::string& path, std::string_view bytes) {
+    return write_temporary(
+        path, [&](int fd) { return write_all(fd, bytes); }, durability::deferred);
+}
+
+bool put_in_place(const written_aside& file) {
+    if (::rename(file.temporary.c_str(), file.target.c_str()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(file.temporary.c_str());
+    errno = error;
+    return false;
+}
+
+void discard(const written_aside& file) {
+    if (!file.temporary.empty())
+        ::unlink(file.temporary.c_str());
+}
 
 bool replace_file(const std::string& path, std::string_view bytes, durability when) {
     return replace_file_with(
@@ -235,6 +260,15 @@ bool keep_before_replacing(read_report& report, const std::string& path) {
         return true;
     report.copy = keep_damaged_copy(path).value_or("");
     return !report.copy.empty();
+}
+
+void flush_file_systems(const std::string& dir, const std::string& other_dir) {
+    flush_file_system(dir);
+    struct stat one {
+    }, other{};
+    if (other_dir != dir && (::stat(dir.c_str(), &one) != 0 ||
+                             ::stat(other_dir.c_str(), &other) != 0 || one.st_dev != other.st_dev))
+        flush_file_system(other_dir);
 }
 
 void flush_file_system(const std::string& dir) {

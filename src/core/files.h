@@ -24,6 +24,21 @@ enum class durability { flushed, deferred };
 bool replace_file(const std::string& path, std::string_view bytes,
                   durability when = durability::flushed);
 
+// replace_file in two halves, for a caller that writes many files, flushes them all at once
+// and only then puts them in place: a crash never shows a file whose bytes are not on the
+// disk yet. The first half writes the bytes to a temporary file beside `path` (beside the
+// file a symbolic link names) without flushing them.
+struct written_aside {
+    std::string temporary; // "" when the write failed (errno says why)
+    std::string target;
+};
+written_aside write_aside(const std::string& path, std::string_view bytes);
+// The second half, once the bytes are flushed: renames the temporary file over its target.
+// False when that failed (errno says why); the temporary file is gone either way.
+bool put_in_place(const written_aside& file);
+// Removes the temporary file of a write that will not be put in place.
+void discard(const written_aside& file);
+
 // replace_file for bytes made a piece at a time: `next_piece` replaces its argument with the
 // next piece, or returns false when there are no more.
 bool replace_file_in_pieces(const std::string& path,
@@ -84,5 +99,7 @@ bool keep_before_replacing(read_report& report, const std::string& path);
 // Writes out everything waiting for the file system that holds `dir` (one flush for the
 // files written with durability::deferred).
 void flush_file_system(const std::string& dir);
+// flush_file_system for two directories, once when one file system holds both.
+void flush_file_systems(const std::string& dir, const std::string& other_dir);
 
 } // namespace orvik

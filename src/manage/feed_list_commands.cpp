@@ -429,8 +429,11 @@ bool feed_list_commands::delete_selected() {
     std::erase_if(chosen, [](const platform::tree_node* node) { return !record_of(*node); });
     if (chosen.empty())
         return false;
+    std::string question = delete_question(chosen);
+    if (parts_.delete_note)
+        question += parts_.delete_note();
     if (parts_.desktop->message_box(
-            delete_question(chosen), ansi("Подтверждение"), platform::message_buttons::ok_cancel,
+            question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
             platform::message_icon::question) != platform::message_result::ok)
         return false;
     // A worker holds the node it downloads until it is done.
@@ -446,8 +449,9 @@ bool feed_list_commands::delete_selected() {
     std::vector<platform::node_handle> successors;
     for (auto node = chosen.rbegin(); node != chosen.rend(); ++node)
         add_successors(**node, successors);
+    std::vector<std::string> deleted;
     for (platform::tree_node* node : chosen)
-        delete_node(*node);
+        delete_node(*node, deleted);
     if (!parts_.tree->selected())
         for (const platform::node_handle handle : successors)
             if (platform::tree_node* left = parts_.tree->find(handle)) {
@@ -455,10 +459,12 @@ bool feed_list_commands::delete_selected() {
                 break;
             }
     proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    if (parts_.feeds_deleted && !deleted.empty())
+        parts_.feeds_deleted(deleted);
     return true;
 }
 
-void feed_list_commands::delete_node(platform::tree_node& node) {
+void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted) {
     feed_t* record = record_of(node);
     const auto each_below = [&node](const auto& work) {
         work(node);
@@ -484,6 +490,10 @@ void feed_list_commands::delete_node(platform::tree_node& node) {
             if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
                 parts_.reading->forget_feed(reading_key(*gone));
         });
+    each_below([&](const platform::tree_node& each) {
+        if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+            deleted.push_back(decode_entities(gone->xmlUrl.value()));
+    });
     parts_.tree->remove(node);
 }
 

@@ -33,6 +33,11 @@ struct feed_list_parts {
     feed_paths paths;
     read_state* reading = nullptr; // a deleted feed's read marks are forgotten; null: none kept
     std::function<void(int panel, const std::string& text)> status; // null: not shown
+    // A line the delete question adds when the deletion reaches further (a server the
+    // list is kept in step with); "" or null: nothing.
+    std::function<std::string()> delete_note;
+    // Told the addresses of the feeds a deletion took, after it. Null: nobody.
+    std::function<void(const std::vector<std::string>& addresses)> feeds_deleted;
 };
 
 class feed_list_commands {
@@ -95,7 +100,8 @@ private:
     // The interval of the node's record and of every record below it.
     void set_interval_below(platform::tree_node& node, const std::string& interval);
     bool busy_below(platform::tree_node& node);
-    void delete_node(platform::tree_node& node);
+    // Deletes the node and its subtree; the addresses of the feeds it took join `deleted`.
+    void delete_node(platform::tree_node& node, std::vector<std::string>& deleted);
     void save_after_insert();
     void status(int panel, const std::string& text);
 

@@ -28,6 +28,13 @@ constexpr curl_off_t content_test_end = 10000;
 
 constexpr std::chrono::milliseconds progress_caption_delay{100};
 
+// How long finished downloads wait for others to share one flush of their files. A flush
+// per file would cost more than the download; a window showing outcomes this late is still
+// prompt.
+constexpr std::chrono::milliseconds batch_time{250};
+// The longest the outcomes of a batch hold the main thread at a time.
+constexpr std::chrono::milliseconds apply_slice{10};
+
 // Parsing takes memory by the document's tags and text, a document of nothing but tags some
 // thirty times its size: documents take turns by what they will take (the pool's
 // parse_memory). After one that took more than this the worker gives back what it kept of
@@ -91,12 +98,21 @@ void download_worker::run() {
             if (request)
                 download(*request);
             // A pause must not keep the outcome from the window until the run goes on.
-            if (finished_ && (suspended() || terminated()))
+            if ((finished_ || !held_.empty()) && (suspended() || terminated()))
                 finish_and_begin(nullptr);
         }
-        if (finished_)
+        if (finished_ || !held_.empty())
             finish_and_begin(nullptr);
     } catch (...) {
+        // The downloads finished before are still applied; the failing one is not.
+        platform::tree_node* failing = node_;
+        finished_.reset();
+        try {
+            if (!held_.empty())
+                finish_and_begin(nullptr);
+        } catch (...) {
+        }
+        node_ = failing;
         notify_status("Error.");
         if (node_)
             notify_failed();
@@ -108,9 +124,7 @@ void download_worker::flush_stored_files() {
     if (!files_stored_)
         return;
     files_stored_ = false;
-    flush_file_system(context_->paths.feeds_dir());
-    if (context_->paths.pages_dir() != context_->paths.feeds_dir())
-        flush_file_system(context_->paths.pages_dir());
+    flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
 }
 
 void download_worker::prepare() {
@@ -157,17 +171,96 @@ apply_context download_worker::main_thread_context() const {
     return context;
 }
 
+void download_worker::put_held_in_place() {
+    const bool any_files = std::any_of(held_.begin(), held_.end(), [](const held_download& held) {
+        return held.files.document || held.files.page;
+    });
+    if (any_files) {
+        // The bytes reach the disk before any name points at them: a crash leaves the old
+        // file or the new one, never a torn one.
+        flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
+        // The renames are flushed at the end of the run.
+        files_stored_ = true;
+    }
+    for (held_download& held : held_) {
+        files_aside& files = held.files;
+        std::optional<store_result>& store = held.result.store;
+        const auto fail = [&](bool page) {
+            store->outcome = store_result::kind::write_failed;
+            store->write_error = errno;
+            store->page_not_written = page;
+            store->channel.reset();
+        };
+        if (files.document && !put_in_place(*files.document)) {
+            fail(false);
+            if (files.page)
+                discard(*files.page);
+            continue;
+        }
+        if (files.page && !put_in_place(*files.page)) {
+            fail(true);
+            continue;
+        }
+        if (store && store->outcome == store_result::kind::stored && files.note_items) {
+            // New is what the last document lacked, whatever the dates say.
+            store->new_item_count =
+                context_->reading->note_document(files.file_name, files.item_keys, files.today);
+            if (const auto counted = context_->reading->count(files.file_name))
+                store->unread = counted->unread;
+        }
+    }
+}
+
+void download_worker::apply_held(held_download& held) {
+    // The log names the feed whose outcome it tells.
+    node_ = held.node;
+    caption_ = held.caption;
+    apply_context context = main_thread_context();
+    context.now_text = format_date_text(local_date_time(now()));
+    apply_download(*held.node, held.result, context);
+    proxy_lock_ptr<thread_pool>(pool)->feed_done();
+}
+
 std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
     const auto user = setting([](settings& s) { return s.download_user; });
     const auto password = setting([](settings& s) { return s.download_password; });
+    if (finished_ && node_) {
+        if (held_.empty())
+            held_since_ = std::chrono::steady_clock::now();
+        held_.push_back({node_, caption_, std::move(*finished_), std::move(aside_)});
+    } else {
+        for (const auto& file : {aside_.document, aside_.page})
+            if (file)
+                discard(*file);
+    }
+    finished_.reset();
+    aside_ = files_aside();
+    const bool settle =
+        !held_.empty() && (!next || suspended() || terminated() ||
+                           std::chrono::steady_clock::now() - held_since_ >= batch_time);
+    if (settle) {
+        put_held_in_place();
+        // As many outcomes a call as take a moment: the window's events get their turn
+        // between calls. The last one shares its call with the next feed's beginning.
+        size_t applied = 0;
+        while (applied + 1 < held_.size()) {
+            const size_t before = applied;
+            on_main_thread([&] {
+                const auto began = std::chrono::steady_clock::now();
+                do
+                    apply_held(held_[applied++]);
+                while (applied + 1 < held_.size() &&
+                       std::chrono::steady_clock::now() - began < apply_slice);
+            });
+            // Skipped: the pool is exiting and applies nothing more.
+            if (applied == before)
+                break;
+        }
+    }
     std::optional<download_request> request;
     on_main_thread([&] {
-        if (finished_ && node_) {
-            apply_context context = main_thread_context();
-            context.now_text = format_date_text(local_date_time(now()));
-            apply_download(*node_, *finished_, context);
-            proxy_lock_ptr<thread_pool>(pool)->feed_done();
-        }
+        if (settle)
+            apply_held(held_.back());
         if (!next)
             return;
         node_ = next;
@@ -177,7 +270,8 @@ std::optional<download_request> download_worker::finish_and_begin(platform::tree
         if (!request)
             proxy_lock_ptr<thread_pool>(pool)->feed_done();
     });
-    finished_.reset();
+    if (settle)
+        held_.clear();
     // Skipped while the pool exits: the node is left alone then.
     if (!request)
         node_ = next;
@@ -206,6 +300,10 @@ void download_worker::download(const download_request& request) {
             }
         } catch (...) {
             result.fetch.outcome = fetch_result::kind::error;
+            for (const auto& file : {aside_.document, aside_.page})
+                if (file)
+                    discard(*file);
+            aside_ = files_aside();
         }
         // Stored by now; the outcome waiting for the main thread needs no copy of it.
         std::string().swap(result.fetch.body);
@@ -428,34 +526,36 @@ store_result download_worker::store_document(const download_request& request,
         return result;
     }
     // A document or page that cannot be written is a failure, never "updated". Both are
-    // flushed once at the end of the run: a flush per file would cost more than the download.
-    files_stored_ = true;
+    // written beside their files and put in place with the batch (put_held_in_place).
     const std::string document_path = context_->paths.document_path_named(request.file_name);
     const std::string page_path = context_->paths.page_path_named(request.file_name);
     const std::int32_t today = day_number(now());
     if (context_->reading && !is_html)
         adopt_stored_document(*context_->reading, request.file_name, document_path, today);
-    if (!write_text_file(document_path, body + "\n", durability::deferred)) {
+    files_aside files;
+    files.document = write_aside(document_path, xml::to_text_mode(body + "\n"));
+    if (files.document->temporary.empty()) {
         result.outcome = store_result::kind::write_failed;
         result.write_error = errno;
         return result;
     }
-    if (!replace_file(page_path, generator_->page_bytes(), durability::deferred)) {
+    files.page = write_aside(page_path, generator_->page_bytes());
+    if (files.page->temporary.empty()) {
         result.outcome = store_result::kind::write_failed;
         result.write_error = errno;
         result.page_not_written = true;
+        files.page.reset();
+        aside_ = std::move(files);
         return result;
     }
     result.outcome = store_result::kind::stored;
     result.item_count = generator_->item_count();
     result.new_item_count = generator_->new_item_count();
-    if (context_->reading && !is_html) {
-        // New is what the last document lacked, whatever the dates say.
-        result.new_item_count =
-            context_->reading->note_document(request.file_name, item_keys, today);
-        if (const auto counted = context_->reading->count(request.file_name))
-            result.unread = counted->unread;
-    }
+    files.note_items = context_->reading && !is_html;
+    files.file_name = request.file_name;
+    files.item_keys = item_keys;
+    files.today = today;
+    aside_ = std::move(files);
     result.channel = std::move(channel);
     return result;
 }

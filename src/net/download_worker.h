@@ -6,6 +6,7 @@
 // on the main thread.
 
 #include "core/clock.h"
+#include "core/files.h"
 #include "feeds/feed.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -56,10 +58,32 @@ protected:
     // Says "Готово." and sets the tray icon to the end state when this was the last worker
     // of the run, else shows how far the run is.
     void run_ended() override;
+    platform::main_thread_dispatcher* waiting_for_end() const override {
+        return context_->dispatcher;
+    }
 
 private:
     // Feed states of the unchanged tests.
     enum check : std::uint8_t { not_checked = 0, checked = 1, unchanged = 2 };
+
+    // A stored document and page written beside their files, and what the reading marks
+    // learn once they are in place.
+    struct files_aside {
+        std::optional<written_aside> document;
+        std::optional<written_aside> page;
+        std::string file_name;
+        std::vector<std::uint64_t> item_keys;
+        std::int32_t today = 0;
+        bool note_items = false;
+    };
+    // A finished download waiting for its batch: the files of a batch are flushed at once,
+    // then put in place, then the outcomes applied.
+    struct held_download {
+        platform::tree_node* node = nullptr;
+        std::string caption;
+        download_result result;
+        files_aside files;
+    };
 
     void prepare();
     // On the main thread: applies the finished download, if any, then begins `next` (when
@@ -92,6 +116,11 @@ private:
     clock::time_point now() const;
     // Puts the documents and pages this run stored on the disk, one flush for them all.
     void flush_stored_files();
+    // Flushes the files of the held downloads with one flush and renames them into place;
+    // a rename that fails makes the download's outcome a failed write.
+    void put_held_in_place();
+    // On the main thread: applies one held download's outcome.
+    void apply_held(held_download& held);
     std::string report() const;
 
     static int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
@@ -132,7 +161,10 @@ private:
     // The transfer budget's room for the body of the download under way.
     memory_budget::share body_room_;
     std::optional<download_result> finished_; // not yet applied on the main thread
-    bool files_stored_ = false;               // written without their own flush since the last one
+    files_aside aside_;                       // finished_'s files, not yet in place
+    std::vector<held_download> held_;         // finished, waiting for the batch's flush
+    std::chrono::steady_clock::time_point held_since_;
+    bool files_stored_ = false; // written without their own flush since the last one
 };
 
 } // namespace orvik

@@ -87,7 +87,10 @@ void thread::thread_main() {
         run_ended();
     } catch (...) {
     }
+    platform::main_thread_dispatcher* waiting = waiting_for_end();
     ended_ = true;
+    if (waiting)
+        waiting->wake();
 }
 
 } // namespace orvik

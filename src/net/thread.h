@@ -5,6 +5,7 @@
 
 #include "core/locking.h"
 #include "net/orvikcurl.h"
+#include "platform/dispatcher.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -61,6 +62,9 @@ protected:
     virtual void run() = 0;
     // Runs on the worker's thread after the run has left and the worker counts as finished.
     virtual void run_ended() {}
+    // Whom to wake once ended() turns true: after that the worker may be gone at any moment,
+    // so this is asked before.
+    virtual platform::main_thread_dispatcher* waiting_for_end() const { return nullptr; }
     // A safe point of the run: holds while suspended; false once a stop was requested.
     bool checkpoint();
 

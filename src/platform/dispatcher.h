@@ -14,6 +14,9 @@ public:
     // thread may wait for.
     virtual void call(const std::function<void()>& work) = 0;
     virtual bool on_main_thread() const = 0;
+    // Has the main thread look again at what it waits for (a worker ended, say); from any
+    // thread. An event loop looks anyway.
+    virtual void wake() {}
 };
 
 } // namespace platform

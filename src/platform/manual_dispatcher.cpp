@@ -16,6 +16,14 @@ void manual_dispatcher::call(const std::function<void()>& work) {
     pending.done.wait(lock, [&] { return pending.finished; });
 }
 
+void manual_dispatcher::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    queued_.notify_one();
+}
+
 size_t manual_dispatcher::pump() {
     size_t ran = 0;
     for (;;) {
@@ -51,10 +59,12 @@ bool manual_dispatcher::run_until(const std::function<bool()>& done,
         const auto now = clock::now();
         if (now >= deadline)
             return false;
-        // Wake for queued calls, and now and then for a `done` that needs no call.
+        // Wake for queued calls and wake(), and now and then for a `done` that changed
+        // without either.
         std::unique_lock lock(mutex_);
         queued_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)),
-                           [&] { return !queue_.empty(); });
+                           [&] { return !queue_.empty() || woken_; });
+        woken_ = false;
     }
 }
 

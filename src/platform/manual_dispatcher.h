@@ -19,6 +19,7 @@ public:
 
     void call(const std::function<void()>& work) override;
     bool on_main_thread() const override { return std::this_thread::get_id() == owner_; }
+    void wake() override;
 
     // Runs every call queued so far; returns how many ran. Owner thread only.
     size_t pump();
@@ -36,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_; // wakes only the owner
     std::deque<pending_call*> queue_;
+    bool woken_ = false;
 };
 
 } // namespace platform

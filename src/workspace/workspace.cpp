@@ -10,6 +10,7 @@
 #include "browse/window_downloads.h"
 #include "browse/window_layout.h"
 #include "content/ansi.h"
+#include "content/character_references.h"
 #include "content/encoding.h"
 #include "core/program.h"
 #include "feeds/feed_list_files.h"
@@ -25,6 +26,7 @@
 #include "reading/reading_marks.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
+#include "sync/sync_runner.h"
 #include "view/highlight_feeds.h"
 #include "view/news_search.h"
 #include "view/page_generator.h"
@@ -63,6 +65,7 @@ workspace::~workspace() {
 void workspace::disconnect() {
     // The commands watch the trees and the list: they go first.
     commands_.clear();
+    sync_.reset();
     refresh_.reset();
     counts_watch_.reset();
     list_saver_.reset();
@@ -94,6 +97,8 @@ void workspace::connect(const workspace_parts& parts) {
         [this] { return save_lists(program_); });
     downloads_->set_log(&program_.log);
     downloads_->set_notices([this] { return program_.values().notifications_enabled; });
+    // The server learns what a refresh brought and what was read meanwhile.
+    downloads_->set_after_run([this] { synchronize(); });
     if (parts.dispatcher)
         program_.connect_downloads(*parts.dispatcher, downloads_.get());
 
@@ -125,7 +130,21 @@ void workspace::connect(const workspace_parts& parts) {
     managing.status = [&window](int panel, const std::string& text) {
         window.set_status_panel(panel, text);
     };
+    managing.delete_note = [this] {
+        return program_.values().sync_enabled
+                   ? ansi("\nКанал будет удален и из подписок на сервере синхронизации.")
+                   : std::string();
+    };
+    managing.feeds_deleted = [this](const std::vector<std::string>& addresses) {
+        if (!program_.values().sync_enabled)
+            return;
+        for (const std::string& address : addresses)
+            sync::note_deleted_feed(program_.core.program_dir, text_to_utf8(address), true);
+    };
     feed_commands_ = std::make_unique<feed_list_commands>(managing);
+    if (parts.dispatcher)
+        sync_ = std::make_unique<sync::sync_runner>(*parts.dispatcher, program_.core.program_dir,
+                                                    feed_tree_, program_.reading, program_.paths());
     discovery_ =
         std::make_unique<feed_discovery>(*feed_commands_, *parts.desktop, *parts.link_form);
     connect_options();
@@ -213,6 +232,7 @@ void workspace::start_reading() {
         feed_tree_.select(first);
     if (parts_.scheduler_timer && parts_.scheduler_timer->enabled())
         refresh_->scheduler_tick();
+    synchronize();
 }
 
 void workspace::tick_list() {
@@ -251,6 +271,8 @@ void workspace::shut_down(const std::function<void()>& serve, std::optional<int>
                           std::optional<int> tree_width) {
     // Workers hold nodes of the tree, which goes with the workspace: they end first. A
     // worker may be waiting in a call into this thread; serve it.
+    if (sync_)
+        sync_->shut_down(worker_stop_limit, serve);
     program_.pool.shut_down(worker_stop_limit, serve);
     program_.downloads->events = nullptr;
     tick_list();
@@ -379,6 +401,41 @@ void workspace::node_double_clicked(platform::tree_node* node) {
 
 void workspace::save_news_item_link() {
     links_->save_news_item(news_list_, program_.news_list_filler.links());
+}
+
+void workspace::synchronize() {
+    if (!sync_ || sync_->running())
+        return;
+    sync::account user;
+    {
+        proxy_lock_ptr<settings> values(program_.core.app_settings);
+        if (!values->sync_enabled)
+            return;
+        user = {text_to_utf8(values->sync_server), text_to_utf8(values->sync_user),
+                text_to_utf8(values->sync_password)};
+    }
+    workspace_window& window = *parts_.window;
+    sync::sync_runner::events on;
+    on.progress = [&window](const std::string& text) {
+        window.set_status_panel(1, utf8_to_ansi(text));
+    };
+    on.finished = [this, &window](const sync::sync_result& result,
+                                  const std::vector<platform::tree_node*>& added) {
+        if (!added.empty()) {
+            proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
+            save_lists(program_);
+        }
+        std::string outcome =
+            result.ok ? ansi("Синхронизация: добавлено каналов ") + std::to_string(added.size()) +
+                            ansi(", отправлено отметок ") + std::to_string(result.marks_sent) +
+                            ansi(", получено ") + std::to_string(result.marks_taken) + "."
+                      : ansi("Синхронизация не удалась: ") + utf8_to_ansi(result.reason);
+        if (!result.warning.empty())
+            outcome += " " + utf8_to_ansi(result.warning);
+        window.set_status_panel(result.ok ? 1 : 2, outcome);
+    };
+    if (sync_->start(user, on))
+        window.set_status_panel(1, ansi("Синхронизация..."));
 }
 
 bool workspace::stop_search() {

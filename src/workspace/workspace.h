@@ -42,6 +42,9 @@ class unread_counts_watch;
 class window_downloads;
 class window_layout;
 class workspace_window;
+namespace sync {
+class sync_runner;
+}
 
 // What the window lends the workspace: itself, its main view, its dialogs and the
 // platform's services.
@@ -156,6 +159,10 @@ public:
     void apply_colors();
     // The tray icon's tool tip: the unread total.
     std::string tray_hint() const;
+    // Keeps the feeds and the read marks in step with the server account of the settings,
+    // in the background; progress and the outcome in the status bar. Nothing without an
+    // account switched on.
+    void synchronize();
     // A marked search is running and has not been told to stop.
     bool search_running() const { return search_running_; }
     // Stops a running marked search; true when one was running.
@@ -191,6 +198,7 @@ private:
     std::unique_ptr<unread_counts_watch> counts_watch_;
     // The feed list and the selected node's place written within a second of a change.
     std::unique_ptr<list_autosave> list_saver_;
+    std::unique_ptr<sync::sync_runner> sync_;
     std::vector<command> commands_;
 
     bool offline_ = false;

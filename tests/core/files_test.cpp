@@ -57,6 +57,43 @@ TEST(TextFiles, SaveKeepsPermissionsAndFollowsSymbolicLinks) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A batch writes its files aside and puts them in place only after one flush: until then
+// the old file stays whole, and what is not put in place leaves nothing behind.
+TEST(TextFiles, AFileWrittenAsideReplacesItsTargetOnlyWhenPutInPlace) {
+    temp_dir dir;
+    const auto real = dir.file("real.xml"), link = dir.file("link.xml");
+    write_bytes(real, "old");
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink(real, link);
+    const orvik::written_aside kept = orvik::write_aside(link, "new");
+    ASSERT_FALSE(kept.temporary.empty());
+    EXPECT_EQ(read_bytes(real), "old");
+    EXPECT_EQ(read_bytes(kept.temporary), "new");
+    const orvik::written_aside dropped = orvik::write_aside(dir.file("other.xml"), "other");
+    orvik::discard(dropped);
+
+    ASSERT_TRUE(orvik::put_in_place(kept));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_bytes(real), "new");
+    struct stat info {};
+    ::stat(real.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // Only the link and its file are left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    errno = 0;
+    EXPECT_TRUE(orvik::write_aside(dir.file("no/such/dir.xml"), "x").temporary.empty());
+    EXPECT_EQ(errno, ENOENT);
+    // A temporary whose target can no longer be reached is removed, and says why.
+    const orvik::written_aside stranded = orvik::write_aside(dir.file("sub.xml"), "x");
+    std::filesystem::create_directory(dir.file("sub.xml"));
+    std::filesystem::create_directory(dir.file("sub.xml/inside"));
+    EXPECT_FALSE(orvik::put_in_place(stranded));
+    EXPECT_FALSE(std::filesystem::exists(stranded.temporary));
+}
+
 TEST(TextFiles, TemporariesOfAKilledSaveAreRemovedOnceSettled) {
     temp_dir dir;
     namespace fs = std::filesystem;

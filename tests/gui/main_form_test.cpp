@@ -12,8 +12,8 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QFontDialog>
 #include <QApplication>
+#include <QFontDialog>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -152,7 +152,8 @@ TEST_F(MainFormTest, TheTrayIconTurnsWhileARefreshRunsEndsOnItsNewsAndHasItsMenu
             captions << entry->text();
         EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Обновить все"),
                                          form.action("MTRefreshRestFeedsAction")->text(),
-                                         form.action("MTStopRefreshAction")->text(), QString(),
+                                         form.action("MTStopRefreshAction")->text(),
+                                         QString::fromUtf8("Синхронизировать"), QString(),
                                          QString::fromUtf8("&Выход")}));
         EXPECT_EQ(menu->defaultAction(), form.action("MTRefreshAllFeedsAction"));
         form.close_with_alt_held();

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -32,6 +33,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <algorithm>
 #include <atomic>
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 
@@ -163,6 +165,10 @@ qt_web_view::qt_web_view(QWidget* parent)
             handler_->navigate_complete(*this, address);
         else
             handler_->navigate_error(*this, address);
+        // A new page replaced the list and the page text of the one before, which may have
+        // been long: the heap gives back what they took rather than keep it for the next.
+        // A millisecond or so, once the page is done.
+        QTimer::singleShot(0, this, [] { ::malloc_trim(0); });
     });
     // Once a page is in place, whatever it starts by itself must pass navigation_allowed.
     connect(page_, &QWebEnginePage::urlChanged, this, [this] { navigation_started_ = false; });
