@@ -92,6 +92,7 @@ def atom(name):
     parts = ['<?xml version="1.0" encoding="utf-8"?>',
              '<feed xmlns="http://www.w3.org/2005/Atom">',
              f"<title>{escape(title)}</title>",
+             "<subtitle>Заметки о форматах лент</subtitle>",
              f'<link href="http://127.0.0.1:{port}/{name}/"/>',
              f"<id>http://127.0.0.1:{port}/{name}/</id>",
              f"<updated>{now.strftime('%Y-%m-%dT%H:%M:%SZ')}</updated>"]
