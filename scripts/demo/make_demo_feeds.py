@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a small feed list and the feeds it names, served from 127.0.0.1:PORT, for
 screenshots and manual trials: make_demo_feeds.py OUT_DIR PORT [FIRST]
-FIRST names the feed the list starts with, so the window opens on it (default: science).
+FIRST names the feed the list starts with, so the window opens on it (default: science);
+"atom" adds an Atom feed whose bodies are XHTML, listed only when it comes first.
 One feed of the list points at a port nobody serves, so it fails."""
 import datetime
 import sys
@@ -73,6 +74,41 @@ LIST = [(None, [first])] + [
 LIST = [(folder, names) for folder, names in LIST if names]
 
 
+# Bodies written as XHTML inside the document, not escaped: the page shows their markup.
+ATOM = ("Журнал разработчика", [
+    ("Разбор XHTML в Atom", "Анна Орлова",
+     '<h3>Что изменилось</h3><p>Тексты с <code>type="xhtml"</code> теперь видны '
+     'целиком: <b>жирный</b>, <i>курсив</i> и <a href="/blog/xhtml.html">ссылки</a>.</p>'
+     '<ul><li>списки;</li><li>таблицы;</li>'
+     '<li>цитаты.</li></ul>'),
+    ("Краткая заметка", "Редакция",
+     '<p>Только <em>summary</em> в XHTML, без <code>content</code>.</p>'
+     '<blockquote><p>Цитата остаётся цитатой.</p></blockquote>'),
+])
+
+
+def atom(name):
+    title, entries = ATOM
+    parts = ['<?xml version="1.0" encoding="utf-8"?>',
+             '<feed xmlns="http://www.w3.org/2005/Atom">',
+             f"<title>{escape(title)}</title>",
+             "<subtitle>Заметки о форматах лент</subtitle>",
+             f'<link href="http://127.0.0.1:{port}/{name}/"/>',
+             f"<id>http://127.0.0.1:{port}/{name}/</id>",
+             f"<updated>{now.strftime('%Y-%m-%dT%H:%M:%SZ')}</updated>"]
+    for n, (entry_title, author, body) in enumerate(entries):
+        date = (now - datetime.timedelta(hours=3 * n + 1)).strftime("%Y-%m-%dT%H:%M:%SZ")
+        element = "content" if n == 0 else "summary"
+        parts.append(f"<entry><title>{escape(entry_title)}</title>"
+                     f'<link href="http://127.0.0.1:{port}/{name}/{n + 1}.html"/>'
+                     f"<id>http://127.0.0.1:{port}/{name}/{n + 1}</id>"
+                     f"<updated>{date}</updated><author><name>{escape(author)}</name></author>"
+                     f'<{element} type="xhtml"><div xmlns="http://www.w3.org/1999/xhtml">'
+                     f"{body}</div></{element}></entry>")
+    parts.append("</feed>")
+    return "\n".join(parts) + "\n"
+
+
 def rss(name, title, description, items):
     parts = ['<?xml version="1.0" encoding="utf-8"?>', '<rss version="2.0"><channel>',
              f"<title>{escape(title)}</title><link>http://127.0.0.1:{port}/{name}/</link>",
@@ -96,6 +132,11 @@ for folder, names in LIST:
     if folder:
         outlines.append(f'    <outline title="{escape(folder)}" expanded="true">')
     for name in names:
+        if name == "atom":
+            (out / "atom.xml").write_text(atom(name), encoding="utf-8")
+            outlines.append(f'        <outline title="{escape(ATOM[0])}" type="rss" '
+                            f'xmlUrl="http://127.0.0.1:{port}/atom.xml" />')
+            continue
         if name == "broken":
             outlines.append(f'        <outline title="{escape(BROKEN[0])}" type="rss" '
                             f'xmlUrl="{BROKEN[1]}" />')

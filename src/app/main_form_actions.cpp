@@ -196,7 +196,9 @@ void TMainForm::build_places() {
     QMenu* tree_menu = popup(command_place::tree_menu, TreeView1);
     connect(TreeView1, &QWidget::customContextMenuRequested, this,
             [this, tree_menu](const QPoint& at) {
-                if (platform::tree_node* node = tree_model_->node_at(TreeView1->indexAt(at)))
+                // Within the selection the menu's commands take all of it.
+                if (platform::tree_node* node = tree_model_->node_at(TreeView1->indexAt(at));
+                    node && !node->selected())
                     feed_tree().select(node);
                 tree_menu->popup(TreeView1->viewport()->mapToGlobal(at));
             });

@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 
+#include "platform/qt/feed_tree_binding.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
@@ -93,21 +94,10 @@ void TMainForm::build_feed_tree_view() {
         if (auto* node = tree_model_->node_at(index))
             orvik::open_tree_node(*node, false);
     });
-    // The selection lives in the tree as well: the user's choice goes in, the program's
-    // choice (next feed, a "feed://" link) comes out.
-    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (auto* node = tree_model_->node_at(current);
-                    node && node != feed_tree().selected())
-                    feed_tree().select(node);
-            });
-    connect(tree_model_, &platform::qt::feed_tree_model::tree_selection_changed, this, [this] {
-        const QModelIndex index = tree_model_->index_of(feed_tree().selected());
-        if (index.isValid() && TreeView1->currentIndex() != index) {
-            TreeView1->setCurrentIndex(index);
-            TreeView1->scrollTo(index);
-        }
-    });
+    // The selection lives in the tree as well: the user's choice (several nodes with Ctrl
+    // and Shift) goes in, the program's choice (next feed, a "feed://" link) comes out.
+    new platform::qt::feed_tree_binding(*tree_model_, *TreeView1,
+                                        QAbstractItemView::ExtendedSelection);
 }
 
 void TMainForm::build_news_list() {

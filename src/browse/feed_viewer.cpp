@@ -14,6 +14,7 @@
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -405,21 +406,34 @@ void feed_viewer::mark_selected_items(bool read) {
 }
 
 void feed_viewer::mark_selected_feed_read() {
-    platform::tree_node* node = parts_.tree->selected();
-    if (!parts_.reading || !node || !record_of(*node))
+    if (!parts_.reading)
         return;
-    after_marking(mark_node_read(*node, *parts_.reading, parts_.paths,
-                                 day_number(std::chrono::system_clock::now())));
+    const std::int32_t today = day_number(std::chrono::system_clock::now());
+    long marked = 0;
+    for (platform::tree_node* node : parts_.tree->selection_roots())
+        if (record_of(*node))
+            marked += mark_node_read(*node, *parts_.reading, parts_.paths, today);
+    after_marking(marked);
 }
 
 void feed_viewer::mark_selected_folder_read() {
-    platform::tree_node* node = parts_.tree->selected();
-    if (!parts_.reading || !node || !record_of(*node))
+    if (!parts_.reading)
         return;
-    if (!is_folder(*record_of(*node)) && node->parent() && record_of(*node->parent()))
-        node = node->parent();
-    after_marking(mark_node_read(*node, *parts_.reading, parts_.paths,
-                                 day_number(std::chrono::system_clock::now())));
+    std::vector<platform::tree_node*> folders;
+    for (platform::tree_node* node : parts_.tree->selection()) {
+        if (!record_of(*node))
+            continue;
+        if (!is_folder(*record_of(*node)) && node->parent() && record_of(*node->parent()))
+            node = node->parent();
+        if (std::find(folders.begin(), folders.end(), node) == folders.end())
+            folders.push_back(node);
+    }
+    const std::int32_t today = day_number(std::chrono::system_clock::now());
+    long marked = 0;
+    // A folder inside another one marked here has nothing unread left by then.
+    for (platform::tree_node* folder : folders)
+        marked += mark_node_read(*folder, *parts_.reading, parts_.paths, today);
+    after_marking(marked);
 }
 
 void feed_viewer::mark_all_read() {

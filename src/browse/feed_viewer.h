@@ -62,10 +62,10 @@ public:
     // The read marks' commands; each leaves the captions, the rows' images and the feeds'
     // new-item state in step. The selected rows read, or unread again.
     void mark_selected_items(bool read);
-    // Every item of the selected feed read; a selected folder: of every feed below it.
+    // Every item of the selected feeds read; a selected folder: of every feed below it.
     void mark_selected_feed_read();
-    // Every item of the folder holding the selected feed (or of the selected folder) read;
-    // a feed outside any folder counts as its own.
+    // Every item of the folders holding the selected feeds (or of the selected folders)
+    // read; a feed outside any folder counts as its own.
     void mark_selected_folder_read();
     void mark_all_read();
     // Selects the next unread item: after the focused row of the feed on display, else the

@@ -372,17 +372,64 @@ bool feed_list_commands::busy_below(platform::tree_node& node) {
     return busy;
 }
 
-bool feed_list_commands::delete_selected() {
-    platform::tree_node* node = parts_.tree->selected();
-    feed_t* record = node ? record_of(*node) : nullptr;
-    if (!record)
-        return false;
-    // Feeds may share a name: the address tells them apart.
+namespace {
+
+// "ссылку", "ссылки" or "ссылок", as the number before it asks.
+std::string links_word(size_t count) {
+    const size_t tens = count % 100;
+    const size_t ones = count % 10;
+    if (ones == 1 && tens != 11)
+        return ansi("ссылку");
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        return ansi("ссылки");
+    return ansi("ссылок");
+}
+
+// A feed's name with its address, for feeds may share a name; a folder's name alone.
+std::string named(const feed_t& record) {
+    std::string text = "\"" + decode_entities(record.title.value()) + "\"";
+    if (!is_folder(record))
+        text += " (" + decode_entities(record.xmlUrl.value()) + ")";
+    return text;
+}
+
+// One question for every node: one is named, several are counted and the first of them
+// named one to a line.
+std::string delete_question(const std::vector<platform::tree_node*>& nodes) {
+    if (nodes.size() == 1)
+        return ansi("Удалить ссылку: ") + named(*record_of(*nodes.front())) + "?";
+    constexpr size_t named_at_most = 10;
     std::string question =
-        ansi("Удалить ссылку: ") + "\"" + decode_entities(record->title.value()) + "\"";
-    if (!is_folder(*record))
-        question += " (" + decode_entities(record->xmlUrl.value()) + ")";
-    question += "?";
+        ansi("Удалить ") + std::to_string(nodes.size()) + " " + links_word(nodes.size()) + "?\n";
+    for (size_t i = 0; i < nodes.size() && i < named_at_most; ++i)
+        question += "\n" + named(*record_of(*nodes[i]));
+    if (nodes.size() > named_at_most)
+        question += "\n" + ansi("и еще ") + std::to_string(nodes.size() - named_at_most) + ".";
+    return question;
+}
+
+// What may take a deleted node's place in the selection, best first: the node after it,
+// the one before it, its folder.
+void add_successors(platform::tree_node& node, std::vector<platform::node_handle>& handles) {
+    platform::tree_node* parent = node.parent();
+    if (platform::tree_node* next = node.next_sibling())
+        handles.push_back(next->handle());
+    if (node.index() > 0)
+        handles.push_back(
+            (parent ? parent->child(node.index() - 1) : node.tree().top(node.index() - 1))
+                ->handle());
+    if (parent)
+        handles.push_back(parent->handle());
+}
+
+} // namespace
+
+bool feed_list_commands::delete_selected() {
+    std::vector<platform::tree_node*> chosen = parts_.tree->selection_roots();
+    std::erase_if(chosen, [](const platform::tree_node* node) { return !record_of(*node); });
+    if (chosen.empty())
+        return false;
+    std::string question = delete_question(chosen);
     if (parts_.delete_note)
         question += parts_.delete_note();
     if (parts_.desktop->message_box(
@@ -390,53 +437,64 @@ bool feed_list_commands::delete_selected() {
             platform::message_icon::question) != platform::message_result::ok)
         return false;
     // A worker holds the node it downloads until it is done.
-    if (busy_below(*node)) {
-        parts_.desktop->message_box(
-            ansi("Канал загружается. Остановите загрузку и повторите удаление."),
-            ansi("Подтверждение"), platform::message_buttons::ok, platform::message_icon::warning);
-        return false;
-    }
+    for (platform::tree_node* node : chosen)
+        if (busy_below(*node)) {
+            parts_.desktop->message_box(
+                ansi("Канал загружается. Остановите загрузку и повторите удаление."),
+                ansi("Подтверждение"), platform::message_buttons::ok,
+                platform::message_icon::warning);
+            return false;
+        }
+    // The place of the last one deleted is taken by what is left next to it.
+    std::vector<platform::node_handle> successors;
+    for (auto node = chosen.rbegin(); node != chosen.rend(); ++node)
+        add_successors(**node, successors);
+    std::vector<std::string> deleted;
+    for (platform::tree_node* node : chosen)
+        delete_node(*node, deleted);
+    if (!parts_.tree->selected())
+        for (const platform::node_handle handle : successors)
+            if (platform::tree_node* left = parts_.tree->find(handle)) {
+                parts_.tree->select(left);
+                break;
+            }
+    proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
+    if (parts_.feeds_deleted && !deleted.empty())
+        parts_.feeds_deleted(deleted);
+    return true;
+}
+
+void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted) {
+    feed_t* record = record_of(node);
+    const auto each_below = [&node](const auto& work) {
+        work(node);
+        for (platform::tree_node* below = node.first_child(); below && below->is_below(&node);
+             below = below->next())
+            work(*below);
+    };
     if (parts_.pool.get()) {
         proxy_lock_ptr<thread_pool> locked(parts_.pool);
-        const auto forget = [&](const platform::tree_node& each) {
+        each_below([&](const platform::tree_node& each) {
             locked->remove_from_queue(&each);
             if (locked->displayed_node == &each)
                 locked->displayed_node = nullptr;
-        };
-        forget(*node);
-        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
-             below = below->next())
-            forget(*below);
+        });
     }
     if (record->xmlUrl.is_set() && !record->xmlUrl.value().empty()) {
         std::remove(parts_.paths.document_path(*record).c_str());
         std::remove(parts_.paths.page_path(*record).c_str());
     }
     // A feed added later under the same file name starts with nothing read.
-    if (parts_.reading) {
-        const auto forget = [&](const platform::tree_node& each) {
+    if (parts_.reading)
+        each_below([&](const platform::tree_node& each) {
             if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
                 parts_.reading->forget_feed(reading_key(*gone));
-        };
-        forget(*node);
-        for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
-             below = below->next())
-            forget(*below);
-    }
-    std::vector<std::string> addresses;
-    const auto note = [&](const platform::tree_node& each) {
+        });
+    each_below([&](const platform::tree_node& each) {
         if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
-            addresses.push_back(decode_entities(gone->xmlUrl.value()));
-    };
-    note(*node);
-    for (platform::tree_node* below = node->first_child(); below && below->is_below(node);
-         below = below->next())
-        note(*below);
-    parts_.tree->remove(*node);
-    proxy_lock_ptr<opml2tree>(*parts_.feed_list)->set_modified();
-    if (parts_.feeds_deleted && !addresses.empty())
-        parts_.feeds_deleted(addresses);
-    return true;
+            deleted.push_back(decode_entities(gone->xmlUrl.value()));
+    });
+    parts_.tree->remove(node);
 }
 
 void feed_list_commands::change_state() {

@@ -64,8 +64,9 @@ public:
     // The selected node's properties (a folder's: its name and its feeds' schedule); false
     // when nothing changed.
     bool show_properties();
-    // Asks, then deletes the selected node with everything below it and the node's stored
-    // document and page. False when nothing was deleted.
+    // Asks once, then deletes the selected nodes with everything below them and the nodes'
+    // stored documents and pages; nothing when one of them is being downloaded. The node
+    // left next to the last one deleted is selected. False when nothing was deleted.
     bool delete_selected();
     // Pauses or resumes the selected node (a folder: each feed below it).
     void change_state();
@@ -99,6 +100,8 @@ private:
     // The interval of the node's record and of every record below it.
     void set_interval_below(platform::tree_node& node, const std::string& interval);
     bool busy_below(platform::tree_node& node);
+    // Deletes the node and its subtree; the addresses of the feeds it took join `deleted`.
+    void delete_node(platform::tree_node& node, std::vector<std::string>& deleted);
     void save_after_insert();
     void status(int panel, const std::string& text);
 

@@ -28,23 +28,17 @@ void open_with_descendants(platform::tree_node& node) {
 
 bool drop_selection_on(platform::tree_view& tree, platform::tree_node* target,
                        opml2tree& feed_list) {
-    // A copy: the selection may change while nodes move.
-    const std::vector<platform::tree_node*> chosen = tree.selection();
+    // A folder chosen with nodes inside it takes them along; they do not move on their own.
+    const std::vector<platform::tree_node*> chosen = tree.selection_roots();
     if (!target || chosen.empty())
         return false;
+    // A folder cannot go into itself: then nothing moves, rather than a part.
+    for (const platform::tree_node* node : chosen)
+        if (target == node || target->is_below(node))
+            return false;
     bool moved = false;
-    if (chosen.size() == 1) {
-        moved = move_node(target, chosen.front());
-    } else {
-        for (const platform::tree_node* node : chosen)
-            if (node->has_children())
-                return false;
-        for (platform::tree_node* node : chosen) {
-            if (!move_node(target, node))
-                break;
-            moved = true;
-        }
-    }
+    for (platform::tree_node* node : chosen)
+        moved |= move_node(target, node); // false: already in the target folder
     if (!moved)
         return false;
     open_with_descendants(*target);

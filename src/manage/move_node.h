@@ -13,10 +13,10 @@ namespace orvik {
 // is missing (nothing to do).
 bool move_node(platform::tree_node* target, platform::tree_node* node);
 
-// A drop on `target` moves the tree's selection there: one node, or several without
-// children, in the order they were selected, until one cannot move. When something moved
-// the target opens with everything below it, shows, and the list is marked modified.
-// True when something moved.
+// A drop on `target` moves the tree's selection there, feeds and folders with what is
+// below them, in the order they were selected; nothing moves when the target is one of
+// them or lies below one. When something moved the target opens with everything below it,
+// shows, and the list is marked modified. True when something moved.
 bool drop_selection_on(platform::tree_view& tree, platform::tree_node* target,
                        opml2tree& feed_list);
 

@@ -101,14 +101,14 @@ void refresh_control::refresh_failed() {
 }
 
 void refresh_control::refresh_forced() {
-    platform::tree_node* node = parts_.tree->selected();
-    if (!node)
-        return;
-    feed_t* record = record_of(*node);
-    if (!record)
-        return;
-    record->force = true;
-    refresh_selected();
+    bool any = false;
+    for (platform::tree_node* node : parts_.tree->selection())
+        if (feed_t* record = record_of(*node)) {
+            record->force = true;
+            any = true;
+        }
+    if (any)
+        refresh_selected();
 }
 
 void refresh_control::stop_all() {
@@ -134,15 +134,14 @@ void refresh_control::reset_queued_states(platform::tree_view* tree) {
 }
 
 void refresh_control::stop_selected() {
-    platform::tree_node* node = parts_.tree->selected();
-    if (!node)
-        return;
-    {
-        proxy_lock_ptr<thread_pool> locked(parts_.pool);
-        locked->remove_from_queue(node);
+    for (platform::tree_node* node : parts_.tree->selection()) {
+        {
+            proxy_lock_ptr<thread_pool> locked(parts_.pool);
+            locked->remove_from_queue(node);
+        }
+        if (feed_state_of(*node) == feed_state::queued)
+            set_feed_state(*node, feed_state::idle);
     }
-    if (feed_state_of(*node) == feed_state::queued)
-        set_feed_state(*node, feed_state::idle);
 }
 
 void refresh_control::pause() {

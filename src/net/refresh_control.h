@@ -65,12 +65,12 @@ public:
     void refresh_rest();
     // Queues the failed feeds.
     void refresh_failed();
-    // The selected feed is downloaded without the unchanged tests.
+    // The selected feeds are downloaded without the unchanged tests.
     void refresh_forced();
     // Empties the queue, stops the workers (reporting the end to the tray) and shows the
     // queued nodes as not updated again.
     void stop_all();
-    // Takes the selected node out of the queue; its download in progress goes on.
+    // Takes the selected nodes out of the queue; a download in progress goes on.
     void stop_selected();
     void pause();
     // Starts the pool: paused workers go on, finished ones are replaced.

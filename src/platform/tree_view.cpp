@@ -200,6 +200,43 @@ void tree_view::deselect(tree_node& node) {
     notify([](tree_observer& o) { o.selection_changed(); });
 }
 
+void tree_view::set_selection(const std::vector<tree_node*>& nodes, tree_node* current) {
+    bool changed_any = false;
+    for (tree_node* n : selection_)
+        if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) {
+            set_selected_flag(*n, false);
+            changed_any = true;
+        }
+    std::erase_if(selection_, [](const tree_node* n) { return !n->selected_; });
+    for (tree_node* n : nodes)
+        if (n && !n->selected_) {
+            set_selected_flag(*n, true);
+            selection_.push_back(n);
+            changed_any = true;
+        }
+    tree_node* now_current = current && current->selected_ ? current
+                             : selection_.empty()          ? nullptr
+                                                           : selection_.back();
+    if (now_current != current_) {
+        current_ = now_current;
+        changed_any = true;
+    }
+    if (changed_any)
+        notify([](tree_observer& o) { o.selection_changed(); });
+}
+
+std::vector<tree_node*> tree_view::selection_roots() const {
+    std::vector<tree_node*> roots;
+    for (tree_node* n : selection_) {
+        bool below_another = false;
+        for (const tree_node* up = n->parent(); up && !below_another; up = up->parent())
+            below_another = up->selected_;
+        if (!below_another)
+            roots.push_back(n);
+    }
+    return roots;
+}
+
 void tree_view::begin_update() {
     if (update_depth_++ == 0)
         notify([](tree_observer& o) { o.update_begun(); });

@@ -96,6 +96,13 @@ public:
     void add_to_selection(tree_node& node);
     void deselect(tree_node& node);
     void clear_selection() { select(nullptr); }
+    // The selection becomes `nodes` at once, with one notice: those selected before keep
+    // their order, the others follow in the order given. `current` becomes current when it
+    // is among them, else the last of the selection.
+    void set_selection(const std::vector<tree_node*>& nodes, tree_node* current);
+    // The selected nodes that do not lie below another selected node, in selection order:
+    // what a command on the selection acts on once, folders taking their subtrees along.
+    std::vector<tree_node*> selection_roots() const;
 
     // Batches tell observers that many changes follow (a view may hold its painting);
     // they nest, and only the outermost pair is reported.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 using namespace orvik;
 
@@ -80,7 +81,7 @@ TEST(ReadCommands, ItemsMarkedReadAndUnreadAgain) {
 TEST(ReadCommands, FeedFolderAndEverythingMarkedRead) {
     struct command_case {
         const char* what;
-        const char* selected; // "one", "two", "three", "folder"
+        const char* selected; // of "one", "two", "three", "folder"; the last is current
         std::function<void(feed_viewer&)> command;
         int one, two, three; // unread afterwards
     };
@@ -95,12 +96,24 @@ TEST(ReadCommands, FeedFolderAndEverythingMarkedRead) {
         {"a feed outside folders", "three", [](feed_viewer& v) { v.mark_selected_folder_read(); },
          3, 3, 0},
         {"everything", "one", [](feed_viewer& v) { v.mark_all_read(); }, 0, 0, 0},
+        {"two feeds picked with Ctrl", "two three",
+         [](feed_viewer& v) { v.mark_selected_feed_read(); }, 3, 0, 0},
+        {"a folder and a feed in it", "folder one",
+         [](feed_viewer& v) { v.mark_selected_feed_read(); }, 0, 0, 3},
+        {"the folders of two feeds", "two three",
+         [](feed_viewer& v) { v.mark_selected_folder_read(); }, 0, 0, 0},
+        {"one folder for two of its feeds", "one two",
+         [](feed_viewer& v) { v.mark_selected_folder_read(); }, 0, 0, 3},
     };
     for (const command_case& c : cases) {
         marking f;
         const std::map<std::string, platform::tree_node*> nodes = {
             {"one", f.one}, {"two", f.two}, {"three", f.three}, {"folder", f.folder}};
-        f.tree.select(nodes.at(c.selected));
+        std::istringstream names(c.selected);
+        std::string name, current;
+        f.tree.clear_selection();
+        while (names >> name)
+            f.tree.add_to_selection(*nodes.at(current = name));
         c.command(*f.viewer);
         EXPECT_EQ(f.unread(address_one), c.one) << c.what;
         EXPECT_EQ(f.unread(address_two), c.two) << c.what;
@@ -109,7 +122,7 @@ TEST(ReadCommands, FeedFolderAndEverythingMarkedRead) {
         EXPECT_EQ(f.folder->text(),
                   folder_unread ? "Folder [6/" + std::to_string(folder_unread) + "]" : "Folder [6]")
             << c.what;
-        if (c.selected == std::string("one") || c.selected == std::string("three"))
+        if (current == "one" || current == "three")
             for (std::size_t i = 0; i < f.list.size(); ++i)
                 EXPECT_EQ(f.list[i].image(), news_row_image::read) << c.what << " row " << i;
     }

@@ -32,8 +32,13 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace orvik;
 
@@ -364,6 +369,106 @@ TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAl
     EXPECT_EQ(form.feed_tree().size(), before + imported);
     EXPECT_EQ(dialog->TreeView1->model()->rowCount(), 0);
     EXPECT_FALSE(program.feed_list.modified());
+}
+
+// Three feeds served on 127.0.0.1, each named after its file; the server notes each request.
+struct three_local_feeds {
+    httplib::Server server;
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::mutex lock;
+    std::vector<std::string> requested;
+    std::thread serving;
+
+    three_local_feeds() {
+        server.Get(R"(/(\w+)\.xml)", [this](const httplib::Request& request,
+                                            httplib::Response& response) {
+            {
+                std::lock_guard<std::mutex> held(lock);
+                requested.push_back(request.matches[1]);
+            }
+            response.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\">"
+                                 "<channel><title>" +
+                                     std::string(request.matches[1]) +
+                                     "</title><item><title>Story</title>"
+                                     "<link>http://127.0.0.1/story</link></item></channel></rss>",
+                                 "application/rss+xml");
+        });
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~three_local_feeds() {
+        server.stop();
+        serving.join();
+    }
+    std::string list() const {
+        std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                           "<opml version=\"1.0\"><head/><body>\n";
+        for (const char* name : {"one", "two", "three"})
+            text += std::string("<outline title=\"") + name +
+                    "\" xmlUrl=\"http://127.0.0.1:" + std::to_string(port) + "/" + name +
+                    ".xml\" state=\"active\"/>\n";
+        return text + "</body></opml>\n";
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard<std::mutex> held(lock);
+        std::vector<std::string> sorted = requested;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+};
+
+TEST_F(FeedTreeManagementTest, FeedsPickedWithCtrlAndShiftAreRefreshedAndDeletedTogether) {
+    three_local_feeds feeds;
+    test_support::write_bytes(list, feeds.list());
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.resize(1000, 700);
+    form.show();
+    platform::tree_view& tree = form.feed_tree();
+    ASSERT_EQ(tree.top_count(), 3u);
+    platform::tree_node* one = tree.top(0);
+    platform::tree_node* two = tree.top(1);
+    platform::tree_node* three = tree.top(2);
+    QTreeView* view = form.tree_widget();
+    const auto click = [&](platform::tree_node* node, Qt::KeyboardModifiers keys) {
+        const QModelIndex index = view->model()->index(static_cast<int>(node->index()), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, keys, view->visualRect(index).center());
+    };
+
+    click(one, Qt::NoModifier);
+    click(three, Qt::ShiftModifier);
+    EXPECT_EQ(tree.selection().size(), 3u);
+    click(two, Qt::ControlModifier); // taken out again
+    EXPECT_EQ(tree.selection(), (std::vector<platform::tree_node*>{one, three}));
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+
+    form.action("MTRefreshAction")->trigger();
+    const auto downloaded = [](const platform::tree_node* node) {
+        return node->image() == tree_image::new_items || node->image() == tree_image::nothing_new;
+    };
+    ASSERT_TRUE(gui_test::wait_for([&] { return downloaded(one) && downloaded(three); }))
+        << one->image() << " " << three->image();
+    EXPECT_EQ(feeds.requests(), (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(two->image(), tree_image::feed);
+    // The refresh keeps the user's pick.
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+
+    QString question;
+    gui_test::when_modal_shows(&form, [&](QWidget& box) {
+        auto& message = dynamic_cast<QMessageBox&>(box);
+        question = message.text();
+        message.button(QMessageBox::Ok)->click();
+    });
+    form.action("DeleteFeedAction")->trigger();
+    EXPECT_TRUE(question.startsWith(QString::fromUtf8("Удалить 2 ссылки?")))
+        << question.toStdString();
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.top(0), two);
+    EXPECT_EQ(tree.selection(), (std::vector<platform::tree_node*>{two}));
+    const QModelIndexList shown = view->selectionModel()->selectedRows();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front().row(), 0);
+    ASSERT_TRUE(gui_test::wait_for([&] { return form.tab_caption(0) == "two"; }))
+        << form.tab_caption(0);
 }
 
 TEST(ExtractFeedForm, OkStaysDisabledUntilARowIsSelected) {

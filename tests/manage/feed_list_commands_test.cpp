@@ -429,6 +429,41 @@ TEST_F(ManageTest, DeletingAsksFirstAndRemovesTheFeedWithItsFiles) {
     EXPECT_EQ(statuses.back(), "1:" + ansi("Список каналов сохранен."));
 }
 
+TEST_F(ManageTest, DeletingSeveralAsksOnceNamingThemAndTakesThemAll) {
+    feed_list_commands commands(parts());
+    const feed_paths paths = parts().paths;
+    const std::string document = paths.document_path(*record_of(*find("Gamma")));
+    test_support::write_bytes(document, "<rss/>");
+    // Alpha goes with its folder: it is counted once, with the folder.
+    tree.select(find("Gamma"));
+    tree.add_to_selection(*find("News"));
+    tree.add_to_selection(*find("Alpha"));
+
+    desktop.message_answers = {platform::message_result::cancel};
+    EXPECT_FALSE(commands.delete_selected());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text,
+              ansi("Удалить 2 ссылки?\n\n\"Gamma\" (http://g.example/rss)\n\"News\""));
+    EXPECT_EQ(tree.size(), 5u);
+
+    // One of them still downloading: none goes.
+    set_feed_state(*find("Beta"), feed_state::downloading);
+    EXPECT_FALSE(commands.delete_selected());
+    EXPECT_EQ(tree.size(), 5u);
+    EXPECT_FALSE(list.modified());
+    set_feed_state(*find("Beta"), feed_state::idle);
+
+    desktop.messages.clear();
+    EXPECT_TRUE(commands.delete_selected());
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(outline(), "0:Empty ");
+    EXPECT_FALSE(std::filesystem::exists(document));
+    EXPECT_TRUE(list.modified());
+    // What is left next to them is selected, as after deleting one.
+    EXPECT_EQ(tree.selected(), find("Empty"));
+    EXPECT_EQ(tree.selection().size(), 1u);
+}
+
 TEST_F(ManageTest, AFeedAddedOrReaddressedToAnotherFeedsFileNameGetsFilesOfItsOwn) {
     const feed_paths paths = parts().paths;
     const feed_t& gamma = *record_of(*find("Gamma"));

@@ -52,16 +52,46 @@ TEST_F(ManageTest, DroppingTheSelectionMovesItOpensTheTargetAndMarksTheList) {
     EXPECT_TRUE(list.modified());
 }
 
-TEST_F(ManageTest, DroppingSeveralNodesWithAFolderAmongThemMovesNothing) {
-    tree.select(find("News"));
-    tree.add_to_selection(*find("Gamma"));
-    EXPECT_FALSE(drop_selection_on(tree, find("Empty"), list));
-    EXPECT_FALSE(list.modified());
+TEST_F(ManageTest, DroppingSeveralNodesMovesFoldersWithTheirFeedsInSelectionOrder) {
+    const struct {
+        std::vector<const char*> selected;
+        const char* target;
+        bool result;
+        const char* outline;
+    } cases[] = {
+        // A folder goes with its feeds; a feed of it chosen too stays inside it.
+        {{"Gamma", "News", "Alpha"},
+         "Empty",
+         true,
+         "0:Empty 1:Empty/Gamma 2:Empty/News 3:News/Alpha 4:News/Beta "},
+        // In front of a feed, in the order chosen.
+        {{"Gamma", "Beta"}, "Alpha", true, "0:News 1:News/Gamma 2:News/Beta 3:News/Alpha 4:Empty "},
+        // One already in the target folder stays; the other joins it.
+        {{"Alpha", "Gamma"}, "News", true, "0:News 1:News/Alpha 2:News/Beta 3:News/Gamma 4:Empty "},
+        // Into one of the chosen or below it: nothing moves, not even the others.
+        {{"Gamma", "News"}, "Alpha", false, "0:News 1:News/Alpha 2:News/Beta 3:Empty 4:Gamma "},
+        {{"Gamma", "Empty"}, "Empty", false, "0:News 1:News/Alpha 2:News/Beta 3:Empty 4:Gamma "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.selected.front()) + "... onto " + c.target);
+        SetUp();
+        list.set_modified(false);
+        tree.clear_selection();
+        for (const char* title : c.selected)
+            tree.add_to_selection(*find(title));
+        EXPECT_EQ(drop_selection_on(tree, find(c.target), list), c.result);
+        EXPECT_EQ(outline(), c.outline);
+        EXPECT_EQ(list.modified(), c.result);
+    }
+}
 
+TEST_F(ManageTest, DroppingNothingOrOntoItsOwnFolderMovesNothing) {
     tree.select(find("Alpha"));
     EXPECT_FALSE(drop_selection_on(tree, nullptr, list));
     EXPECT_FALSE(drop_selection_on(tree, find("News"), list)); // its own parent
     EXPECT_FALSE(list.modified());
+    tree.clear_selection();
+    EXPECT_FALSE(drop_selection_on(tree, find("Empty"), list));
 }
 
 } // namespace

@@ -171,6 +171,40 @@ TEST(refresh_commands, PickFeedsByTheirState) {
     EXPECT_EQ(fresh->image(), image::queued);
 }
 
+// Feeds and folders picked with Ctrl or Shift: each command takes every one of them.
+TEST(refresh_commands, ActOnEverySelectedFeedAndFolder) {
+    download_harness harness(0);
+    auto* folder = harness.add_folder("Folder");
+    auto* inner = harness.add_feed("Inner", "http://a/1", folder);
+    auto* first = harness.add_feed("First", "http://a/2");
+    auto* left_alone = harness.add_feed("Left alone", "http://a/3");
+    auto* second = harness.add_feed("Second", "http://a/4");
+    orvik::refresh_control control(harness.parts());
+
+    harness.tree.select(first);
+    harness.tree.add_to_selection(*second);
+    harness.tree.add_to_selection(*folder);
+    control.refresh_selected();
+    EXPECT_EQ(queue_size(harness), 3u);
+    for (auto* queued : {first, second, inner})
+        EXPECT_EQ(queued->image(), image::queued) << queued->text();
+    EXPECT_EQ(left_alone->image(), image::feed);
+
+    harness.tree.select(first);
+    harness.tree.add_to_selection(*second);
+    control.stop_selected();
+    EXPECT_EQ(queue_size(harness), 1u);
+    EXPECT_EQ(first->image(), image::feed);
+    EXPECT_EQ(second->image(), image::feed);
+    EXPECT_EQ(inner->image(), image::queued);
+
+    control.refresh_forced();
+    EXPECT_TRUE(download_harness::record(first).force);
+    EXPECT_TRUE(download_harness::record(second).force);
+    EXPECT_FALSE(download_harness::record(left_alone).force);
+    EXPECT_EQ(queue_size(harness), 3u);
+}
+
 TEST(refresh_commands, ProxySwitchAsksForMissingParametersEitherWay) {
     download_harness harness(0);
     test_support::fake_desktop desktop;

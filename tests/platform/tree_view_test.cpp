@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,40 @@ TEST(tree_view, selection_keeps_order_and_current_node) {
     t.tree.clear_selection();
     EXPECT_EQ(t.tree.selected(), nullptr);
     EXPECT_EQ(r.log, (std::vector<std::string>{"changed A 8", "selection"}));
+}
+
+// The view's whole selection comes in at once: one notice, the earlier order kept.
+TEST(tree_view, a_whole_selection_is_set_with_one_notice) {
+    sample_tree t;
+    t.tree.select(&t.b);
+    t.tree.add_to_selection(t.a1);
+    recorder r;
+    t.tree.add_observer(&r);
+    t.tree.set_selection({&t.x, &t.a1, &t.b}, &t.x);
+    EXPECT_EQ(t.tree.selection(), (std::vector<tree_node*>{&t.b, &t.a1, &t.x}));
+    EXPECT_EQ(t.tree.selected(), &t.x);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "selection"), 1);
+
+    // A current node outside the selection (Ctrl+click took it out) gives way to the last.
+    t.tree.set_selection({&t.b, &t.x}, &t.a1);
+    EXPECT_EQ(t.tree.selection(), (std::vector<tree_node*>{&t.b, &t.x}));
+    EXPECT_FALSE(t.a1.selected());
+    EXPECT_EQ(t.tree.selected(), &t.x);
+
+    r.log.clear();
+    t.tree.set_selection({&t.x, &t.b}, &t.x);
+    EXPECT_TRUE(r.log.empty()) << "nothing changed";
+    t.tree.set_selection({}, &t.b);
+    EXPECT_EQ(t.tree.selected(), nullptr);
+    EXPECT_TRUE(t.tree.selection().empty());
+}
+
+TEST(tree_view, selection_roots_leave_out_nodes_below_other_selected_ones) {
+    sample_tree t;
+    t.tree.set_selection({&t.x, &t.b, &t.a, &t.a1}, nullptr);
+    EXPECT_EQ(t.tree.selection_roots(), (std::vector<tree_node*>{&t.b, &t.a}));
+    t.tree.set_selection({&t.x, &t.a1}, nullptr);
+    EXPECT_EQ(t.tree.selection_roots(), (std::vector<tree_node*>{&t.x, &t.a1}));
 }
 
 TEST(tree_view, removed_nodes_leave_the_selection) {

@@ -140,30 +140,38 @@ void feed_tree_model::update_ended() {
 }
 
 void feed_tree_model::node_inserting(tree_node* parent, size_t index) {
-    if (!resetting_)
-        beginInsertRows(index_of(parent), static_cast<int>(index), static_cast<int>(index));
+    if (resetting_)
+        return;
+    changing_ = true;
+    beginInsertRows(index_of(parent), static_cast<int>(index), static_cast<int>(index));
 }
 
 void feed_tree_model::node_inserted(tree_node&) {
-    if (!resetting_)
-        endInsertRows();
+    if (resetting_)
+        return;
+    changing_ = false;
+    endInsertRows();
 }
 
 void feed_tree_model::node_removing(tree_node& node) {
-    if (!resetting_) {
-        const int row = static_cast<int>(node.index());
-        beginRemoveRows(index_of(node.parent()), row, row);
-    }
+    if (resetting_)
+        return;
+    changing_ = true;
+    const int row = static_cast<int>(node.index());
+    beginRemoveRows(index_of(node.parent()), row, row);
 }
 
 void feed_tree_model::node_removed(tree_node*, size_t) {
-    if (!resetting_)
-        endRemoveRows();
+    if (resetting_)
+        return;
+    changing_ = false;
+    endRemoveRows();
 }
 
 void feed_tree_model::node_moving(tree_node& node, tree_node* new_parent, size_t index) {
     if (resetting_)
         return;
+    changing_ = true;
     const int row = static_cast<int>(node.index());
     moving_ = beginMoveRows(index_of(node.parent()), row, row, index_of(new_parent),
                             static_cast<int>(index));
@@ -174,6 +182,7 @@ void feed_tree_model::node_moving(tree_node& node, tree_node* new_parent, size_t
 void feed_tree_model::node_moved(tree_node&) {
     if (resetting_)
         return;
+    changing_ = false;
     if (moving_)
         endMoveRows();
     else
@@ -185,6 +194,7 @@ void feed_tree_model::node_moved(tree_node&) {
 void feed_tree_model::layout_changing() {
     if (resetting_)
         return;
+    changing_ = true;
     emit layoutAboutToBeChanged();
     layout_before_ = persistentIndexList();
     layout_nodes_.clear();
@@ -201,17 +211,22 @@ void feed_tree_model::layout_changed() {
     changePersistentIndexList(layout_before_, after);
     layout_before_.clear();
     layout_nodes_.clear();
+    changing_ = false;
     emit layoutChanged();
 }
 
 void feed_tree_model::tree_clearing() {
-    if (!resetting_)
-        beginResetModel();
+    if (resetting_)
+        return;
+    changing_ = true;
+    beginResetModel();
 }
 
 void feed_tree_model::tree_cleared() {
-    if (!resetting_)
-        endResetModel();
+    if (resetting_)
+        return;
+    changing_ = false;
+    endResetModel();
 }
 
 void feed_tree_model::node_changed(tree_node& node, node_change what) {

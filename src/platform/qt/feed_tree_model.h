@@ -40,6 +40,9 @@ public:
     void set_icons(std::map<int, QIcon> icons) { icons_ = std::move(icons); }
 
     tree_view& tree() const { return tree_; }
+    // Between the two notices of a change of the tree's shape: the views' indexes may name
+    // nodes that are going.
+    bool changing() const { return resetting_ || changing_; }
     tree_node* node_at(const QModelIndex& index) const;
     QModelIndex index_of(const tree_node* node) const;
 
@@ -80,6 +83,7 @@ private:
     tip_function tip_;
     std::map<int, QIcon> icons_;
     bool resetting_ = false;
+    bool changing_ = false;
     bool moving_ = false;
     QModelIndexList layout_before_;
     std::vector<tree_node*> layout_nodes_;
