@@ -2,6 +2,8 @@
 
 #include "content/ansi.h"
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -14,29 +16,32 @@ std::string in_feeds(std::size_t count) {
 
 } // namespace
 
-void new_items_notice::add(const std::string& title, int count) {
+void new_items_notice::add(const std::string& title, int count, std::size_t place) {
     if (count <= 0)
         return;
     // A feed downloaded twice in one run is named once.
-    for (auto& [name, items] : feeds_)
-        if (name == title) {
-            items += count;
+    for (feed& named : feeds_)
+        if (named.title == title) {
+            named.count += count;
             return;
         }
-    feeds_.emplace_back(title, count);
+    const auto after = std::upper_bound(
+        feeds_.begin(), feeds_.end(), place,
+        [](std::size_t wanted, const feed& named) { return wanted < named.place; });
+    feeds_.insert(after, {title, count, place});
 }
 
 new_items_notice::text new_items_notice::take() {
     text made;
     long total = 0;
-    for (const auto& feed : feeds_)
-        total += feed.second;
+    for (const feed& named : feeds_)
+        total += named.count;
     made.title = ansi("Новые записи: ") + std::to_string(total);
     made.body = in_feeds(feeds_.size()) + ": ";
     for (std::size_t i = 0; i < feeds_.size() && i < named_feeds; ++i) {
         if (i > 0)
             made.body += ", ";
-        made.body += feeds_[i].first + " (" + std::to_string(feeds_[i].second) + ")";
+        made.body += feeds_[i].title + " (" + std::to_string(feeds_[i].count) + ")";
     }
     if (feeds_.size() > named_feeds)
         made.body += ansi(" и ещё ") + std::to_string(feeds_.size() - named_feeds);

@@ -10,8 +10,9 @@ namespace orvik {
 
 class new_items_notice {
 public:
-    // A feed named `title` (decoded) got `count` new items in this run.
-    void add(const std::string& title, int count);
+    // A feed named `title` (decoded) got `count` new items in this run. Feeds are named in
+    // the order of their `place` (the tree's), whatever order their downloads ended in.
+    void add(const std::string& title, int count, std::size_t place = 0);
     bool empty() const { return feeds_.empty(); }
 
     struct text {
@@ -25,7 +26,12 @@ public:
     static constexpr std::size_t named_feeds = 5;
 
 private:
-    std::vector<std::pair<std::string, int>> feeds_;
+    struct feed {
+        std::string title;
+        int count;
+        std::size_t place;
+    };
+    std::vector<feed> feeds_;
 };
 
 } // namespace orvik

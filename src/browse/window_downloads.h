@@ -49,7 +49,8 @@ public:
     void reset_view_markers() override { viewer_.reset_view_markers(); }
     void items_arrived(platform::tree_node& node, int count) override {
         const feed_t* record = record_of(node);
-        notice_.add(record ? decode_entities(record->title.value()) : node.text(), count);
+        notice_.add(record ? decode_entities(record->title.value()) : node.text(), count,
+                    node.absolute_index());
     }
     // What a run learnt (dates, tags, counts) is on disk at once, not only at close.
     void run_finished() override {

@@ -132,7 +132,7 @@ void workspace::connect(const workspace_parts& parts) {
     };
     managing.delete_note = [this] {
         return program_.values().sync_enabled
-                   ? ansi("\nКанал будет удален и из подписок на сервере синхронизации.")
+                   ? ansi("\nПодписка на сервере синхронизации тоже будет отменена.")
                    : std::string();
     };
     managing.feeds_deleted = [this](const std::vector<std::string>& addresses) {

@@ -59,8 +59,9 @@ TEST(NewItemsNotice, OneNoticePerRunWhileTheWindowIsNotActive) {
     download_events& downloads = *f.program.downloads->events;
 
     f.window.active_window = "other";
-    downloads.items_arrived(one, 3);
+    // Downloads end in any order; the notice names the feeds as the tree lists them.
     downloads.items_arrived(two, 2);
+    downloads.items_arrived(one, 3);
     downloads.run_finished();
     ASSERT_EQ(f.window.notices.size(), 1u);
     EXPECT_EQ(f.window.notices[0], ansi("Новые записи: 5 | в 2 каналах: One & more (3), Two (2)"));
