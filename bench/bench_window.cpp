@@ -25,7 +25,8 @@
 // ORVIK_BENCH_NO_IMG (items without images), ORVIK_BENCH_NO_DELAY (the tree's selection
 // shown at once), ORVIK_BENCH_TRACE (every selection's time); for long, ORVIK_BENCH_NO_LIST
 // (the news list hidden, so not filled); for memory, ORVIK_BENCH_TRIM (what malloc_trim would
-// give back at the end).
+// give back at the end); for any mode, ORVIK_BENCH_SLICES=MS (every event the main thread
+// handled for longer than MS milliseconds: its time, receiver and event type, on stderr).
 
 #include "app/debug_form.h"
 #include "app/main_form.h"
@@ -521,6 +522,33 @@ int refresh_with_log(int count) {
     return status;
 }
 
+// Times each event the main thread handles, outermost only, to name what holds the loop.
+class timed_application : public QApplication {
+public:
+    timed_application(int& argc, char** argv, double limit_ms)
+        : QApplication(argc, argv), limit_ms_(limit_ms) {}
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (limit_ms_ <= 0 || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        const auto start = clock_type::now();
+        const int type = event->type();
+        QString what = receiver->metaObject()->className();
+        if (auto* timer = qobject_cast<QTimer*>(receiver))
+            what += QString(" every %1 ms").arg(timer->interval());
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        if (const double took = ms_since(start); took > limit_ms_)
+            std::fprintf(stderr, "slice %.1f ms at %.0f ms: %s, event %d\n", took,
+                         ms_since(process_start), qPrintable(what), type);
+        return result;
+    }
+
+private:
+    double limit_ms_;
+    int depth_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -528,7 +556,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::qt::prepare_headless_web_engine();
-    QApplication application(argc, argv);
+    const char* slices = std::getenv("ORVIK_BENCH_SLICES");
+    timed_application application(argc, argv, slices ? std::atof(slices) : 0);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")
         return startup(argc > 2 ? std::atoi(argv[2]) : 1000);

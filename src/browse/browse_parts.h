@@ -8,6 +8,7 @@
 #include "feeds/feed_paths.h"
 #include "net/thread_pool.h"
 #include "platform/desktop.h"
+#include "platform/dispatcher.h"
 #include "platform/list_view.h"
 #include "platform/tree_view.h"
 #include "platform/web_view.h"
@@ -44,6 +45,9 @@ struct browse_parts {
     // Runs the tree's selection report later (the window waits for the selection to
     // settle); null runs it at once.
     std::function<void(std::function<void()>)> defer;
+    // A long document's news list is read on a thread of its own and shown a slice at a
+    // time through it; null fills every list at once.
+    platform::main_thread_dispatcher* dispatcher = nullptr;
 };
 
 } // namespace orvik

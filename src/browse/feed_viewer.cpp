@@ -19,6 +19,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 namespace orvik {
@@ -26,6 +27,14 @@ namespace orvik {
 namespace {
 
 constexpr const char* product_name = "Orvik RSS Aggregator";
+
+// Documents from this size on are read off the main thread: their lists take longer to
+// read and fill than the window may stand still.
+constexpr std::uintmax_t long_document_bytes = 512 * 1024;
+// How long one slice of a long list's filling may hold the window, and the rows added
+// between looks at the clock.
+constexpr std::chrono::milliseconds fill_slice_time{8};
+constexpr std::size_t fill_step_rows = 200;
 
 int position_of(const platform::tree_node& node) {
     return static_cast<int>(node.absolute_index());
@@ -45,6 +54,12 @@ bool file_exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::uintmax_t file_size(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 // Why the feed's last download failed; "" unless it did.
 std::string failure_of(const feed_t& feed) {
     return feed.download_state == feed_state::failed ? feed.status : std::string();
@@ -59,9 +74,12 @@ feed_viewer::feed_viewer(const browse_parts& parts, page_tabs& tabs) : parts_(pa
     parts_.list->add_observer(&list_watch_);
     parts_.list->set_tag(-1);
     tabs_.select_node = [this](platform::tree_node& node) { parts_.tree->select(&node); };
+    if (parts_.dispatcher)
+        reader_ = std::make_unique<news_list_reader>(*parts_.dispatcher);
 }
 
 feed_viewer::~feed_viewer() {
+    reader_.reset();
     tabs_.select_node = nullptr;
     parts_.list->remove_observer(&list_watch_);
     parts_.tree->remove_observer(&tree_watch_);
@@ -111,6 +129,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         const std::string title = decode_entities(stored_title);
         window.set_title(title + " - " + product_name);
         window.set_tab_caption(0, title);
+        cancel_filling();
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::updating, stored_title,
@@ -136,6 +155,7 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         window.set_status_panel(2, "");
         window.set_title(product_name);
         window.set_tab_caption(0, decode_entities(stored_title));
+        cancel_filling();
         parts_.list->clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::folder, stored_title,
@@ -187,11 +207,12 @@ void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bo
     if (parts_.window->list_visible() && (redraw || parts_.list->tag() != position)) {
         for (std::size_t i = 0; i < parts_.list->column_count(); ++i)
             parts_.list->set_column_tag(i, 0);
-        fill_news_list(node);
+        fill_news_list_soon(node);
     }
 }
 
 void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* parsed) {
+    cancel_filling();
     feed_t* feed = record_of(node);
     if (!feed)
         return;
@@ -203,18 +224,7 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
             filler.load(*feed, parts_.paths.document_path(*feed));
         filler.fill(*parts_.list);
         filler.supply_description(*feed);
-        const std::size_t rows = parts_.list->size();
-        if (feed->count.has_content() && rows > 0) {
-            int count = 0;
-            const std::string& text = *feed->count;
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), count);
-            if (error == std::errc() && end == text.data() + text.size() &&
-                count != static_cast<int>(rows)) {
-                feed->count = std::to_string(rows);
-                node.set_text(node_caption(*feed, feed->marked));
-            }
-        }
+        correct_count(node, *feed, parts_.list->size());
         show_read_marks(node, *feed);
         if (only_unread_ && parts_.reading) {
             platform::list_view& list = *parts_.list;
@@ -223,11 +233,171 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
                 if (row_mark(list[i], *feed) == item_mark::read)
                     list.remove(i);
         }
-        if (parts_.app_settings.get()->windows_news_list_sorted && parts_.list->column_count() > 0)
-            sort_by_column(parts_.list->column_count() - 1);
+        sort_if_wanted();
     } catch (const std::exception&) {
         parts_.window->set_status_panel(2, "Error: UNL");
     }
+}
+
+void feed_viewer::correct_count(platform::tree_node& node, feed_t& feed, std::size_t rows) {
+    if (!feed.count.has_content() || rows == 0)
+        return;
+    int count = 0;
+    const std::string& text = *feed.count;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error == std::errc() && end == text.data() + text.size() &&
+        count != static_cast<int>(rows)) {
+        feed.count = std::to_string(rows);
+        node.set_text(node_caption(feed, feed.marked));
+    }
+}
+
+void feed_viewer::sort_if_wanted() {
+    if (parts_.app_settings.get()->windows_news_list_sorted && parts_.list->column_count() > 0)
+        sort_by_column(parts_.list->column_count() - 1);
+}
+
+void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
+    const feed_t* feed = record_of(node);
+    const std::string document = feed ? parts_.paths.document_path(*feed) : std::string();
+    if (!reader_ || !feed || file_size(document) < long_document_bytes) {
+        fill_news_list(node);
+        return;
+    }
+    cancel_filling();
+    // Whatever the list showed is gone now, as a filling at once would leave it.
+    parts_.list->clear();
+    const int generation = fill_generation_;
+    pending_fill_ = pending_fill{generation, node.handle(), position_of(node)};
+    news_list_reader::request wanted;
+    wanted.document_path = document;
+    wanted.document_address = feed->xmlUrl.is_set() ? feed->xmlUrl.value() : std::string();
+    wanted.reference_date = feed->datePrevious.is_set() ? feed->datePrevious.value() : "";
+    wanted.done = [this, generation](std::shared_ptr<rss2list> loaded) {
+        list_loaded(generation, std::move(loaded));
+    };
+    reader_->read(std::move(wanted));
+}
+
+void feed_viewer::cancel_filling() {
+    ++fill_generation_;
+    pending_fill_.reset();
+}
+
+bool feed_viewer::fill_wanted(int generation) const {
+    if (!pending_fill_ || pending_fill_->generation != generation)
+        return false;
+    const platform::tree_node* node = parts_.tree->find(pending_fill_->node);
+    return node && record_of(*node) && parts_.list->tag() == pending_fill_->position &&
+           position_of(*node) == pending_fill_->position &&
+           parts_.list->size() == pending_fill_->rows;
+}
+
+void feed_viewer::list_loaded(int generation, std::shared_ptr<rss2list> loaded) {
+    if (!fill_wanted(generation)) {
+        if (pending_fill_ && pending_fill_->generation == generation)
+            pending_fill_.reset();
+        return;
+    }
+    platform::tree_node& node = *parts_.tree->find(pending_fill_->node);
+    feed_t& feed = *record_of(node);
+    try {
+        if (!loaded)
+            throw std::runtime_error("the document could not be read");
+        rss2list& filler = *parts_.news_list_filler;
+        filler.take_loaded(std::move(*loaded));
+        pending_fill_->taken = true;
+        filler.supply_description(feed);
+        correct_count(node, feed, filler.prepared_rows());
+        if (parts_.reading) {
+            read_state& store = *parts_.reading;
+            const std::string key = reading_key(feed);
+            // A document stored before the marks were kept: what it holds is the feed's last.
+            if (!store.knows(key))
+                store.adopt_document(key, identity_keys(filler.channel()),
+                                     day_number(std::chrono::system_clock::now()));
+            show_unread_count(node, store);
+        }
+    } catch (const std::exception&) {
+        pending_fill_.reset();
+        parts_.window->set_status_panel(2, "Error: UNL");
+        return;
+    }
+    add_list_slice(generation, false);
+}
+
+bool feed_viewer::mark_new_row(const std::string& key, std::intptr_t number, int& image) const {
+    if (!parts_.reading)
+        return true;
+    const auto& items = parts_.news_list_filler->channel().items;
+    switch (
+        parts_.reading->mark(key, identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
+    case item_mark::read:
+        image = news_row_image::read;
+        return !only_unread_;
+    case item_mark::fresh:
+        image = news_row_image::new_item;
+        break;
+    case item_mark::unread:
+        image = news_row_image::unread;
+        break;
+    case item_mark::unknown:
+        break;
+    }
+    return true;
+}
+
+void feed_viewer::add_list_slice(int generation, bool all) {
+    if (!fill_wanted(generation)) {
+        if (pending_fill_ && pending_fill_->generation == generation)
+            pending_fill_.reset();
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    rss2list& filler = *parts_.news_list_filler;
+    const feed_t& feed = *record_of(*parts_.tree->find(pending_fill_->node));
+    const std::string key = reading_key(feed);
+    const auto keep = [&](std::intptr_t number, int& image) {
+        return mark_new_row(key, number, image);
+    };
+    pending_fill& fill = *pending_fill_;
+    const std::size_t total = filler.prepared_rows();
+    while (fill.next < total) {
+        fill.rows += filler.add_rows(*parts_.list, fill.next, fill_step_rows, keep);
+        fill.next += fill_step_rows;
+        if (!all && std::chrono::steady_clock::now() - started >= fill_slice_time)
+            break;
+    }
+    if (fill.next < total) {
+        parts_.dispatcher->post([this, alive = std::weak_ptr<char>(alive_), generation] {
+            if (alive.lock())
+                add_list_slice(generation, false);
+        });
+        return;
+    }
+    pending_fill_.reset();
+    try {
+        sort_if_wanted();
+    } catch (const std::exception&) {
+        parts_.window->set_status_panel(2, "Error: UNL");
+    }
+}
+
+void feed_viewer::finish_filling() {
+    if (!pending_fill_)
+        return;
+    const int generation = pending_fill_->generation;
+    if (!fill_wanted(generation)) {
+        pending_fill_.reset();
+        return;
+    }
+    if (pending_fill_->taken) {
+        add_list_slice(generation, true);
+        return;
+    }
+    // Still being read: read again here rather than wait for the reader.
+    platform::tree_node* node = parts_.tree->find(pending_fill_->node);
+    fill_news_list(*node);
 }
 
 void feed_viewer::show_updated_page(platform::tree_node& node, const std::string& page_path,
@@ -466,6 +636,7 @@ void feed_viewer::after_marking(long marked) {
 bool feed_viewer::next_unread_item() {
     if (!parts_.reading)
         return false;
+    finish_filling();
     platform::tree_view& tree = *parts_.tree;
     platform::list_view& list = *parts_.list;
     platform::tree_node* node = tree.selected();
@@ -495,6 +666,7 @@ bool feed_viewer::next_unread_item() {
             // The list is wanted now, not when the selection has settled; that later
             // showing finds the node shown already.
             show_node(next, true);
+            finish_filling();
         }
         // Without the list the feed's page is as far as it goes.
         if (!parts_.window->list_visible())

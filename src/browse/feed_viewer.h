@@ -7,12 +7,14 @@
 
 #include "browse/browse_parts.h"
 #include "browse/history.h"
+#include "browse/news_list_reader.h"
 #include "browse/page_tabs.h"
 #include "content/channel.h"
 #include "content/date_time.h"
 #include "feeds/feed.h"
 #include "reading/read_state.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,10 @@ public:
     void show_item(bool record);
     // Fills the list from the node's stored document. Failures say "Error: UNL".
     void fill_news_list(platform::tree_node& node, const channel_t* parsed = nullptr);
+    // A long document's list, read on a thread of its own and shown a slice at a time,
+    // filled at once now; nothing when none is being filled.
+    void finish_filling();
+    bool filling() const { return pending_fill_.has_value(); }
     // A download of the feed on display finished: refill the list and show the new page.
     void show_updated_page(platform::tree_node& node, const std::string& page_path,
                            const channel_t* parsed = nullptr);
@@ -152,6 +158,24 @@ private:
     bool open_row_link(const platform::list_item& row);
     void paint_list();
 
+    // As fill_news_list; a long document (with a dispatcher) read on the reader's thread
+    // and its rows added a slice at a time, each slice short enough to keep the window
+    // answering.
+    void fill_news_list_soon(platform::tree_node& node);
+    void list_loaded(int generation, std::shared_ptr<rss2list> loaded);
+    // Adds the next rows of the pending fill: for a moment, or `all` of them.
+    void add_list_slice(int generation, bool all);
+    // The pending fill still belongs to the list: its node, the list's node and rows as it
+    // left them.
+    bool fill_wanted(int generation) const;
+    void cancel_filling();
+    // A feed whose count disagrees with the rows of its document takes theirs.
+    void correct_count(platform::tree_node& node, feed_t& feed, std::size_t rows);
+    // The row's image from the read marks; false when the list leaves the row out.
+    bool mark_new_row(const std::string& key, std::intptr_t number, int& image) const;
+    // The end of a filling: the rows sorted when the settings say so.
+    void sort_if_wanted();
+
     browse_parts parts_;
     page_tabs& tabs_;
     tree_watch tree_watch_;
@@ -170,6 +194,20 @@ private:
     bool only_unread_ = false;
     platform::node_handle hovered_node_ = 0;
     platform::list_item* hovered_row_ = nullptr;
+
+    struct pending_fill {
+        int generation = 0;
+        platform::node_handle node = 0;
+        int position = -1;
+        std::size_t next = 0; // the next prepared row
+        std::size_t rows = 0; // the list's rows when the last slice ended
+        bool taken = false;   // the filler holds the document read
+    };
+    std::optional<pending_fill> pending_fill_;
+    int fill_generation_ = 0;
+    // Slices posted to the dispatcher run only while the viewer lives.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::unique_ptr<news_list_reader> reader_;
 };
 
 } // namespace orvik

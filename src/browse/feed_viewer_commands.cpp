@@ -54,6 +54,7 @@ bool feed_viewer::open_row_link(const platform::list_item& row) {
 void feed_viewer::view_links(bool all) {
     const platform::list_view& list = *parts_.list;
     if (all) {
+        finish_filling();
         for (std::size_t i = 0; i < list.size(); ++i)
             if (!open_row_link(list[i]))
                 return;
@@ -153,6 +154,7 @@ void feed_viewer::go_back() {
     }
     if (node && node != parts_.tree->selected()) {
         show_node(node, false);
+        finish_filling();
         text = node->text();
     }
     platform::list_view& list = *parts_.list;
@@ -199,6 +201,8 @@ int feed_viewer::compare_item_dates(const platform::list_item& a,
 }
 
 void feed_viewer::sort_by_column(std::size_t column) {
+    // Rows still to come would stand outside the order.
+    finish_filling();
     platform::list_view& list = *parts_.list;
     if (column >= list.column_count())
         return;

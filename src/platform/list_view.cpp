@@ -33,6 +33,22 @@ list_item& list_view::add() {
     return insert(rows_.size());
 }
 
+void list_view::append(size_t count, const std::function<void(list_item&)>& make) {
+    if (count == 0)
+        return;
+    const size_t first = rows_.size();
+    std::vector<std::unique_ptr<list_item>> made;
+    made.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        made.emplace_back(new list_item(this, first + i));
+        make(*made.back());
+    }
+    notify([first, count](list_observer& o) { o.rows_inserting(first, count); });
+    rows_.insert(rows_.end(), std::make_move_iterator(made.begin()),
+                 std::make_move_iterator(made.end()));
+    notify([first, count](list_observer& o) { o.rows_inserted(first, count); });
+}
+
 list_item& list_view::insert(size_t index) {
     index = std::min(index, rows_.size());
     notify([index](list_observer& o) { o.rows_inserting(index, 1); });

@@ -82,6 +82,9 @@ public:
 
     // A new last row.
     list_item& add();
+    // `count` new last rows, each given its texts, image and data by `make` before the
+    // observers hear of them; they hear of all of them as one insertion.
+    void append(size_t count, const std::function<void(list_item&)>& make);
     // A new row at `index` (clamped to the end).
     list_item& insert(size_t index);
     void remove(size_t index);
@@ -126,6 +129,9 @@ private:
             tell(*observers_[i]);
     }
     void changed(list_item& row, row_change what) {
+        // A row still being made by append is no one's business yet.
+        if (row.index_ >= rows_.size() || rows_[row.index_].get() != &row)
+            return;
         notify([&](list_observer& o) { o.row_changed(row, what); });
     }
     void renumber(size_t from);

@@ -16,6 +16,14 @@ void manual_dispatcher::call(const std::function<void()>& work) {
     pending.done.wait(lock, [&] { return pending.finished; });
 }
 
+void manual_dispatcher::post(std::function<void()> work) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(work));
+    }
+    queued_.notify_one();
+}
+
 void manual_dispatcher::wake() {
     {
         std::lock_guard lock(mutex_);
@@ -28,6 +36,14 @@ size_t manual_dispatcher::pump() {
     size_t ran = 0;
     for (;;) {
         std::unique_lock lock(mutex_);
+        if (!posted_.empty()) {
+            const std::function<void()> work = std::move(posted_.front());
+            posted_.pop_front();
+            lock.unlock();
+            work();
+            ++ran;
+            continue;
+        }
         if (queue_.empty())
             return ran;
         pending_call* next = queue_.front();
@@ -63,7 +79,7 @@ bool manual_dispatcher::run_until(const std::function<bool()>& done,
         // without either.
         std::unique_lock lock(mutex_);
         queued_.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)),
-                           [&] { return !queue_.empty() || woken_; });
+                           [&] { return !queue_.empty() || !posted_.empty() || woken_; });
         woken_ = false;
     }
 }

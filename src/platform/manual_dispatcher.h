@@ -18,6 +18,7 @@ public:
     manual_dispatcher() : owner_(std::this_thread::get_id()) {}
 
     void call(const std::function<void()>& work) override;
+    void post(std::function<void()> work) override;
     bool on_main_thread() const override { return std::this_thread::get_id() == owner_; }
     void wake() override;
 
@@ -37,6 +38,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_; // wakes only the owner
     std::deque<pending_call*> queue_;
+    std::deque<std::function<void()>> posted_;
     bool woken_ = false;
 };
 

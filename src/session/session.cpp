@@ -108,6 +108,7 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.window = window.window;
     parts.desktop = window.desktop;
     parts.defer = window.defer;
+    parts.dispatcher = window.dispatcher;
     parts.feed_list = &feed_list;
     parts.app_settings = core.app_settings;
     parts.news_list_filler = &news_list_filler;

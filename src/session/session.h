@@ -36,6 +36,8 @@ struct window_parts {
     platform::desktop* desktop = nullptr;
     // Runs the tree's selection report later; null runs it at once.
     std::function<void(std::function<void()>)> defer;
+    // For work handed to the main thread later; null: none is.
+    platform::main_thread_dispatcher* dispatcher = nullptr;
 };
 
 class session {

@@ -86,6 +86,7 @@ void workspace::connect(const workspace_parts& parts) {
     lent.window = &window;
     lent.desktop = parts.desktop;
     lent.defer = parts.defer;
+    lent.dispatcher = parts.dispatcher;
     const browse_parts browsing = program_.browse_context(lent);
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);

@@ -5,6 +5,7 @@
 #include "content/file_names.h"
 #include "feed_states.h"
 #include "feeds/feed_tree_look.h"
+#include "platform/manual_dispatcher.h"
 #include "reading/read_state.h"
 
 #include <gtest/gtest.h>
@@ -652,6 +653,108 @@ TEST(FeedViewer, TheMiddleButtonPausesAndResumesAFeedAndSavesTheList) {
     EXPECT_NE(test_support::read_bytes(f.home.file("feeds.opml")).find("active"),
               std::string::npos);
     f.feed_list.attach(nullptr);
+}
+
+// A document long enough to be read off the main thread: `items` items, newest first.
+std::string long_feed(int items) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel>"
+                       "<title>Long</title><link>http://example.org/</link>\n";
+    const std::string padding(200, 'x');
+    for (int n = 0; n < items; ++n)
+        text += "<item><title>Item " + std::to_string(n) + " &amp;amp; more</title><link>" +
+                "http://example.org/" + std::to_string(n) + "</link><pubDate>" +
+                std::to_string(10 + n % 18) + " Nov 2026 10:00:00 GMT</pubDate><description>" +
+                padding + "</description></item>\n";
+    return text + "</channel></rss>\n";
+}
+
+std::vector<std::string> row_texts(const platform::list_view& list) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string row = std::to_string(list[i].data()) + " " + std::to_string(list[i].image()) +
+                          " " + list[i].caption();
+        for (const std::string& sub : list[i].sub_items())
+            row += " | " + sub;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The window's viewer: long documents are read on the reader's thread and their rows
+// come through the dispatcher a slice at a time.
+struct long_feed_viewing : reading_fixture {
+    platform::manual_dispatcher dispatcher;
+    platform::tree_node* folder = &add_folder("Folder");
+    platform::tree_node* longer = &add_feed("Long", address_one, folder);
+    platform::tree_node* other = &add_feed("Feed two", address_two, folder);
+    static constexpr size_t items = 3000;
+
+    long_feed_viewing() {
+        store_document(address_one, long_feed(static_cast<int>(items)));
+        store_document(address_two, three_item_feed("Feed two"));
+        viewer.reset();
+        orvik::window_parts parts = window_parts();
+        parts.dispatcher = &dispatcher;
+        viewer = std::make_unique<orvik::feed_viewer>(program.browse_context(parts), *tabs);
+    }
+    bool filled() {
+        return dispatcher.run_until([&] { return !viewer->filling(); }, std::chrono::seconds(20));
+    }
+};
+
+TEST(FeedViewer, ALongFeedsListIsFilledLaterAsItWouldBeAtOnce) {
+    long_feed_viewing f;
+    for (const bool sorted : {false, true}) {
+        f.options().windows_news_list_sorted = sorted;
+        f.tree.select(f.other);
+        f.tree.select(f.longer);
+        // The page is on its way before any row.
+        EXPECT_EQ(f.main_view.current, f.page_path(address_one));
+        EXPECT_TRUE(f.viewer->filling());
+        EXPECT_TRUE(f.list.empty());
+        ASSERT_TRUE(f.filled());
+        const std::vector<std::string> later = row_texts(f.list);
+        ASSERT_EQ(later.size(), f.items);
+        EXPECT_EQ(f.list[0].caption(), sorted ? "Item 17 & more" : "Item 0 & more");
+        // As a selection would: the sort starts from the newest.
+        for (size_t i = 0; i < f.list.column_count(); ++i)
+            f.list.set_column_tag(i, 0);
+        f.viewer->fill_news_list(*f.longer);
+        EXPECT_EQ(row_texts(f.list), later) << sorted;
+    }
+
+    // Items read stay away from a list of the unread only, as they do from one filled at once.
+    f.options().windows_news_list_sorted = false;
+    f.list.select(&f.list[0]);
+    f.list.select(&f.list[5]);
+    f.viewer->set_only_unread(true);
+    const std::vector<std::string> unread = row_texts(f.list);
+    ASSERT_EQ(unread.size(), f.items - 2);
+    f.tree.select(f.other);
+    f.tree.select(f.longer);
+    ASSERT_TRUE(f.filled());
+    EXPECT_EQ(row_texts(f.list), unread);
+}
+
+TEST(FeedViewer, ALongFeedsListGivesWayAndIsFinishedWhenWanted) {
+    long_feed_viewing f;
+    // Another feed chosen while the long one is read: its rows stay.
+    f.tree.select(f.longer);
+    f.tree.select(f.other);
+    EXPECT_FALSE(f.viewer->filling());
+    f.dispatcher.run_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
+
+    // Sorting wants every row: the filling ends there.
+    f.tree.select(f.longer);
+    f.viewer->sort_by_column(0);
+    EXPECT_FALSE(f.viewer->filling());
+    ASSERT_EQ(f.list.size(), f.items);
+    EXPECT_EQ(f.list[0].caption(), "Item 0 & more");
+    EXPECT_EQ(f.list[1].caption(), "Item 1 & more");
+    EXPECT_EQ(f.list[2].caption(), "Item 10 & more");
+    f.dispatcher.run_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(f.list.size(), f.items);
 }
 
 } // namespace

@@ -217,4 +217,28 @@ TEST(ListView, AnObserverRemovedHearsNothingMore) {
     EXPECT_EQ(seen.log, (std::vector<std::string>{"inserting 0 1", "inserted 0 1"}));
 }
 
+TEST(ListView, AppendedRowsAreMadeFirstAndReportedAsOneInsertion) {
+    list_view list;
+    fill(list, {"a", "b"});
+    recording_observer seen;
+    list.add_observer(&seen);
+    list.append(3, [n = 0](list_item& row) mutable {
+        row.set_caption("new " + std::to_string(n));
+        row.add_sub_item("sub");
+        row.set_image(2);
+        row.set_data(10 + n++);
+    });
+    EXPECT_EQ(seen.log, (std::vector<std::string>{"inserting 2 3", "inserted 2 3"}));
+    EXPECT_EQ(data_words(list), (std::vector<std::intptr_t>{1, 2, 10, 11, 12}));
+    EXPECT_EQ(list[4].caption(), "new 2");
+    EXPECT_EQ(list[4].index(), 4u);
+    EXPECT_EQ(list[3].sub_items(), std::vector<std::string>{"sub"});
+    EXPECT_EQ(list[2].image(), 2);
+    // Appended rows are ordinary rows afterwards; nothing appended, nothing reported.
+    seen.log.clear();
+    list[3].set_image(1);
+    list.append(0, [](list_item&) {});
+    EXPECT_EQ(seen.log, std::vector<std::string>{"changed 3 4"});
+}
+
 } // namespace

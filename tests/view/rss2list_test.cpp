@@ -185,4 +185,54 @@ TEST_F(NewsList, Koi8rTitlesAreShownInTheProgramsEncoding) {
     EXPECT_EQ(list_[0].caption(), ansi("Открылся новый мост через реку"));
 }
 
+// What a row shows, for comparing two fillings.
+std::vector<std::string> rows_of(const list_view& list) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string row = std::to_string(list[i].data()) + " " + std::to_string(list[i].image()) +
+                          " " + list[i].caption();
+        for (const std::string& sub : list[i].sub_items())
+            row += " | " + sub;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(NewsList, PreparedRowsShowWhatAFillShowsAndMayBeLeftOutOrMarked) {
+    filler_.show_author = true;
+    ASSERT_TRUE(filler_.load_document(reference, "http://site.example/feed.xml", path_));
+    filler_.fill(list_);
+    const std::vector<std::string> filled = rows_of(list_);
+    const auto links = filler_.links();
+
+    // Read elsewhere, taken by a filler whose columns rule.
+    rss2list loaded;
+    ASSERT_TRUE(loaded.load_document(reference, "http://site.example/feed.xml", path_));
+    loaded.prepare_rows();
+    rss2list shown;
+    shown.show_author = true;
+    shown.take_loaded(std::move(loaded));
+    ASSERT_EQ(shown.prepared_rows(), 3u);
+    list_view prepared;
+    const auto keep_all = [](std::intptr_t, int&) { return true; };
+    EXPECT_EQ(shown.add_rows(prepared, 0, 2, keep_all), 2u);
+    EXPECT_EQ(shown.add_rows(prepared, 2, 5, keep_all), 1u);
+    EXPECT_EQ(rows_of(prepared), filled);
+    EXPECT_EQ(shown.links(), links);
+    EXPECT_EQ(shown.reference_date(), reference);
+
+    // The second row left out, the third marked read.
+    list_view kept;
+    shown.prepare_rows();
+    shown.add_rows(kept, 0, 3, [](std::intptr_t number, int& image) {
+        if (number == 3)
+            image = 1;
+        return number != 2;
+    });
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].caption(), "First & more");
+    EXPECT_EQ(kept[1].data(), 3);
+    EXPECT_EQ(kept[1].image(), 1);
+}
+
 } // namespace

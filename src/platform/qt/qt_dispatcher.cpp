@@ -19,4 +19,9 @@ void qt_dispatcher::call(const std::function<void()>& work) {
         const_cast<qt_dispatcher*>(this), [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
+void qt_dispatcher::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        this, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
+}
+
 } // namespace platform::qt

@@ -1,5 +1,6 @@
 #pragma once
-// The main-thread dispatcher over the Qt event loop: a blocking queued call.
+// The main-thread dispatcher over the Qt event loop: a blocking queued call, and a queued
+// one that does not wait.
 
 #include "platform/dispatcher.h"
 
@@ -12,6 +13,7 @@ public:
     // Must be created on the main thread.
     qt_dispatcher();
     void call(const std::function<void()>& work) override;
+    void post(std::function<void()> work) override;
     bool on_main_thread() const override;
 };
 
