@@ -683,7 +683,6 @@ std::vector<std::string> row_texts(const platform::list_view& list) {
 // The window's viewer: long documents are read on the reader's thread and their rows
 // come through the dispatcher a slice at a time.
 struct long_feed_viewing : reading_fixture {
-    platform::manual_dispatcher dispatcher;
     platform::tree_node* folder = &add_folder("Folder");
     platform::tree_node* longer = &add_feed("Long", address_one, folder);
     platform::tree_node* other = &add_feed("Feed two", address_two, folder);
@@ -692,10 +691,6 @@ struct long_feed_viewing : reading_fixture {
     long_feed_viewing() {
         store_document(address_one, long_feed(static_cast<int>(items)));
         store_document(address_two, three_item_feed("Feed two"));
-        viewer.reset();
-        orvik::window_parts parts = window_parts();
-        parts.dispatcher = &dispatcher;
-        viewer = std::make_unique<orvik::feed_viewer>(program.browse_context(parts), *tabs);
     }
     bool filled() {
         return dispatcher.run_until([&] { return !viewer->filling(); }, std::chrono::seconds(20));
