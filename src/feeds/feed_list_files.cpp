@@ -57,6 +57,8 @@ bool load_link_list(opml2tree& link_list, const std::string& links_file_name,
 }
 
 bool save_if_modified(opml2tree& list) {
+    // A write under way may have failed, which sets the flag again.
+    list.finish_saving();
     return !list.modified() || list.save();
 }
 

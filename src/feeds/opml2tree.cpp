@@ -91,7 +91,14 @@ opml2tree::opml2tree(std::shared_ptr<const secret_store> secrets)
     document_.child("head");
 }
 
-opml2tree::~opml2tree() = default;
+opml2tree::~opml2tree() {
+    finish_saving();
+}
+
+orvik::xml::node& opml2tree::document() {
+    finish_saving();
+    return document_;
+}
 
 void opml2tree::reset_document(const std::string& path) {
     document_.clear();
@@ -108,6 +115,7 @@ void opml2tree::reset_document(const std::string& path) {
 }
 
 bool opml2tree::load(const std::string& path) {
+    finish_saving();
     reset_document(path);
     report_ = {};
     const bool whole = read_document(path);
@@ -128,6 +136,7 @@ bool opml2tree::load(const std::string& path) {
 }
 
 bool opml2tree::keep_copy_of_damaged_file() {
+    finish_saving();
     return keep_before_replacing(report_, file_name_);
 }
 
@@ -189,6 +198,7 @@ group_t* opml2tree::find_group(const std::string& name) const {
 }
 
 void opml2tree::fill() {
+    finish_saving();
     if (!tree_)
         return;
     platform::tree_update batch(*tree_);
@@ -247,20 +257,58 @@ void opml2tree::restore_expanded() {
 }
 
 bool opml2tree::save(const std::string& path, bool utf8) {
+    finish_saving();
     if (!tree_)
         return false;
     const std::string target = path.empty() ? file_name_ : path;
     if (is_own_file(target, file_name_) && !keep_before_replacing(report_, file_name_))
         return false;
     write_body();
+    if (!write_document(target, utf8))
+        return false;
+    set_modified(false);
+    return true;
+}
+
+bool opml2tree::write_document(const std::string& target, bool utf8) const {
     const std::string text = document_.to_string("    ", "");
     std::string content = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
     content += utf8 ? markup_to_utf8(text) : text;
-    if (!write_text_file(target, content))
+    return write_text_file(target, content);
+}
+
+bool opml2tree::save_in_background() {
+    finish_saving();
+    if (!tree_ || !keep_before_replacing(report_, file_name_))
         return false;
+    write_body();
+    // Changes made from now on set the flag again and go into the next save.
     set_modified(false);
+    // The document is only read there, and nothing here touches it before finish_saving.
+    writing_ = std::async(std::launch::async, [this, target = file_name_] {
+        const auto start = std::chrono::steady_clock::now();
+        const bool written = write_document(target, false);
+        return write_outcome{written, std::chrono::steady_clock::now() - start};
+    });
     return true;
+}
+
+bool opml2tree::finish_saving() {
+    if (!writing_.valid())
+        return true;
+    const write_outcome outcome = writing_.get();
+    last_write_time_ = outcome.took;
+    // Set here rather than on the writing thread, which might wait for a lock the caller
+    // holds.
+    if (!outcome.written)
+        set_modified();
+    return outcome.written;
+}
+
+bool opml2tree::saving() const {
+    return writing_.valid() &&
+           writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void opml2tree::write_body() {
@@ -305,6 +353,7 @@ void opml2tree::write_outline(const platform::tree_node& top, orvik::xml::node& 
 }
 
 bool opml2tree::import(const orvik::xml::node& other) {
+    finish_saving();
     if (modified())
         save();
     orvik::xml::node source = other;
@@ -322,12 +371,14 @@ bool opml2tree::import(const orvik::xml::node& other) {
 }
 
 void opml2tree::touch_head_date() {
+    finish_saving();
     document_.child("head")
         .child("dateModified")
         .set_text(format_date_text(local_date_time(time_->now())));
 }
 
 std::string opml2tree::to_html(const std::string& style, const std::string& pages_dir) {
+    finish_saving();
     orvik::xml::node html("html");
     if (!style.empty())
         html.child("head").child("style").set_text(style);

@@ -3,7 +3,8 @@
 // tree, builds the tree's nodes from its outlines (each node owning a feed_t) and writes
 // the tree back. Main thread only, except the modified flag, which any thread may read
 // and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree>
-// to combine it with other steps).
+// to combine it with other steps), and the write save_in_background hands to a thread of
+// its own.
 
 #include "core/clock.h"
 #include "core/files.h"
@@ -13,6 +14,8 @@
 #include "platform/tree_view.h"
 #include "xml/node.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +71,20 @@ public:
     // then stays whole and the modified flag stays set. An empty tree gives a valid
     // document with an empty body.
     bool save(const std::string& path = "", bool utf8 = false);
+    // save() to the list's own file with only the tree read now: the document is built
+    // here, its text made and written on a thread of its own, so that a long list does not
+    // hold the caller. The file gets the same bytes. The modified flag is cleared now and
+    // set again by finish_saving when the write failed. One write at a time: every later
+    // step that touches the document or the file (a save, a load, an import) waits for it
+    // first. False when no write was started (no tree, a damaged file's copy not kept).
+    bool save_in_background();
+    // Waits for the write save_in_background started; false when it failed. True when
+    // there was none.
+    bool finish_saving();
+    // True while that write is under way.
+    bool saving() const;
+    // How long the last write finish_saving waited for took on its thread.
+    std::chrono::steady_clock::duration last_write_time() const { return last_write_time_; }
     // Saves when modified, appends the other document's body outlines, fills the tree
     // again and saves; false when the other document has no body or a save failed.
     bool import(const orvik::xml::node& other);
@@ -84,7 +101,8 @@ public:
 
     const std::string& file_name() const { return file_name_; }
     void set_file_name(std::string path) { file_name_ = std::move(path); }
-    orvik::xml::node& document() { return document_; }
+    // Waits for a write under way, which reads the document.
+    orvik::xml::node& document();
     const orvik::xml::node& document() const { return document_; }
     // The group of that name, or null.
     group_t* find_group(const std::string& name) const;
@@ -99,6 +117,13 @@ private:
     platform::tree_node& add_node(platform::tree_node* parent, const orvik::xml::node& outline);
     void write_body();
     void write_outline(const platform::tree_node& node, orvik::xml::node& element) const;
+    // The document's text in the file's form, written through a temporary file.
+    bool write_document(const std::string& target, bool utf8) const;
+
+    struct write_outcome {
+        bool written = false;
+        std::chrono::steady_clock::duration took{};
+    };
 
     std::shared_ptr<const secret_store> secrets_;
     const clock* time_ = &system_time();
@@ -108,6 +133,8 @@ private:
     std::map<std::string, std::unique_ptr<group_t>> groups_;
     orvik::xml::node document_{"opml"};
     bool modified_ = false;
+    std::future<write_outcome> writing_;
+    std::chrono::steady_clock::duration last_write_time_{};
 };
 
 } // namespace orvik

@@ -114,7 +114,37 @@ bool list_autosave::tick() {
     return save_list() && place_saved;
 }
 
+bool list_autosave::save_now() {
+    bool written = !writing_ || list_.finish_saving();
+    writing_ = false;
+    next_save_ = {};
+    written = tick() && written;
+    if (writing_) {
+        writing_ = false;
+        written = list_.finish_saving() && written;
+    }
+    return written;
+}
+
 bool list_autosave::save_list() {
+    using std::chrono::steady_clock;
+    bool written = true;
+    if (writing_) {
+        if (list_.saving())
+            return true;
+        writing_ = false;
+        // A failed write sets the modified flag again: the next save tries again.
+        written = list_.finish_saving();
+        const steady_clock::duration cost = write_held_ + list_.last_write_time();
+        next_save_ = write_started_ + 10 * cost;
+    }
+    const steady_clock::time_point start = steady_clock::now();
+    if (start < next_save_)
+        return written;
+    return save_changes(start) && written;
+}
+
+bool list_autosave::save_changes(std::chrono::steady_clock::time_point start) {
     const std::uint64_t now = list_fingerprint(*tree_);
     const bool modified = list_.modified();
     if (refilled_) {
@@ -128,8 +158,15 @@ bool list_autosave::save_list() {
         return true;
     // The flag is set for a save; that save clears it.
     list_.set_modified();
-    if (!list_.save())
+    if (tree_->size() >= background_from_) {
+        if (!list_.save_in_background())
+            return false;
+        writing_ = true;
+        write_started_ = start;
+        write_held_ = std::chrono::steady_clock::now() - start;
+    } else if (!list_.save()) {
         return false;
+    }
     saved_ = now;
     return true;
 }

@@ -3,11 +3,15 @@
 // once a second, and the list is saved when it changed since its last save. A change is
 // anything the file would hold differently: the modified flag, but also what the list does
 // not count as modified (a folder opened or closed, a sort), found by comparing a
-// fingerprint of the tree. Main thread only.
+// fingerprint of the tree. A long list is written in the background
+// (opml2tree::save_in_background), each save coming no sooner than ten times what the last
+// one took after it, so that saving keeps to a small share of the time. Main thread only.
 
 #include "feeds/opml2tree.h"
 #include "platform/tree_view.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,13 +44,23 @@ public:
     // Saves the list to its own file when it changed, and the selected node's place when it
     // moved; true when there was nothing to save or the saves worked (a failed save is
     // tried again at the next tick). A list filled afresh from a file (another list opened)
-    // counts as saved unless it is modified.
+    // counts as saved unless it is modified. A list of `background_from` nodes or more is
+    // only started on its way here; its outcome comes at a later tick, and it is not
+    // looked at while being written or before its next save is due.
     bool tick();
+
+    // tick() at once and waiting for its write, as at exit: nothing due is put off.
+    bool save_now();
+
+    // Lists this long or longer are written in the background.
+    static constexpr std::size_t default_background_from = 1000;
+    void write_in_background_from(std::size_t nodes) { background_from_ = nodes; }
 
     void tree_cleared() override { refilled_ = true; }
 
 private:
     bool save_list();
+    bool save_changes(std::chrono::steady_clock::time_point start);
 
     opml2tree& list_;
     platform::tree_view* tree_;
@@ -54,6 +68,12 @@ private:
     bool refilled_ = false;
     std::string place_path_;
     long saved_place_ = -2; // as the file has it; -1: no file
+    std::size_t background_from_ = default_background_from;
+    // The background save this saver started and has not looked at yet.
+    bool writing_ = false;
+    std::chrono::steady_clock::time_point write_started_;
+    std::chrono::steady_clock::duration write_held_{}; // on this thread
+    std::chrono::steady_clock::time_point next_save_;
 };
 
 } // namespace orvik

@@ -276,7 +276,8 @@ void workspace::shut_down(const std::function<void()>& serve, std::optional<int>
         sync_->shut_down(worker_stop_limit, serve);
     program_.pool.shut_down(worker_stop_limit, serve);
     program_.downloads->events = nullptr;
-    tick_list();
+    if (list_saver_)
+        list_saver_->save_now();
     save_if_modified(program_.feed_list);
     {
         proxy_lock_ptr<settings> locked(program_.core.app_settings);
