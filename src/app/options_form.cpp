@@ -2,8 +2,6 @@
 
 #include "app/paged_dialog.h"
 
-#include "content/ansi.h"
-#include "content/character_references.h"
 #include "platform/desktop.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_text.h"
@@ -268,7 +266,7 @@ QWidget* TOptionsForm::sync_page() {
 }
 
 void TOptionsForm::show_address_warning() {
-    const std::string address = text_to_utf8(text_of(Edit14));
+    const std::string address = platform::qt::to_utf8(text_of(Edit14));
     const bool in_clear = !address.empty() && sync::password_in_clear(address);
     Label2->setText(in_clear ? text("Пароль будет передаваться по сети незашифрованным: "
                                     "адрес начинается с http://, а не с https://.")
@@ -287,8 +285,9 @@ void TOptionsForm::check_account() {
         show_check(checks_, false, to_qt(problem));
         return;
     }
-    const sync::account account{text_to_utf8(typed.sync_server), text_to_utf8(typed.sync_user),
-                                text_to_utf8(typed.sync_password)};
+    const sync::account account{platform::qt::to_utf8(typed.sync_server),
+                                platform::qt::to_utf8(typed.sync_user),
+                                platform::qt::to_utf8(typed.sync_password)};
     // The one before has answered: the button was off until it did.
     if (checker_.joinable())
         checker_.join();
@@ -343,18 +342,22 @@ void TOptionsForm::connect_enabling() {
 void TOptionsForm::choose_file(QLineEdit* edit, const char* pattern, const std::string& dir,
                                bool reread_note) {
     std::vector<platform::file_filter> filters{{pattern, pattern}, {"*.*", "*.*"}};
-    const auto chosen = desktop_->open_file_dialog(ansi("Открыть"), filters, dir);
+    const auto chosen =
+        desktop_->open_file_dialog(platform::qt::ansi_text("Открыть"), filters, dir);
     if (!chosen)
         return;
     set_text(edit, *chosen);
     if (reread_note)
         desktop_->message_box(
-            ansi("Изменения вступят в силу только после повторного\nчтения каналов"),
-            ansi("Сообщение"), platform::message_buttons::ok, platform::message_icon::information);
+            platform::qt::ansi_text(
+                "Изменения вступят в силу только после повторного\nчтения каналов"),
+            platform::qt::ansi_text("Сообщение"), platform::message_buttons::ok,
+            platform::message_icon::information);
 }
 
 void TOptionsForm::choose_folder(QLineEdit* edit) {
-    const auto chosen = desktop_->folder_dialog(ansi("Выберите папку:"), text_of(edit));
+    const auto chosen =
+        desktop_->folder_dialog(platform::qt::ansi_text("Выберите папку:"), text_of(edit));
     if (!chosen)
         return;
     std::string folder = *chosen;
@@ -459,8 +462,8 @@ void TOptionsForm::ok_pressed() {
         option_values typed;
         take_fields(typed);
         if (const std::string problem = (*accept_)(typed); !problem.empty()) {
-            desktop_->message_box(problem, ansi("Настройки"), platform::message_buttons::ok,
-                                  platform::message_icon::warning);
+            desktop_->message_box(problem, platform::qt::ansi_text("Настройки"),
+                                  platform::message_buttons::ok, platform::message_icon::warning);
             return;
         }
     }

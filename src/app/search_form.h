@@ -3,7 +3,7 @@
 // three check boxes, which keep their states from one search to the next. One dialog
 // lives for the whole run.
 
-#include "view/news_search.h"
+#include "workspace/workspace_window.h"
 
 #include <QDialog>
 #include <optional>

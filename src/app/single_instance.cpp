@@ -1,6 +1,5 @@
 #include "app/single_instance.h"
 
-#include "content/ansi.h"
 #include "platform/qt/qt_text.h"
 
 #include <QCryptographicHash>
@@ -72,11 +71,10 @@ bool single_instance::ask_owner_to_come_forward(int limit_ms) const {
 }
 
 QString single_instance::already_running_text(const std::string& program_dir) {
-    return platform::qt::to_qt(ansi("Orvik RSS Aggregator уже работает с каталогом ")) +
+    return platform::qt::text("Orvik RSS Aggregator уже работает с каталогом ") +
            QDir::toNativeSeparators(QFile::decodeName(program_dir.c_str())) +
-           platform::qt::to_qt(
-               ansi(".\nВторая копия программы не запущена: две копии перезаписывали бы "
-                    "список каналов и настройки друг друга."));
+           platform::qt::text(".\nВторая копия программы не запущена: две копии перезаписывали бы "
+                              "список каналов и настройки друг друга.");
 }
 
 } // namespace orvik

@@ -17,6 +17,10 @@ QString html_to_qt(std::string_view ansi_html);
 inline QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+// The program's text in UTF-8, as libraries outside the program take it.
+inline std::string to_utf8(std::string_view ansi_text) {
+    return to_qt(ansi_text).toStdString();
+}
 // The same caption in the program's windows-1251, for the platform layer's dialogs.
 inline std::string ansi_text(const char* utf8) {
     return from_qt(text(utf8));
