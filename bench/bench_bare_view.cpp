@@ -3,6 +3,8 @@
 // ("bare_view_resident N KB"). bench_window memory runs it on the window's own pages to
 // tell what the window keeps beyond the engine.
 
+#include "resident_memory.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
@@ -11,19 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-namespace {
-
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -36,6 +36,7 @@
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "platform/qt/qt_web_view.h"
+#include "resident_memory.h"
 #include "session/session.h"
 
 #include <QApplication>
@@ -123,14 +124,14 @@ struct scratch_home {
     }
 };
 
-// The resident memory of this process in KB, from /proc.
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
+// Offline, selections shown at once; true once the first page has loaded. `loads` counts
+// the main view's loads from now on.
+bool show_first_page_offline(TMainForm& form, int& loads) {
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
+    form.action("OffLineAction")->trigger();
+    form.set_selection_delay(0);
+    form.show();
+    return wait_for([&] { return loads > 0; });
 }
 
 int startup(int feeds) {
@@ -281,11 +282,7 @@ int long_feeds() {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
     int loads = 0;
-    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
-    form.action("OffLineAction")->trigger();
-    form.set_selection_delay(0);
-    form.show();
-    if (!wait_for([&] { return loads > 0; }))
+    if (!show_first_page_offline(form, loads))
         return 1;
     const bool no_list = std::getenv("ORVIK_BENCH_NO_LIST") != nullptr;
     if (no_list && form.list_visible())
@@ -379,11 +376,7 @@ int memory_after_reading() {
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
         int loads = 0;
-        QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { ++loads; });
-        form.action("OffLineAction")->trigger();
-        form.set_selection_delay(0);
-        form.show();
-        if (!wait_for([&] { return loads > 0; }))
+        if (!show_first_page_offline(form, loads))
             return 1;
         std::vector<platform::tree_node*> feeds;
         form.feed_tree().for_each([&](platform::tree_node& node) {

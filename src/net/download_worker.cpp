@@ -21,7 +21,6 @@
 namespace orvik {
 namespace {
 
-
 // The content test looks only at the start of a download.
 constexpr curl_off_t content_test_start = 100;
 constexpr curl_off_t content_test_end = 10000;
