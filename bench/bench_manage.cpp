@@ -5,6 +5,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "manage/feed_list_commands.h"
+#include "manage/list_autosave.h"
 #include "manage/move_node.h"
 #include "platform/qt/feed_tree_model.h"
 
@@ -132,6 +133,28 @@ void delete_feed(benchmark::State& state) {
     }
 }
 BENCHMARK(delete_feed)->Unit(benchmark::kMillisecond);
+
+// What the autosave holds the event loop for after a refresh changed every feed's count: the
+// write itself goes to the background.
+void autosave_hold(benchmark::State& state) {
+    shown_list shown;
+    orvik::list_autosave saver(shown.list);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        shown.tree.for_each([&](platform::tree_node& node) {
+            if (orvik::feed_t* record = orvik::record_of(node); record && record->xmlUrl.is_set())
+                record->count = std::to_string(round);
+        });
+        state.ResumeTiming();
+        saver.save_soon();
+        state.PauseTiming();
+        saver.save_now();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(autosave_hold)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

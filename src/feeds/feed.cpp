@@ -84,6 +84,28 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "fileSuffix", fileSuffix);
 }
 
+feed_t feed_t::stored_copy() const {
+    feed_t copy;
+    copy.title = title;
+    copy.description = description;
+    copy.xmlUrl = xmlUrl;
+    copy.state = state;
+    copy.interval = interval;
+    copy.user = user;
+    copy.password = password;
+    copy.expanded = expanded;
+    copy.group = group;
+    copy.count = count;
+    copy.countUpdated = countUpdated;
+    copy.dateModified = dateModified;
+    copy.datePrevious = datePrevious;
+    copy.ETag = ETag;
+    copy.lastFailure = lastFailure;
+    copy.fileSuffix = fileSuffix;
+    copy.stored_password_ = stored_password_;
+    return copy;
+}
+
 // A clear-text password from an old file is protected at the first save; one that
 // cannot be protected is left out rather than written in clear.
 void feed_t::write_password(orvik::xml::node& outline, const secret_store& secrets) const {

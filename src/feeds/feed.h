@@ -33,6 +33,8 @@ public:
     // file's attribute order; the password is written protected (left out when it cannot
     // be protected), the interval in its locale form.
     void write(orvik::xml::node& outline, const secret_store& secrets) const;
+    // A record holding only what write() stores, for writing the list on another thread.
+    feed_t stored_copy() const;
 
     // The group named by `group`, found in the list's group table; not owned.
     group_t* group_ref = nullptr;

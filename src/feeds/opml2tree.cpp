@@ -263,7 +263,7 @@ bool opml2tree::save(const std::string& path, bool utf8) {
     const std::string target = path.empty() ? file_name_ : path;
     if (is_own_file(target, file_name_) && !keep_before_replacing(report_, file_name_))
         return false;
-    write_body();
+    write_body(copy_for_writing());
     if (!write_document(target, utf8))
         return false;
     set_modified(false);
@@ -282,12 +282,14 @@ bool opml2tree::save_in_background() {
     finish_saving();
     if (!tree_ || !keep_before_replacing(report_, file_name_))
         return false;
-    write_body();
+    stored_list copy = copy_for_writing();
     // Changes made from now on set the flag again and go into the next save.
     set_modified(false);
-    // The document is only read there, and nothing here touches it before finish_saving.
-    writing_ = std::async(std::launch::async, [this, target = file_name_] {
+    // The document is built and read there, and nothing here touches it before
+    // finish_saving.
+    writing_ = std::async(std::launch::async, [this, target = file_name_, copy = std::move(copy)] {
         const auto start = std::chrono::steady_clock::now();
+        write_body(copy);
         const bool written = write_document(target, false);
         return write_outcome{written, std::chrono::steady_clock::now() - start};
     });
@@ -311,44 +313,64 @@ bool opml2tree::saving() const {
            writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-void opml2tree::write_body() {
-    orvik::xml::node& body = document_.child("body");
-    body.clear();
-    if (!groups_.empty()) {
-        orvik::xml::node& groups = document_.child("head").child("groups");
-        groups.clear();
-        for (const auto& [name, group] : groups_)
-            groups.add(group->to_element());
-    }
-    document_.set_attr({"version", "1.0"});
-    for (size_t i = 0; i < tree_->top_count(); ++i) {
-        const platform::tree_node& node = *tree_->top(i);
-        if (record_of(node))
-            write_outline(node, body.add(orvik::xml::node()));
-    }
-}
-
-// Each node's outline holds its children's outlines; walked with an explicit stack.
-void opml2tree::write_outline(const platform::tree_node& top, orvik::xml::node& top_element) const {
-    std::vector<std::pair<const platform::tree_node*, orvik::xml::node*>> pending{
-        {&top, &top_element}};
+opml2tree::stored_list opml2tree::copy_for_writing() const {
+    stored_list list;
+    for (const auto& [name, group] : groups_)
+        list.groups.push_back(group->to_element());
+    list.outlines.reserve(tree_->size());
+    std::vector<const platform::tree_node*> pending;
+    for (size_t i = tree_->top_count(); i-- > 0;)
+        if (record_of(*tree_->top(i)))
+            pending.push_back(tree_->top(i));
     while (!pending.empty()) {
-        const auto [node, element] = pending.back();
+        const platform::tree_node* node = pending.back();
         pending.pop_back();
+        stored_outline& outline = list.outlines.emplace_back();
         const feed_t* record = record_of(*node);
         if (!record)
             continue;
-        record->write(*element, *secrets_);
-        if (!is_folder_node(*node))
-            element->set_attr({"type", "rss"});
-        if (!node->has_children())
-            continue;
-        element->set_attr({"expanded", node->expanded() ? "true" : "false"});
-        std::vector<orvik::xml::node*> children;
-        for (size_t i = 0; i < node->child_count(); ++i)
-            children.push_back(&element->add(orvik::xml::node()));
+        outline.has_record = true;
+        outline.record = record->stored_copy();
+        outline.folder = is_folder(*record);
+        outline.expanded = node->expanded();
+        outline.children = node->child_count();
         for (size_t i = node->child_count(); i-- > 0;)
-            pending.emplace_back(node->child(i), children[i]);
+            pending.push_back(node->child(i));
+    }
+    return list;
+}
+
+void opml2tree::write_body(const stored_list& list) {
+    orvik::xml::node& body = document_.child("body");
+    body.clear();
+    if (!list.groups.empty()) {
+        orvik::xml::node& groups = document_.child("head").child("groups");
+        groups.clear();
+        for (const orvik::xml::node& group : list.groups)
+            groups.add(group);
+    }
+    document_.set_attr({"version", "1.0"});
+    // Each open outline's element with the number of its children still to come.
+    std::vector<std::pair<orvik::xml::node*, std::size_t>> open;
+    for (const stored_outline& outline : list.outlines) {
+        orvik::xml::node* element = nullptr;
+        if (open.empty()) {
+            element = &body.add(orvik::xml::node());
+        } else {
+            element = &open.back().first->add(orvik::xml::node());
+            --open.back().second;
+        }
+        while (!open.empty() && open.back().second == 0)
+            open.pop_back();
+        if (!outline.has_record)
+            continue;
+        outline.record.write(*element, *secrets_);
+        if (!outline.folder)
+            element->set_attr({"type", "rss"});
+        if (outline.children == 0)
+            continue;
+        element->set_attr({"expanded", outline.expanded ? "true" : "false"});
+        open.emplace_back(element, outline.children);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -71,9 +72,9 @@ public:
     // then stays whole and the modified flag stays set. An empty tree gives a valid
     // document with an empty body.
     bool save(const std::string& path = "", bool utf8 = false);
-    // save() to the list's own file with only the tree read now: the document is built
-    // here, its text made and written on a thread of its own, so that a long list does not
-    // hold the caller. The file gets the same bytes. The modified flag is cleared now and
+    // save() to the list's own file with only the tree copied now: the document is built,
+    // its text made and written on a thread of its own, so that a long list does not hold
+    // the caller. The file gets the same bytes. The modified flag is cleared now and
     // set again by finish_saving when the write failed. One write at a time: every later
     // step that touches the document or the file (a save, a load, an import) waits for it
     // first. False when no write was started (no tree, a damaged file's copy not kept).
@@ -115,8 +116,22 @@ private:
     void read_groups();
     void add_outlines(orvik::xml::node& body);
     platform::tree_node& add_node(platform::tree_node* parent, const orvik::xml::node& outline);
-    void write_body();
-    void write_outline(const platform::tree_node& node, orvik::xml::node& element) const;
+    // The tree as the file stores it, copied so that the document can be built on another
+    // thread while the tree changes: the groups' elements and the outlines in tree order.
+    // A node without a record is kept as an empty outline without its subtree.
+    struct stored_outline {
+        bool has_record = false;
+        bool folder = false;
+        bool expanded = false;
+        std::size_t children = 0;
+        feed_t record;
+    };
+    struct stored_list {
+        std::vector<orvik::xml::node> groups;
+        std::vector<stored_outline> outlines;
+    };
+    stored_list copy_for_writing() const;
+    void write_body(const stored_list& list);
     // The document's text in the file's form, written through a temporary file.
     bool write_document(const std::string& target, bool utf8) const;
 

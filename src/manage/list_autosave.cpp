@@ -126,6 +126,11 @@ bool list_autosave::save_now() {
     return written;
 }
 
+bool list_autosave::save_soon() {
+    due_now_ = true;
+    return save_list();
+}
+
 bool list_autosave::save_list() {
     using std::chrono::steady_clock;
     bool written = true;
@@ -139,8 +144,9 @@ bool list_autosave::save_list() {
         next_save_ = write_started_ + 10 * cost;
     }
     const steady_clock::time_point start = steady_clock::now();
-    if (start < next_save_)
+    if (start < next_save_ && !due_now_)
         return written;
+    due_now_ = false;
     return save_changes(start) && written;
 }
 

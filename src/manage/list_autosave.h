@@ -52,6 +52,12 @@ public:
     // tick() at once and waiting for its write, as at exit: nothing due is put off.
     bool save_now();
 
+    // The list saved now when it changed, as after a refresh: the spacing between saves is
+    // not kept, but a long list is still written in the background (and when a write is
+    // under way, it is saved at the first tick after it). False when a save is known to
+    // have failed.
+    bool save_soon();
+
     // Lists this long or longer are written in the background.
     static constexpr std::size_t default_background_from = 1000;
     void write_in_background_from(std::size_t nodes) { background_from_ = nodes; }
@@ -74,6 +80,7 @@ private:
     std::chrono::steady_clock::time_point write_started_;
     std::chrono::steady_clock::duration write_held_{}; // on this thread
     std::chrono::steady_clock::time_point next_save_;
+    bool due_now_ = false;
 };
 
 } // namespace orvik

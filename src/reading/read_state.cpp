@@ -67,6 +67,7 @@ std::int32_t day_number(std::chrono::system_clock::time_point at) {
 read_state::read_state(std::string path) : path_(std::move(path)) {}
 
 const read_report& read_state::load() {
+    std::lock_guard saving(saving_);
     std::string bytes;
     bool opened = false;
     if (!path_.empty()) {
@@ -353,6 +354,7 @@ bool read_state::modified() const {
 }
 
 bool read_state::save() {
+    std::lock_guard saving(saving_);
     {
         std::lock_guard guard(lock_);
         if (!modified_ || path_.empty())
@@ -370,13 +372,28 @@ bool read_state::save() {
     return false;
 }
 
+bool read_state::due_at(std::chrono::steady_clock::time_point now) const {
+    std::lock_guard guard(lock_);
+    return modified_ && changed_at_ && now - *changed_at_ >= save_delay;
+}
+
 bool read_state::save_if_due(std::chrono::steady_clock::time_point now) {
-    {
-        std::lock_guard guard(lock_);
-        if (!modified_ || !changed_at_ || now - *changed_at_ < save_delay)
-            return true;
-    }
-    return save();
+    return !due_at(now) || save();
+}
+
+bool read_state::save_in_background(std::optional<std::chrono::steady_clock::time_point> now) {
+    if (background_save_.valid() &&
+        background_save_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return true;
+    const bool last_saved = finish_saving();
+    if ((now && !due_at(*now)) || !modified())
+        return last_saved;
+    background_save_ = std::async(std::launch::async, [this] { return save(); });
+    return last_saved;
+}
+
+bool read_state::finish_saving() {
+    return !background_save_.valid() || background_save_.get();
 }
 
 } // namespace orvik

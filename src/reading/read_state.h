@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,7 +58,10 @@ public:
 
     const std::string& path() const { return path_; }
     // Where the next load reads and the next save writes.
-    void set_path(std::string path) { path_ = std::move(path); }
+    void set_path(std::string path) {
+        std::lock_guard saving(saving_);
+        path_ = std::move(path);
+    }
     // Reads the file, replacing what is held. A damaged file is read as far as it goes and
     // kept beside itself (keep_damaged_copy) before anything is written over it; the store
     // is then written clean at the next save.
@@ -100,6 +104,15 @@ public:
     // save() once the first change since the last save is save_delay old; true when there
     // was nothing due or the save worked.
     bool save_if_due(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    // save_if_due(now) (or save() when `now` is unset) on a thread of its own, so that a
+    // long store does not hold the caller; nothing when the last such save is still under
+    // way, as changes it did not take are saved by the next. False when the last one
+    // looked at failed. Saves never overlap. Only the thread that calls it may call
+    // finish_saving.
+    bool save_in_background(std::optional<std::chrono::steady_clock::time_point> now);
+    // Waits for the save save_in_background started; false when it failed, true when there
+    // was none.
+    bool finish_saving();
 
     // The file's bytes for what is held; for tests and save().
     std::string serialize() const;
@@ -127,6 +140,7 @@ private:
     void store_document(feed_items& items, const std::vector<std::uint64_t>& keys,
                         std::int32_t today, bool count_new, int& new_count);
     void changed();
+    bool due_at(std::chrono::steady_clock::time_point now) const;
 
     std::string path_;
     read_report report_;
@@ -134,6 +148,9 @@ private:
     std::unordered_map<std::string, feed_items> feeds_;
     bool modified_ = false;
     std::optional<std::chrono::steady_clock::time_point> changed_at_;
+    std::mutex saving_; // held through each save
+    // Last, so that it is waited for while the store is still whole.
+    std::future<bool> background_save_;
 };
 
 } // namespace orvik

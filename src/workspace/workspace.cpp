@@ -95,7 +95,7 @@ void workspace::connect(const workspace_parts& parts) {
     views_ = std::make_unique<diagnostic_views>(browsing, *tabs_);
     downloads_ = std::make_unique<window_downloads>(
         window, *viewer_, [&window] { window.process_events(false); },
-        [this] { return save_lists(program_); });
+        [this] { return save_after_run(); });
     downloads_->set_log(&program_.log);
     downloads_->set_notices([this] { return program_.values().notifications_enabled; });
     // The server learns what a refresh brought and what was read meanwhile.
@@ -242,7 +242,7 @@ void workspace::tick_list() {
 }
 
 void workspace::tick_reading() {
-    program_.reading.save_if_due();
+    program_.reading.save_in_background(std::chrono::steady_clock::now());
     if (counts_watch_)
         counts_watch_->settle();
 }
@@ -256,6 +256,14 @@ void workspace::prepare_exit() {
     proxy_lock_ptr<thread_pool> pool(program_.pool.pool_ref());
     if (!pool->all_finished())
         pool->stop(false);
+}
+
+// What a run changed (counts, dates, read marks) goes to disk at once, written off the
+// event loop: with thousands of feeds the lists take longer to write than a frame.
+bool workspace::save_after_run() {
+    bool saved = list_saver_ ? list_saver_->save_soon() : save_if_modified(program_.feed_list);
+    saved = program_.reading.save_in_background(std::nullopt) && saved;
+    return save_if_modified(program_.link_list) && saved;
 }
 
 bool workspace::save_lists_or_warn() {

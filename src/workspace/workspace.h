@@ -169,6 +169,7 @@ public:
     bool stop_search();
 
 private:
+    bool save_after_run();
     friend std::vector<command> make_commands(workspace& space);
 
     void connect_options();

@@ -242,6 +242,28 @@ TEST_F(BackgroundAutosaveTest, SavesAfterwardsWaitForTheWriteUnderWay) {
     EXPECT_EQ(test_support::read_bytes(path), expected);
 }
 
+// The write takes the tree as it was when the save began: it may change or lose nodes at
+// once. A save after a refresh does not wait for the spacing between saves.
+TEST_F(BackgroundAutosaveTest, TheTreeAsItWasAtTheSaveIsWrittenWhateverFollows) {
+    open_long_list(3000);
+    list_autosave saver(list);
+    saver.write_in_background_from(0);
+    record_of(*find("Feed 7 & more"))->state = "paused";
+    const std::string expected = direct_save();
+    ASSERT_TRUE(saver.tick());
+    tree.remove(*tree.first());
+    record_of(*find("Feed 2000 & more"))->title = "Renamed";
+    ASSERT_TRUE(list.finish_saving());
+    EXPECT_EQ(test_support::read_bytes(path), expected);
+
+    ASSERT_TRUE(saver.tick()); // the write looked at
+    record_of(*find("Feed 60 & more"))->state = "paused";
+    list.set_modified();
+    ASSERT_TRUE(saver.save_soon());
+    ASSERT_TRUE(list.finish_saving());
+    EXPECT_EQ(test_support::read_bytes(path), direct_save());
+}
+
 // Killed at any moment of a background write, the process leaves the old file or the new
 // one, never a mix.
 TEST_F(BackgroundAutosaveTest, AKillDuringTheWriteLeavesTheOldFileOrTheNew) {

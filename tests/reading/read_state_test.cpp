@@ -196,3 +196,29 @@ TEST(read_state, a_store_that_cannot_be_written_stays_modified) {
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.modified());
 }
+
+TEST(read_state, a_save_in_the_background_is_whole_and_reports_a_failure) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("read.dat");
+    read_state store(path);
+    store.load();
+    const auto start = std::chrono::steady_clock::now();
+    store.note_document("f", keys({"a", "b"}), 100);
+    EXPECT_TRUE(store.save_in_background(start)); // not due yet
+    ASSERT_TRUE(store.set_read("f", identity_key("a")));
+    EXPECT_TRUE(store.save_in_background(std::nullopt));
+    EXPECT_TRUE(store.save()); // never beside the one under way
+    EXPECT_TRUE(store.finish_saving());
+    read_state reread(path);
+    EXPECT_EQ(reread.load().how, file_reading::whole);
+    EXPECT_EQ(unread(reread, "f"), 1);
+
+    read_state unwritable(dir.file("missing-dir/read.dat"));
+    unwritable.load();
+    unwritable.note_document("f", keys({"a"}), 100);
+    EXPECT_TRUE(unwritable.save_in_background(std::nullopt));
+    EXPECT_FALSE(unwritable.finish_saving());
+    EXPECT_TRUE(unwritable.modified());
+    EXPECT_TRUE(unwritable.save_in_background(std::nullopt)); // tried again
+    EXPECT_FALSE(unwritable.finish_saving());
+}
