@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QTreeView>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
 
     orvik::session program(orvik::find_program_dir());
     {
-        proxy_lock_ptr<orvik::settings> values(program.core.app_settings);
+        orvik::proxy_lock_ptr<orvik::settings> values(program.core.app_settings);
         values->sync_enabled = true;
         values->sync_server = relay.address();
         values->sync_user = user;
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
             tree.select(node);
             break;
         }
+    form.tree_widget()->expandAll();
     wait([&] { return form.news_list().size() > 0; }, 5000);
     if (form.news_list().size() > 1)
         form.news_list().select(&form.news_list()[1]);
@@ -151,11 +153,13 @@ int main(int argc, char** argv) {
     form.set_status_panel(1, "");
     form.set_status_panel(2, "");
     form.action("SyncAction")->trigger();
-    // A step of the sync's own, after the first word the command says.
+    // A step of the sync's own past the login: the command's first word and the login say
+    // less of what it does.
     const bool stepping = wait(
         [&] {
             const QString now = status(form, 1);
-            return now.startsWith(QString::fromUtf8("Синхронизация: ")) && !sync_ended(form);
+            return now.startsWith(QString::fromUtf8("Синхронизация: ")) &&
+                   !now.endsWith(QString::fromUtf8("вход на сервер")) && !sync_ended(form);
         },
         30000);
     if (!stepping) {
