@@ -47,10 +47,12 @@ if(orvik_gui_test_sources)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
     target_link_libraries(test_gui PRIVATE PkgConfig::CPP_HTTPLIB)
-    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120 TEST_FILTER "-OptionsCheckOnServer.*"
+    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
+        TEST_FILTER "-OptionsCheckOnServer.*:SyncWindowOnServer.*"
         PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     # These share the sync tests' Tiny Tiny RSS server (tests/support/ttrss).
-    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120 TEST_FILTER "OptionsCheckOnServer.*"
+    gtest_discover_tests(test_gui DISCOVERY_TIMEOUT 120
+        TEST_FILTER "OptionsCheckOnServer.*:SyncWindowOnServer.*"
         PROPERTIES LABELS gui ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK ttrss_server)
 endif()
 
@@ -72,4 +74,8 @@ if(TARGET PkgConfig::CPP_HTTPLIB)
     add_executable(bench_bare_view ${PROJECT_SOURCE_DIR}/bench/bench_bare_view.cpp)
     target_link_libraries(bench_bare_view PRIVATE Qt6::WebEngineWidgets)
     add_dependencies(bench_window bench_bare_view)
+    # The window during a sync for docs/ (scripts/screenshot-sync-options).
+    add_executable(sync_status_screenshot
+                   ${PROJECT_SOURCE_DIR}/bench/sync_status_screenshot.cpp)
+    target_link_libraries(sync_status_screenshot PRIVATE orvik_app PkgConfig::CPP_HTTPLIB)
 endif()

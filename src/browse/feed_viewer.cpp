@@ -613,6 +613,13 @@ void feed_viewer::mark_all_read() {
                                  day_number(std::chrono::system_clock::now())));
 }
 
+void feed_viewer::marks_changed(long changed) {
+    if (!parts_.reading || changed <= 0)
+        return;
+    show_unread_counts(*parts_.tree, *parts_.reading);
+    after_marking(changed);
+}
+
 void feed_viewer::after_marking(long marked) {
     if (marked <= 0)
         return;

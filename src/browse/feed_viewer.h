@@ -74,6 +74,9 @@ public:
     // read; a feed outside any folder counts as its own.
     void mark_selected_folder_read();
     void mark_all_read();
+    // `changed` marks were changed in the store from elsewhere (the sync took the server's):
+    // the same follow-up as after a command.
+    void marks_changed(long changed);
     // Selects the next unread item: after the focused row of the feed on display, else the
     // first of the next feed in tree order that has one (around the end back to the top).
     // False when nothing is unread.

@@ -435,6 +435,8 @@ void workspace::synchronize() {
             proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
             save_lists(program_);
         }
+        // The marks taken show in the list on display and in the counts at once.
+        viewer_->marks_changed(static_cast<long>(result.taken.size()));
         std::string outcome =
             result.ok ? ansi("Синхронизация: добавлено каналов ") + std::to_string(added.size()) +
                             ansi(", отправлено отметок ") + std::to_string(result.marks_sent) +
@@ -442,6 +444,9 @@ void workspace::synchronize() {
                       : ansi("Синхронизация не удалась: ") + utf8_to_ansi(result.reason);
         if (!result.warning.empty())
             outcome += " " + utf8_to_ansi(result.warning);
+        // A failed sync's last step would say it still runs.
+        if (!result.ok)
+            window.set_status_panel(1, "");
         window.set_status_panel(result.ok ? 1 : 2, outcome);
     };
     if (sync_->start(user, on))
