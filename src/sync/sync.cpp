@@ -667,6 +667,8 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         if (user.address.empty())
             throw sync_error("Не указан адрес сервера.");
 
+        const int parallel =
+            on_loopback(user.address) ? std::max(connections, loopback_connections) : connections;
         say("Синхронизация: вход на сервер");
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
@@ -753,7 +755,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             for (const server_feed& feed : by_size)
                 ids.push_back(feed.id);
             const std::int64_t since = state.max_id;
-            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, connections))
+            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, parallel))
                 keep_headlines(state, page);
         } else {
             keep_headlines(state, fresh);
@@ -784,7 +786,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         }
         if (!changed.empty()) {
             say("Синхронизация: отметки сервера");
-            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, connections);
+            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, parallel);
             std::map<std::int64_t, std::set<std::int64_t>> unread_of;
             for (size_t i = 0; i < changed.size(); ++i) {
                 std::set<std::int64_t>& unread = unread_of[changed[i]]; // also when none

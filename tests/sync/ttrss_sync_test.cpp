@@ -519,6 +519,10 @@ TEST(ttrss_addresses, api_below_what_users_type) {
     EXPECT_TRUE(password_in_clear("http://example.org/tt-rss/"));
     EXPECT_FALSE(password_in_clear("https://example.org/tt-rss/"));
     EXPECT_FALSE(password_in_clear("http://127.0.0.1:8080/"));
+    EXPECT_TRUE(on_loopback("http://localhost/tt-rss/"));
+    EXPECT_TRUE(on_loopback("127.0.0.1:8080"));
+    EXPECT_TRUE(on_loopback("http://[::1]:8080/"));
+    EXPECT_FALSE(on_loopback("https://example.org/tt-rss/"));
     EXPECT_EQ(comparable_address("HTTP://Example.org:8080/feed/"), "http://example.org/feed");
 }
 
