@@ -18,8 +18,10 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -38,6 +40,10 @@ struct article {
     std::string link;
     std::string title;
     std::int64_t updated = 0;
+    // The item it was matched with: the feed's reading key ("" not yet) and the item's key.
+    // Kept so that a sync reads a feed's document only for articles new to it.
+    std::string local_feed;
+    std::uint64_t item = 0;
 };
 
 struct server_state {
@@ -61,9 +67,9 @@ std::string read_all(const std::string& path) {
     return bytes.str();
 }
 
-server_state load_state(const std::string& path) {
+server_state load_state(const std::string& bytes) {
     server_state state;
-    const nlohmann::json json = nlohmann::json::parse(read_all(path), nullptr, false);
+    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
     if (!json.is_object())
         return state;
     state.server = json.value("server", "");
@@ -85,25 +91,46 @@ server_state load_state(const std::string& path) {
         each.updated = row[6].get<std::int64_t>();
         state.articles[row[0].get<std::int64_t>()] = std::move(each);
     }
+    // The matches by feed: {"reading key": [[article id, item key], ...]}.
+    const auto matches = json.find("matches");
+    if (matches == json.end() || !matches->is_object())
+        return state;
+    for (const auto& [feed, pairs] : matches->items()) {
+        if (!pairs.is_array())
+            continue;
+        for (const auto& pair : pairs) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
+                !pair[1].is_number_unsigned())
+                continue;
+            const auto found = state.articles.find(pair[0].get<std::int64_t>());
+            if (found == state.articles.end())
+                continue;
+            found->second.local_feed = feed;
+            found->second.item = pair[1].get<std::uint64_t>();
+        }
+    }
     return state;
 }
 
-bool save_state(const std::string& path, const server_state& state) {
+std::string state_bytes(const server_state& state) {
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto& [id, each] : state.articles)
+    std::map<std::string, nlohmann::json> matches;
+    for (const auto& [id, each] : state.articles) {
         rows.push_back(
             {id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title, each.updated});
-    const nlohmann::json json = {{"server", state.server},
-                                 {"user", state.user},
-                                 {"max_id", state.max_id},
-                                 {"read_checked", state.read_checked},
-                                 {"articles", std::move(rows)}};
-    return replace_file(path, json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        if (!each.local_feed.empty())
+            matches[each.local_feed].push_back({id, each.item});
+    }
+    const nlohmann::json json = {
+        {"server", state.server},      {"user", state.user},
+        {"max_id", state.max_id},      {"read_checked", state.read_checked},
+        {"articles", std::move(rows)}, {"matches", std::move(matches)}};
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::vector<queued_mark> load_queue(const std::string& path) {
+std::vector<queued_mark> load_queue(const std::string& bytes) {
     std::vector<queued_mark> queue;
-    std::istringstream lines(read_all(path));
+    std::istringstream lines(bytes);
     std::string word;
     std::int64_t id = 0;
     while (lines >> word >> id)
@@ -112,12 +139,32 @@ std::vector<queued_mark> load_queue(const std::string& path) {
     return queue;
 }
 
-bool save_queue(const std::string& path, const std::vector<queued_mark>& queue) {
+std::string queue_bytes(const std::vector<queued_mark>& queue) {
     std::string text;
     for (const queued_mark& mark : queue)
         text += (mark.read ? "read " : "unread ") + std::to_string(mark.id) + "\n";
-    return replace_file(path, text);
+    return text;
 }
+
+// A file of the program directory written only when its bytes change: a sync that changed
+// nothing writes nothing.
+class kept_file {
+public:
+    explicit kept_file(std::string path) : path_(std::move(path)), bytes_(read_all(path_)) {}
+    const std::string& bytes() const { return bytes_; }
+    bool save(std::string bytes) {
+        if (bytes == bytes_)
+            return true;
+        if (!replace_file(path_, bytes))
+            return false;
+        bytes_ = std::move(bytes);
+        return true;
+    }
+
+private:
+    std::string path_;
+    std::string bytes_;
+};
 
 // A later mark of the same article replaces the earlier one, at the end.
 void enqueue(std::vector<queued_mark>& queue, std::int64_t id, bool read) {
@@ -171,8 +218,10 @@ struct local_item {
 class matcher {
 public:
     matcher(const std::vector<local_feed>& feeds) : feeds_(feeds) {
-        for (size_t i = 0; i < feeds.size(); ++i)
+        for (size_t i = 0; i < feeds.size(); ++i) {
             by_address_.emplace(comparable_address(feeds[i].address), i);
+            by_key_.emplace(feeds[i].reading_key, i);
+        }
     }
 
     // The server's feed ids matched with the list's feeds.
@@ -183,17 +232,27 @@ public:
                 local_of_server_[feed.id] = found->second;
         }
     }
-    // From the articles already seen: a feed's articles show which local feed it is.
+    // From the articles already seen: a feed's matched articles show which local feed it is.
     void learn_feeds(const server_state& state) {
         if (!local_of_server_.empty())
             return;
-        // A few of the newest articles per server feed, those the documents most likely
-        // hold: a feed none of them matches is left unmatched rather than tried against every
-        // feed article by article.
+        std::set<std::int64_t> unsure; // a server feed with agreed articles matched nowhere
+        for (const auto& [id, each] : state.articles) {
+            if (each.agreed < 0 || local_of_server_.contains(each.feed))
+                continue;
+            if (const auto found = by_key_.find(each.local_feed); found != by_key_.end())
+                local_of_server_[each.feed] = found->second;
+            else
+                unsure.insert(each.feed);
+        }
+        // A few of the newest articles per remaining server feed, those the documents most
+        // likely hold: a feed none of them matches is left unmatched rather than tried
+        // against every feed article by article.
         std::map<std::int64_t, int> tried;
         for (auto row = state.articles.rbegin(); row != state.articles.rend(); ++row) {
             const article& each = row->second;
-            if (each.link.empty() || tried[each.feed] >= 5 || local_of_server_.contains(each.feed))
+            if (each.link.empty() || !unsure.contains(each.feed) || tried[each.feed] >= 5 ||
+                local_of_server_.contains(each.feed))
                 continue;
             ++tried[each.feed];
             for (size_t i = 0; i < feeds_.size(); ++i)
@@ -204,21 +263,32 @@ public:
         }
     }
 
-    std::optional<local_item> find(const article& each) {
+    // The article's item: the one it was matched with before while that is still the feed's,
+    // else found in the feed's document (and kept for the next time).
+    std::optional<local_item> find(article& each) {
         const auto feed = local_of_server_.find(each.feed);
         if (feed == local_of_server_.end())
             return std::nullopt;
-        const item_index& items = index(feed->second);
         const std::string* name = &feeds_[feed->second].reading_key;
+        if (!each.local_feed.empty() && each.local_feed == *name)
+            return local_item{name, each.item};
+        const item_index& items = index(feed->second);
+        std::optional<std::uint64_t> key;
         if (!each.link.empty())
             if (const auto found = items.by_link.find(each.link); found != items.by_link.end())
-                return local_item{name, found->second};
-        const std::int64_t when =
-            seconds_key(local_date_time(std::chrono::system_clock::from_time_t(each.updated)));
-        if (const auto found = items.by_title_date.find({each.title, when});
-            found != items.by_title_date.end())
-            return local_item{name, found->second};
-        return std::nullopt;
+                key = found->second;
+        if (!key) {
+            const std::int64_t when =
+                seconds_key(local_date_time(std::chrono::system_clock::from_time_t(each.updated)));
+            if (const auto found = items.by_title_date.find({each.title, when});
+                found != items.by_title_date.end())
+                key = found->second;
+        }
+        if (!key)
+            return std::nullopt;
+        each.local_feed = *name;
+        each.item = *key;
+        return local_item{name, *key};
     }
 
 private:
@@ -231,6 +301,7 @@ private:
 
     const std::vector<local_feed>& feeds_;
     std::unordered_map<std::string, size_t> by_address_;
+    std::unordered_map<std::string, size_t> by_key_;
     std::map<std::int64_t, size_t> local_of_server_;
     std::map<size_t, item_index> indexes_;
 };
@@ -247,18 +318,31 @@ std::optional<bool> local_read(const read_state& store, const local_item& item) 
     }
 }
 
-class files {
-public:
-    explicit files(const std::string& dir)
-        : state_path(dir + state_file_name), queue_path(dir + queue_file_name) {}
-    std::string state_path;
-    std::string queue_path;
-};
-
 void check_saved(bool saved) {
     if (!saved)
         throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
 }
+
+// The sync's files in the program directory, as last read or written.
+class files {
+public:
+    explicit files(const std::string& dir)
+        : state_file(dir + state_file_name), queue_file(dir + queue_file_name) {}
+    server_state load_state() const { return sync::load_state(state_file.bytes()); }
+    std::vector<queued_mark> load_queue() const { return sync::load_queue(queue_file.bytes()); }
+    bool save_queue(const std::vector<queued_mark>& queue) {
+        return queue_file.save(queue_bytes(queue));
+    }
+    // The queue first, and the state only when the queue was written: a crash between the
+    // two writes queues a mark twice, never loses it.
+    bool save(const server_state& state, const std::vector<queued_mark>& queue) {
+        return save_queue(queue) && state_file.save(state_bytes(state));
+    }
+
+private:
+    kept_file state_file;
+    kept_file queue_file;
+};
 
 // The state belongs to one account; another one starts afresh.
 void take_account(server_state& state, std::vector<queued_mark>& queue, const account& user) {
@@ -291,7 +375,7 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
 
 // Sends the queue in order, a run of equal marks at a time; what was sent leaves the queue.
 int send_queue(ttrss_client& client, server_state& state, std::vector<queued_mark>& queue,
-               const std::string& queue_path) {
+               files& saved) {
     int sent = 0;
     while (!queue.empty()) {
         const bool read = queue.front().read;
@@ -304,7 +388,7 @@ int send_queue(ttrss_client& client, server_state& state, std::vector<queued_mar
             if (auto found = state.articles.find(id); found != state.articles.end())
                 found->second.unread = !read;
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(run));
-        check_saved(save_queue(queue_path, queue));
+        check_saved(saved.save_queue(queue));
         sent += static_cast<int>(ids.size());
     }
     return sent;
@@ -362,6 +446,34 @@ std::vector<headline> all_pages(ttrss_client& client, std::int64_t feed, view_mo
     for (auto& [id, each] : seen)
         out.push_back(std::move(each));
     return out;
+}
+
+// Runs the calls at once, the first on `client` and each other one on a session of its own;
+// the first failure is thrown once all have ended.
+void at_once(ttrss_client& client, const std::vector<std::function<void(ttrss_client&)>>& calls) {
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    auto guarded = [&](const std::function<void(ttrss_client&)>& call, ttrss_client& own) {
+        try {
+            call(own);
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::unique_ptr<ttrss_client>> twins;
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < calls.size(); ++i) {
+        twins.push_back(client.twin());
+        threads.emplace_back(guarded, std::cref(calls[i]), std::ref(*twins.back()));
+    }
+    if (!calls.empty())
+        guarded(calls[0], client);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The feeds' pages fetched over `connections` sessions at once.
@@ -526,16 +638,13 @@ synchronizer::synchronizer(std::string program_dir, read_state& store)
     : dir_(std::move(program_dir)), store_(store) {}
 
 int synchronizer::queue_local_marks(const account& user, const std::vector<local_feed>& feeds) {
-    const files paths(dir_);
-    server_state state = load_state(paths.state_path);
-    std::vector<queued_mark> queue = load_queue(paths.queue_path);
+    files saved(dir_);
+    server_state state = saved.load_state();
+    std::vector<queued_mark> queue = saved.load_queue();
     take_account(state, queue, user);
     matcher match(feeds);
     const int waiting = queue_changes(state, queue, match, store_);
-    // The queue first: a crash between the two writes queues a mark twice, never loses it.
-    if (!save_queue(paths.queue_path, queue) || !save_state(paths.state_path, state))
-        return -1;
-    return waiting;
+    return saved.save(state, queue) ? waiting : -1;
 }
 
 sync_result synchronizer::run(const account& user, const std::vector<local_feed>& feeds,
@@ -547,32 +656,54 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
     };
     if (password_in_clear(user.address))
         result.warning = "Пароль передаётся по сети незашифрованным (http).";
-    const files paths(dir_);
-    server_state state = load_state(paths.state_path);
-    std::vector<queued_mark> queue = load_queue(paths.queue_path);
+    files saved(dir_);
+    server_state state = saved.load_state();
+    std::vector<queued_mark> queue = saved.load_queue();
     take_account(state, queue, user);
     matcher match(feeds);
     try {
         queue_changes(state, queue, match, store_);
-        check_saved(save_queue(paths.queue_path, queue));
-        check_saved(save_state(paths.state_path, state));
+        check_saved(saved.save(state, queue));
         if (user.address.empty())
             throw sync_error("Не указан адрес сервера.");
 
+        const int parallel =
+            on_loopback(user.address) ? std::max(connections, loopback_connections) : connections;
         say("Синхронизация: вход на сервер");
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
 
+        // The feeds with their unread counts, the articles new since the last sync and those
+        // read on the server in the last day, asked at once. The last day's reading holds
+        // every article read on the server since the last sync when that was less than 20
+        // hours ago; after a longer pause every feed's unread articles are read whole below.
         say("Синхронизация: каналы");
-        std::vector<server_feed> server_feeds = client.feeds();
-        const std::vector<server_category> categories = client.categories();
-        std::map<std::int64_t, std::string> category_titles;
-        std::map<std::string, std::int64_t> category_ids;
-        for (const server_category& category : categories) {
-            category_titles[category.id] = category.title;
-            category_ids.emplace(category.title, category.id);
-        }
+        const bool first = state.articles.empty();
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        const bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
+        std::vector<server_feed> server_feeds;
+        std::vector<headline> fresh, recently_read;
+        std::vector<std::function<void(ttrss_client&)>> calls = {
+            [&](ttrss_client& own) { server_feeds = own.feeds(); },
+            [&](ttrss_client& own) {
+                fresh = own.headlines(-4, view_mode::all, state.max_id, 0,
+                                      ttrss_client::headlines_page);
+            }};
+        if (!first && recent)
+            calls.push_back(
+                [&](ttrss_client& own) { recently_read = all_pages(own, -6, view_mode::all, 0); });
+        at_once(client, calls);
+
+        // Categories only for the feeds that go into or come from a folder.
+        std::optional<std::vector<server_category>> categories;
+        auto category_list = [&]() -> const std::vector<server_category>& {
+            if (!categories)
+                categories = client.categories();
+            return *categories;
+        };
         std::set<std::string> on_server;
         for (const server_feed& feed : server_feeds)
             on_server.insert(comparable_address(feed.address));
@@ -582,9 +713,13 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             local.insert(address);
             if (on_server.contains(address))
                 continue;
-            const auto category = category_ids.find(feed.folder);
-            const int code = client.subscribe(
-                feed.address, category == category_ids.end() ? 0 : category->second);
+            std::int64_t category = 0;
+            for (const server_category& each : category_list())
+                if (each.title == feed.folder) {
+                    category = each.id;
+                    break;
+                }
+            const int code = client.subscribe(feed.address, category);
             if (code == 0 || code == 1) {
                 ++result.feeds_subscribed;
                 on_server.insert(address);
@@ -598,53 +733,44 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             local.insert(address);
         for (const server_feed& feed : server_feeds)
             if (local.insert(comparable_address(feed.address)).second) {
-                const auto category = category_titles.find(feed.category);
-                result.feeds_to_add.push_back(
-                    {feed.address, feed.title,
-                     category == category_titles.end() ? std::string() : category->second});
+                std::string folder;
+                if (feed.category)
+                    for (const server_category& each : category_list())
+                        if (each.id == feed.category)
+                            folder = each.title;
+                result.feeds_to_add.push_back({feed.address, feed.title, folder});
             }
         result.server_feeds = static_cast<int>(server_feeds.size());
         match.learn_feeds(server_feeds);
 
-        if (!queue.empty()) {
-            say("Синхронизация: отметки программы");
-            result.marks_sent += send_queue(client, state, queue, paths.queue_path);
-        }
-
         say("Синхронизация: новые статьи");
-        const bool first = state.articles.empty();
-        std::vector<headline> fresh =
-            client.headlines(-4, view_mode::all, state.max_id, 0, ttrss_client::headlines_page);
         if (fresh.size() >= static_cast<size_t>(ttrss_client::headlines_page)) {
             // Many new articles: feed by feed, as the pages of one long list could shift
-            // while they are read.
+            // while they are read. The longest feeds first, so that the sessions end together.
+            std::vector<server_feed> by_size = server_feeds;
+            std::stable_sort(
+                by_size.begin(), by_size.end(),
+                [](const server_feed& a, const server_feed& b) { return a.unread > b.unread; });
             std::vector<std::int64_t> ids;
-            for (const server_feed& feed : server_feeds)
+            for (const server_feed& feed : by_size)
                 ids.push_back(feed.id);
             const std::int64_t since = state.max_id;
-            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, connections))
+            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, parallel))
                 keep_headlines(state, page);
         } else {
             keep_headlines(state, fresh);
         }
 
-        // Marks changed on the server. Articles read there since the last sync are in its
-        // view of the last day's reading; with them taken, a feed's unread count differs from
-        // the articles kept only when some were made unread (or removed): those feeds' unread
-        // articles are read whole. Counts alone would miss one article read and another made
-        // unread in the same feed. The view covers a day only: after a long pause, or when the
-        // day's view may not have held everything, every feed is read whole.
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-        const bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
-        if (!first && recent) {
-            say("Синхронизация: прочитанное на сервере");
-            for (const headline& each : all_pages(client, -6, view_mode::all, 0))
-                if (auto found = state.articles.find(each.id);
-                    found != state.articles.end() && !each.unread)
-                    found->second.unread = false;
-        }
+        // Marks changed on the server. With the articles read there since the last sync
+        // taken, a feed's unread count differs from the articles kept only when some were
+        // made unread (or removed): those feeds' unread articles are read whole. Counts alone
+        // would miss one article read and another made unread in the same feed. The counts
+        // are the server's before this sync's marks arrive there, so they are compared before
+        // the queue is sent.
+        for (const headline& each : recently_read)
+            if (auto found = state.articles.find(each.id);
+                found != state.articles.end() && !each.unread)
+                found->second.unread = false;
         std::map<std::int64_t, int> kept_unread;
         for (const auto& [id, each] : state.articles)
             kept_unread[each.feed] += each.unread ? 1 : 0;
@@ -653,9 +779,14 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             if (kept_unread[feed.id] != feed.unread ||
                 (!first && !recent && kept_unread[feed.id] > 0))
                 changed.push_back(feed.id);
+
+        if (!queue.empty()) {
+            say("Синхронизация: отметки программы");
+            result.marks_sent += send_queue(client, state, queue, saved);
+        }
         if (!changed.empty()) {
             say("Синхронизация: отметки сервера");
-            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, connections);
+            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, parallel);
             std::map<std::int64_t, std::set<std::int64_t>> unread_of;
             for (size_t i = 0; i < changed.size(); ++i) {
                 std::set<std::int64_t>& unread = unread_of[changed[i]]; // also when none
@@ -667,15 +798,17 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                     each.unread = found->second.contains(id);
         }
 
-        // Both sides' marks together.
+        // Both sides' marks together: articles new to the sync, or changed on the server.
         for (auto& [id, each] : state.articles) {
+            const bool server_read = !each.unread;
+            if (each.agreed >= 0 && server_read == (each.agreed == 1))
+                continue;
             const auto item = match.find(each);
             if (!item)
                 continue;
             const auto read = local_read(store_, *item);
             if (!read)
                 continue;
-            const bool server_read = !each.unread;
             if (each.agreed < 0) {
                 const bool agreed = *read || server_read;
                 if (agreed && !server_read)
@@ -685,7 +818,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                     result.taken.push_back({*item->feed, item->key, true});
                 }
                 each.agreed = agreed ? 1 : 0;
-            } else if (server_read != (each.agreed == 1)) {
+            } else {
                 if (store_.set_read(*item->feed, item->key, server_read)) {
                     ++result.marks_taken;
                     result.taken.push_back({*item->feed, item->key, server_read});
@@ -694,18 +827,20 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             }
         }
         if (!queue.empty()) {
-            check_saved(save_queue(paths.queue_path, queue));
-            result.marks_sent += send_queue(client, state, queue, paths.queue_path);
+            check_saved(saved.save_queue(queue));
+            result.marks_sent += send_queue(client, state, queue, saved);
         }
-        state.read_checked = now;
-        check_saved(save_state(paths.state_path, state));
+        // Kept a while unchanged, so that a sync that changed nothing writes nothing; an
+        // older time only makes the next sync read more.
+        if (now < state.read_checked || now - state.read_checked >= 30 * 60)
+            state.read_checked = now;
+        check_saved(saved.save(state, queue));
         client.logout();
         result.ok = true;
         say("Синхронизация завершена");
     } catch (const sync_error& error) {
         result.reason = error.what();
-        save_queue(paths.queue_path, queue);
-        save_state(paths.state_path, state);
+        saved.save(state, queue);
     }
     result.marks_waiting = static_cast<int>(queue.size());
     return result;

@@ -108,8 +108,10 @@ public:
                     const progress_function& progress = {});
 
     long timeout_ms = 30000;
-    // Parallel requests when every feed's articles are fetched.
+    // Parallel requests when every feed's articles are fetched; a server on this machine
+    // (loopback) gets more, as the time goes into its own work, not the network.
     int connections = 3;
+    int loopback_connections = 6;
     // When it turns true, the sync stops at its next request and fails, its state kept.
     const std::atomic<bool>* cancel = nullptr;
 

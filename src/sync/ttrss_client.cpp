@@ -140,6 +140,10 @@ std::string api_address(std::string_view typed) {
     return address + "api/";
 }
 
+bool on_loopback(std::string_view typed) {
+    return is_loopback(host_of(api_address(typed)));
+}
+
 bool password_in_clear(std::string_view typed) {
     const std::string address = api_address(typed);
     return lower(address).starts_with("http://") && !is_loopback(host_of(address));

@@ -55,6 +55,8 @@ std::string api_address(std::string_view typed);
 // True when the password would travel unencrypted to another machine: plain http to a host
 // other than loopback.
 bool password_in_clear(std::string_view typed);
+// True when the address names this machine (localhost, 127.x.y.z, ::1).
+bool on_loopback(std::string_view typed);
 
 class ttrss_client {
 public:

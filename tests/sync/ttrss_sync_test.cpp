@@ -232,6 +232,34 @@ TEST_F(sync_test, read_marks_travel_both_ways) {
     EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
 }
 
+// Once matched, an item keeps its article: later syncs need no document, and a sync that
+// changed nothing leaves the sync's files as they were.
+TEST_F(sync_test, matched_items_need_no_document_and_an_idle_sync_writes_nothing) {
+    const std::int64_t feed = subscribe_on_server(publish("kept", 3), 0);
+    const std::vector<local_feed> feeds{local("kept")};
+    ASSERT_TRUE(sync(feeds).ok);
+
+    fs::remove(home / "rss" / "kept.xml");
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(home / state_file_name, past);
+    sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
+    EXPECT_EQ(fs::last_write_time(home / state_file_name), past) << "written again";
+    EXPECT_EQ(slurp(home / queue_file_name), "");
+
+    std::map<int, std::int64_t> ids = server_ids(feed);
+    store.set_read("kept", key_of("kept", 2));
+    mark_on_server({ids[0]}, false);
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent, 1);
+    EXPECT_EQ(result.marks_taken, 1);
+    EXPECT_EQ(store.mark("kept", key_of("kept", 0)), item_mark::read);
+    for (const headline& each : server_articles(feed))
+        EXPECT_EQ(each.unread, each.id == ids[1]) << each.link;
+}
+
 // The feed's unread count stays the same: one article read, another made unread.
 TEST_F(sync_test, one_read_and_one_made_unread_on_the_server_are_both_taken) {
     const std::int64_t feed = subscribe_on_server(publish("swap", 3), 0);
@@ -491,6 +519,10 @@ TEST(ttrss_addresses, api_below_what_users_type) {
     EXPECT_TRUE(password_in_clear("http://example.org/tt-rss/"));
     EXPECT_FALSE(password_in_clear("https://example.org/tt-rss/"));
     EXPECT_FALSE(password_in_clear("http://127.0.0.1:8080/"));
+    EXPECT_TRUE(on_loopback("http://localhost/tt-rss/"));
+    EXPECT_TRUE(on_loopback("127.0.0.1:8080"));
+    EXPECT_TRUE(on_loopback("http://[::1]:8080/"));
+    EXPECT_FALSE(on_loopback("https://example.org/tt-rss/"));
     EXPECT_EQ(comparable_address("HTTP://Example.org:8080/feed/"), "http://example.org/feed");
 }
 
