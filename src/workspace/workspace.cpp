@@ -437,16 +437,20 @@ void workspace::synchronize() {
         }
         // The marks taken show in the list on display and in the counts at once.
         viewer_->marks_changed(static_cast<long>(result.taken.size()));
+        const std::string failed = ansi("Синхронизация не удалась: ");
         std::string outcome =
             result.ok ? ansi("Синхронизация: добавлено каналов ") + std::to_string(added.size()) +
                             ansi(", отправлено отметок ") + std::to_string(result.marks_sent) +
                             ansi(", получено ") + std::to_string(result.marks_taken) + "."
-                      : ansi("Синхронизация не удалась: ") + utf8_to_ansi(result.reason);
+                      : failed + utf8_to_ansi(result.reason);
         if (!result.warning.empty())
             outcome += " " + utf8_to_ansi(result.warning);
-        // A failed sync's last step would say it still runs.
+        // A failed sync's last step would say it still runs; a failure mended by this sync
+        // would say the server is still out of reach.
         if (!result.ok)
             window.set_status_panel(1, "");
+        else if (window.status_panel(2).starts_with(failed))
+            window.set_status_panel(2, "");
         window.set_status_panel(result.ok ? 1 : 2, outcome);
     };
     if (sync_->start(user, on))
