@@ -7,6 +7,10 @@ class Orvik_Loopback extends Plugin {
 	}
 
 	function init($host) {
+		// This version raises about ten warnings per article under PHP 8.2, and its
+		// handler builds a backtrace for each: most of a first sync's time. Errors are
+		// still logged.
+		error_reporting(E_ERROR | E_PARSE | E_CORE_ERROR | E_COMPILE_ERROR | E_USER_ERROR);
 		$host->add_hook($host::HOOK_FETCH_FEED, $this);
 		$host->add_hook($host::HOOK_SUBSCRIBE_FEED, $this);
 		$host->add_hook($host::HOOK_FEED_BASIC_INFO, $this);
