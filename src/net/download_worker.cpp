@@ -532,7 +532,8 @@ store_result download_worker::store_document(const download_request& request,
     if (context_->reading && !is_html)
         adopt_stored_document(*context_->reading, request.file_name, document_path, today);
     files_aside files;
-    files.document = write_aside(document_path, xml::to_text_mode(body + "\n"));
+    // The line end the document is stored with, added without a copy of the body.
+    files.document = write_aside(document_path, xml::to_text_mode(body) + "\r\n");
     if (files.document->temporary.empty()) {
         result.outcome = store_result::kind::write_failed;
         result.write_error = errno;

@@ -109,9 +109,11 @@ const char* outcome_name(outcome result) {
     }
 }
 
-// Serves the workers' calls into the main thread until every worker has ended.
+// Serves the workers' calls into the main thread until every worker has ended. Nothing
+// here is tied to the main thread's own thread: each call runs on the worker that makes it,
+// sparing a wake-up of the main thread per feed.
 void wait_for_workers(platform::manual_dispatcher& dispatcher, orvik::thread_pool& pool) {
-    dispatcher.run_until(
+    dispatcher.lend_until(
         [&] {
             orvik::proxy_lock_ptr<orvik::thread_pool> locked(pool.pool_ref());
             const auto& workers = locked->workers();
