@@ -101,6 +101,24 @@ run() {
         "$(tr '\n' ' ' <"$dir/out.txt")"
     server_side
 }
+# The floor: the server answering the first sync's calls for articles, asked by curl as many
+# at once as the sync asks a server on this machine, before any client has read them. The
+# server then forgets what those calls made it work out (the articles' label caches), so
+# that the first sync finds it as the floor did.
+sid=$(curl -s -d '{"op":"login","user":"admin","password":"password"}' "${address}api/" |
+      python3 -c 'import json, sys; print(json.load(sys.stdin)["content"]["session_id"])')
+runuser -u postgres -- "$pg_bin/psql" -q -X -tA -h "$dir/server/pgsock" -U postgres -d ttrss \
+    -c "select id from ttrss_feeds" >"$dir/feed-ids"
+start=$(date +%s.%N)
+xargs -P 6 -I{} curl -s -o /dev/null -d "{\"sid\":\"$sid\",\"op\":\"getHeadlines\",\"feed_id\":{},
+    \"view_mode\":\"all_articles\",\"limit\":200,\"show_excerpt\":false,
+    \"show_content\":false,\"include_attachments\":false}" "${address}api/" <"$dir/feed-ids"
+end=$(date +%s.%N)
+printf '%-40s %6.2f s\n' "floor: curl, the same calls, 6 at once" "$(echo "$end - $start" | bc)"
+runuser -u postgres -- "$pg_bin/psql" -q -X -h "$dir/server/pgsock" -U postgres -d ttrss \
+    -c "update ttrss_user_entries set label_cache = ''" >/dev/null
+server_side
+
 run "first sync, $feeds feeds x $items articles"
 for _ in $(seq "${SYNC_BENCH_RUNS:-1}"); do
     run "sync with nothing changed"
