@@ -24,8 +24,11 @@ using platform::qt::from_qt;
 using platform::qt::to_qt;
 
 void TMainForm::set_status_panel(int panel, const std::string& text) {
-    if (panel >= 0 && panel < 3)
-        StatusPanels[panel]->setText(to_qt(text));
+    if (panel < 0 || panel >= 3)
+        return;
+    StatusPanels[panel]->setText(to_qt(text));
+    // A narrow window cuts a long reason off; the whole of it shows on hovering.
+    StatusPanels[panel]->setToolTip(to_qt(text));
 }
 
 std::string TMainForm::status_panel(int panel) const {
