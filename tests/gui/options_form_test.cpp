@@ -14,6 +14,7 @@
 #include "session/session.h"
 #include "sync/ttrss_client.h"
 #include "test_support.h"
+#include "ttrss_test_server.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,52 +183,17 @@ TEST(OptionsForm, OkStaysOpenWhileAFieldIsWrong) {
     EXPECT_EQ(desktop.messages[0].text, "bad threads");
 }
 
-// "Проверить" against a real Tiny Tiny RSS server, started once for these cases in the
-// directory the sync's tests use (ctest runs them one at a time).
+// "Проверить" against a real Tiny Tiny RSS server, started once for these cases.
 class OptionsCheckOnServer : public ::testing::Test {
 protected:
-    static inline std::filesystem::path dir;
-    static inline std::string address, feeds_host, skip_reason;
-    static inline bool not_here = false; // no packages or no root to run the server
+    using test_server = test_support::ttrss_test_server;
+    static inline const std::filesystem::path& dir = test_server::dir;
+    static inline const std::string& address = test_server::address;
+    static inline const std::string& feeds_host = test_server::feeds_host;
 
-    static int control(const std::string& command) {
-        const std::string line = ORVIK_SOURCE_DIR "/tests/support/ttrss/ttrss-server " + command +
-                                 " '" + dir.string() + "' >/dev/null";
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string first_line(const std::filesystem::path& path) {
-        std::string line;
-        std::getline(std::ifstream(path), line);
-        return line;
-    }
-    static void SetUpTestSuite() {
-        dir = std::filesystem::temp_directory_path() / ("orvik-ttrss-" + std::to_string(getuid()));
-        const int status = control("start");
-        if (status == 77) {
-            not_here = true;
-            skip_reason = "no Tiny Tiny RSS server here: it needs root to install and run";
-            return;
-        }
-        if (status != 0) {
-            skip_reason = "the test server did not start; see " + dir.string();
-            return;
-        }
-        address = first_line(dir / "address");
-        feeds_host = first_line(dir / "feeds_host");
-    }
-    static void TearDownTestSuite() {
-        if (!address.empty())
-            control("stop");
-    }
-    void SetUp() override {
-        if (!skip_reason.empty()) {
-            if (std::getenv("CI") || !not_here)
-                FAIL() << skip_reason;
-            GTEST_SKIP() << skip_reason;
-        }
-        ASSERT_EQ(control("reset"), 0);
-    }
+    static void SetUpTestSuite() { test_server::start(); }
+    static void TearDownTestSuite() { test_server::stop(); }
+    void SetUp() override { test_server::reset_or_skip(); }
 
     // A feed subscribed on the server, so that the number found is not just 0.
     void subscribe_one_feed() {

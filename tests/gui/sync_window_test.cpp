@@ -2,8 +2,6 @@
 // feed subscribed on the server comes into its category's folder by the "Синхронизировать"
 // command, a read made in the window reaches the server and an unread made there shows in
 // the news list; with the server stopped the mark waits, and the next start delivers it.
-// The server runs in ORVIK_TTRSS_DIR when set (several checkouts at once), else in the
-// directory the sync's tests use (ctest runs them one at a time).
 
 #include "app/main_form.h"
 #include "core/settings.h"
@@ -14,6 +12,7 @@
 #include "sync/sync.h"
 #include "sync/ttrss_client.h"
 #include "test_support.h"
+#include "ttrss_test_server.h"
 #include "view/rss2list.h"
 
 #include <QAction>
@@ -39,52 +38,18 @@ QString text(const char* utf8) {
 
 class SyncWindowOnServer : public ::testing::Test {
 protected:
-    static inline fs::path dir;
-    static inline std::string address, feeds_host, skip_reason;
-    static inline bool not_here = false; // no packages or no root to run the server
+    using test_server = test_support::ttrss_test_server;
+    static inline const std::filesystem::path& dir = test_server::dir;
+    static inline const std::string& address = test_server::address;
+    static inline const std::string& feeds_host = test_server::feeds_host;
+    static int control(const std::string& command) { return test_server::control(command); }
 
-    static int control(const std::string& command) {
-        const std::string line = ORVIK_SOURCE_DIR "/tests/support/ttrss/ttrss-server " + command +
-                                 " '" + dir.string() + "' >/dev/null";
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string first_line(const fs::path& path) {
-        std::string line;
-        std::getline(std::ifstream(path), line);
-        return line;
-    }
-    static int start_server() {
-        const int status = control("start");
-        if (status == 0) {
-            address = first_line(dir / "address");
-            feeds_host = first_line(dir / "feeds_host");
-        }
-        return status;
-    }
-    static void SetUpTestSuite() {
-        const char* own = std::getenv("ORVIK_TTRSS_DIR");
-        dir = own && *own ? fs::path(own)
-                          : fs::temp_directory_path() / ("orvik-ttrss-" + std::to_string(getuid()));
-        const int status = start_server();
-        if (status == 77) {
-            not_here = true;
-            skip_reason = "no Tiny Tiny RSS server here: it needs root to install and run";
-        } else if (status != 0) {
-            skip_reason = "the test server did not start; see " + dir.string();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (!address.empty())
-            control("stop");
-    }
+    static void SetUpTestSuite() { test_server::start(); }
+    static void TearDownTestSuite() { test_server::stop(); }
     void SetUp() override {
-        if (!skip_reason.empty()) {
-            if (std::getenv("CI") || !not_here)
-                FAIL() << skip_reason;
-            GTEST_SKIP() << skip_reason;
-        }
-        ASSERT_EQ(control("reset"), 0);
+        test_server::reset_or_skip();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // An empty list of the user's own: the sample list would go to the server.
         test_support::write_bytes(home.file("feeds.opml"),
                                   "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
@@ -295,7 +260,8 @@ TEST_F(SyncWindowOnServer, AMarkMadeWhileTheServerIsDownArrivesAtTheNextStart) {
             << "the mark is queued";
     }
 
-    ASSERT_EQ(start_server(), 0);
+    test_server::start();
+    ASSERT_EQ(test_server::unusable, "");
     program orvik(false); // the account as the last run saved it
     EXPECT_TRUE(orvik.core.values().sync_enabled);
     const QString started = orvik.show();

@@ -9,6 +9,7 @@
 #include "sync/sync.h"
 #include "sync/sync_runner.h"
 #include "sync/ttrss_client.h"
+#include "ttrss_test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -36,41 +37,23 @@ std::string slurp(const fs::path& path) {
     return out;
 }
 
-const std::string script = ORVIK_SOURCE_DIR "/tests/support/ttrss/ttrss-server";
+using ttrss_server = test_support::ttrss_test_server;
 
-class ttrss_server : public ::testing::Environment {
+// Started once for this program.
+class server_environment : public ::testing::Environment {
 public:
-    static inline fs::path dir;
-    static inline std::string address, feeds_host, skip_reason;
-
-    static int control(const std::string& command) {
-        const std::string line = script + " " + command + " '" + dir.string() + "' >/dev/null";
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvik-ttrss-" + std::to_string(getuid()));
         const auto start = std::chrono::steady_clock::now();
-        const int status = control("start");
-        if (status == 77) {
-            skip_reason = "no Tiny Tiny RSS server here: it needs root to install and run";
-            return;
-        }
-        ASSERT_EQ(status, 0) << "the test server did not start; see " << dir;
-        std::printf(
-            "test server started in %.1f s\n",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        address = slurp(dir / "address");
-        feeds_host = slurp(dir / "feeds_host");
+        ttrss_server::start();
+        if (ttrss_server::unusable.empty())
+            std::printf(
+                "test server started in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    void TearDown() override {
-        if (skip_reason.empty())
-            control("stop");
-    }
+    void TearDown() override { ttrss_server::stop(); }
 };
 
-const auto* environment = ::testing::AddGlobalTestEnvironment(new ttrss_server);
+const auto* environment = ::testing::AddGlobalTestEnvironment(new server_environment);
 
 void sql(const std::string& statement) {
     const std::string line = "runuser -u postgres -- psql -q -X -h '" +
@@ -96,12 +79,9 @@ std::string rss(const std::string& name, int items, bool one_date = false) {
 class sync_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ttrss_server::skip_reason.empty()) {
-            if (std::getenv("CI"))
-                FAIL() << ttrss_server::skip_reason;
-            GTEST_SKIP() << ttrss_server::skip_reason;
-        }
-        ASSERT_EQ(ttrss_server::control("reset"), 0);
+        ttrss_server::reset_or_skip();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         home = fs::temp_directory_path() / ("orvik-sync-home-" + std::to_string(getpid()));
         fs::remove_all(home);
         fs::create_directories(home / "rss");
@@ -356,8 +336,8 @@ TEST_F(sync_test, marks_made_while_the_server_is_down_arrive_after_a_restart) {
     const std::string bytes = store.serialize();
     read_state restarted;
     ASSERT_TRUE(restarted.deserialize(bytes));
-    ASSERT_EQ(ttrss_server::control("start"), 0);
-    ttrss_server::address = slurp(ttrss_server::dir / "address");
+    ttrss_server::start();
+    ASSERT_EQ(ttrss_server::unusable, "");
     user.address = ttrss_server::address;
     // A new port makes it another server to the state; the same port keeps it.
     synchronizer runner(home.string() + "/", restarted);
