@@ -274,7 +274,8 @@ TEST_F(BackgroundAutosaveTest, AKillDuringTheWriteLeavesTheOldFileOrTheNew) {
     set_node_open(*tree.first(), true);
     ASSERT_NE(old_bytes, new_bytes);
     bool saw_old = false, saw_new = false;
-    for (const int delay_us : {0, 200, 1000, 3000, 6000, 10000, 20000, 40000, 200000}) {
+    // -1: killed once the write is done.
+    for (const int delay_us : {0, 200, 1000, 3000, 6000, 10000, 20000, 40000, 200000, -1}) {
         test_support::write_bytes(path, old_bytes);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -283,7 +284,10 @@ TEST_F(BackgroundAutosaveTest, AKillDuringTheWriteLeavesTheOldFileOrTheNew) {
             saver.write_in_background_from(0);
             set_node_open(*tree.first(), false);
             saver.tick();
-            ::usleep(delay_us);
+            if (delay_us >= 0)
+                ::usleep(delay_us);
+            else
+                list.finish_saving();
             ::kill(::getpid(), SIGKILL);
             ::_exit(1);
         }
@@ -295,7 +299,7 @@ TEST_F(BackgroundAutosaveTest, AKillDuringTheWriteLeavesTheOldFileOrTheNew) {
         saw_old = saw_old || left == old_bytes;
         saw_new = saw_new || left == new_bytes;
     }
-    EXPECT_TRUE(saw_new) << "the longest wait sees the write done";
+    EXPECT_TRUE(saw_new) << "a kill after the write leaves the new file";
 }
 
 // A write that failed sets the modified flag again; the next save tries again.
