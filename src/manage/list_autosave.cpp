@@ -127,6 +127,8 @@ bool list_autosave::save_now() {
 }
 
 bool list_autosave::save_soon() {
+    if (!tree_)
+        return true;
     due_now_ = true;
     return save_list();
 }
