@@ -7,6 +7,7 @@
 #include "feeds/feed_tree_look.h"
 #include "platform/manual_dispatcher.h"
 #include "reading/read_state.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -668,18 +669,6 @@ std::string long_feed(int items) {
     return text + "</channel></rss>\n";
 }
 
-std::vector<std::string> row_texts(const platform::list_view& list) {
-    std::vector<std::string> rows;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string row = std::to_string(list[i].data()) + " " + std::to_string(list[i].image()) +
-                          " " + list[i].caption();
-        for (const std::string& sub : list[i].sub_items())
-            row += " | " + sub;
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // The window's viewer: long documents are read on the reader's thread and their rows
 // come through the dispatcher a slice at a time.
 struct long_feed_viewing : reading_fixture {
@@ -708,14 +697,14 @@ TEST(FeedViewer, ALongFeedsListIsFilledLaterAsItWouldBeAtOnce) {
         EXPECT_TRUE(f.viewer->filling());
         EXPECT_TRUE(f.list.empty());
         ASSERT_TRUE(f.filled());
-        const std::vector<std::string> later = row_texts(f.list);
+        const std::vector<std::string> later = test_support::row_texts(f.list);
         ASSERT_EQ(later.size(), f.items);
         EXPECT_EQ(f.list[0].caption(), sorted ? "Item 17 & more" : "Item 0 & more");
         // As a selection would: the sort starts from the newest.
         for (size_t i = 0; i < f.list.column_count(); ++i)
             f.list.set_column_tag(i, 0);
         f.viewer->fill_news_list(*f.longer);
-        EXPECT_EQ(row_texts(f.list), later) << sorted;
+        EXPECT_EQ(test_support::row_texts(f.list), later) << sorted;
     }
 
     // Items read stay away from a list of the unread only, as they do from one filled at once.
@@ -723,12 +712,12 @@ TEST(FeedViewer, ALongFeedsListIsFilledLaterAsItWouldBeAtOnce) {
     f.list.select(&f.list[0]);
     f.list.select(&f.list[5]);
     f.viewer->set_only_unread(true);
-    const std::vector<std::string> unread = row_texts(f.list);
+    const std::vector<std::string> unread = test_support::row_texts(f.list);
     ASSERT_EQ(unread.size(), f.items - 2);
     f.tree.select(f.other);
     f.tree.select(f.longer);
     ASSERT_TRUE(f.filled());
-    EXPECT_EQ(row_texts(f.list), unread);
+    EXPECT_EQ(test_support::row_texts(f.list), unread);
 }
 
 TEST(FeedViewer, ALongFeedsListGivesWayAndIsFinishedWhenWanted) {

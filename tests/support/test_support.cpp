@@ -141,4 +141,16 @@ command_result run(const std::vector<std::string>& argv) {
     return result;
 }
 
+std::vector<std::string> row_texts(const platform::list_view& list) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string row = std::to_string(list[i].data()) + " " + std::to_string(list[i].image()) +
+                          " " + list[i].caption();
+        for (const std::string& sub : list[i].sub_items())
+            row += " | " + sub;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 } // namespace test_support

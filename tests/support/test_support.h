@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests: scratch directories, files, running the tools.
 
+#include "platform/list_view.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -99,5 +101,9 @@ struct command_result {
 };
 // Runs argv (no shell) and collects its exit code and both output streams.
 command_result run(const std::vector<std::string>& argv);
+
+// What each row of a news list shows (data, image, caption, sub-items), for comparing two
+// fillings.
+std::vector<std::string> row_texts(const platform::list_view& list);
 
 } // namespace test_support

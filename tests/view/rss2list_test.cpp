@@ -185,24 +185,11 @@ TEST_F(NewsList, Koi8rTitlesAreShownInTheProgramsEncoding) {
     EXPECT_EQ(list_[0].caption(), ansi("Открылся новый мост через реку"));
 }
 
-// What a row shows, for comparing two fillings.
-std::vector<std::string> rows_of(const list_view& list) {
-    std::vector<std::string> rows;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string row = std::to_string(list[i].data()) + " " + std::to_string(list[i].image()) +
-                          " " + list[i].caption();
-        for (const std::string& sub : list[i].sub_items())
-            row += " | " + sub;
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST_F(NewsList, PreparedRowsShowWhatAFillShowsAndMayBeLeftOutOrMarked) {
     filler_.show_author = true;
     ASSERT_TRUE(filler_.load_document(reference, "http://site.example/feed.xml", path_));
     filler_.fill(list_);
-    const std::vector<std::string> filled = rows_of(list_);
+    const std::vector<std::string> filled = test_support::row_texts(list_);
     const auto links = filler_.links();
 
     // Read elsewhere, taken by a filler whose columns rule.
@@ -217,7 +204,7 @@ TEST_F(NewsList, PreparedRowsShowWhatAFillShowsAndMayBeLeftOutOrMarked) {
     const auto keep_all = [](std::intptr_t, int&) { return true; };
     EXPECT_EQ(shown.add_rows(prepared, 0, 2, keep_all), 2u);
     EXPECT_EQ(shown.add_rows(prepared, 2, 5, keep_all), 1u);
-    EXPECT_EQ(rows_of(prepared), filled);
+    EXPECT_EQ(test_support::row_texts(prepared), filled);
     EXPECT_EQ(shown.links(), links);
     EXPECT_EQ(shown.reference_date(), reference);
 
