@@ -243,6 +243,8 @@ void workspace::tick_list() {
 
 void workspace::tick_reading() {
     program_.reading.save_in_background(std::chrono::steady_clock::now());
+    if (sync_again_ && !sync_->running())
+        synchronize();
     if (counts_watch_)
         counts_watch_->settle();
 }
@@ -414,7 +416,11 @@ void workspace::save_news_item_link() {
 }
 
 void workspace::synchronize() {
-    if (!sync_ || sync_->running())
+    if (!sync_)
+        return;
+    // The one running may have read the marks and the list before what is asked for now.
+    sync_again_ = sync_->running();
+    if (sync_again_)
         return;
     sync::account user;
     {

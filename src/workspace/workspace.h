@@ -200,6 +200,9 @@ private:
     // The feed list and the selected node's place written within a second of a change.
     std::unique_ptr<list_autosave> list_saver_;
     std::unique_ptr<sync::sync_runner> sync_;
+    // A sync was asked for while one ran (a refresh's end, the command): it runs at the
+    // first tick after that one ended.
+    bool sync_again_ = false;
     std::vector<command> commands_;
 
     bool offline_ = false;

@@ -210,6 +210,14 @@ TEST_F(SyncWindowOnServer, FeedsComeIntoTheirFolderAndReadMarksTravelBothWays) {
     program orvik(true);
     EXPECT_TRUE(orvik.show().startsWith(text("Синхронизация: добавлено каналов 0")));
 
+    // Asked for again while one runs, as at a refresh's end: it runs after that one.
+    orvik.clear_status();
+    orvik.form->action("SyncAction")->trigger();
+    orvik.form->action("SyncAction")->trigger();
+    EXPECT_FALSE(orvik.wait_for_outcome().isEmpty());
+    orvik.clear_status();
+    EXPECT_FALSE(orvik.wait_for_outcome().isEmpty()) << "the second request was dropped";
+
     // Subscribed on the server: the command brings it into its category's folder.
     const std::int64_t feed = subscribe_on_server(publish("news", 3), "Новости");
     EXPECT_TRUE(orvik.synchronize().startsWith(text("Синхронизация: добавлено каналов 1")))
