@@ -32,8 +32,9 @@ write_bench_feeds() {
     done
 }
 
-# serve_with_nginx WORK: serves WORK/www on a free port of 127.0.0.1 with ETags and gzip, as a
-# feed host would; prints the port. The caller stops it with the pid in WORK/nginx.pid.
+# serve_with_nginx WORK [SERVER_LINES]: serves WORK/www on a free port of 127.0.0.1 with ETags
+# and gzip, as a feed host would, SERVER_LINES added to its server block; prints the port.
+# The caller stops it with the pid in WORK/nginx.pid.
 serve_with_nginx() {
     local nginx_bin port
     nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -49,6 +50,8 @@ error_log $1/logs/error.log;
 events { worker_connections 1024; }
 http {
     access_log off;
+    # For a server block that logs what each request asked and got.
+    log_format validators '\$request_method \$uri \$status if-none-match="\$http_if_none_match" if-modified-since="\$http_if_modified_since"';
     types { application/rss+xml xml; }
     server {
         listen 127.0.0.1:$port;
@@ -57,6 +60,7 @@ http {
         gzip on;
         gzip_types application/rss+xml;
         gzip_min_length 256;
+        ${2:-}
     }
 }
 CONF

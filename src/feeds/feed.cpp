@@ -53,6 +53,8 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "ETag", ETag);
     read_attribute(outline, "lastFailure", lastFailure);
     read_attribute(outline, "fileSuffix", fileSuffix);
+    read_attribute(outline, "lastModified", lastModified);
+    read_attribute(outline, "retryAfter", retryAfter);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -82,6 +84,8 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "ETag", ETag);
     write_attribute(outline, "lastFailure", lastFailure);
     write_attribute(outline, "fileSuffix", fileSuffix);
+    write_attribute(outline, "lastModified", lastModified);
+    write_attribute(outline, "retryAfter", retryAfter);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -102,6 +106,8 @@ feed_t feed_t::stored_copy() const {
     copy.ETag = ETag;
     copy.lastFailure = lastFailure;
     copy.fileSuffix = fileSuffix;
+    copy.lastModified = lastModified;
+    copy.retryAfter = retryAfter;
     copy.stored_password_ = stored_password_;
     return copy;
 }

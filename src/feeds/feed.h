@@ -79,6 +79,12 @@ public:
     // Sets the feed's stored files apart from those of an earlier feed of the list whose
     // address gives the same file name (settle_file_names); unset for nearly every feed.
     nullable_string fileSuffix;
+    // The Last-Modified the server sent with the stored document, as it sent it (escaped);
+    // the next GET asks with it. Readers that do not know the attribute skip it.
+    nullable_string lastModified;
+    // The date before which the server asked not to be asked again (429 or 503 with
+    // Retry-After), in the list's date form; unset once another answer came.
+    nullable_string retryAfter;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -80,7 +80,8 @@ std::uint64_t list_fingerprint(const platform::tree_view& tree) {
              {&record->title, &record->description, &record->xmlUrl, &record->state,
               &record->interval, &record->user, &record->password, &record->expanded,
               &record->group, &record->count, &record->countUpdated, &record->dateModified,
-              &record->datePrevious, &record->ETag, &record->lastFailure, &record->fileSuffix})
+              &record->datePrevious, &record->ETag, &record->lastFailure, &record->fileSuffix,
+              &record->lastModified, &record->retryAfter})
             hash.add_field(*field);
     });
     return hash.value;

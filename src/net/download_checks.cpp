@@ -2,7 +2,9 @@
 
 #include "content/ansi.h"
 #include "content/date_parser.h"
+#include "content/entities.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -20,7 +22,65 @@ std::string text_between(std::string_view text, std::string_view open, std::stri
     return std::string(text.substr(from, end - from));
 }
 
+bool printable_ascii(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    return true;
+}
+
+// The tag as the server sent it: the list keeps it without its quotes.
+std::string quoted_etag(std::string_view tag) {
+    const bool weak = tag.rfind("W/", 0) == 0;
+    if (weak)
+        tag.remove_prefix(2);
+    return std::string(weak ? "W/\"" : "\"") + etag_value(tag) + "\"";
+}
+
 } // namespace
+
+std::vector<std::string> conditional_headers(std::string_view stored_etag,
+                                             std::string_view stored_last_modified) {
+    std::vector<std::string> headers;
+    const std::string tag = decode_entities(stored_etag);
+    if (!etag_value(tag).empty() && printable_ascii(tag))
+        headers.push_back("If-None-Match: " + quoted_etag(tag));
+    const std::string modified = decode_entities(stored_last_modified);
+    if (!modified.empty() && printable_ascii(modified))
+        headers.push_back("If-Modified-Since: " + modified);
+    return headers;
+}
+
+std::optional<std::chrono::system_clock::time_point>
+retry_after_moment(long status, std::string_view header_value,
+                   std::chrono::system_clock::time_point now) {
+    if (status != 429 && status != 503)
+        return std::nullopt;
+    const auto first = header_value.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    header_value = header_value.substr(first, header_value.find_last_not_of(" \t") - first + 1);
+    // Past the longest wait the exact figure no longer matters.
+    const long long longest = std::chrono::seconds(longest_retry_wait).count();
+    std::chrono::system_clock::time_point until;
+    long long seconds = 0;
+    const auto [end, error] =
+        std::from_chars(header_value.data(), header_value.data() + header_value.size(), seconds);
+    if (end == header_value.data() + header_value.size() && error == std::errc()) {
+        until = now + std::chrono::seconds(std::min(seconds, longest));
+    } else if (end == header_value.data() + header_value.size() &&
+               error == std::errc::result_out_of_range && header_value.front() != '-') {
+        until = now + std::chrono::seconds(longest);
+    } else {
+        const time_t moment = curl_getdate(std::string(header_value).c_str(), nullptr);
+        if (moment == -1)
+            return std::nullopt;
+        until = std::chrono::system_clock::from_time_t(moment);
+    }
+    if (until <= now)
+        return std::nullopt;
+    return std::min(until, now + std::chrono::seconds(longest));
+}
 
 std::string etag_value(std::string_view header_value) {
     constexpr std::string_view trimmed = "\"' ";

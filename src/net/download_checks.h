@@ -5,15 +5,33 @@
 #include "content/date_time.h"
 #include "net/orvikcurl.h"
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
 // An ETag header value without the double quotes, single quotes and spaces around it.
 std::string etag_value(std::string_view header_value);
+
+// The validators a GET sends so that an unchanged feed costs the server a 304: If-None-Match
+// from the ETag as the list stores it (quotes trimmed, escaped) and If-Modified-Since from
+// the Last-Modified the server sent, as stored. A value that is empty or holds anything but
+// printable ASCII is left out: the list may come from anywhere, and a line break would add
+// headers of its own.
+std::vector<std::string> conditional_headers(std::string_view stored_etag,
+                                             std::string_view stored_last_modified);
+
+// How long the server asks to be left alone, from a 429 or 503 answer's Retry-After (seconds
+// or an HTTP date): the moment before which the feed is not asked again, at most
+// `longest_retry_wait` after `now`; nothing when the value is missing, unreadable or past.
+inline constexpr std::chrono::hours longest_retry_wait{24};
+std::optional<std::chrono::system_clock::time_point>
+retry_after_moment(long status, std::string_view header_value,
+                   std::chrono::system_clock::time_point now);
 
 // The channel's own date in the first bytes of a document: the text of the first
 // <lastBuildDate>, or without one of the first <updated>; "" when there is none. A missing

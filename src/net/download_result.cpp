@@ -3,6 +3,7 @@
 #include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/character_references.h"
+#include "content/date_time.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
@@ -65,6 +66,8 @@ public:
         const store_result& store = *result.store;
         if (result.fetch.new_etag)
             record_.ETag = *result.fetch.new_etag;
+        if (result.fetch.new_last_modified)
+            record_.lastModified = *result.fetch.new_last_modified;
         record_.count = std::to_string(store.item_count);
         record_.countUpdated = std::to_string(store.new_item_count);
         if (store.unread >= 0)
@@ -167,6 +170,19 @@ void move_login_out_of_address(platform::tree_node& node, feed_t& record,
         context.feed_list->set_modified(true);
 }
 
+// What a feed the server asked to wait shows until then; `until` in the list's date form.
+std::string wait_status(const std::string& until) {
+    return ansi("Сервер просит не запрашивать канал до ") + until + ".";
+}
+
+bool server_asked_to_wait(const feed_t& record, const std::string& now_text) {
+    if (!record.retryAfter.has_content())
+        return false;
+    const auto until = read_date_text(record.retryAfter.value());
+    const auto now = read_date_text(now_text);
+    return until && now && *now < *until;
+}
+
 } // namespace
 
 std::string write_failure_reason(int error) {
@@ -222,6 +238,11 @@ std::optional<download_request> begin_download(platform::tree_node& node,
         record->force = false;
         return std::nullopt;
     }
+    if (server_asked_to_wait(*record, context.now_text)) {
+        record->force = false;
+        applier(node, *record, context).fail(wait_status(record->retryAfter.value()));
+        return std::nullopt;
+    }
     set_feed_state(node, feed_state::downloading);
     move_login_out_of_address(node, *record, context);
     download_request request;
@@ -233,6 +254,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     request.file_name = feed_file_name(*record);
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();
+    request.last_modified = record->lastModified.value();
     const bool own_user = record->user.has_content() || default_user.empty();
     const bool own_password = record->password.has_content() || default_password.empty();
     request.user = record->user.has_content() ? *record->user : default_user;
@@ -251,6 +273,8 @@ void apply_download(platform::tree_node& node, download_result& result,
     if (!record)
         return;
     applier apply(node, *record, context);
+    // Any other answer ends a wait the server asked for.
+    record->retryAfter.reset();
     switch (result.fetch.outcome) {
     case fetch_result::kind::document:
         if (result.store)
@@ -260,6 +284,10 @@ void apply_download(platform::tree_node& node, download_result& result,
         apply.unchanged(result.fetch.byte_count);
         break;
     case fetch_result::kind::failed:
+        if (result.fetch.retry_until) {
+            record->retryAfter = format_date_text(local_date_time(*result.fetch.retry_until));
+            result.fetch.message += " " + wait_status(record->retryAfter.value());
+        }
         apply.fail(result.fetch.message);
         if (!result.fetch.failed_data.empty())
             record->failed_data = std::move(result.fetch.failed_data);

@@ -8,6 +8,7 @@
 #include "net/download_events.h"
 #include "platform/tree_node.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct download_request {
     std::string file_name;       // the base name of the feed's files (feed_file_name)
     std::string stored_date;     // dateModified as stored
     std::string etag;            // ETag as stored
+    std::string last_modified;   // lastModified as stored
     std::string user, password;  // the feed's own, else the settings' download login
     bool own_credentials = true; // no part of them comes from the settings
     bool force = false;          // skip the tests for an unchanged feed
@@ -41,7 +43,11 @@ struct fetch_result {
     std::string message;                 // the reason, for `failed`
     std::string failed_data;             // an error page the server sent, for `failed`
     std::optional<std::string> new_etag; // a tag the header test saw, kept once stored
-    std::int64_t byte_count = 0;         // headers and body of the GET
+    // The GET's Last-Modified as the list keeps it ("" for none), kept once stored.
+    std::optional<std::string> new_last_modified;
+    // For a 429 or 503: the server asked not to be asked again before this moment.
+    std::optional<std::chrono::system_clock::time_point> retry_until;
+    std::int64_t byte_count = 0; // headers and body of the GET
 };
 
 // What storing a fetched document gave.

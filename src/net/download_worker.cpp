@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <malloc.h>
 
 namespace orvik {
@@ -162,6 +163,7 @@ apply_context download_worker::main_thread_context() const {
     context.pool = pool;
     context.events = context_->events;
     context.feed_list = context_->feed_list;
+    context.now_text = format_date_text(local_date_time(now()));
     if (log_enabled_)
         context.log = [this](const std::string& text) {
             if (context_->events && node_)
@@ -214,9 +216,7 @@ void download_worker::apply_held(held_download& held) {
     // The log names the feed whose outcome it tells.
     node_ = held.node;
     caption_ = held.caption;
-    apply_context context = main_thread_context();
-    context.now_text = format_date_text(local_date_time(now()));
-    apply_download(*held.node, held.result, context);
+    apply_download(*held.node, held.result, main_thread_context());
     proxy_lock_ptr<thread_pool>(pool)->feed_done();
 }
 
@@ -360,7 +360,7 @@ fetch_result download_worker::fetch(const download_request& request) {
             // 0 would mean no limit at all.
             transfer->set_transfer_timeout(std::max<long>(1, timeout - spent.count()));
         }
-        transfer->get(request.address);
+        transfer->get(request.address, validators(request));
         result.body = transfer->take_body();
         body_room_.shrink_to(result.body.capacity());
         notify_log("GET - Ok.");
@@ -379,6 +379,8 @@ fetch_result download_worker::fetch(const download_request& request) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
             result.message = ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+            result.retry_until = retry_after_moment(
+                status, transfer->answer_header("Retry-After").value_or(""), now());
             result.failed_data = std::move(result.body);
             result.body.clear();
             return result;
@@ -389,6 +391,8 @@ fetch_result download_worker::fetch(const download_request& request) {
         // Without a header test the GET's answer brings the tag the next run asks about.
         if (const auto tag = etag_of_answer(request.etag); !header_tested && tag && !tag->empty())
             result.new_etag = tag;
+        result.new_last_modified =
+            escape_xml(transfer->answer_header("Last-Modified").value_or(""));
         result.outcome = fetch_result::kind::document;
     } catch (const orvikcurl_exception& failure) {
         log_report();
@@ -405,12 +409,24 @@ fetch_result download_worker::fetch(const download_request& request) {
     return result;
 }
 
+std::vector<std::string> download_worker::validators(const download_request& request) const {
+    // A forced download asks for the whole document, and validators of a document that is
+    // gone would only bring a 304 with nothing to show.
+    std::error_code error;
+    if (request.force || !std::filesystem::is_regular_file(
+                             context_->paths.document_path_named(request.file_name), error))
+        return {};
+    return conditional_headers(request.etag, request.last_modified);
+}
+
 std::optional<std::string> download_worker::etag_of_answer(const std::string& stored) const {
-    const auto etag = transfer->headers.find("ETag");
-    if (etag == transfer->headers.end())
+    // The answer's own tag, however its name is spelt (HTTP/2 spells every name in lower
+    // case), and not a redirect's.
+    const auto etag = transfer->answer_header("ETag");
+    if (!etag)
         return std::string();
     // Kept as the feed list file stores it: a weak tag's quote would break the attribute.
-    std::string tag = escape_xml(etag_value(etag->second));
+    std::string tag = escape_xml(etag_value(*etag));
     if (!tag.empty() && tag == stored)
         return std::nullopt;
     return tag;
@@ -433,7 +449,7 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         result.message = "UserGate error.";
         return false;
     }
-    if (headers.count("ETag")) {
+    if (transfer->answer_header("ETag")) {
         const auto tag = etag_of_answer(request.etag);
         if (!tag) {
             check_state_ = unchanged;
@@ -443,13 +459,13 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         }
     } else {
         notify_log(ansi("ETag в заголовке не найден."));
-        const auto modified = headers.find("Last-Modified");
-        if (modified == headers.end()) {
+        const auto modified = transfer->answer_header("Last-Modified");
+        if (!modified) {
             notify_log(ansi("Last-Modified в заголовке не найден."));
         } else {
             const auto stored = read_date_text(request.stored_date);
-            const auto served = read_server_date(modified->second);
-            if (!stored || (!modified->second.empty() && !served)) {
+            const auto served = read_server_date(*modified);
+            if (!stored || (!modified->empty() && !served)) {
                 notify_log(ansi("Ошибка при проверке Last-Modified в заголовке."));
             } else if (served && *served < *stored) {
                 check_state_ = unchanged;

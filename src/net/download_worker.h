@@ -109,6 +109,9 @@ private:
     // A HEAD request can stop the download only when there is a stored ETag or date to
     // compare, or when a proxy may answer it.
     bool header_test_can_stop(const download_request& request) const;
+    // The conditional headers of the feed's GET: none for a forced download or one whose
+    // document is not stored.
+    std::vector<std::string> validators(const download_request& request) const;
     // The ETag of the last answer as the list stores it: nothing when it equals `stored`,
     // "" when the answer has none or an empty one.
     std::optional<std::string> etag_of_answer(const std::string& stored) const;

@@ -91,14 +91,38 @@ const std::string& orvikcurl::head(const std::string& address) {
     return body_;
 }
 
-const std::string& orvikcurl::get(const std::string& address) {
+const std::string& orvikcurl::get(const std::string& address,
+                                  const std::vector<std::string>& extra_headers) {
+    curl_slist* headers_sent = nullptr;
+    for (const std::string& header : extra_headers) {
+        curl_slist* longer = curl_slist_append(headers_sent, header.c_str());
+        if (!longer) {
+            curl_slist_free_all(headers_sent);
+            throw std::bad_alloc();
+        }
+        headers_sent = longer;
+    }
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(headers_sent,
+                                                                           &curl_slist_free_all);
     if (handle_) {
         set_accept_encoding();
         curl_easy_setopt(handle_.get(), CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, list.get());
     }
-    if (const auto code = perform(address); code != CURLE_OK)
+    const auto code = perform(address);
+    // The handle serves the next feed too, which must not send this one's headers.
+    if (handle_)
+        curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, nullptr);
+    if (code != CURLE_OK)
         fail(code);
     return body_;
+}
+
+std::optional<std::string> orvikcurl::answer_header(const char* name) const {
+    curl_header* found = nullptr;
+    if (!handle_ || curl_easy_header(handle_.get(), name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK)
+        return std::nullopt;
+    return std::string(found->value);
 }
 
 void orvikcurl::set_accept_encoding() {

@@ -7,9 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -97,8 +99,10 @@ public:
     // body. Throws orvikcurl_exception on failure.
     const std::string& head(const std::string& address);
     // Full request; returns the body, decoded when accept_compressed. HTTP error statuses are
-    // not failures. Throws orvikcurl_exception when the transfer fails.
-    const std::string& get(const std::string& address);
+    // not failures. Throws orvikcurl_exception when the transfer fails. `extra_headers`
+    // ("Name: value") go with this request only.
+    const std::string& get(const std::string& address,
+                           const std::vector<std::string>& extra_headers = {});
 
     // curl_easy_getinfo into a value starting at 0; use the getter that matches the id's type.
     double info_double(CURLINFO id) const;
@@ -123,6 +127,9 @@ public:
     std::string too_large_text() const;
     // The failure text of headers past what the library takes (a line or all of them).
     static std::string answer_too_large_text();
+    // A header of the last response only (not of a redirect before it), its name in any
+    // case; nothing when that response has none.
+    std::optional<std::string> answer_header(const char* name) const;
     // The HTTP status of the last response; 0 without one.
     long status_code() const { return info_long(CURLINFO_RESPONSE_CODE); }
     // Whether the last transfer held back credentials a server asked for (see

@@ -61,9 +61,18 @@ TEST_F(feed_record, writes_set_fields_in_file_order_and_drops_the_rest) {
         {"outline title=\"I\" interval=\"soon\"",
          "<outline title=\"I\" text=\"I\" interval=\"soon\" />\n"},
         {"outline", "<outline />\n"},
+        // What the server said of the stored document and of being asked again.
+        {"outline retryAfter=\"16.12.2026 10:00:00\" lastModified=\"Tue, 15 Dec 2026 "
+         "06:00:00 GMT\" ETag=\"W/&quot;e\" xmlUrl=\"http://x\" title=\"T\"",
+         "<outline title=\"T\" text=\"T\" xmlUrl=\"http://x\" ETag=\"W/&quot;e\" "
+         "lastModified=\"Tue, 15 Dec 2026 06:00:00 GMT\" retryAfter=\"16.12.2026 10:00:00\" "
+         "/>\n"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(written(read(c.outline)), c.written) << c.outline;
+        // The background save writes a copy: it must hold every stored field.
+        EXPECT_EQ(written(read(c.outline).stored_copy()), c.written) << c.outline;
+    }
 }
 
 TEST_F(feed_record, reads_only_attributes_that_exist) {
