@@ -7,6 +7,7 @@
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "net/download_checks.h"
 #include "net/thread_pool.h"
 
 #include <cerrno>
@@ -175,12 +176,15 @@ std::string wait_status(const std::string& until) {
     return ansi("Сервер просит не запрашивать канал до ") + until + ".";
 }
 
+// A date further ahead than a server is ever granted did not come from one (a list edited
+// or imported): it silences nothing.
 bool server_asked_to_wait(const feed_t& record, const std::string& now_text) {
     if (!record.retryAfter.has_content())
         return false;
     const auto until = read_date_text(record.retryAfter.value());
     const auto now = read_date_text(now_text);
-    return until && now && *now < *until;
+    constexpr date_time longest = std::chrono::hours(longest_retry_wait).count() * one_hour;
+    return until && now && *now < *until && *until - *now <= longest;
 }
 
 } // namespace

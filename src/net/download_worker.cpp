@@ -22,6 +22,10 @@
 namespace orvik {
 namespace {
 
+std::string http_error_text(long status) {
+    return ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+}
+
 // The content test looks only at the start of a download.
 constexpr curl_off_t content_test_start = 100;
 constexpr curl_off_t content_test_end = 10000;
@@ -378,7 +382,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (const long status = transfer->status_code(); status >= 400) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
-            result.message = ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+            result.message = http_error_text(status);
             result.retry_until = retry_after_moment(
                 status, transfer->answer_header("Retry-After").value_or(""), now());
             result.failed_data = std::move(result.body);
@@ -440,6 +444,16 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     notify_log(ansi("Запрос HEAD..."));
     transfer->head(request.address);
     notify_log("HEAD - Ok.");
+    const long status = transfer->status_code();
+    if (const auto until = retry_after_moment(
+            status, transfer->answer_header("Retry-After").value_or(""), now())) {
+        // Asked to wait, the GET would be one request too many.
+        log_report();
+        result.outcome = fetch_result::kind::failed;
+        result.message = http_error_text(status);
+        result.retry_until = until;
+        return false;
+    }
     const auto& headers = transfer->headers;
     const auto server = headers.find("Server");
     if (server != headers.end() && server->second.find("UserGate") != std::string::npos) {

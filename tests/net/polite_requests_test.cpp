@@ -209,21 +209,22 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
         int status;
         const char* retry_after;
         bool waits;
+        bool change_test = false; // the HEAD is the request that hears it
     };
     const case_t cases[] = {
-        {429, "120", true},
-        {503, "3600", true},
-        {429, "", false},
-        {503, "0", false},
+        {429, "120", true}, {503, "3600", true},      {429, "", false},
+        {503, "0", false},  {429, "120", true, true}, {503, "", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.status) + " " + c.retry_after);
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.retry_after +
+                     (c.change_test ? " change test" : ""));
         download_harness harness;
+        harness.values().download_auto_release = c.change_test;
         std::atomic<bool> busy{false};
-        std::atomic<int> gets{0};
+        std::atomic<int> requests{0};
         local_server server;
         server.routes().Get("/feed", [&](const httplib::Request&, httplib::Response& response) {
-            ++gets;
+            ++requests;
             if (busy) {
                 response.status = c.status;
                 if (*c.retry_after)
@@ -241,6 +242,7 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
 
         busy = true;
         ASSERT_TRUE(harness.download({node}));
+        const int asked = requests.load();
         auto& record = download_harness::record(node);
         EXPECT_EQ(node->image(), image::failed);
         EXPECT_EQ(test_support::read_bytes(harness.document_path(server.url("/feed"))), stored)
@@ -249,7 +251,7 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
         if (!c.waits) {
             EXPECT_EQ(record.status, ansi("Ошибка HTTP ") + std::to_string(c.status) + ".");
             ASSERT_TRUE(harness.download({node}));
-            EXPECT_EQ(gets.load(), 3) << "asked again at the next refresh";
+            EXPECT_GT(requests.load(), asked) << "asked again at the next refresh";
             continue;
         }
         const std::string until = record.retryAfter.value();
@@ -263,7 +265,7 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
 
         // Refreshed again, the feed says why it was not asked, in its tool tip too.
         ASSERT_TRUE(harness.download({node}));
-        EXPECT_EQ(gets.load(), 2);
+        EXPECT_EQ(requests.load(), asked);
         EXPECT_EQ(node->image(), image::failed);
         EXPECT_EQ(record.status, asks_to_wait);
         EXPECT_EQ(orvik::feed_node_tip(*node), node->text() + "\n" + asks_to_wait);
@@ -273,9 +275,16 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
         record.retryAfter =
             format_date_text(local_date_time(std::chrono::system_clock::now()) - 1.0 / 24);
         ASSERT_TRUE(harness.download({node}));
-        EXPECT_EQ(gets.load(), 3);
+        EXPECT_GT(requests.load(), asked);
         EXPECT_EQ(record.status.rfind(ansi("Обновлено."), 0), 0u);
         EXPECT_FALSE(record.retryAfter.is_set());
+
+        // No server is granted a month: such a date came with a list from elsewhere.
+        const int before_month = requests.load();
+        record.retryAfter =
+            format_date_text(local_date_time(std::chrono::system_clock::now()) + 30);
+        ASSERT_TRUE(harness.download({node}));
+        EXPECT_GT(requests.load(), before_month);
     }
 }
 
