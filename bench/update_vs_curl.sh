@@ -5,8 +5,8 @@
 # floor), and each document written to a file of its own followed by one `sync -f` of that
 # file system (the durable floor: what orvik keeps, every document on the disk). The warm
 # floor is curl asking the same 300 questions a warm run asks (HEAD, as many at once). Prints
-# the median wall-clock seconds of each and the ratios cold/durable, cold/curl, warm/cold and
-# warm/warm floor.
+# the median wall-clock seconds of each and the ratios cold/durable, cold/curl, warm/cold,
+# warm/warm floor, and both warm runs against the durable floor.
 # Usage: bench/update_vs_curl.sh [BUILD_DIR] [THREADS] [RUNS] [FEEDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,3 +65,7 @@ printf 'curl %.3f s, curl durable %.3f s, curl heads %.3f s, orvik cold %.3f s, 
 printf 'cold/durable %.2f, cold/curl %.2f, warm/cold %.2f, warm/heads %.2f\n' \
     "$(echo "$o / $d" | bc -l)" "$(echo "$o / $c" | bc -l)" "$(echo "$w / $o" | bc -l)" \
     "$(echo "$w / $h" | bc -l)"
+# cold <= 1.5 durable and warm <= 0.3 cold hold together only when warm <= 0.45 durable; curl's
+# own questions show how near the floors let any client come.
+printf 'warm/durable %.2f, curl heads/durable %.2f\n' "$(echo "$w / $d" | bc -l)" \
+    "$(echo "$h / $d" | bc -l)"
