@@ -199,8 +199,9 @@ TEST(polite_requests, RetryAfterSetsTheMomentOfTheNextRequest) {
     for (const auto& c : cases) {
         const auto until = orvik::retry_after_moment(c.status, c.header, now);
         ASSERT_EQ(until.has_value(), c.wait.has_value()) << c.status << " " << c.header;
-        if (c.wait)
+        if (c.wait) {
             EXPECT_EQ(*until - now, *c.wait) << c.header;
+        }
     }
 }
 
