@@ -1,8 +1,9 @@
 #include "reading/read_state.h"
 
+#include "xml/text.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace orvik {
 
@@ -70,19 +71,10 @@ const read_report& read_state::load() {
     std::lock_guard saving(saving_);
     std::string bytes;
     bool opened = false;
-    if (!path_.empty()) {
-        std::ifstream in(path_, std::ios::binary | std::ios::ate);
-        if (in) {
-            opened = true;
-            const std::streamoff size = in.tellg();
-            in.seekg(0);
-            if (size > 0) {
-                bytes.resize(static_cast<std::size_t>(size));
-                in.read(bytes.data(), size);
-                bytes.resize(static_cast<std::size_t>(in.gcount()));
-            }
-        }
-    }
+    // Read to its end rather than sized first: a directory in the file's place claims a size
+    // no allocation meets.
+    if (!path_.empty())
+        opened = xml::read_file(path_, bytes);
     const bool whole = deserialize(bytes); // nothing read: an empty store
     std::lock_guard guard(lock_);
     report_ = read_report();

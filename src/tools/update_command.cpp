@@ -203,6 +203,11 @@ int update_feeds(const orvik::tool::arguments& args) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
+    // The new items this run noted: left to the session's end, a failure would go unsaid.
+    if (!program.reading.save()) {
+        std::fprintf(stderr, "cannot write %s\n", program.reading.path().c_str());
+        return 1;
+    }
     if (!notices.empty())
         return 1;
     return counts[2] > 0 ? 2 : 0;

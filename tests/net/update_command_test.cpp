@@ -81,6 +81,16 @@ TEST_F(update_command_test, ProgramsOwnListAndExitCodes) {
               1);
 }
 
+TEST_F(update_command_test, ReadMarksThatCannotBeWrittenFailTheRun) {
+    test_support::write_bytes(home.file("feeds.opml"), feed_list({{"Good", server.url("/feed")}}));
+    // Nothing can be renamed over a directory.
+    std::filesystem::create_directories(home.file("read.dat") + "/in-the-way");
+    const auto result = test_support::run({ORVIK_TOOL_PATH, "update"});
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_NE(result.err.find("cannot write " + home.file("read.dat")), std::string::npos)
+        << result.err;
+}
+
 TEST_F(update_command_test, ARunningProgramsDirectoryIsRefusedAndLeftAlone) {
     const std::string list = feed_list({{"Good", server.url("/feed")}});
     test_support::write_bytes(home.file("feeds.opml"), list);

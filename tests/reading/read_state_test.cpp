@@ -197,6 +197,17 @@ TEST(read_state, a_store_that_cannot_be_written_stays_modified) {
     EXPECT_TRUE(store.modified());
 }
 
+TEST(read_state, a_directory_in_the_files_place_loads_empty_and_fails_the_save) {
+    test_support::temp_dir dir;
+    std::filesystem::create_directories(dir.file("read.dat/in-the-way"));
+    read_state store(dir.file("read.dat"));
+    store.load(); // a directory claims a size no allocation meets
+    EXPECT_FALSE(store.count("f"));
+    store.note_document("f", keys({"a"}), 100);
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(store.modified());
+}
+
 TEST(read_state, a_save_in_the_background_is_whole_and_reports_a_failure) {
     test_support::temp_dir dir;
     const std::string path = dir.file("read.dat");
