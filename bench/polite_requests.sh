@@ -16,8 +16,7 @@ work=$(mktemp -d)
 trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
 write_bench_feeds "$work/www" 2
 mv "$work/www/feed1.xml" "$work/www/dated.xml"
-port=$(serve_with_nginx "$work" "
-access_log $work/logs/access.log validators;
+port=$(serve_with_nginx "$work" "access_log $work/logs/access.log validators;
         location = /dated.xml { etag off; }
         location = /busy.xml { add_header Retry-After 120 always; return 429; }")
 

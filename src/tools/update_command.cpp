@@ -1,11 +1,11 @@
 // orvik-tool update [OPML] [--threads N]: the program's download of every feed, without a
 // window. Settings and directories come from the program directory (ORVIK_HOME), the feed
 // list from the argument or the program's own list; documents and pages are stored as the
-// program stores them and the list is saved when it changed. One line per feed (title,
-// outcome, status text) and a summary. Exit 0 when no feed failed, 2 when some failed, 1 on
-// a usage or file error, including a list or settings file that was not read whole (what
-// could be read is updated, and standard error says where the file's copy is), and when a
-// running program holds the program directory.
+// program stores them, and the list and the read marks are saved when they changed. One
+// line per feed (title, outcome, status text) and a summary. Exit 0 when no feed failed, 2
+// when some failed, 1 on a usage or file error, including a list or settings file that was
+// not read whole (what could be read is updated, and standard error says where the file's
+// copy is), and when a running program holds the program directory.
 
 #include "content/ansi.h"
 #include "content/character_references.h"
