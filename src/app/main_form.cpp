@@ -45,7 +45,7 @@ constexpr int reading_tick_ms = 1000;
 
 TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), program_(program), workspace_(std::make_unique<workspace>(program)),
-      arguments_(std::move(arguments)) {
+      arguments_(std::move(arguments)), desktop_(std::make_unique<platform::qt::qt_desktop>(this)) {
     setWindowTitle("Orvik RSS Aggregator");
     // Restored from the last run, its size already stands at the scale.
     keep_window_size(*this);
@@ -65,7 +65,6 @@ TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
 
 // The workspace's parts over the window's controls.
 void TMainForm::connect_program() {
-    desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
     dispatcher_ = std::make_unique<platform::qt::qt_dispatcher>();
     Timer1 = std::make_unique<platform::qt::qt_timer>();
 
@@ -116,11 +115,13 @@ void TMainForm::open_feed_lists() {
 }
 
 TMainForm::~TMainForm() {
-    // Widgets on their way out must not reach the window's filter.
+    // Widgets on their way out must not reach the window's filter, nor the window's own
+    // events of them (the tree, slid out of its place, is the window's child).
     for (QObject* watched :
          {static_cast<QObject*>(TreeView1->viewport()), static_cast<QObject*>(TreeView1),
           static_cast<QObject*>(ListView1), static_cast<QObject*>(PageControl1->tabBar()),
-          static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1)})
+          static_cast<QObject*>(CppWebBrowser1), static_cast<QObject*>(Edit1),
+          static_cast<QObject*>(this)})
         watched->removeEventFilter(this);
     FormDestroy();
     LinksForm.reset();

@@ -266,6 +266,7 @@ private:
     platform::qt::feed_tree_model* tree_model_ = nullptr;
     std::unique_ptr<platform::qt::news_list_model> list_model_;
     std::unique_ptr<platform::qt::news_list_binding> list_binding_;
+    // Made with the window: the dialogs built before the workspace's parts ask through it.
     std::unique_ptr<platform::qt::qt_desktop> desktop_;
     std::unique_ptr<platform::qt::qt_dispatcher> dispatcher_;
     std::unique_ptr<platform::qt::qt_timer> Timer1;

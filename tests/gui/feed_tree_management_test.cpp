@@ -20,12 +20,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -369,6 +372,45 @@ TEST_F(FeedTreeManagementTest, TheImportDialogShowsAnotherReadersFileAndMergesAl
     EXPECT_EQ(form.feed_tree().size(), before + imported);
     EXPECT_EQ(dialog->TreeView1->model()->rowCount(), 0);
     EXPECT_FALSE(program.feed_list.modified());
+}
+
+// "Открыть" asks for the file in the desktop's file dialog, where the name is typed and
+// Enter pressed; the file's feeds then fill the dialog's tree.
+TEST_F(FeedTreeManagementTest, TheImportDialogsOpenButtonShowsTheFileTypedIntoTheFileDialog) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.tree_widget(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    TImportFeedForm* dialog = form.import_feed_form();
+    ASSERT_TRUE(gui_test::wait_for([&] { return dialog->isVisible(); }));
+    ASSERT_EQ(dialog->TreeView1->model()->rowCount(), 0);
+
+    const QFileInfo file(
+        QString::fromStdString(test_support::data_file("opml20-feedly-nested-utf8-cyrillic.opml")));
+    // The dialog opens in the working directory, where the file is.
+    const QString working_dir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(file.absolutePath()));
+    const auto back_home = qScopeGuard([&] { QDir::setCurrent(working_dir); });
+    bool typed = false;
+    gui_test::when_modal_shows(&form, [&](QWidget& shown) {
+        // Whatever goes wrong, the dialog goes, so that the click returns.
+        const auto close_left_open = qScopeGuard([&] {
+            if (shown.isVisible())
+                shown.close();
+        });
+        auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, file.fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = !shown.isVisible();
+    });
+    QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+    EXPECT_TRUE(typed);
+    EXPECT_GT(dialog->TreeView1->model()->rowCount(), 0);
+    EXPECT_GT(dialog->import().tree().size(), 0u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Three feeds served on 127.0.0.1, each named after its file; the server notes each request.
