@@ -39,7 +39,7 @@ private:
     struct pending_call {
         const std::function<void()>* work;
         bool finished = false;
-        std::condition_variable done; // wakes only the caller of this call
+        std::condition_variable done{}; // wakes only the caller of this call
     };
 
     bool run_lent(const std::function<void()>& work);

@@ -79,7 +79,7 @@ struct command {
     std::vector<placement> places;
     std::function<void()> run;
     // For a command that switches something on or off: whether it is on now.
-    std::function<bool()> checked;
+    std::function<bool()> checked{};
     // A command kept out of sight (its keys still work where it has them).
     bool hidden = false;
 };

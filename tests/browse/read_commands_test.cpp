@@ -122,9 +122,10 @@ TEST(ReadCommands, FeedFolderAndEverythingMarkedRead) {
         EXPECT_EQ(f.folder->text(),
                   folder_unread ? "Folder [6/" + std::to_string(folder_unread) + "]" : "Folder [6]")
             << c.what;
-        if (current == "one" || current == "three")
+        if (current == "one" || current == "three") {
             for (std::size_t i = 0; i < f.list.size(); ++i)
                 EXPECT_EQ(f.list[i].image(), news_row_image::read) << c.what << " row " << i;
+        }
     }
 }
 

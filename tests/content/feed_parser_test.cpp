@@ -332,7 +332,7 @@ TEST(feed_parser, a_filter_sees_the_fields_the_items_get_and_keeps_only_what_it_
     channel_t odd;
     ASSERT_TRUE(odd.parse_file(path, [&](const item_preview& item) {
         previews.push_back({std::string(item.date), std::string(item.title), "",
-                            std::string(item.description), "", ""});
+                            std::string(item.description), "", "", ""});
         return previews.size() % 2 == 1;
     }));
     ASSERT_EQ(previews.size(), whole.size());
@@ -392,7 +392,7 @@ TEST(feed_parser, converts_only_the_shown_texts) {
     channel.description = "Описание";
     channel.link = "http://x/Лента";
     channel.image = "http://x/Лента.png";
-    channel.add_item({"Дата", "Заголовок", "http://x/Статья", "Текст", "Автор", "Раздел"});
+    channel.add_item({"Дата", "Заголовок", "http://x/Статья", "Текст", "Автор", "Раздел", ""});
 
     channel_t titles_only = channel;
     titles_only.encoding = "utf-8";
@@ -430,7 +430,7 @@ TEST(feed_parser, decodes_every_field_but_the_dates) {
     channel_t channel;
     channel.title = "&lt;p&gt;&#1040;";
     channel.description = channel.link = channel.image = "&amp;";
-    channel.add_item({"&amp;", "&#1040;&lt;", "a&amp;b", "&lt;p&gt;", "&quot;", "&laquo;"});
+    channel.add_item({"&amp;", "&#1040;&lt;", "a&amp;b", "&lt;p&gt;", "&quot;", "&laquo;", ""});
 
     channel_t full = channel;
     full.decode_channel_entities();

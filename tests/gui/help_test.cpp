@@ -123,10 +123,12 @@ TEST_F(HelpTest, TheTableOfKeysNamesEveryShortcutOfTheWindowAndNoOther) {
                         command_name(QString::fromStdString(row.caption))});
     }
     ASSERT_FALSE(actions.empty());
-    for (const QAction* action : form.actions())
-        if (!action->shortcut().isEmpty())
+    for (const QAction* action : form.actions()) {
+        if (!action->shortcut().isEmpty()) {
             EXPECT_NE(form.space().find(action->objectName().toStdString()), nullptr)
                 << "a key outside the table: " << action->objectName().toStdString();
+        }
+    }
     const auto help = help_key_table(ORVIK_SOURCE_DIR "/resources/help/shortcuts.html");
 
     std::multiset<key_row> missing, unknown;

@@ -173,8 +173,9 @@ TEST_F(MainFormTest, StartingMinimisedShowsTheWindowMinimisedWhereThereIsNoTray)
         EXPECT_TRUE(form.starts_minimized());
         form.show_at_start();
         EXPECT_EQ(form.isVisible(), !tray);
-        if (!tray)
+        if (!tray) {
             EXPECT_TRUE(form.isMinimized());
+        }
     }
 }
 

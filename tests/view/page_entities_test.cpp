@@ -41,7 +41,7 @@ TEST(PageEntities, AWindows1251ChannelGetsTheFullMarkupDecoding) {
         channel_t channel;
         channel.encoding = c.encoding;
         channel.title = "&mdash; &amp;";
-        channel.add_item({"&amp;", "&mdash; &amp;", "", "", "", ""});
+        channel.add_item({"&amp;", "&mdash; &amp;", "", "", "", "", ""});
         decode_channel_for_page(channel);
         EXPECT_EQ(channel.title, c.title) << c.encoding;
         EXPECT_EQ(channel.items[0].title, c.title) << c.encoding;
