@@ -11,7 +11,7 @@ namespace {
 
 // The file: the magic, then per feed its name's length and bytes, its entry count, the
 // entries (key, day, flags) and a check sum of the block; numbers little-endian. A block
-// that does not add up ends the reading, and the blocks before it stand.
+// that does not add up is skipped up to the next one that does.
 constexpr std::string_view magic = "ORVIKRD1";
 constexpr std::size_t entry_bytes = 8 + 4 + 1;
 constexpr std::uint32_t longest_name = 4096;
@@ -114,6 +114,45 @@ std::string read_state::serialize() const {
     return out;
 }
 
+// One block at the front of `bytes`, when it adds up; `work` counts the bytes looked at.
+std::optional<read_state::block> read_state::take_block(std::string_view& bytes,
+                                                        std::size_t& work) {
+    std::string_view in = bytes;
+    std::uint32_t name_size = 0, count = 0;
+    if (!take(in, name_size) || name_size > longest_name || in.size() < name_size)
+        return std::nullopt;
+    const std::string_view name = in.substr(0, name_size);
+    in.remove_prefix(name_size);
+    if (!take(in, count) || in.size() / entry_bytes < count ||
+        in.size() - count * std::size_t{entry_bytes} < 8)
+        return std::nullopt;
+    const std::size_t block_size = 4 + name_size + 4 + count * std::size_t{entry_bytes};
+    // Flags hold three bits: a cheap test before the sum, where a search for the next block
+    // tries every offset.
+    for (std::size_t i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(in[i * entry_bytes + 12]) > 7) {
+            work += i * entry_bytes;
+            return std::nullopt;
+        }
+    work += 2 * block_size;
+    std::string_view sum_bytes = bytes.substr(block_size);
+    std::uint64_t sum = 0;
+    if (!take(sum_bytes, sum) || sum != fnv1a(bytes.substr(0, block_size)))
+        return std::nullopt;
+    block made{std::string(name), {}};
+    made.items.entries.resize(count);
+    for (entry& item : made.items.entries) {
+        std::uint32_t seen = 0;
+        take(in, item.key);
+        take(in, seen);
+        item.seen = static_cast<std::int32_t>(seen);
+        item.flags = static_cast<std::uint8_t>(in[0]);
+        in.remove_prefix(1);
+    }
+    bytes.remove_prefix(block_size + 8);
+    return made;
+}
+
 bool read_state::deserialize(std::string_view bytes) {
     std::unordered_map<std::string, feed_items> feeds;
     feeds.reserve(bytes.size() / 256);
@@ -121,41 +160,30 @@ bool read_state::deserialize(std::string_view bytes) {
     if (bytes.substr(0, magic.size()) == magic) {
         bytes.remove_prefix(magic.size());
         whole = true;
+        // A damaged block loses only its own feed: the search for the next block that adds
+        // up tries every offset after it, within a few passes over the file.
+        std::size_t work = 0;
+        const std::size_t work_limit = 16 * bytes.size() + (1u << 20);
         while (!bytes.empty()) {
-            const std::string_view block = bytes;
-            std::uint32_t name_size = 0, count = 0;
-            if (!take(bytes, name_size) || name_size > longest_name || bytes.size() < name_size) {
+            std::optional<block> next = take_block(bytes, work);
+            if (!next) {
                 whole = false;
-                break;
+                for (bytes.remove_prefix(1); !bytes.empty() && work < work_limit;
+                     bytes.remove_prefix(1)) {
+                    ++work;
+                    if ((next = take_block(bytes, work)))
+                        break;
+                }
+                if (!next)
+                    break;
             }
-            std::string name(bytes.substr(0, name_size));
-            bytes.remove_prefix(name_size);
-            if (!take(bytes, count) || bytes.size() / entry_bytes < count) {
-                whole = false;
-                break;
-            }
-            feed_items items;
-            items.entries.resize(count);
-            for (entry& item : items.entries) {
-                std::uint32_t seen = 0;
-                take(bytes, item.key);
-                take(bytes, seen);
-                item.seen = static_cast<std::int32_t>(seen);
-                item.flags = static_cast<std::uint8_t>(bytes[0]);
-                bytes.remove_prefix(1);
-            }
-            const std::size_t block_size = block.size() - bytes.size();
-            std::uint64_t sum = 0;
-            if (!take(bytes, sum) || sum != fnv1a(block.substr(0, block_size))) {
-                whole = false;
-                break;
-            }
+            feed_items& items = next->items;
             // Written in order; only a file made otherwise needs the sort.
             const auto by_key = [](const entry& a, const entry& b) { return a.key < b.key; };
             if (!std::is_sorted(items.entries.begin(), items.entries.end(), by_key))
                 std::sort(items.entries.begin(), items.entries.end(), by_key);
             recount(items);
-            feeds[std::move(name)] = std::move(items);
+            feeds[std::move(next->name)] = std::move(items);
         }
     }
     std::lock_guard guard(lock_);
@@ -217,8 +245,35 @@ void read_state::store_document(feed_items& items, const std::vector<std::uint64
         if (today - old->seen <= forget_after_days)
             merged.push_back(
                 {old->key, old->seen, static_cast<std::uint8_t>(old->flags & read_flag)});
+    forget_beyond(merged, std::max(sorted.size(), remembered_absent_least));
     items.entries = std::move(merged);
     recount(items);
+}
+
+// A feed whose items change identity at every download would otherwise remember each of
+// them for the whole month. Read marks are what a returning item needs, then the latest.
+void read_state::forget_beyond(std::vector<entry>& entries, std::size_t absent_limit) {
+    std::vector<const entry*> absent;
+    for (const entry& item : entries)
+        if (!(item.flags & in_document_flag))
+            absent.push_back(&item);
+    if (absent.size() <= absent_limit)
+        return;
+    const auto kept_first = [](const entry* a, const entry* b) {
+        const bool a_read = a->flags & read_flag, b_read = b->flags & read_flag;
+        if (a_read != b_read)
+            return a_read;
+        if (a->seen != b->seen)
+            return a->seen > b->seen;
+        return a->key < b->key;
+    };
+    std::nth_element(absent.begin(), absent.begin() + static_cast<std::ptrdiff_t>(absent_limit),
+                     absent.end(), kept_first);
+    // A copy: the erasing moves the entries the pointers name.
+    const entry first_dropped = *absent[absent_limit];
+    std::erase_if(entries, [&](const entry& item) {
+        return !(item.flags & in_document_flag) && !kept_first(&item, &first_dropped);
+    });
 }
 
 int read_state::note_document(const std::string& feed, const std::vector<std::uint64_t>& keys,

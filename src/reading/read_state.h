@@ -48,6 +48,8 @@ class read_state {
 public:
     // Identities absent from a feed's document this long are forgotten.
     static constexpr std::int32_t forget_after_days = 30;
+    // And no more of them than the document holds, or than this for a short document.
+    static constexpr std::size_t remembered_absent_least = 1000;
     // A change waits this long for others before it is written.
     static constexpr std::chrono::seconds save_delay{3};
 
@@ -131,6 +133,13 @@ private:
         unread_count counts;
     };
     enum flag : std::uint8_t { read_flag = 1, in_document_flag = 2, fresh_flag = 4 };
+    struct block {
+        std::string name;
+        feed_items items;
+    };
+
+    static std::optional<block> take_block(std::string_view& bytes, std::size_t& work);
+    static void forget_beyond(std::vector<entry>& entries, std::size_t absent_limit);
 
     static void recount(feed_items& items);
     static const entry* find(const feed_items& items, std::uint64_t key);

@@ -174,6 +174,113 @@ TEST(read_state, a_damaged_file_is_read_as_far_as_it_goes_kept_and_written_clean
     }
 }
 
+// Where each feed's block begins in a store's bytes, in file order, and where the file ends.
+std::vector<std::size_t> block_starts(const std::string& bytes) {
+    const auto number = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return std::size_t{value};
+    };
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 8; at < bytes.size();) {
+        starts.push_back(at);
+        const std::size_t name = number(at);
+        at += 4 + name + 4 + number(at + 4 + name) * 13 + 8;
+    }
+    starts.push_back(bytes.size());
+    return starts;
+}
+
+TEST(read_state, one_damaged_byte_loses_only_its_own_feeds_block) {
+    read_state source;
+    for (int feed = 0; feed < 7; ++feed) {
+        const std::string name = "feed " + std::to_string(feed);
+        source.note_document(name, keys({"a", "b", "c"}), 100);
+        source.set_read(name, identity_key("b"));
+    }
+    const std::string bytes = source.serialize();
+    const std::vector<std::size_t> starts = block_starts(bytes);
+    ASSERT_EQ(starts.size(), 8u);
+    // Offsets into the second block: its name's length, its name, its entry count, a key,
+    // a day, the flags and the sum.
+    const std::size_t name_size = starts[2] - starts[1] - 4 - 4 - 3 * 13 - 8;
+    const std::size_t entries = starts[1] + 4 + name_size + 4;
+    const std::size_t offsets[] = {starts[1],         starts[1] + 1, starts[1] + 5, entries - 4,
+                                   entries - 1,       entries + 3,   entries + 9,   entries + 12,
+                                   entries + 13 + 12, starts[2] - 8, starts[2] - 1};
+    const std::string damaged_feed = bytes.substr(starts[1] + 4, name_size);
+    for (const std::size_t offset : offsets) {
+        for (const unsigned char flip : {0x01, 0x80, 0xff}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + " flipped by " +
+                         std::to_string(flip));
+            std::string damaged = bytes;
+            damaged[offset] = static_cast<char>(damaged[offset] ^ flip);
+            read_state store;
+            EXPECT_FALSE(store.deserialize(damaged));
+            EXPECT_EQ(store.feed_count(), 6u);
+            EXPECT_FALSE(store.knows(damaged_feed));
+            for (int feed = 0; feed < 7; ++feed) {
+                const std::string name = "feed " + std::to_string(feed);
+                if (name == damaged_feed)
+                    continue;
+                EXPECT_EQ(store.mark(name, identity_key("b")), item_mark::read) << name;
+                EXPECT_EQ(unread(store, name), 2) << name;
+            }
+        }
+    }
+    // Two damaged blocks, and garbage between blocks, lose no more.
+    std::string twice = bytes;
+    twice[starts[1] + 2] ^= 0x10;
+    twice[starts[5] + 20] ^= 0x10;
+    twice.insert(starts[3], "garbage");
+    read_state store;
+    EXPECT_FALSE(store.deserialize(twice));
+    EXPECT_EQ(store.feed_count(), 5u);
+}
+
+// A feed whose items change identity at every download keeps its store small.
+TEST(read_state, identities_gone_from_a_feed_are_remembered_up_to_a_bound) {
+    const auto numbered = [](int download, std::size_t count) {
+        std::vector<std::uint64_t> result;
+        for (std::size_t i = 0; i < count; ++i)
+            result.push_back(identity_key(std::to_string(download) + "/" + std::to_string(i)));
+        return result;
+    };
+    const std::size_t document = 10000;
+    read_state store;
+    store.note_document("f", keys({"kept", "dropped"}), 100);
+    store.set_read("f", identity_key("kept"));
+    std::vector<std::size_t> sizes;
+    for (int download = 1; download <= 6; ++download) {
+        store.note_document("f", numbered(download, document), 100 + download);
+        sizes.push_back(store.serialize().size());
+    }
+    // The document, as many gone from it, and the read mark; no more.
+    EXPECT_LE(sizes.back(), 8 + 4 + 1 + 4 + (2 * document + 1) * 13 + 8);
+    EXPECT_EQ(sizes[4], sizes[5]);
+    // A read mark outlives unread identities, and the latest ones those seen earlier.
+    EXPECT_EQ(store.mark("f", identity_key("kept")), item_mark::read);
+    EXPECT_EQ(store.mark("f", identity_key("dropped")), item_mark::unknown);
+    const auto remembered = [&](int download) {
+        std::size_t known = 0;
+        for (const std::uint64_t key : numbered(download, document))
+            known += store.mark("f", key) == item_mark::unread;
+        return known;
+    };
+    EXPECT_EQ(remembered(5), document - 1);
+    EXPECT_EQ(remembered(4), 0u);
+    EXPECT_EQ(unread(store, "f"), static_cast<int>(document));
+
+    // A short document still remembers a good many of those gone.
+    read_state small;
+    for (int download = 1; download <= 30; ++download)
+        small.note_document("g", numbered(download, 100), 100 + download);
+    for (int download = 21; download <= 29; ++download)
+        EXPECT_EQ(small.mark("g", numbered(download, 1)[0]), item_mark::unread);
+    EXPECT_EQ(small.mark("g", numbered(1, 1)[0]), item_mark::unknown);
+}
+
 TEST(read_state, a_change_is_saved_once_it_has_waited) {
     test_support::temp_dir dir;
     const std::string path = dir.file("read.dat");
