@@ -25,7 +25,8 @@ struct item_t {
     std::string category;
     // What tells this item from the feed's others, trimmed but otherwise as written: the
     // RSS guid, the Atom id, the RSS 1.0 rdf:about, else the link, else a hash of title and
-    // description ("#" and 16 hex digits).
+    // description ("#" and 16 hex digits), with how many items before it in the document
+    // have the same texts when some have.
     std::string id;
 };
 
@@ -70,8 +71,6 @@ struct channel_t {
     size_t parse(const orvik::xml::lexer& tokens);
     // Extracts from a tree that is already built (no encoding work); returns the count.
     size_t parse_element(orvik::xml::node& root);
-    // Reads one item element as extract does and appends it, unless max_items are held.
-    void add_item_element(orvik::xml::node& element);
     // Strips the prefixes of the tree's names, then reads the header and the items.
     size_t extract(orvik::xml::node& root);
 

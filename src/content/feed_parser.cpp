@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 
 namespace orvik {
 
@@ -219,10 +221,8 @@ private:
     std::string_view description_; // may point into joined_
 };
 
-// The item's own name for itself, else its link, else a hash of its texts: an item without
-// any name is the same item while its title and description stay the same.
-std::string item_identity(node& element, const item_children& children, std::string_view link,
-                          std::string_view title, std::string_view description) {
+// The item's own name for itself, else its link; "" for an item without either.
+std::string item_name(node& element, const item_children& children, std::string_view link) {
     constexpr std::string_view blanks = " \t\r\n";
     for (const auto field : {guid_field, id_field}) {
         const auto text = orvik::xml::trimmed_view(children.text(field), blanks);
@@ -238,10 +238,11 @@ std::string item_identity(node& element, const item_children& children, std::str
                 return std::string(text);
         }
     }
-    const auto trimmed_link = orvik::xml::trimmed_view(link, blanks);
-    if (!trimmed_link.empty())
-        return std::string(trimmed_link);
-    // FNV-1a over both texts with a separator between them.
+    return std::string(orvik::xml::trimmed_view(link, blanks));
+}
+
+// FNV-1a over the item's texts with a separator between them.
+std::uint64_t texts_hash(std::string_view title, std::string_view description) {
     std::uint64_t hash = 14695981039346656037ull;
     const auto mix = [&hash](std::string_view text) {
         for (const unsigned char c : text)
@@ -250,6 +251,16 @@ std::string item_identity(node& element, const item_children& children, std::str
     mix(title);
     mix(std::string_view("\0", 1));
     mix(description);
+    return hash;
+}
+
+// An item without a name is known by its texts; the second and later of the items whose
+// texts are the same also by how many came before them, so that each has a mark of its own
+// while an item added among them moves few marks.
+std::string nameless_identity(std::uint64_t hash, int earlier_same) {
+    if (earlier_same > 0)
+        for (const unsigned char c : std::string("\0#", 2) + std::to_string(earlier_same))
+            hash = (hash ^ c) * 1099511628211ull;
     static constexpr char digits[] = "0123456789abcdef";
     std::string id(17, '#');
     for (int i = 16; i >= 1; --i, hash >>= 4)
@@ -257,18 +268,42 @@ std::string item_identity(node& element, const item_children& children, std::str
     return id;
 }
 
-item_t read_item(node& element, item_fields& fields) {
+// Counts the items of a document known by their texts, each kind apart; also those a
+// search leaves out, so that a search knows the items it takes as the whole document does.
+class nameless_items {
+public:
+    std::string identity(std::string_view title, std::string_view description) {
+        const std::uint64_t hash = texts_hash(title, description);
+        return nameless_identity(hash, seen_[hash]++);
+    }
+    void skip(std::string_view title, std::string_view description) {
+        ++seen_[texts_hash(title, description)];
+    }
+
+private:
+    std::unordered_map<std::uint64_t, int> seen_;
+};
+
+item_t read_item(node& element, item_fields& fields, nameless_items& nameless) {
     const item_children& children = fields.children();
     item_t item;
     item.link = item_link(element, children);
-    item.id = item_identity(element, children, item.link, children.text(title_field),
-                            fields.description());
+    item.id = item_name(element, children, item.link);
+    if (item.id.empty())
+        item.id = nameless.identity(children.text(title_field), fields.description());
     item.date = fields.date();
     item.description = fields.take_description();
     item.author = item_author(children);
     item.category = children.text(category_field);
     item.title = fields.title();
     return item;
+}
+
+// An item a search leaves out still counts among the nameless ones.
+void skip_item(node& element, const item_fields& fields, nameless_items& nameless) {
+    const item_children& children = fields.children();
+    if (item_name(element, children, item_link(element, children)).empty())
+        nameless.skip(children.text(title_field), fields.description());
 }
 
 bool is_item(const node& element) {
@@ -335,15 +370,17 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep,
         return channel.items.size();
     }
     size_t left_out = 0;
+    nameless_items nameless;
     const auto take = [&](node& element, const std::string& base) {
         if (channel.items.size() + left_out >= channel_t::max_items)
             return;
         item_fields fields(element, document);
         if (keep && !(*keep)({fields.date(), fields.title(), fields.description()})) {
             ++left_out;
+            skip_item(element, fields, nameless);
             return;
         }
-        channel.items.push_back(read_item(element, fields));
+        channel.items.push_back(read_item(element, fields, nameless));
         resolve_item_link(channel.items.back(), inner_base(base, element));
     };
     const std::string feed_link =
@@ -434,13 +471,6 @@ void channel_t::resolve_links(std::string_view document_address) {
     resolve(image);
     for (item_t& item : items)
         resolve(item.link);
-}
-
-void channel_t::add_item_element(node& element) {
-    if (items.size() < max_items) {
-        item_fields fields(element, {});
-        items.push_back(read_item(element, fields));
-    }
 }
 
 } // namespace orvik
