@@ -10,6 +10,7 @@
 #include "feeds/feed_paths.h"
 #include "reading/reading_marks.h"
 #include "view/page_entities.h"
+#include "view/page_text.h"
 #include "view/search_marks.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ public:
         convert(document.title, from);
         std::string channel_title = document.title;
         decode_for_result_page(channel_title);
+        channel_title = page_text(channel_title);
         for (item_t& item : document.items) {
             convert(item.date, from);
             convert(item.title, from);
@@ -197,6 +199,7 @@ public:
             // Decoded here as the page will show them, so that the marks go where the page
             // has text, also in markup the feed wrote escaped.
             decode_item_for_page(item, result_page_encoding);
+            escape_item_texts(item);
             ++found_;
             if (hooks_.show_status)
                 hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
@@ -436,7 +439,7 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
                                       const search_hooks& hooks) {
     channel_t result = search_news(tree, feeds_dir, query, hooks);
     generator.process_messages = hooks.process_messages;
-    const std::string& page = generator.render_channel(result, item_fields::decoded_for_page);
+    const std::string& page = generator.render_channel(result, item_fields::page_markup);
     generator.process_messages = nullptr;
     if (hooks.show_status) {
         hooks.show_status(0, ansi("Готово"));
@@ -446,7 +449,7 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
 }
 
 std::string query_page_text(const std::string& query) {
-    return escape_xml(escape_xml(query));
+    return page_text(query);
 }
 
 std::string elapsed_text(long long milliseconds) {

@@ -78,7 +78,7 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
                             const std::function<void(platform::tree_node&, feed_t&)>& visit);
 
 // The marked search: every item whose title or description holds the query, converted to
-// windows-1251 and decoded for the page (render with item_fields::decoded_for_page), its
+// windows-1251 and made page markup (render with item_fields::page_markup), its
 // matches marked where the page shows text and its author made a "feed://N" link naming
 // the feed's node; newest first. The marks are bounded per item and per page (see
 // search_marks.h); when some match went unmarked, the description says so. An empty query
@@ -108,8 +108,8 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
                                             const std::string& pages_dir, const search_query& query,
                                             const search_hooks& hooks = {});
 
-// The query as a page field holds it so that the page shows it as text: the page
-// generator turns escaped markup in feed fields into markup, so it is escaped twice.
+// The query as a page field holds it so that the page shows it as text, whether the
+// channel goes to the generator as parsed or as page markup.
 std::string query_page_text(const std::string& query);
 
 // "Время: " and the seconds in the program's decimal form ("1,234"), " сек.".

@@ -325,6 +325,81 @@ std::string page_link(std::string_view link, std::string_view encoding) {
     return out;
 }
 
+namespace {
+
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_hex_digit(char c) {
+    return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// The length of the character reference at the start of `text` ("&amp;", "&#1040;",
+// "&#x44F;"), or 0.
+size_t reference_length(std::string_view text) {
+    constexpr size_t longest = 40;
+    size_t at = 1;
+    if (text.size() > 1 && text[1] == '#') {
+        at = 2;
+        const bool hex = text.size() > 2 && (text[2] | 0x20) == 'x';
+        if (hex)
+            ++at;
+        const size_t digits = at;
+        while (at < text.size() && at < longest &&
+               (hex ? is_hex_digit(text[at]) : is_ascii_digit(text[at])))
+            ++at;
+        if (at == digits)
+            return 0;
+    } else {
+        if (text.size() < 2 || !is_ascii_letter(text[1]))
+            return 0;
+        while (at < text.size() && at < longest &&
+               (is_ascii_letter(text[at]) || is_ascii_digit(text[at])))
+            ++at;
+    }
+    return at < text.size() && text[at] == ';' ? at + 1 : 0;
+}
+
+} // namespace
+
+std::string page_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        switch (c) {
+        case '&':
+            if (const size_t kept = reference_length(text.substr(at))) {
+                out.append(text.substr(at, kept));
+                at += kept - 1;
+            } else {
+                out += "&amp;";
+            }
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string page_charset(std::string_view encoding) {
     for (const char c : encoding) {
         const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||

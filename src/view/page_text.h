@@ -30,6 +30,11 @@ bool has_unsafe_scheme(std::string_view address);
 // "<", ">" and "`" as references (the program's own references stay) and spaces as "%20".
 std::string page_link(std::string_view link, std::string_view encoding);
 
+// A text as a page shows it, also within a quoted attribute: "<", ">", quotes and an "&"
+// that begins no character reference as references; the references it holds stay, for the
+// web view to read as the characters they stand for.
+std::string page_text(std::string_view text);
+
 // An encoding name as the page's meta tag may declare it: "" unless it is made of
 // letters, digits, "-", "_", "." and ":" alone.
 std::string page_charset(std::string_view encoding);

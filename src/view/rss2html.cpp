@@ -36,6 +36,11 @@ void clean_text_field(std::string& text, std::string_view encoding) {
 
 } // namespace
 
+void escape_item_texts(item_t& item) {
+    for (std::string* field : {&item.title, &item.author, &item.category})
+        *field = page_text(*field);
+}
+
 rss2html::rss2html() {
     item_.set_delimiters("%[", "]%");
     page_.set_delimiters("%[", "]%");
@@ -85,7 +90,11 @@ void rss2html::set_program_dir(const std::string& dir) {
 
 const std::string& rss2html::render_channel(channel_t& channel, item_fields items) {
     encoding_ = channel.encoding;
-    decode_header_for_page(channel);
+    if (items == item_fields::as_parsed) {
+        decode_header_for_page(channel);
+        for (std::string* field : {&channel.title, &channel.description})
+            *field = page_text(*field);
+    }
     for (std::string* field : {&channel.title, &channel.description})
         clean_text_field(*field, encoding_);
     item_count_ = 0;
@@ -134,14 +143,16 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
             process_messages();
         ++item_count_;
         counter = std::to_string(item_count_);
-        pub_date = item_date_text(item, reference, dates);
+        pub_date = page_text(item_date_text(item, reference, dates));
         // Decoded one at a time: decoding all items first would hold messages for all of them.
-        if (fields == item_fields::as_parsed)
+        if (fields == item_fields::as_parsed) {
             decode_item_for_page(item, channel.encoding);
+            escape_item_texts(item);
+        }
         // Links meant for a new window open in the view itself.
         replace_all_from(item.description, "_blank", "_self", 0);
         if (item.author.empty())
-            item.author = site_name(item.link);
+            item.author = page_text(site_name(item.link));
         for (std::string* field : {&item.title, &item.description, &item.author, &item.category})
             clean_text_field(*field, channel.encoding);
         const bool untitled = item.title.empty();

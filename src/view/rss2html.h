@@ -19,11 +19,18 @@ namespace xml {
 class node;
 } // namespace xml
 
-// How the item fields of a channel handed to the generator are written.
+// How the text fields of a channel handed to the generator are written.
 enum class item_fields {
-    as_parsed,        // as the document has them: decoded for the page here
-    decoded_for_page, // decoded already (decode_item_for_page), maybe marked since
+    // As the document has them: decoded for the page and escaped as text here.
+    as_parsed,
+    // Page markup already, the channel's own fields as well (the caller decoded the feed's
+    // texts and escaped them with page_text, then maybe added markup of its own).
+    page_markup,
 };
+
+// The item's title, author and category as a page shows text (page_text), for an item
+// decoded for the page already (decode_item_for_page).
+void escape_item_texts(item_t& item);
 
 class rss2html {
 public:
@@ -46,9 +53,10 @@ public:
     // Sets "program_dir" on the page and the item template.
     void set_program_dir(const std::string& dir);
 
-    // Generates from a channel built by the caller; decodes its fields (the items' unless
-    // they are decoded already), fills empty item authors and cleans the text fields for
-    // the page (page_text.h) in place. Returns the page text.
+    // Generates from a channel built by the caller; decodes its fields and escapes the texts
+    // among them (unless they are page markup already), fills empty item authors and cleans
+    // the text fields for the page (page_text.h) in place. Only descriptions stay markup.
+    // Returns the page text.
     const std::string& render_channel(channel_t& channel,
                                       item_fields items = item_fields::as_parsed);
     // Parses the stored document and writes the page; false, with no page written, when

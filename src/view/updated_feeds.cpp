@@ -2,9 +2,12 @@
 
 #include "content/date_parser.h"
 #include "content/encoding.h"
+#include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "reading/reading_marks.h"
+#include "view/page_entities.h"
+#include "view/page_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,11 +60,15 @@ void add_new_items(const orvik::feed_t& feed, const std::string& feeds_dir,
     } else {
         wanted = dated_after_visit(feed, document, dates);
     }
+    const std::string feed_title = page_text(decode_markup_entities(feed.title.value()));
     for (size_t i = 0; i < document.items.size(); ++i) {
         if (!wanted[i])
             continue;
         item_t& item = document.items[i];
-        item.title = "<i>[" + feed.title.value() + "]</i><br><br>" + item.title;
+        // Decoded as the page of a channel without an encoding would have them.
+        decode_item_for_page(item, "");
+        escape_item_texts(item);
+        item.title = "<i>[" + feed_title + "]</i><br><br>" + item.title;
         result.items.push_back(std::move(item));
         sort_dates.push_back(dates[i].value_or(0));
     }
@@ -100,7 +107,7 @@ const std::string& render_updated_feeds(rss2html& generator, const platform::tre
                                         const std::string& feeds_dir,
                                         const updated_feeds_hooks& hooks) {
     channel_t result = collect_updated_items(tree, feeds_dir, hooks);
-    return generator.render_channel(result);
+    return generator.render_channel(result, item_fields::page_markup);
 }
 
 } // namespace orvik

@@ -24,8 +24,9 @@ struct updated_feeds_hooks {
 };
 
 // The new items of the feeds whose node image is 2 (those their last download brought, see
-// updated_feeds_hooks::reading), converted to windows-1251, newest first. `feeds_dir` is put before
-// the document file names as it is. The channel has no title, link, description or encoding.
+// updated_feeds_hooks::reading), converted to windows-1251 and made page markup (render with
+// item_fields::page_markup), newest first. `feeds_dir` is put before the document file names
+// as it is. The channel has no title, link, description or encoding.
 channel_t collect_updated_items(const platform::tree_view& tree, const std::string& feeds_dir,
                                 const updated_feeds_hooks& hooks = {});
 

@@ -339,19 +339,36 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST_F(NewsSearch, EscapedMarkupKeepsItsTagsAndAttributesUnmarked) {
-    // As many feeds write it: the markup escaped, the generator makes it live.
+    // As many feeds write it: the markup escaped, the generator makes it live in the
+    // description; a title is text, its markup shown as written.
     add_feed(nullptr, "A",
              rss_document("A", {{"a &lt;b title=&quot;a&quot;&gt;a&lt;/b&gt;",
                                  "&lt;a href=&quot;http://a.example/a&quot;&gt;a&lt;/a&gt; "
                                  "&lt;!-- a --&gt;&amp;lt;a&amp;gt;"}}));
     rss2html generator;
     const std::string& page = render_news_search(generator, tree_, feeds_dir(), {"a"});
-    EXPECT_NE(page.find("<b title=\"a\">" + marked("a") + "</b>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b title"), std::string::npos) << page;
+    EXPECT_NE(page.find(marked("a") + " &lt;b title=&quot;" + marked("a") + "&quot;&gt;" +
+                        marked("a") + "&lt;/b&gt;"),
+              std::string::npos)
+        << page;
     EXPECT_NE(page.find("<a href=\"http://a.example/a\">" + marked("a") + "</a> <!-- a -->&lt;" +
                         marked("a") + "&gt;"),
               std::string::npos)
         << page;
     EXPECT_EQ(page.find(ansi("Отмечены не все")), std::string::npos);
+}
+
+TEST_F(NewsSearch, TheFeedsTitlesAndTheItemsTitlesStayTextInTheResultsPage) {
+    add_feed(nullptr, "A",
+             rss_document("&lt;b onclick=x&gt;Feed", {{"<![CDATA[<script>a</script>]]>", "a"}}));
+    rss2html generator;
+    const std::string& page = render_news_search(generator, tree_, feeds_dir(), {"a"});
+    EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b onclick"), std::string::npos) << page;
+    EXPECT_NE(page.find("&lt;b onclick=x&gt;Feed)</a>"), std::string::npos) << page;
+    EXPECT_NE(page.find("&lt;script&gt;" + marked("a") + "&lt;/script&gt;"), std::string::npos)
+        << page;
 }
 
 TEST_F(NewsSearch, AHugeItemOfOneLetterGetsBoundedMarksAndSaysSo) {

@@ -56,7 +56,7 @@ TEST(PageGenerator, ItemVariablesFollowTheItemsFields) {
                        "&lt;/a&gt;</description></item>",
                        "[1|...|||||<a target=\"_self\">_self_self</a>|T]\n"},
              item_case{"<item><title>&amp;amp; &quot;q&quot; &laquo;&nbsp;&copy;</title></item>",
-                       "[1|&amp; \"q\" \xAB &copy;||||||T]\n"},
+                       "[1|&amp; &quot;q&quot; \xAB &copy;||||||T]\n"},
              item_case{"<item/><item/>", "[1|...||||||T]\n[2|...||||||T]\n"},
          }) {
         rss2html generator;
@@ -68,7 +68,7 @@ TEST(PageGenerator, AnItemWithoutTitleOrAuthorGetsADashAndTheSiteName) {
     rss2html generator;
     generator.set_template_text(probe_template);
     channel_t channel;
-    channel.add_item({"", "", "http://www.name.tld/x", "", "", ""});
+    channel.add_item({"", "", "http://www.name.tld/x", "", "", "", ""});
     generator.render_channel(channel);
     EXPECT_NE(generator.output().find("[1|-|http://www.name.tld/x||name|"), std::string::npos);
     EXPECT_EQ(channel.items[0].author, "name") << "the author is written into the channel";
@@ -196,7 +196,7 @@ TEST(PageGenerator, HostileTextGivesAValidPageWithItsDirectionKeptInsideEachFiel
         page.find(">" + isolate + "Evil \xE2\x80\xAE title" + pop_embedding + pop_isolate + "</a>"),
         std::string::npos)
         << page;
-    EXPECT_NE(page.find("abcdefg ??( ??? ??? end\tok"), std::string::npos) << page;
+    EXPECT_NE(page.find("abcdefg ?\?( ?\?? ?\?? end\tok"), std::string::npos) << page;
     // The stray closing first is dropped; "&amp;#8294;" is decoded into an isolate too.
     EXPECT_NE(page.find(isolate + "x &#x202E;y &#8294;z &#8294;w" + pop_isolate + pop_isolate +
                         pop_embedding + pop_isolate + "</div>"),
@@ -319,7 +319,7 @@ TEST(PageGenerator, ABigPageIsWrittenInPiecesWithMessagesProcessedBetween) {
     // Line feeds everywhere, so that pieces begin and end next to them.
     const std::string lines(10000, '\n');
     for (int i = 0; i < 400; ++i)
-        channel.items.push_back({"", "t", "", lines + "x" + lines, "", ""});
+        channel.items.push_back({"", "t", "", lines + "x" + lines, "", "", ""});
     rss2html generator;
     generator.render_channel(channel);
     ASSERT_GT(generator.output().size(), 3u << 20);
@@ -376,9 +376,10 @@ TEST(PageGenerator, PagesMatchTheGoldenFiles) {
          }) {
         temp_dir dir;
         rss2html generator;
-        if (*c.template_file)
+        if (*c.template_file) {
             ASSERT_TRUE(generator.load_template(std::string(ORVIK_SOURCE_DIR) +
                                                 "/resources/templates/" + c.template_file));
+        }
         generator.set_reference_date(reference);
         ASSERT_TRUE(generator.generate_file(data_file(c.document), dir.file("page.html"), c.base));
         EXPECT_EQ(read_bytes(dir.file("page.html")), read_bytes(data_file(c.expected)))

@@ -98,6 +98,18 @@ TEST_F(UpdatedFeeds, DocumentsAreConvertedAndMissingOrHtmlOnesSkipped) {
     EXPECT_NE(page.find("charset=\""), std::string::npos) << "the page declares no charset";
 }
 
+TEST_F(UpdatedFeeds, FeedAndItemTitlesStayTextOnThePage) {
+    add_feed(nullptr, "&lt;script&gt;x", 2, "01.01.2023",
+             rss_item("<![CDATA[<img src=x onerror=y>]]> &amp;", "Mon, 02 Jan 2023 10:00:00 GMT"));
+    rss2html generator;
+    const std::string& page = render_updated_feeds(generator, tree_, feeds_dir());
+    EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<img"), std::string::npos) << page;
+    EXPECT_NE(page.find("<i>[&lt;script&gt;x]</i><br><br>&lt;img src=x onerror=y&gt;"),
+              std::string::npos)
+        << page;
+}
+
 TEST_F(UpdatedFeeds, NoUpdatedFeedsGiveAPageWithoutItems) {
     add_feed(nullptr, "B", 1, "01.01.2000", rss_item("b", "Wed, 04 Jan 2023 10:00:00 GMT"));
     rss2html generator;
