@@ -82,6 +82,16 @@ std::string unwritable_notice(const session::unwritable_dir& dir) {
 
 } // namespace
 
+std::optional<std::string> read_marks_notice(const session& program) {
+    const read_report& marks = program.reading.file_report();
+    if (marks.how != file_reading::damaged)
+        return std::nullopt;
+    return ansi("Файл отметок о прочтении ") + quoted_name(program.reading.path()) +
+           ansi(" повреждён и прочитан не целиком; прочитанные отметки "
+                "сохранены, остальные сообщения считаются непрочитанными.") +
+           copy_sentence(marks);
+}
+
 std::vector<std::string> damage_notices(const session& program) {
     std::vector<std::string> notices;
     const settings& values = *program.core.app_settings.get();
@@ -96,12 +106,8 @@ std::vector<std::string> damage_notices(const session& program) {
                           ansi(" записан в кодировке UTF-16 с символами, которые программа не "
                                "читает; действуют настройки по умолчанию.") +
                           copy_sentence(report));
-    const read_report& marks = program.reading.file_report();
-    if (marks.how == file_reading::damaged)
-        notices.push_back(ansi("Файл отметок о прочтении ") + quoted_name(program.reading.path()) +
-                          ansi(" повреждён и прочитан не целиком; прочитанные отметки "
-                               "сохранены, остальные сообщения считаются непрочитанными.") +
-                          copy_sentence(marks));
+    if (auto marks = read_marks_notice(program))
+        notices.push_back(std::move(*marks));
     add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
                     ansi("Прочитано каналов"));
     add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),

@@ -4,6 +4,7 @@
 // cannot be written: the decision and the texts, for the window to show and orvik-tool to
 // print.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ class session;
 // program's, the feeds', the pages'), saying why and what will not be kept. Empty when
 // every file was read whole or was missing and every directory could be written.
 std::vector<std::string> damage_notices(const session& program);
+
+// The one of those texts about the read marks, or nothing when they were read whole: for a
+// tool that reports the other files in its own words.
+std::optional<std::string> read_marks_notice(const session& program);
 
 } // namespace orvik

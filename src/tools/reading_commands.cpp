@@ -14,6 +14,7 @@
 #include "feeds/feed_node.h"
 #include "platform/tree_view.h"
 #include "reading/reading_marks.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "tools/command.h"
 
@@ -46,6 +47,8 @@ struct opened_list {
             return false;
         }
         program.emplace(program_dir);
+        if (const auto notice = read_marks_notice(*program))
+            std::fprintf(stderr, "%s\n", text_to_utf8(*notice).c_str());
         std::string feeds_file_name = program->core.feeds_file_name;
         path = feed_list_path({}, program->values(), feeds_file_name, program->core.program_dir);
         if (!std::filesystem::is_regular_file(path, error)) {

@@ -7,6 +7,7 @@
 
 #include "content/character_references.h"
 #include "feeds/feed_list_files.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "tools/command.h"
 #include "view/news_search.h"
@@ -52,6 +53,8 @@ int search_feeds(const orvik::tool::arguments& args) {
         return 1;
     }
     session program(find_program_dir());
+    if (const auto notice = read_marks_notice(program))
+        std::fprintf(stderr, "%s\n", text_to_utf8(*notice).c_str());
     std::string feeds_file_name = program.core.feeds_file_name;
     const std::string path =
         feed_list_path({}, program.values(), feeds_file_name, program.core.program_dir);

@@ -9,6 +9,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
+#include "session/damage_notices.h"
 #include "session/session.h"
 #include "sync/sync.h"
 #include "tools/command.h"
@@ -45,6 +46,8 @@ int run_sync(const orvik::tool::arguments& args) {
         return 1;
     }
     session program(program_dir);
+    if (const auto notice = read_marks_notice(program))
+        std::fprintf(stderr, "%s\n", text_to_utf8(*notice).c_str());
     settings& values = program.values();
     sync::account account;
     if (given) {

@@ -129,17 +129,35 @@ TEST_F(reading_commands_test, RefusalsChangeNothing) {
     EXPECT_EQ(test_support::read_bytes(store), before);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 TEST_F(reading_commands_test, ADamagedStoreKeepsTheListAndIsWrittenClean) {
     serve(rss(item("a", "Wed, 09 Dec 2026 10:00:00 GMT")));
     ASSERT_EQ(update().exit_code, 0);
+    ASSERT_EQ(tool({"mark-read", "--all"}).exit_code, 0);
     const std::string store = home.file(read_marks_file_name);
-    const std::string damaged = test_support::read_bytes(store) + "torn";
+    // A byte of the first feed's block: the second feed's marks still stand.
+    std::string damaged = test_support::read_bytes(store);
+    ASSERT_GT(damaged.size(), 20u);
+    damaged[16] = static_cast<char>(damaged[16] ^ 0x20);
     test_support::write_bytes(store, damaged);
 
     const auto listed = tool({"unread"});
     EXPECT_EQ(listed.exit_code, 0);
-    EXPECT_EQ(listed.out, "1\t1\tNews & views\n1\t1\tOther\n");
-    EXPECT_EQ(tool({"mark-read", "--all"}).exit_code, 0);
+    EXPECT_TRUE(listed.out == "1\t1\tNews & views\n0\t1\tOther\n" ||
+                listed.out == "0\t1\tNews & views\n1\t1\tOther\n")
+        << listed.out;
+    // Said once, as the window says it.
+    EXPECT_EQ(occurrences(listed.err, "повреждён"), 1u) << listed.err;
+    EXPECT_NE(listed.err.find("read.dat"), std::string::npos) << listed.err;
+    const auto marked = tool({"mark-read", "--all"});
+    EXPECT_EQ(marked.exit_code, 0);
+    EXPECT_EQ(occurrences(marked.err, "повреждён"), 1u) << marked.err;
     EXPECT_EQ(test_support::read_bytes(store + ".damaged"), damaged);
     read_state clean(store);
     EXPECT_EQ(clean.load().how, file_reading::whole);
