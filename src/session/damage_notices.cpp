@@ -102,6 +102,12 @@ std::vector<std::string> damage_notices(const session& program) {
                           ansi(" повреждён и прочитан не целиком; прочитанные отметки "
                                "сохранены, остальные сообщения считаются непрочитанными.") +
                           copy_sentence(marks));
+    else if (marks.how == file_reading::not_a_file)
+        notices.push_back(ansi("На месте файла отметок о прочтении ") +
+                          quoted_name(program.reading.path()) +
+                          ansi(" не обычный файл (папка, канал, устройство, ссылка в никуда или "
+                               "файл больше гигабайта); отметки не прочитаны и не будут "
+                               "записаны, пока его место не освободится."));
     add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
                     ansi("Прочитано каналов"));
     add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),

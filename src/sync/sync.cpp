@@ -2,14 +2,12 @@
 
 #include "content/channel.h"
 #include "content/character_references.h"
+#include "content/charset_detector.h"
 #include "content/date_parser.h"
-#include "content/entities.h"
 #include "core/files.h"
-#include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
+#include "sync/sync_files.h"
 #include "sync/ttrss_client.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,141 +27,6 @@
 namespace orvik::sync {
 
 namespace {
-
-// An article of the server as last seen.
-struct article {
-    std::int64_t feed = 0;
-    bool unread = true;
-    // The state both sides last agreed on: -1 none yet (not matched), 0 unread, 1 read.
-    int agreed = -1;
-    std::string link;
-    std::string title;
-    std::int64_t updated = 0;
-    // The item it was matched with: the feed's reading key ("" not yet) and the item's key.
-    // Kept so that a sync reads a feed's document only for articles new to it.
-    std::string local_feed;
-    std::uint64_t item = 0;
-};
-
-struct server_state {
-    std::string server;
-    std::string user;
-    std::int64_t max_id = 0;
-    // When the server's marks were last compared with the articles kept (seconds since 1970).
-    std::int64_t read_checked = 0;
-    std::map<std::int64_t, article> articles;
-};
-
-struct queued_mark {
-    std::int64_t id;
-    bool read;
-};
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-server_state load_state(const std::string& bytes) {
-    server_state state;
-    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-    if (!json.is_object())
-        return state;
-    state.server = json.value("server", "");
-    state.user = json.value("user", "");
-    state.max_id = json.value("max_id", std::int64_t{0});
-    state.read_checked = json.value("read_checked", std::int64_t{0});
-    const auto list = json.find("articles");
-    if (list == json.end() || !list->is_array())
-        return state;
-    for (const auto& row : *list) {
-        if (!row.is_array() || row.size() != 7 || !row[0].is_number_integer())
-            continue;
-        article each;
-        each.feed = row[1].get<std::int64_t>();
-        each.unread = row[2].get<int>() != 0;
-        each.agreed = row[3].get<int>();
-        each.link = row[4].get<std::string>();
-        each.title = row[5].get<std::string>();
-        each.updated = row[6].get<std::int64_t>();
-        state.articles[row[0].get<std::int64_t>()] = std::move(each);
-    }
-    // The matches by feed: {"reading key": [[article id, item key], ...]}.
-    const auto matches = json.find("matches");
-    if (matches == json.end() || !matches->is_object())
-        return state;
-    for (const auto& [feed, pairs] : matches->items()) {
-        if (!pairs.is_array())
-            continue;
-        for (const auto& pair : pairs) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-                !pair[1].is_number_unsigned())
-                continue;
-            const auto found = state.articles.find(pair[0].get<std::int64_t>());
-            if (found == state.articles.end())
-                continue;
-            found->second.local_feed = feed;
-            found->second.item = pair[1].get<std::uint64_t>();
-        }
-    }
-    return state;
-}
-
-std::string state_bytes(const server_state& state) {
-    nlohmann::json rows = nlohmann::json::array();
-    std::map<std::string, nlohmann::json> matches;
-    for (const auto& [id, each] : state.articles) {
-        rows.push_back(
-            {id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title, each.updated});
-        if (!each.local_feed.empty())
-            matches[each.local_feed].push_back({id, each.item});
-    }
-    const nlohmann::json json = {
-        {"server", state.server},      {"user", state.user},
-        {"max_id", state.max_id},      {"read_checked", state.read_checked},
-        {"articles", std::move(rows)}, {"matches", std::move(matches)}};
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::vector<queued_mark> load_queue(const std::string& bytes) {
-    std::vector<queued_mark> queue;
-    std::istringstream lines(bytes);
-    std::string word;
-    std::int64_t id = 0;
-    while (lines >> word >> id)
-        if (word == "read" || word == "unread")
-            queue.push_back({id, word == "read"});
-    return queue;
-}
-
-std::string queue_bytes(const std::vector<queued_mark>& queue) {
-    std::string text;
-    for (const queued_mark& mark : queue)
-        text += (mark.read ? "read " : "unread ") + std::to_string(mark.id) + "\n";
-    return text;
-}
-
-// A file of the program directory written only when its bytes change: a sync that changed
-// nothing writes nothing.
-class kept_file {
-public:
-    explicit kept_file(std::string path) : path_(std::move(path)), bytes_(read_all(path_)) {}
-    const std::string& bytes() const { return bytes_; }
-    bool save(std::string bytes) {
-        if (bytes == bytes_)
-            return true;
-        if (!replace_file(path_, bytes))
-            return false;
-        bytes_ = std::move(bytes);
-        return true;
-    }
-
-private:
-    std::string path_;
-    std::string bytes_;
-};
 
 // A later mark of the same article replaces the earlier one, at the end.
 void enqueue(std::vector<queued_mark>& queue, std::int64_t id, bool read) {
@@ -323,36 +185,17 @@ void check_saved(bool saved) {
         throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
 }
 
-// The sync's files in the program directory, as last read or written.
-class files {
-public:
-    explicit files(const std::string& dir)
-        : state_file(dir + state_file_name), queue_file(dir + queue_file_name) {}
-    server_state load_state() const { return sync::load_state(state_file.bytes()); }
-    std::vector<queued_mark> load_queue() const { return sync::load_queue(queue_file.bytes()); }
-    bool save_queue(const std::vector<queued_mark>& queue) {
-        return queue_file.save(queue_bytes(queue));
-    }
-    // The queue first, and the state only when the queue was written: a crash between the
-    // two writes queues a mark twice, never loses it.
-    bool save(const server_state& state, const std::vector<queued_mark>& queue) {
-        return save_queue(queue) && state_file.save(state_bytes(state));
-    }
-
-private:
-    kept_file state_file;
-    kept_file queue_file;
-};
-
-// The state belongs to one account; another one starts afresh.
-void take_account(server_state& state, std::vector<queued_mark>& queue, const account& user) {
-    const std::string server = api_address(user.address);
-    if (state.server == server && state.user == user.user)
-        return;
-    state = server_state();
-    state.server = server;
-    state.user = user.user;
-    queue.clear();
+// Why the account cannot be used as given, in words that quote none of it.
+std::optional<std::string> account_problem(const account& user) {
+    if (!is_utf8(user.address))
+        return "Адрес сервера записан не в UTF-8; введите его заново.";
+    if (!is_utf8(user.user))
+        return "Имя пользователя записано не в UTF-8; введите его заново.";
+    if (!is_utf8(user.password))
+        return "Пароль записан не в UTF-8; введите его заново.";
+    if (user.address.empty())
+        return "Не указан адрес сервера.";
+    return std::nullopt;
 }
 
 int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher& match,
@@ -373,25 +216,38 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
     return static_cast<int>(queue.size());
 }
 
-// Sends the queue in order, a run of equal marks at a time; what was sent leaves the queue.
-int send_queue(ttrss_client& client, server_state& state, std::vector<queued_mark>& queue,
-               files& saved) {
-    int sent = 0;
-    while (!queue.empty()) {
-        const bool read = queue.front().read;
-        std::vector<std::int64_t> ids;
-        size_t run = 0;
-        while (run < queue.size() && queue[run].read == read && ids.size() < 500)
-            ids.push_back(queue[run++].id);
-        client.set_unread(ids, !read);
-        for (std::int64_t id : ids)
-            if (auto found = state.articles.find(id); found != state.articles.end())
-                found->second.unread = !read;
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(run));
-        check_saved(saved.save_queue(queue));
-        sent += static_cast<int>(ids.size());
+// Sends the pending marks in order, a run of equal marks at a time; what was sent waits to
+// be seen applied. Progress is noted as a count, the queue rewritten once at the end.
+int send_queue(ttrss_client& client, server_state& state, sync_files& saved) {
+    std::vector<queued_mark>& queue = saved.queue.pending;
+    check_saved(saved.save_queue());
+    size_t done = 0;
+    auto settle = [&] {
+        saved.queue.sent.insert(saved.queue.sent.end(), queue.begin(),
+                                queue.begin() + static_cast<std::ptrdiff_t>(done));
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
+    };
+    try {
+        while (done < queue.size()) {
+            const bool read = queue[done].read;
+            std::vector<std::int64_t> ids;
+            size_t run = done;
+            while (run < queue.size() && queue[run].read == read && ids.size() < 500)
+                ids.push_back(queue[run++].id);
+            client.set_unread(ids, !read);
+            for (std::int64_t id : ids)
+                if (auto found = state.articles.find(id); found != state.articles.end())
+                    found->second.unread = !read;
+            done = run;
+            check_saved(saved.note_sent(done));
+        }
+    } catch (...) {
+        settle();
+        throw;
     }
-    return sent;
+    settle();
+    check_saved(saved.save_queue());
+    return static_cast<int>(done);
 }
 
 void keep_headlines(server_state& state, const std::vector<headline>& page) {
@@ -402,23 +258,41 @@ void keep_headlines(server_state& state, const std::vector<headline>& page) {
         kept.link = each.link;
         kept.title = each.title;
         kept.updated = each.updated;
-        state.max_id = std::max(state.max_id, each.id);
     }
 }
+
+std::int64_t largest_id(const std::vector<headline>& page, std::int64_t from) {
+    for (const headline& each : page)
+        from = std::max(from, each.id);
+    return from;
+}
+
+// How far one walk over a view's pages may go.
+struct walk_bounds {
+    size_t articles;
+    std::chrono::steady_clock::time_point until;
+};
+
+struct walk {
+    std::vector<headline> articles;
+    bool whole = true; // false: a bound ended it before the view did
+};
 
 // Every article of a feed's view. The API pages by position only, in an order of its own
 // where articles of the same date may change places from one query to the next; by title
 // such ties are rare. The pages overlap: when the start of a page is not the end of the one
 // before, articles moved between the two queries and the view is read once more. Articles
-// are kept by id, so one read twice does no harm.
-std::vector<headline> all_pages(ttrss_client& client, std::int64_t feed, view_mode mode,
-                                std::int64_t since_id) {
+// are kept by id, so one read twice does no harm. A page that brings no article new to the
+// walk ends it, as do the bounds: a server may repeat its pages or never end them.
+walk all_pages(ttrss_client& client, std::int64_t feed, view_mode mode, std::int64_t since_id,
+               const walk_bounds& bounds) {
     constexpr int page_size = ttrss_client::headlines_page;
     constexpr int overlap = 20;
     std::map<std::int64_t, headline> seen;
-    for (int pass = 0; pass < 3; ++pass) {
+    walk out;
+    for (int pass = 0; pass < 3 && out.whole; ++pass) {
         bool steady = true;
-        std::set<std::int64_t> tail;
+        std::set<std::int64_t> tail, in_pass;
         for (int skip = 0;; skip += page_size - overlap) {
             std::vector<headline> page =
                 client.headlines(feed, mode, since_id, skip, page_size, "title");
@@ -432,19 +306,30 @@ std::vector<headline> all_pages(ttrss_client& client, std::int64_t feed, view_mo
             for (size_t i = page.size() > size_t{overlap} ? page.size() - overlap : 0;
                  i < page.size(); ++i)
                 tail.insert(page[i].id);
+            bool progress = false;
+            for (const headline& each : page)
+                progress = in_pass.insert(each.id).second || progress;
             const bool more = page.size() >= static_cast<size_t>(page_size);
             for (headline& each : page)
                 seen[each.id] = std::move(each);
             if (!more)
                 break;
+            if (!progress) {
+                steady = true; // the same page again: the server's view ends here
+                break;
+            }
+            if (seen.size() >= bounds.articles ||
+                std::chrono::steady_clock::now() >= bounds.until) {
+                out.whole = false;
+                break;
+            }
         }
         if (steady)
             break;
     }
-    std::vector<headline> out;
-    out.reserve(seen.size());
+    out.articles.reserve(seen.size());
     for (auto& [id, each] : seen)
-        out.push_back(std::move(each));
+        out.articles.push_back(std::move(each));
     return out;
 }
 
@@ -476,19 +361,39 @@ void at_once(ttrss_client& client, const std::vector<std::function<void(ttrss_cl
         std::rethrow_exception(failure);
 }
 
-// The feeds' pages fetched over `connections` sessions at once.
-std::vector<std::vector<headline>> fetch_feeds(ttrss_client& client,
-                                               const std::vector<std::int64_t>& feeds,
-                                               view_mode mode, std::int64_t since_id,
-                                               int connections) {
-    std::vector<std::vector<headline>> pages(feeds.size());
+// A feed's walk: its articles, or why it failed.
+struct feed_walk {
+    std::optional<std::vector<headline>> articles;
+    std::string failure;
+};
+
+// The feeds' pages fetched over `connections` sessions at once. A feed the server answers
+// with an error of its own, or whose pages a bound ended, fails alone; a server that stops
+// answering fails them all.
+std::vector<feed_walk> fetch_feeds(ttrss_client& client, const std::vector<std::int64_t>& feeds,
+                                   view_mode mode, std::int64_t since_id, int connections,
+                                   const walk_bounds& bounds) {
+    std::vector<feed_walk> walks(feeds.size());
     std::atomic<size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_lock;
     auto work = [&](ttrss_client& own) {
         for (size_t i; (i = next++) < feeds.size();) {
             try {
-                pages[i] = all_pages(own, feeds[i], mode, since_id);
+                walk pages = all_pages(own, feeds[i], mode, since_id, bounds);
+                if (pages.whole)
+                    walks[i].articles = std::move(pages.articles);
+                else
+                    walks[i].failure = "сервер отдаёт статьи без конца";
+            } catch (const sync_error& error) {
+                if (error.answered()) {
+                    walks[i].failure = error.what();
+                    continue;
+                }
+                std::lock_guard<std::mutex> hold(failure_lock);
+                if (!failure)
+                    failure = std::current_exception();
+                next = feeds.size();
             } catch (...) {
                 std::lock_guard<std::mutex> hold(failure_lock);
                 if (!failure)
@@ -509,94 +414,122 @@ std::vector<std::vector<headline>> fetch_feeds(ttrss_client& client,
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
-    return pages;
+    return walks;
 }
 
-// Feeds deleted from the list, by address as typed: unsubscribe on the server, or keep there
-// without adding back. One writer at a time in the program: the window notes deletions while
-// a sync may be running.
-std::mutex deleted_lock;
+// Notes of the user about feeds, one "<word> <address>" a line: the feeds deleted from the
+// list (unsubscribe on the server, or keep there without adding back), and the answers about
+// feeds the server dropped (keep here only, or subscribe again). One writer at a time in the
+// program: the window notes while a sync may be running.
+std::mutex notes_lock;
 
-struct deleted_feed {
+struct feed_note {
+    std::string word;
     std::string address;
-    bool unsubscribe = false;
 };
 
-std::vector<deleted_feed> load_deleted(const std::string& path) {
-    std::vector<deleted_feed> out;
-    std::istringstream lines(read_all(path));
+std::vector<feed_note> load_notes(const std::string& path) {
+    std::vector<feed_note> out;
+    std::istringstream lines(read_state_file(path, largest_queue_file).bytes);
     std::string line;
     while (std::getline(lines, line)) {
         const size_t space = line.find(' ');
         if (space == std::string::npos || space + 1 >= line.size())
             continue;
-        const std::string word = line.substr(0, space);
-        if (word == "unsubscribe" || word == "keep")
-            out.push_back({line.substr(space + 1), word == "unsubscribe"});
+        out.push_back({line.substr(0, space), line.substr(space + 1)});
     }
     return out;
 }
 
-bool save_deleted(const std::string& path, const std::vector<deleted_feed>& feeds) {
+bool save_notes(const std::string& path, const std::vector<feed_note>& notes) {
     std::string text;
-    for (const deleted_feed& feed : feeds)
-        text += (feed.unsubscribe ? "unsubscribe " : "keep ") + feed.address + "\n";
+    for (const feed_note& note : notes)
+        text += note.word + " " + note.address + "\n";
     return replace_file(path, text);
+}
+
+bool note_feed(const std::string& path, const std::string& address, const std::string& word) {
+    std::lock_guard<std::mutex> hold(notes_lock);
+    std::vector<feed_note> notes = load_notes(path);
+    const std::string key = comparable_address(address);
+    std::erase_if(notes,
+                  [&](const feed_note& note) { return comparable_address(note.address) == key; });
+    if (!word.empty())
+        notes.push_back({word, address});
+    return save_notes(path, notes);
 }
 
 // The server's feeds the user deleted from the list: unsubscribed when they said so, left out
 // of the feeds to add either way. Notes of feeds no longer on the server, or back in the
 // list, are dropped. Returns how many were unsubscribed.
 int settle_deleted(ttrss_client& client, const std::string& path,
-                   std::vector<server_feed>& server_feeds, const std::set<std::string>& local) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    std::vector<deleted_feed> notes = load_deleted(path);
+                   std::vector<server_feed>& server_feeds, const std::set<std::string>& local,
+                   std::vector<std::string>& failures) {
+    std::lock_guard<std::mutex> hold(notes_lock);
+    std::vector<feed_note> notes = load_notes(path);
     if (notes.empty())
         return 0;
+    std::map<std::string, size_t> by_address;
+    for (size_t i = 0; i < server_feeds.size(); ++i)
+        by_address.emplace(comparable_address(server_feeds[i].address), i);
     int unsubscribed = 0;
-    std::vector<deleted_feed> kept;
-    for (const deleted_feed& note : notes) {
+    std::set<size_t> gone;
+    std::vector<feed_note> kept;
+    for (const feed_note& note : notes) {
         const std::string address = comparable_address(note.address);
-        if (local.contains(address))
+        const auto found = by_address.find(address);
+        if (local.contains(address) || found == by_address.end())
             continue;
-        const auto found =
-            std::find_if(server_feeds.begin(), server_feeds.end(), [&](const server_feed& feed) {
-                return comparable_address(feed.address) == address;
-            });
-        if (found == server_feeds.end())
-            continue;
-        if (note.unsubscribe) {
-            client.unsubscribe(found->id);
-            server_feeds.erase(found);
-            ++unsubscribed;
-        } else {
+        if (note.word == "unsubscribe") {
+            try {
+                client.unsubscribe(server_feeds[found->second].id);
+                gone.insert(found->second);
+                ++unsubscribed;
+            } catch (const sync_error& error) {
+                if (!error.answered())
+                    throw;
+                failures.push_back("канал " + printable(note.address) +
+                                   " не отписан: " + error.what());
+                kept.push_back(note);
+            }
+        } else if (note.word == "keep") {
             kept.push_back(note);
         }
     }
-    check_saved(save_deleted(path, kept));
+    for (auto index = gone.rbegin(); index != gone.rend(); ++index)
+        server_feeds.erase(server_feeds.begin() + static_cast<std::ptrdiff_t>(*index));
+    check_saved(save_notes(path, kept));
     return unsubscribed;
 }
 
-std::set<std::string> kept_deleted(const std::string& path) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    std::set<std::string> out;
-    for (const deleted_feed& note : load_deleted(path))
-        out.insert(comparable_address(note.address));
+std::map<std::string, std::string> notes_by_address(const std::string& path) {
+    std::lock_guard<std::mutex> hold(notes_lock);
+    std::map<std::string, std::string> out;
+    for (const feed_note& note : load_notes(path))
+        out[comparable_address(note.address)] = note.word;
     return out;
+}
+
+std::int64_t seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
 
 bool note_deleted_feed(const std::string& program_dir, const std::string& address,
                        bool unsubscribe) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    const std::string path = program_dir + deleted_file_name;
-    std::vector<deleted_feed> notes = load_deleted(path);
-    const std::string key = comparable_address(address);
-    std::erase_if(
-        notes, [&](const deleted_feed& note) { return comparable_address(note.address) == key; });
-    notes.push_back({address, unsubscribe});
-    return save_deleted(path, notes);
+    return note_feed(program_dir + deleted_file_name, address,
+                     unsubscribe ? "unsubscribe" : "keep");
+}
+
+bool answer_dropped_feed(const std::string& program_dir, const std::string& address,
+                         dropped_answer answer) {
+    const char* word = answer == dropped_answer::keep_here_only    ? "local"
+                       : answer == dropped_answer::subscribe_again ? "resubscribe"
+                                                                   : "";
+    return note_feed(program_dir + dropped_file_name, address, word);
 }
 
 std::string comparable_address(std::string_view address) {
@@ -620,6 +553,10 @@ std::string comparable_address(std::string_view address) {
 
 sync_result check_account(const account& user, long timeout_ms) {
     sync_result result;
+    if (const auto problem = account_problem(user)) {
+        result.reason = *problem;
+        return result;
+    }
     if (password_in_clear(user.address))
         result.warning = "Пароль передаётся по сети незашифрованным (http).";
     try {
@@ -628,7 +565,7 @@ sync_result check_account(const account& user, long timeout_ms) {
         result.server_feeds = static_cast<int>(client.feeds().size());
         client.logout();
         result.ok = true;
-    } catch (const sync_error& error) {
+    } catch (const std::exception& error) {
         result.reason = error.what();
     }
     return result;
@@ -638,41 +575,77 @@ synchronizer::synchronizer(std::string program_dir, read_state& store)
     : dir_(std::move(program_dir)), store_(store) {}
 
 int synchronizer::queue_local_marks(const account& user, const std::vector<local_feed>& feeds) {
-    files saved(dir_);
-    server_state state = saved.load_state();
-    std::vector<queued_mark> queue = saved.load_queue();
-    take_account(state, queue, user);
-    matcher match(feeds);
-    const int waiting = queue_changes(state, queue, match, store_);
-    return saved.save(state, queue) ? waiting : -1;
+    try {
+        sync_files saved(dir_);
+        const std::string server = api_address(user.address);
+        if (!saved.blocked.empty() || saved.queue_lost || saved.state.server != server ||
+            saved.state.user != user.user || !saved.queue_is_of(server, user.user))
+            return -1; // another account's, or unreadable: the next sync sorts it out
+        matcher match(feeds);
+        const int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
+        return saved.save() ? waiting : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 sync_result synchronizer::run(const account& user, const std::vector<local_feed>& feeds,
                               const progress_function& progress) {
     sync_result result;
+    try {
+        run_sync(user, feeds, progress, result);
+    } catch (const std::exception& error) {
+        result.ok = false;
+        result.reason = std::string("Синхронизация прервана ошибкой программы: ") + error.what();
+    }
+    return result;
+}
+
+void synchronizer::run_sync(const account& user, const std::vector<local_feed>& feeds,
+                            const progress_function& progress, sync_result& result) {
     auto say = [&](const std::string& text) {
         if (progress)
             progress(text);
     };
+    if (const auto problem = account_problem(user)) {
+        result.reason = *problem;
+        return;
+    }
     if (password_in_clear(user.address))
         result.warning = "Пароль передаётся по сети незашифрованным (http).";
-    files saved(dir_);
-    server_state state = saved.load_state();
-    std::vector<queued_mark> queue = saved.load_queue();
-    take_account(state, queue, user);
+    sync_files saved(dir_);
+    result.notices = saved.notices;
+    result.marks_waiting = static_cast<int>(saved.queue.pending.size());
+    if (!saved.blocked.empty()) {
+        result.reason = saved.blocked;
+        return;
+    }
+    const std::string server = api_address(user.address);
+    server_state& state = saved.state;
+    std::vector<queued_mark>& queue = saved.queue.pending;
     matcher match(feeds);
+    const bool same_account =
+        state.server == server && state.user == user.user && saved.queue_is_of(server, user.user);
     try {
-        queue_changes(state, queue, match, store_);
-        check_saved(saved.save(state, queue));
-        if (user.address.empty())
-            throw sync_error("Не указан адрес сервера.");
-
+        // The marks are queued before the server is reached, so that they survive its being
+        // down; for another account only once it let us in.
+        if (same_account) {
+            queue_changes(state, queue, match, store_);
+            check_saved(saved.save());
+        }
         const int parallel =
             on_loopback(user.address) ? std::max(connections, loopback_connections) : connections;
         say("Синхронизация: вход на сервер");
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
+        if (!same_account) {
+            saved.take_account(server, user.user);
+            queue_changes(state, queue, match, store_);
+            check_saved(saved.save());
+        }
+        const walk_bounds bounds{max_articles_per_walk,
+                                 std::chrono::steady_clock::now() + walk_time_limit};
 
         // The feeds with their unread counts, the articles new since the last sync and those
         // read on the server in the last day, asked at once. The last day's reading holds
@@ -680,12 +653,11 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         // hours ago; after a longer pause every feed's unread articles are read whole below.
         say("Синхронизация: каналы");
         const bool first = state.articles.empty();
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-        const bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
+        const std::int64_t now = seconds_now();
+        bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
         std::vector<server_feed> server_feeds;
-        std::vector<headline> fresh, recently_read;
+        std::vector<headline> fresh;
+        walk recently_read;
         std::vector<std::function<void(ttrss_client&)>> calls = {
             [&](ttrss_client& own) { server_feeds = own.feeds(); },
             [&](ttrss_client& own) {
@@ -693,57 +665,119 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                                       ttrss_client::headlines_page);
             }};
         if (!first && recent)
-            calls.push_back(
-                [&](ttrss_client& own) { recently_read = all_pages(own, -6, view_mode::all, 0); });
+            calls.push_back([&](ttrss_client& own) {
+                recently_read = all_pages(own, -6, view_mode::all, 0, bounds);
+            });
         at_once(client, calls);
+        if (!recently_read.whole)
+            recent = false; // every feed's unread articles are read below instead
+
+        std::map<std::int64_t, std::string> feed_names;
+        for (const server_feed& feed : server_feeds)
+            feed_names[feed.id] = printable(feed.title.empty() ? feed.address : feed.title);
+        auto failed = [&](const std::string& what) { result.failures.push_back(what); };
 
         // Categories only for the feeds that go into or come from a folder.
-        std::optional<std::vector<server_category>> categories;
-        auto category_list = [&]() -> const std::vector<server_category>& {
-            if (!categories)
-                categories = client.categories();
-            return *categories;
+        std::optional<std::map<std::string, std::int64_t>> category_ids;
+        std::optional<std::map<std::int64_t, std::string>> category_titles;
+        auto load_categories = [&] {
+            if (category_ids)
+                return;
+            category_ids.emplace();
+            category_titles.emplace();
+            for (const server_category& each : client.categories()) {
+                category_ids->emplace(each.title, each.id);
+                category_titles->emplace(each.id, each.title);
+            }
         };
         std::set<std::string> on_server;
         for (const server_feed& feed : server_feeds)
             on_server.insert(comparable_address(feed.address));
-        std::set<std::string> local;
+        const std::string dropped_path = dir_ + dropped_file_name;
+        std::map<std::string, std::string> answers = notes_by_address(dropped_path);
+        std::set<std::string> local, shared;
         for (const local_feed& feed : feeds) {
             const std::string address = comparable_address(feed.address);
             local.insert(address);
-            if (on_server.contains(address))
+            if (on_server.contains(address)) {
+                shared.insert(address);
                 continue;
-            std::int64_t category = 0;
-            for (const server_category& each : category_list())
-                if (each.title == feed.folder) {
-                    category = each.id;
-                    break;
+            }
+            const auto answer = answers.find(address);
+            if (answer != answers.end() && answer->second == "local")
+                continue;
+            const bool again = answer != answers.end() && answer->second == "resubscribe";
+            // On both sides at the last sync and gone from the server since: dropped there on
+            // purpose, most likely from another device; the user decides.
+            if (!again && state.knows_shared && state.shared.contains(address)) {
+                result.dropped_on_server.push_back(feed.address);
+                shared.insert(address);
+                continue;
+            }
+            load_categories();
+            const auto category = category_ids->find(feed.folder);
+            try {
+                const int code = client.subscribe(
+                    feed.address, category == category_ids->end() ? 0 : category->second);
+                if (code == 0 || code == 1) {
+                    ++result.feeds_subscribed;
+                    on_server.insert(address);
+                    shared.insert(address);
+                    if (again)
+                        answer_dropped_feed(dir_, feed.address, dropped_answer::delete_here);
+                } else {
+                    failed("канал " + printable(feed.address) +
+                           " не подписан: сервер отказал (код " + std::to_string(code) + ")");
                 }
-            const int code = client.subscribe(feed.address, category);
-            if (code == 0 || code == 1) {
-                ++result.feeds_subscribed;
-                on_server.insert(address);
+            } catch (const sync_error& error) {
+                if (!error.answered())
+                    throw;
+                failed("канал " + printable(feed.address) + " не подписан: " + error.what());
             }
         }
         if (result.feeds_subscribed)
             server_feeds = client.feeds();
         const std::string deleted_path = dir_ + deleted_file_name;
-        result.feeds_unsubscribed = settle_deleted(client, deleted_path, server_feeds, local);
-        for (const std::string& address : kept_deleted(deleted_path))
+        result.feeds_unsubscribed =
+            settle_deleted(client, deleted_path, server_feeds, local, result.failures);
+        for (const auto& [address, word] : notes_by_address(deleted_path))
             local.insert(address);
-        for (const server_feed& feed : server_feeds)
-            if (local.insert(comparable_address(feed.address)).second) {
-                std::string folder;
-                if (feed.category)
-                    for (const server_category& each : category_list())
-                        if (each.id == feed.category)
-                            folder = each.title;
-                result.feeds_to_add.push_back({feed.address, feed.title, folder});
+        for (const server_feed& feed : server_feeds) {
+            if (!local.insert(comparable_address(feed.address)).second)
+                continue;
+            std::string folder;
+            if (feed.category) {
+                load_categories();
+                if (const auto found = category_titles->find(feed.category);
+                    found != category_titles->end())
+                    folder = found->second;
             }
+            std::optional<new_feed> taken = acceptable_feed({feed.address, feed.title, folder});
+            if (!taken) {
+                ++result.feeds_refused;
+                continue;
+            }
+            shared.insert(comparable_address(feed.address));
+            if (result.feeds_to_add.size() < max_new_feeds)
+                result.feeds_to_add.push_back(std::move(*taken));
+            else
+                ++result.feeds_left_for_later;
+        }
+        if (result.feeds_refused)
+            result.notices.push_back("Каналы сервера с адресами не http, https или feed либо "
+                                     "слишком длинными не добавлены: " +
+                                     std::to_string(result.feeds_refused) + ".");
+        if (result.feeds_left_for_later)
+            result.notices.push_back("Добавлено " + std::to_string(result.feeds_to_add.size()) +
+                                     " новых каналов сервера; ещё " +
+                                     std::to_string(result.feeds_left_for_later) +
+                                     " будут добавлены при следующих синхронизациях.");
         result.server_feeds = static_cast<int>(server_feeds.size());
         match.learn_feeds(server_feeds);
 
         say("Синхронизация: новые статьи");
+        bool all_fresh = true;
+        std::int64_t max_id = largest_id(fresh, state.max_id);
         if (fresh.size() >= static_cast<size_t>(ttrss_client::headlines_page)) {
             // Many new articles: feed by feed, as the pages of one long list could shift
             // while they are read. The longest feeds first, so that the sessions end together.
@@ -754,43 +788,70 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             std::vector<std::int64_t> ids;
             for (const server_feed& feed : by_size)
                 ids.push_back(feed.id);
-            const std::int64_t since = state.max_id;
-            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, parallel))
-                keep_headlines(state, page);
+            const auto walks =
+                fetch_feeds(client, ids, view_mode::all, state.max_id, parallel, bounds);
+            max_id = state.max_id;
+            for (size_t i = 0; i < walks.size(); ++i) {
+                if (!walks[i].articles) {
+                    all_fresh = false;
+                    failed("новые статьи канала " + feed_names[ids[i]] +
+                           " не получены: " + walks[i].failure);
+                    continue;
+                }
+                keep_headlines(state, *walks[i].articles);
+                max_id = largest_id(*walks[i].articles, max_id);
+            }
         } else {
             keep_headlines(state, fresh);
         }
+        // A feed whose new articles did not all arrive has them asked again next time.
+        if (all_fresh)
+            state.max_id = max_id;
 
         // Marks changed on the server. With the articles read there since the last sync
         // taken, a feed's unread count differs from the articles kept only when some were
         // made unread (or removed): those feeds' unread articles are read whole. Counts alone
         // would miss one article read and another made unread in the same feed. The counts
         // are the server's before this sync's marks arrive there, so they are compared before
-        // the queue is sent.
-        for (const headline& each : recently_read)
+        // the queue is sent. The feeds of marks sent are read as well, to see them applied.
+        for (const headline& each : recently_read.articles)
             if (auto found = state.articles.find(each.id);
                 found != state.articles.end() && !each.unread)
                 found->second.unread = false;
         std::map<std::int64_t, int> kept_unread;
         for (const auto& [id, each] : state.articles)
             kept_unread[each.feed] += each.unread ? 1 : 0;
+        std::set<std::int64_t> to_check;
+        for (const queued_mark& mark : saved.queue.sent)
+            if (const auto found = state.articles.find(mark.id); found != state.articles.end())
+                to_check.insert(found->second.feed);
+        for (const queued_mark& mark : queue)
+            if (const auto found = state.articles.find(mark.id); found != state.articles.end())
+                to_check.insert(found->second.feed);
         std::vector<std::int64_t> changed;
         for (const server_feed& feed : server_feeds)
             if (kept_unread[feed.id] != feed.unread ||
-                (!first && !recent && kept_unread[feed.id] > 0))
+                (!first && !recent && kept_unread[feed.id] > 0) || to_check.contains(feed.id))
                 changed.push_back(feed.id);
 
         if (!queue.empty()) {
             say("Синхронизация: отметки программы");
-            result.marks_sent += send_queue(client, state, queue, saved);
+            result.marks_sent += send_queue(client, state, saved);
         }
+        std::set<std::int64_t> read_whole; // the feeds whose server marks are known now
         if (!changed.empty()) {
             say("Синхронизация: отметки сервера");
-            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, parallel);
+            const auto walks = fetch_feeds(client, changed, view_mode::unread, 0, parallel, bounds);
             std::map<std::int64_t, std::set<std::int64_t>> unread_of;
             for (size_t i = 0; i < changed.size(); ++i) {
+                if (!walks[i].articles) {
+                    failed("отметки канала " + feed_names[changed[i]] +
+                           " не получены: " + walks[i].failure);
+                    continue;
+                }
+                read_whole.insert(changed[i]);
                 std::set<std::int64_t>& unread = unread_of[changed[i]]; // also when none
-                for (const headline& each : pages[i])
+                for (const headline& each : *walks[i].articles)
                     unread.insert(each.id);
             }
             for (auto& [id, each] : state.articles)
@@ -798,7 +859,34 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                     each.unread = found->second.contains(id);
         }
 
+        // The marks sent, seen applied or not: one the server has not taken is sent again,
+        // and the server's mark is not taken over it.
+        std::vector<queued_mark> unapplied, still_unseen;
+        for (const queued_mark& mark : saved.queue.sent) {
+            const auto found = state.articles.find(mark.id);
+            if (found == state.articles.end())
+                continue; // gone from the server
+            article& each = found->second;
+            if (!read_whole.contains(each.feed)) {
+                still_unseen.push_back(mark);
+                continue;
+            }
+            if (each.unread != mark.read)
+                continue; // applied
+            unapplied.push_back(mark);
+            each.unread = !mark.read;
+            each.agreed = mark.read ? 1 : 0;
+        }
+        saved.queue.sent = std::move(still_unseen);
+        for (const queued_mark& mark : unapplied)
+            enqueue(queue, mark.id, mark.read);
+        if (!unapplied.empty())
+            result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
+                                     std::to_string(unapplied.size()) + "; они отправлены снова.");
+
         // Both sides' marks together: articles new to the sync, or changed on the server.
+        // With the queue lost, a local mark that differs from the server's may be one it held:
+        // the program's mark goes to the server.
         for (auto& [id, each] : state.articles) {
             const bool server_read = !each.unread;
             if (each.agreed >= 0 && server_read == (each.agreed == 1))
@@ -818,6 +906,9 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                     result.taken.push_back({*item->feed, item->key, true});
                 }
                 each.agreed = agreed ? 1 : 0;
+            } else if (saved.queue_lost && *read != server_read) {
+                enqueue(queue, id, *read);
+                each.agreed = *read ? 1 : 0;
             } else {
                 if (store_.set_read(*item->feed, item->key, server_read)) {
                     ++result.marks_taken;
@@ -827,82 +918,62 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             }
         }
         if (!queue.empty()) {
-            check_saved(saved.save_queue(queue));
-            result.marks_sent += send_queue(client, state, queue, saved);
+            result.marks_sent += send_queue(client, state, saved);
+            // Seen applied now, so that a later change on the server is not taken for a mark
+            // it dropped.
+            std::set<std::int64_t> feeds_sent;
+            for (const queued_mark& mark : saved.queue.sent)
+                if (const auto found = state.articles.find(mark.id); found != state.articles.end())
+                    feeds_sent.insert(found->second.feed);
+            const std::vector<std::int64_t> ids(feeds_sent.begin(), feeds_sent.end());
+            const auto walks = fetch_feeds(client, ids, view_mode::unread, 0, parallel, bounds);
+            std::map<std::int64_t, std::set<std::int64_t>> unread_of; // the feeds seen
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (!walks[i].articles) {
+                    failed("отметки канала " + feed_names[ids[i]] +
+                           " не проверены: " + walks[i].failure);
+                    continue;
+                }
+                std::set<std::int64_t>& unread = unread_of[ids[i]];
+                for (const headline& each : *walks[i].articles)
+                    unread.insert(each.id);
+            }
+            std::vector<queued_mark> unseen;
+            int dropped = 0;
+            for (const queued_mark& mark : saved.queue.sent) {
+                const auto found = state.articles.find(mark.id);
+                if (found == state.articles.end())
+                    continue;
+                const auto seen = unread_of.find(found->second.feed);
+                if (seen == unread_of.end()) {
+                    unseen.push_back(mark);
+                    continue;
+                }
+                if (seen->second.contains(mark.id) != mark.read)
+                    continue; // applied
+                ++dropped;
+                enqueue(queue, mark.id, mark.read); // for the next sync
+            }
+            saved.queue.sent = std::move(unseen);
+            if (dropped)
+                result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
+                                         std::to_string(dropped) + "; они будут отправлены снова.");
         }
+        state.shared = std::move(shared);
+        state.knows_shared = true;
         // Kept a while unchanged, so that a sync that changed nothing writes nothing; an
         // older time only makes the next sync read more.
         if (now < state.read_checked || now - state.read_checked >= 30 * 60)
             state.read_checked = now;
-        check_saved(saved.save(state, queue));
+        check_saved(saved.save());
         client.logout();
         result.ok = true;
         say("Синхронизация завершена");
-    } catch (const sync_error& error) {
+    } catch (const std::exception& error) {
         result.reason = error.what();
-        saved.save(state, queue);
+        saved.save();
     }
     result.marks_waiting = static_cast<int>(queue.size());
-    return result;
-}
-
-std::vector<local_feed> local_feeds(const platform::tree_view& tree, const feed_paths& paths) {
-    std::vector<local_feed> out;
-    tree.for_each([&](platform::tree_node& node) {
-        const feed_t* record = record_of(node);
-        if (!record || is_folder(*record))
-            return;
-        local_feed feed;
-        feed.address = text_to_utf8(decode_entities(record->xmlUrl.value()));
-        const platform::tree_node* top = &node;
-        while (top->parent())
-            top = top->parent();
-        if (top != &node)
-            if (const feed_t* folder = record_of(*top))
-                feed.folder = text_to_utf8(decode_entities(folder->title.value()));
-        feed.reading_key = reading_key(*record);
-        feed.document_path = paths.document_path(*record);
-        out.push_back(std::move(feed));
-    });
-    return out;
-}
-
-std::vector<platform::tree_node*> add_feeds(platform::tree_view& tree,
-                                            const std::vector<new_feed>& feeds) {
-    std::vector<platform::tree_node*> added;
-    for (const new_feed& feed : feeds) {
-        platform::tree_node* parent = nullptr;
-        if (!feed.folder.empty()) {
-            const std::string title = escape_xml(text_from_utf8(feed.folder));
-            for (size_t i = 0; i < tree.top_count() && !parent; ++i) {
-                platform::tree_node* top = tree.top(i);
-                const feed_t* record = record_of(*top);
-                if (record && is_folder(*record) && record->title.value() == title)
-                    parent = top;
-            }
-            if (!parent) {
-                auto folder = std::make_unique<feed_t>();
-                folder->title = title;
-                feed_t& made = *folder;
-                parent = &tree.add(nullptr, node_caption(made, false), std::move(folder));
-                apply_image(*parent);
-            }
-        }
-        auto record = std::make_unique<feed_t>();
-        record->title = escape_xml(text_from_utf8(feed.title.empty() ? feed.address : feed.title));
-        record->xmlUrl = escape_xml(text_from_utf8(feed.address));
-        record->state = std::string("active");
-        record->count = std::string("0");
-        record->countUpdated = std::string("0");
-        record->dateModified = std::string("01.01.1950 00:00:00");
-        record->datePrevious = std::string("01.01.1950 00:00:00");
-        feed_t& made = *record;
-        platform::tree_node& node = tree.add(parent, node_caption(made, false), std::move(record));
-        apply_image(node);
-        settle_file_name(node);
-        added.push_back(&node);
-    }
-    return added;
 }
 
 } // namespace orvik::sync
