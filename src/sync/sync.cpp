@@ -878,11 +878,6 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
             each.agreed = mark.read ? 1 : 0;
         }
         saved.queue.sent = std::move(still_unseen);
-        for (const queued_mark& mark : unapplied)
-            enqueue(queue, mark.id, mark.read);
-        if (!unapplied.empty())
-            result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
-                                     std::to_string(unapplied.size()) + "; они отправлены снова.");
 
         // Both sides' marks together: articles new to the sync, or changed on the server.
         // With the queue lost, a local mark that differs from the server's may be one it held:
@@ -917,6 +912,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
                 each.agreed = server_read ? 1 : 0;
             }
         }
+        int unapplied_count = 0;
         if (!queue.empty()) {
             result.marks_sent += send_queue(client, state, saved);
             // Seen applied now, so that a later change on the server is not taken for a mark
@@ -955,10 +951,16 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
                 enqueue(queue, mark.id, mark.read); // for the next sync
             }
             saved.queue.sent = std::move(unseen);
-            if (dropped)
-                result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
-                                         std::to_string(dropped) + "; они будут отправлены снова.");
+            unapplied_count += dropped;
         }
+        // Those the server dropped wait for the next sync rather than go out again now.
+        for (const queued_mark& mark : unapplied)
+            enqueue(queue, mark.id, mark.read);
+        unapplied_count += static_cast<int>(unapplied.size());
+        if (unapplied_count)
+            result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
+                                     std::to_string(unapplied_count) +
+                                     "; они будут отправлены при следующей синхронизации.");
         state.shared = std::move(shared);
         state.knows_shared = true;
         // Kept a while unchanged, so that a sync that changed nothing writes nothing; an
