@@ -512,6 +512,20 @@ TEST_F(hostile_sync, progress_through_a_long_queue_is_noted_without_rewriting_it
     for (const std::string& seen : queue_seen)
         EXPECT_EQ(seen, queue) << "the queue was rewritten between batches";
     EXPECT_NE(progress_seen[2].find(" 1000"), std::string::npos) << progress_seen[2];
+
+    // Killed during the third batch: a restart sends only what was not sent.
+    test_support::temp_dir restarted;
+    std::ofstream(restarted.path() / "sync-queue.txt") << queue_seen[2];
+    std::ofstream(restarted.path() / "sync-queue.txt.sent") << progress_seen[2];
+    std::ofstream(restarted.path() / "sync.json")
+        << R"({"server":")" + api_address(user.address) + R"(","user":"admin"})";
+    server.statuses.clear();
+    server.on_update = nullptr;
+    server.updated.clear();
+    synchronizer runner(restarted.path().string() + "/", store);
+    ASSERT_TRUE(runner.run(user, {}).ok);
+    ASSERT_EQ(server.updated.size(), 1000u);
+    EXPECT_EQ(server.updated.front(), 1001);
 }
 
 TEST_F(hostile_sync, a_feed_the_server_dropped_is_asked_about_never_resubscribed) {
