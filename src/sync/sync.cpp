@@ -578,9 +578,12 @@ int synchronizer::queue_local_marks(const account& user, const std::vector<local
     try {
         sync_files saved(dir_);
         const std::string server = api_address(user.address);
-        if (!saved.blocked.empty() || saved.queue_lost || saved.state.server != server ||
-            saved.state.user != user.user || !saved.queue_is_of(server, user.user))
+        const bool fresh = saved.state.server.empty() && saved.state.articles.empty();
+        if (!saved.blocked.empty() || saved.queue_lost || !saved.queue_is_of(server, user.user) ||
+            (!fresh && (saved.state.server != server || saved.state.user != user.user)))
             return -1; // another account's, or unreadable: the next sync sorts it out
+        if (fresh)
+            return static_cast<int>(saved.queue.pending.size());
         matcher match(feeds);
         const int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
         return saved.save() ? waiting : -1;

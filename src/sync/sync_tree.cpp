@@ -42,11 +42,14 @@ std::string clean_name(const std::string& text) {
 }
 
 bool taken_scheme(const std::string& address) {
-    std::string start = address.substr(0, 8);
+    std::string start = address.substr(0, 13);
     std::transform(start.begin(), start.end(), start.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // "feed:" names a feed by its own address: "feed://host/..." or "feed:https://host/...".
+    if (start.starts_with("feed:") && !start.starts_with("feed://"))
+        start.erase(0, 5);
     return start.starts_with("http://") || start.starts_with("https://") ||
-           start.starts_with("feed:");
+           start.starts_with("feed://");
 }
 
 } // namespace

@@ -431,15 +431,16 @@ TEST_F(hostile_sync, only_sane_feeds_and_folders_come_in) {
         {{"id", 3}, {"title", "bell\x07 and\r return"}},
         {{"id", 4}, {"title", huge}},
     });
-    const char* refused[] = {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,x",
-                             "ftp://127.0.0.1/f", "gopher://127.0.0.1/f"};
+    const char* refused[] = {"javascript:alert(1)",  "file:///etc/passwd",
+                             "data:text/html,x",     "ftp://127.0.0.1/f",
+                             "gopher://127.0.0.1/f", "feed:javascript:alert(1)"};
     json feeds = json::array();
     int id = 1;
     for (const char* address : refused)
         feeds.push_back({{"id", id++}, {"feed_url", address}, {"title", "t"}});
     feeds.push_back({{"id", id++}, {"feed_url", "http://127.0.0.1:1/" + huge}});
     const char* taken[] = {"http://127.0.0.1:1/a", "HTTPS://127.0.0.1:1/b", "feed://127.0.0.1:1/c",
-                           "http://127.0.0.1:1/d"};
+                           "feed:https://127.0.0.1:1/d"};
     for (int i = 0; i < 4; ++i)
         feeds.push_back({{"id", id++},
                          {"cat_id", i + 1},
@@ -448,7 +449,7 @@ TEST_F(hostile_sync, only_sane_feeds_and_folders_come_in) {
     server.feeds = feeds;
     const sync_result result = sync();
     ASSERT_TRUE(result.ok) << result.reason;
-    EXPECT_EQ(result.feeds_refused, 6);
+    EXPECT_EQ(result.feeds_refused, 7);
     ASSERT_EQ(result.feeds_to_add.size(), 4u);
     EXPECT_EQ(result.feeds_to_add[0].title, "ti[31mtle");
     EXPECT_EQ(result.feeds_to_add[0].folder, "<b>Markup</b>"); // escaped when it joins the list
