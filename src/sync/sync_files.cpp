@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "sync/bounded_json.h"
+#include "sync/ttrss_client.h"
 
 #include <nlohmann/json.hpp>
 
@@ -110,6 +111,11 @@ void remove_file(const std::string& path) {
 }
 
 } // namespace
+
+void check_saved(bool saved) {
+    if (!saved)
+        throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
+}
 
 std::optional<server_state> parse_state(std::string_view bytes) {
     server_state state;

@@ -57,6 +57,9 @@ struct mark_queue {
     std::vector<queued_mark> sent;    // sent, to be seen applied at the next look
 };
 
+// Throws the sync's failure to write its files unless `saved`.
+void check_saved(bool saved);
+
 // Nothing when the bytes are not a state of a layout this program reads.
 std::optional<server_state> parse_state(std::string_view bytes);
 std::string state_bytes(const server_state& state);
