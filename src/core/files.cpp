@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -220,11 +221,67 @@ int write_error_in(const std::string& dir) {
     return try_write(file.fd);
 }
 
+state_file read_state_file(const std::string& path, std::size_t max_bytes) {
+    state_file file;
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+    fd_owner in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (in.fd < 0) {
+        struct stat link {};
+        if (errno == ELOOP)
+            file.status = state_file_status::broken_link;
+        else if (errno == ENOENT)
+            file.status = ::lstat(path.c_str(), &link) == 0 ? state_file_status::broken_link
+                                                            : state_file_status::missing;
+        else
+            file.status = state_file_status::unreadable;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) {
+        file.status = state_file_status::unreadable;
+        return file;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file.status = state_file_status::not_regular;
+        return file;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        file.status = state_file_status::too_large;
+        return file;
+    }
+    // Read to the bound, not to the size claimed: the file may grow meanwhile.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            file.status = state_file_status::unreadable;
+            return file;
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+            file.status = state_file_status::too_large;
+            return file;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    file.status = state_file_status::read;
+    file.bytes = std::move(bytes);
+    return file;
+}
+
 std::optional<std::string> keep_damaged_copy(const std::string& path) {
     const std::string source = resolved_target(path);
-    std::string bytes;
+    // Only a regular file has bytes to keep; a FIFO would hold the copy up for ever.
+    constexpr std::size_t largest_copy = std::size_t{1} << 30;
+    state_file original = read_state_file(source, largest_copy);
+    std::string& bytes = original.bytes;
     struct stat info {};
-    if (!xml::read_file(source, bytes) || ::stat(source.c_str(), &info) != 0)
+    if (original.status != state_file_status::read || ::stat(source.c_str(), &info) != 0)
         return std::nullopt;
     for (int number = 1; number < 1000; ++number) {
         std::string copy = source + ".damaged";

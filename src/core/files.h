@@ -3,6 +3,7 @@
 // one: every write goes to a temporary file beside the target and is renamed over it.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,25 @@ void remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds se
 // ENOSPC, ENOTDIR...). Leaves nothing behind.
 int write_error_in(const std::string& dir);
 
+// How read_state_file found the file in a path's place.
+enum class state_file_status {
+    read,        // a regular file (or a link to one), read whole
+    missing,     // nothing there
+    not_regular, // a directory, FIFO, device or socket: never opened for reading
+    broken_link, // a symbolic link to nothing, or a loop of links
+    too_large,   // more than the bound: not read
+    unreadable,  // there, but opening or reading failed (errno said why)
+};
+
+struct state_file {
+    state_file_status status = state_file_status::missing;
+    std::string bytes; // only when read
+};
+
+// Reads a file the program keeps its state in, only when it is a regular file of at most
+// `max_bytes`: a FIFO, a device or a link to one never holds the caller up.
+state_file read_state_file(const std::string& path, std::size_t max_bytes);
+
 // Keeps the bytes of a file that could not be read whole before anything is saved over
 // it: copies `path` to "<path>.damaged" ("<path>.damaged-2", -3, ... when that holds other
 // bytes) with the file's permissions. The copy's path (an existing one with the same
@@ -79,6 +99,8 @@ enum class file_reading {
     damaged,     // read as far as it goes
     unsupported, // in an encoding the program does not read: nothing taken from it
     too_deep,    // nested deeper than the program builds: nothing taken from it
+    not_a_file,  // a special file, a broken link or too large: nothing taken, nothing
+                 // written over it
 };
 
 struct read_report {

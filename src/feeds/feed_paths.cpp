@@ -71,6 +71,13 @@ bool settle_file_name(platform::tree_node& node) {
         if (const feed_t* each = feed_of(other); each && &other != &node)
             taken.insert(feed_file_name(*each));
     });
+    return settle_file_name(node, taken);
+}
+
+bool settle_file_name(platform::tree_node& node, std::unordered_set<std::string>& taken) {
+    feed_t* record = feed_of(node);
+    if (!record)
+        return false;
     const std::string before = record->fileSuffix.value();
     record->fileSuffix.reset();
     if (!taken.insert(feed_file_name(*record)).second)

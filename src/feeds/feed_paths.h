@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace orvik {
 
@@ -32,6 +33,9 @@ bool settle_file_names(platform::tree_view& tree);
 // other feed of the tree has it, else a new suffix; it never takes another feed's files.
 // True when its suffix changed.
 bool settle_file_name(platform::tree_node& node);
+// settle_file_name against `taken`, the file names of the tree's other feeds, for a caller
+// that adds many feeds at once; the node's name joins `taken`.
+bool settle_file_name(platform::tree_node& node, std::unordered_set<std::string>& taken);
 
 class feed_paths {
 public:

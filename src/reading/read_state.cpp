@@ -69,18 +69,21 @@ read_state::read_state(std::string path) : path_(std::move(path)) {}
 
 const read_report& read_state::load() {
     std::lock_guard saving(saving_);
-    std::string bytes;
-    bool opened = false;
-    // Read to its end rather than sized first: a directory in the file's place claims a size
-    // no allocation meets.
+    state_file file;
     if (!path_.empty())
-        opened = xml::read_file(path_, bytes);
-    const bool whole = deserialize(bytes); // nothing read: an empty store
+        file = read_state_file(path_, largest_file);
+    const bool whole = deserialize(file.bytes); // nothing read: an empty store
     std::lock_guard guard(lock_);
     report_ = read_report();
     modified_ = false;
     changed_at_.reset();
-    if (!opened)
+    if (file.status == state_file_status::not_regular ||
+        file.status == state_file_status::broken_link ||
+        file.status == state_file_status::too_large) {
+        report_.how = file_reading::not_a_file;
+        return report_;
+    }
+    if (file.status != state_file_status::read)
         return report_;
     report_.how = whole ? file_reading::whole : file_reading::damaged;
     if (!whole) {
@@ -406,6 +409,9 @@ bool read_state::save() {
         std::lock_guard guard(lock_);
         if (!modified_ || path_.empty())
             return true;
+        // What stands in the file's place is the user's to mend.
+        if (report_.how == file_reading::not_a_file)
+            return false;
         // The damaged file's bytes are the user's until they have their copy.
         if (!keep_before_replacing(report_, path_))
             return false;

@@ -52,6 +52,8 @@ public:
     static constexpr std::size_t remembered_absent_least = 1000;
     // A change waits this long for others before it is written.
     static constexpr std::chrono::seconds save_delay{3};
+    // A larger file is not read (nor written over).
+    static constexpr std::size_t largest_file = std::size_t{1} << 30;
 
     // `path` "": kept in memory only.
     explicit read_state(std::string path = "");
@@ -66,7 +68,8 @@ public:
     }
     // Reads the file, replacing what is held. A damaged file is read as far as it goes and
     // kept beside itself (keep_damaged_copy) before anything is written over it; the store
-    // is then written clean at the next save.
+    // is then written clean at the next save. A FIFO, device, directory, broken link or
+    // oversized file in its place is neither read nor ever written over (not_a_file).
     const read_report& load();
     // How the file was read by the last load; a damage is reported by the caller once.
     const read_report& file_report() const { return report_; }

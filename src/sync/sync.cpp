@@ -1,170 +1,24 @@
 #include "sync/sync.h"
 
-#include "content/channel.h"
-#include "content/character_references.h"
-#include "content/date_parser.h"
-#include "content/entities.h"
-#include "core/files.h"
-#include "feeds/feed_node.h"
-#include "reading/reading_marks.h"
+#include "content/charset_detector.h"
+#include "sync/sync_files.h"
+#include "sync/sync_matcher.h"
+#include "sync/sync_notes.h"
+#include "sync/sync_walks.h"
 #include "sync/ttrss_client.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
-#include <thread>
-#include <unordered_map>
 
 namespace orvik::sync {
 
 namespace {
-
-// An article of the server as last seen.
-struct article {
-    std::int64_t feed = 0;
-    bool unread = true;
-    // The state both sides last agreed on: -1 none yet (not matched), 0 unread, 1 read.
-    int agreed = -1;
-    std::string link;
-    std::string title;
-    std::int64_t updated = 0;
-    // The item it was matched with: the feed's reading key ("" not yet) and the item's key.
-    // Kept so that a sync reads a feed's document only for articles new to it.
-    std::string local_feed;
-    std::uint64_t item = 0;
-};
-
-struct server_state {
-    std::string server;
-    std::string user;
-    std::int64_t max_id = 0;
-    // When the server's marks were last compared with the articles kept (seconds since 1970).
-    std::int64_t read_checked = 0;
-    std::map<std::int64_t, article> articles;
-};
-
-struct queued_mark {
-    std::int64_t id;
-    bool read;
-};
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-server_state load_state(const std::string& bytes) {
-    server_state state;
-    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-    if (!json.is_object())
-        return state;
-    state.server = json.value("server", "");
-    state.user = json.value("user", "");
-    state.max_id = json.value("max_id", std::int64_t{0});
-    state.read_checked = json.value("read_checked", std::int64_t{0});
-    const auto list = json.find("articles");
-    if (list == json.end() || !list->is_array())
-        return state;
-    for (const auto& row : *list) {
-        if (!row.is_array() || row.size() != 7 || !row[0].is_number_integer())
-            continue;
-        article each;
-        each.feed = row[1].get<std::int64_t>();
-        each.unread = row[2].get<int>() != 0;
-        each.agreed = row[3].get<int>();
-        each.link = row[4].get<std::string>();
-        each.title = row[5].get<std::string>();
-        each.updated = row[6].get<std::int64_t>();
-        state.articles[row[0].get<std::int64_t>()] = std::move(each);
-    }
-    // The matches by feed: {"reading key": [[article id, item key], ...]}.
-    const auto matches = json.find("matches");
-    if (matches == json.end() || !matches->is_object())
-        return state;
-    for (const auto& [feed, pairs] : matches->items()) {
-        if (!pairs.is_array())
-            continue;
-        for (const auto& pair : pairs) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-                !pair[1].is_number_unsigned())
-                continue;
-            const auto found = state.articles.find(pair[0].get<std::int64_t>());
-            if (found == state.articles.end())
-                continue;
-            found->second.local_feed = feed;
-            found->second.item = pair[1].get<std::uint64_t>();
-        }
-    }
-    return state;
-}
-
-std::string state_bytes(const server_state& state) {
-    nlohmann::json rows = nlohmann::json::array();
-    std::map<std::string, nlohmann::json> matches;
-    for (const auto& [id, each] : state.articles) {
-        rows.push_back(
-            {id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title, each.updated});
-        if (!each.local_feed.empty())
-            matches[each.local_feed].push_back({id, each.item});
-    }
-    const nlohmann::json json = {
-        {"server", state.server},      {"user", state.user},
-        {"max_id", state.max_id},      {"read_checked", state.read_checked},
-        {"articles", std::move(rows)}, {"matches", std::move(matches)}};
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::vector<queued_mark> load_queue(const std::string& bytes) {
-    std::vector<queued_mark> queue;
-    std::istringstream lines(bytes);
-    std::string word;
-    std::int64_t id = 0;
-    while (lines >> word >> id)
-        if (word == "read" || word == "unread")
-            queue.push_back({id, word == "read"});
-    return queue;
-}
-
-std::string queue_bytes(const std::vector<queued_mark>& queue) {
-    std::string text;
-    for (const queued_mark& mark : queue)
-        text += (mark.read ? "read " : "unread ") + std::to_string(mark.id) + "\n";
-    return text;
-}
-
-// A file of the program directory written only when its bytes change: a sync that changed
-// nothing writes nothing.
-class kept_file {
-public:
-    explicit kept_file(std::string path) : path_(std::move(path)), bytes_(read_all(path_)) {}
-    const std::string& bytes() const { return bytes_; }
-    bool save(std::string bytes) {
-        if (bytes == bytes_)
-            return true;
-        if (!replace_file(path_, bytes))
-            return false;
-        bytes_ = std::move(bytes);
-        return true;
-    }
-
-private:
-    std::string path_;
-    std::string bytes_;
-};
 
 // A later mark of the same article replaces the earlier one, at the end.
 void enqueue(std::vector<queued_mark>& queue, std::int64_t id, bool read) {
@@ -178,181 +32,17 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The moment as the key of title-and-date matching: seconds since 1970.
-std::int64_t seconds_key(date_time local) {
-    const date_time epoch = local_date_time(std::chrono::system_clock::from_time_t(0));
-    return std::llround((local - epoch) * 86400.0);
-}
-
-// A local document's items by what the server can match them on.
-struct item_index {
-    std::unordered_map<std::string, std::uint64_t> by_link;
-    std::map<std::pair<std::string, std::int64_t>, std::uint64_t> by_title_date;
-};
-
-item_index index_document(const std::string& path) {
-    item_index index;
-    channel_t channel;
-    if (!channel.parse_file(path))
-        return index;
-    channel.convert_channel(channel.encoding, false);
-    channel.decode_channel_entities();
-    for (const item_t& item : channel.items) {
-        const std::uint64_t key = identity_key(item.id);
-        if (!item.link.empty())
-            index.by_link.emplace(item.link, key);
-        const date_parser date(item.date);
-        if (!item.date.empty() && date.parsed())
-            index.by_title_date.emplace(
-                std::make_pair(text_to_utf8(item.title), seconds_key(date.value())), key);
-    }
-    return index;
-}
-
-// Where each matched article stands in the read marks.
-struct local_item {
-    const std::string* feed;
-    std::uint64_t key;
-};
-
-class matcher {
-public:
-    matcher(const std::vector<local_feed>& feeds) : feeds_(feeds) {
-        for (size_t i = 0; i < feeds.size(); ++i) {
-            by_address_.emplace(comparable_address(feeds[i].address), i);
-            by_key_.emplace(feeds[i].reading_key, i);
-        }
-    }
-
-    // The server's feed ids matched with the list's feeds.
-    void learn_feeds(const std::vector<server_feed>& server_feeds) {
-        for (const server_feed& feed : server_feeds) {
-            const auto found = by_address_.find(comparable_address(feed.address));
-            if (found != by_address_.end())
-                local_of_server_[feed.id] = found->second;
-        }
-    }
-    // From the articles already seen: a feed's matched articles show which local feed it is.
-    void learn_feeds(const server_state& state) {
-        if (!local_of_server_.empty())
-            return;
-        std::set<std::int64_t> unsure; // a server feed with agreed articles matched nowhere
-        for (const auto& [id, each] : state.articles) {
-            if (each.agreed < 0 || local_of_server_.contains(each.feed))
-                continue;
-            if (const auto found = by_key_.find(each.local_feed); found != by_key_.end())
-                local_of_server_[each.feed] = found->second;
-            else
-                unsure.insert(each.feed);
-        }
-        // A few of the newest articles per remaining server feed, those the documents most
-        // likely hold: a feed none of them matches is left unmatched rather than tried
-        // against every feed article by article.
-        std::map<std::int64_t, int> tried;
-        for (auto row = state.articles.rbegin(); row != state.articles.rend(); ++row) {
-            const article& each = row->second;
-            if (each.link.empty() || !unsure.contains(each.feed) || tried[each.feed] >= 5 ||
-                local_of_server_.contains(each.feed))
-                continue;
-            ++tried[each.feed];
-            for (size_t i = 0; i < feeds_.size(); ++i)
-                if (index(i).by_link.contains(each.link)) {
-                    local_of_server_[each.feed] = i;
-                    break;
-                }
-        }
-    }
-
-    // The article's item: the one it was matched with before while that is still the feed's,
-    // else found in the feed's document (and kept for the next time).
-    std::optional<local_item> find(article& each) {
-        const auto feed = local_of_server_.find(each.feed);
-        if (feed == local_of_server_.end())
-            return std::nullopt;
-        const std::string* name = &feeds_[feed->second].reading_key;
-        if (!each.local_feed.empty() && each.local_feed == *name)
-            return local_item{name, each.item};
-        const item_index& items = index(feed->second);
-        std::optional<std::uint64_t> key;
-        if (!each.link.empty())
-            if (const auto found = items.by_link.find(each.link); found != items.by_link.end())
-                key = found->second;
-        if (!key) {
-            const std::int64_t when =
-                seconds_key(local_date_time(std::chrono::system_clock::from_time_t(each.updated)));
-            if (const auto found = items.by_title_date.find({each.title, when});
-                found != items.by_title_date.end())
-                key = found->second;
-        }
-        if (!key)
-            return std::nullopt;
-        each.local_feed = *name;
-        each.item = *key;
-        return local_item{name, *key};
-    }
-
-private:
-    const item_index& index(size_t feed) {
-        auto found = indexes_.find(feed);
-        if (found == indexes_.end())
-            found = indexes_.emplace(feed, index_document(feeds_[feed].document_path)).first;
-        return found->second;
-    }
-
-    const std::vector<local_feed>& feeds_;
-    std::unordered_map<std::string, size_t> by_address_;
-    std::unordered_map<std::string, size_t> by_key_;
-    std::map<std::int64_t, size_t> local_of_server_;
-    std::map<size_t, item_index> indexes_;
-};
-
-// The local mark: read, unread, or nullopt when the store does not know the item.
-std::optional<bool> local_read(const read_state& store, const local_item& item) {
-    switch (store.mark(*item.feed, item.key)) {
-    case item_mark::unknown:
-        return std::nullopt;
-    case item_mark::read:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void check_saved(bool saved) {
-    if (!saved)
-        throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
-}
-
-// The sync's files in the program directory, as last read or written.
-class files {
-public:
-    explicit files(const std::string& dir)
-        : state_file(dir + state_file_name), queue_file(dir + queue_file_name) {}
-    server_state load_state() const { return sync::load_state(state_file.bytes()); }
-    std::vector<queued_mark> load_queue() const { return sync::load_queue(queue_file.bytes()); }
-    bool save_queue(const std::vector<queued_mark>& queue) {
-        return queue_file.save(queue_bytes(queue));
-    }
-    // The queue first, and the state only when the queue was written: a crash between the
-    // two writes queues a mark twice, never loses it.
-    bool save(const server_state& state, const std::vector<queued_mark>& queue) {
-        return save_queue(queue) && state_file.save(state_bytes(state));
-    }
-
-private:
-    kept_file state_file;
-    kept_file queue_file;
-};
-
-// The state belongs to one account; another one starts afresh.
-void take_account(server_state& state, std::vector<queued_mark>& queue, const account& user) {
-    const std::string server = api_address(user.address);
-    if (state.server == server && state.user == user.user)
-        return;
-    state = server_state();
-    state.server = server;
-    state.user = user.user;
-    queue.clear();
+// Why the account cannot be used as given, in words that quote none of it.
+std::optional<std::string> account_problem(const account& user) {
+    if (!is_utf8(user.address))
+        return "Адрес сервера записан не в UTF-8; введите его заново.";
+    if (!is_utf8(user.user))
+        return "Имя пользователя записано не в UTF-8; введите его заново.";
+    if (!is_utf8(user.password))
+        return "Пароль записан не в UTF-8; введите его заново.";
+    if (user.address.empty())
+        return "Не указан адрес сервера.";
+    return std::nullopt;
 }
 
 int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher& match,
@@ -373,25 +63,38 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
     return static_cast<int>(queue.size());
 }
 
-// Sends the queue in order, a run of equal marks at a time; what was sent leaves the queue.
-int send_queue(ttrss_client& client, server_state& state, std::vector<queued_mark>& queue,
-               files& saved) {
-    int sent = 0;
-    while (!queue.empty()) {
-        const bool read = queue.front().read;
-        std::vector<std::int64_t> ids;
-        size_t run = 0;
-        while (run < queue.size() && queue[run].read == read && ids.size() < 500)
-            ids.push_back(queue[run++].id);
-        client.set_unread(ids, !read);
-        for (std::int64_t id : ids)
-            if (auto found = state.articles.find(id); found != state.articles.end())
-                found->second.unread = !read;
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(run));
-        check_saved(saved.save_queue(queue));
-        sent += static_cast<int>(ids.size());
+// Sends the pending marks in order, a run of equal marks at a time; what was sent waits to
+// be seen applied. Progress is noted as a count, the queue rewritten once at the end.
+int send_queue(ttrss_client& client, server_state& state, sync_files& saved) {
+    std::vector<queued_mark>& queue = saved.queue.pending;
+    check_saved(saved.save_queue());
+    size_t done = 0;
+    auto settle = [&] {
+        saved.queue.sent.insert(saved.queue.sent.end(), queue.begin(),
+                                queue.begin() + static_cast<std::ptrdiff_t>(done));
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
+    };
+    try {
+        while (done < queue.size()) {
+            const bool read = queue[done].read;
+            std::vector<std::int64_t> ids;
+            size_t run = done;
+            while (run < queue.size() && queue[run].read == read && ids.size() < 500)
+                ids.push_back(queue[run++].id);
+            client.set_unread(ids, !read);
+            for (std::int64_t id : ids)
+                if (auto found = state.articles.find(id); found != state.articles.end())
+                    found->second.unread = !read;
+            done = run;
+            check_saved(saved.note_sent(done));
+        }
+    } catch (...) {
+        settle();
+        throw;
     }
-    return sent;
+    settle();
+    check_saved(saved.save_queue());
+    return static_cast<int>(done);
 }
 
 void keep_headlines(server_state& state, const std::vector<headline>& page) {
@@ -402,201 +105,348 @@ void keep_headlines(server_state& state, const std::vector<headline>& page) {
         kept.link = each.link;
         kept.title = each.title;
         kept.updated = each.updated;
-        state.max_id = std::max(state.max_id, each.id);
     }
 }
 
-// Every article of a feed's view. The API pages by position only, in an order of its own
-// where articles of the same date may change places from one query to the next; by title
-// such ties are rare. The pages overlap: when the start of a page is not the end of the one
-// before, articles moved between the two queries and the view is read once more. Articles
-// are kept by id, so one read twice does no harm.
-std::vector<headline> all_pages(ttrss_client& client, std::int64_t feed, view_mode mode,
-                                std::int64_t since_id) {
-    constexpr int page_size = ttrss_client::headlines_page;
-    constexpr int overlap = 20;
-    std::map<std::int64_t, headline> seen;
-    for (int pass = 0; pass < 3; ++pass) {
-        bool steady = true;
-        std::set<std::int64_t> tail;
-        for (int skip = 0;; skip += page_size - overlap) {
-            std::vector<headline> page =
-                client.headlines(feed, mode, since_id, skip, page_size, "title");
-            if (skip > 0) {
-                std::set<std::int64_t> head;
-                for (size_t i = 0; i < page.size() && i < size_t{overlap}; ++i)
-                    head.insert(page[i].id);
-                steady = steady && head == tail;
-            }
-            tail.clear();
-            for (size_t i = page.size() > size_t{overlap} ? page.size() - overlap : 0;
-                 i < page.size(); ++i)
-                tail.insert(page[i].id);
-            const bool more = page.size() >= static_cast<size_t>(page_size);
-            for (headline& each : page)
-                seen[each.id] = std::move(each);
-            if (!more)
-                break;
+std::int64_t largest_id(const std::vector<headline>& page, std::int64_t from) {
+    for (const headline& each : page)
+        from = std::max(from, each.id);
+    return from;
+}
+
+std::int64_t seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// One sync once logged in: the parts its steps share.
+struct pass {
+    pass(ttrss_client& client, sync_files& saved, matcher& match, read_state& store,
+         sync_result& result, const std::string& dir, walk_bounds bounds, int parallel)
+        : client(client), saved(saved), match(match), store(store), result(result), dir(dir),
+          bounds(bounds), parallel(parallel) {}
+
+    ttrss_client& client;
+    sync_files& saved;
+    matcher& match;
+    read_state& store;
+    sync_result& result;
+    const std::string& dir;
+    walk_bounds bounds;
+    int parallel;
+    std::vector<server_feed> server_feeds;
+    std::map<std::int64_t, std::string> feed_names; // for what failed
+    // Categories only for the feeds that go into or come from a folder.
+    std::optional<std::map<std::string, std::int64_t>> category_ids;
+    std::map<std::int64_t, std::string> category_titles;
+
+    server_state& state() { return saved.state; }
+    std::vector<queued_mark>& queue() { return saved.queue.pending; }
+    void failed(std::string what) { result.failures.push_back(std::move(what)); }
+
+    void load_categories() {
+        if (category_ids)
+            return;
+        category_ids.emplace();
+        for (const server_category& each : client.categories()) {
+            category_ids->emplace(each.title, each.id);
+            category_titles.emplace(each.id, each.title);
         }
-        if (steady)
-            break;
     }
-    std::vector<headline> out;
-    out.reserve(seen.size());
-    for (auto& [id, each] : seen)
-        out.push_back(std::move(each));
-    return out;
-}
 
-// Runs the calls at once, the first on `client` and each other one on a session of its own;
-// the first failure is thrown once all have ended.
-void at_once(ttrss_client& client, const std::vector<std::function<void(ttrss_client&)>>& calls) {
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    auto guarded = [&](const std::function<void(ttrss_client&)>& call, ttrss_client& own) {
+    // The unread articles of the feeds, by feed; a feed whose walk failed is missing.
+    std::map<std::int64_t, std::set<std::int64_t>> unread_of(const std::vector<std::int64_t>& ids,
+                                                             const char* failure) {
+        const auto walks = fetch_feeds(client, ids, view_mode::unread, 0, parallel, bounds);
+        std::map<std::int64_t, std::set<std::int64_t>> out;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (!walks[i].articles) {
+                failed("отметки канала " + feed_names[ids[i]] + " " + failure + ": " +
+                       walks[i].failure);
+                continue;
+            }
+            std::set<std::int64_t>& unread = out[ids[i]]; // also when none
+            for (const headline& each : *walks[i].articles)
+                unread.insert(each.id);
+        }
+        return out;
+    }
+
+    // The list's feeds the server lacks are subscribed there, unless the server dropped them
+    // since the last sync; the server's feeds the list lacks are to be added (those the user
+    // deleted here left out). Returns the feeds both sides have now.
+    std::set<std::string> settle_feeds(const std::vector<local_feed>& feeds,
+                                       std::size_t max_new_feeds) {
+        std::set<std::string> on_server;
+        for (const server_feed& feed : server_feeds)
+            on_server.insert(comparable_address(feed.address));
+        const std::map<std::string, std::string> answers =
+            notes_by_address(dir + dropped_file_name);
+        std::set<std::string> local, shared;
+        for (const local_feed& feed : feeds) {
+            const std::string address = comparable_address(feed.address);
+            local.insert(address);
+            if (on_server.contains(address)) {
+                shared.insert(address);
+                continue;
+            }
+            const auto answer = answers.find(address);
+            if (answer != answers.end() && answer->second == "local")
+                continue;
+            const bool again = answer != answers.end() && answer->second == "resubscribe";
+            // On both sides at the last sync and gone from the server since: dropped there on
+            // purpose, most likely from another device; the user decides.
+            if (!again && state().knows_shared && state().shared.contains(address)) {
+                result.dropped_on_server.push_back(feed.address);
+                shared.insert(address);
+                continue;
+            }
+            if (subscribe(feed)) {
+                on_server.insert(address);
+                shared.insert(address);
+                if (again)
+                    answer_dropped_feed(dir, feed.address, dropped_answer::delete_here);
+            }
+        }
+        if (result.feeds_subscribed)
+            server_feeds = client.feeds();
+        const std::string deleted_path = dir + deleted_file_name;
+        result.feeds_unsubscribed =
+            settle_deleted(client, deleted_path, server_feeds, local, result.failures);
+        for (const auto& [address, word] : notes_by_address(deleted_path))
+            local.insert(address);
+        for (const server_feed& feed : server_feeds)
+            if (local.insert(comparable_address(feed.address)).second &&
+                take_feed(feed, max_new_feeds))
+                shared.insert(comparable_address(feed.address));
+        if (result.feeds_refused)
+            result.notices.push_back("Каналы сервера с адресами не http, https или feed либо "
+                                     "слишком длинными не добавлены: " +
+                                     std::to_string(result.feeds_refused) + ".");
+        if (result.feeds_left_for_later)
+            result.notices.push_back("Добавлено " + std::to_string(result.feeds_to_add.size()) +
+                                     " новых каналов сервера; ещё " +
+                                     std::to_string(result.feeds_left_for_later) +
+                                     " будут добавлены при следующих синхронизациях.");
+        result.server_feeds = static_cast<int>(server_feeds.size());
+        return shared;
+    }
+
+    // True when subscribed; a refusal of the server is the feed's failure.
+    bool subscribe(const local_feed& feed) {
+        load_categories();
+        const auto category = category_ids->find(feed.folder);
         try {
-            call(own);
-        } catch (...) {
-            std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure)
-                failure = std::current_exception();
+            const int code = client.subscribe(
+                feed.address, category == category_ids->end() ? 0 : category->second);
+            if (code == 0 || code == 1) {
+                ++result.feeds_subscribed;
+                return true;
+            }
+            failed("канал " + printable(feed.address) + " не подписан: сервер отказал (код " +
+                   std::to_string(code) + ")");
+        } catch (const sync_error& error) {
+            if (!error.answered())
+                throw;
+            failed("канал " + printable(feed.address) + " не подписан: " + error.what());
         }
-    };
-    std::vector<std::unique_ptr<ttrss_client>> twins;
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < calls.size(); ++i) {
-        twins.push_back(client.twin());
-        threads.emplace_back(guarded, std::cref(calls[i]), std::ref(*twins.back()));
+        return false;
     }
-    if (!calls.empty())
-        guarded(calls[0], client);
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
-// The feeds' pages fetched over `connections` sessions at once.
-std::vector<std::vector<headline>> fetch_feeds(ttrss_client& client,
-                                               const std::vector<std::int64_t>& feeds,
-                                               view_mode mode, std::int64_t since_id,
-                                               int connections) {
-    std::vector<std::vector<headline>> pages(feeds.size());
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    auto work = [&](ttrss_client& own) {
-        for (size_t i; (i = next++) < feeds.size();) {
-            try {
-                pages[i] = all_pages(own, feeds[i], mode, since_id);
-            } catch (...) {
-                std::lock_guard<std::mutex> hold(failure_lock);
-                if (!failure)
-                    failure = std::current_exception();
-                next = feeds.size();
+    // True when the server's feed is one the list may take (added now or by a later sync).
+    bool take_feed(const server_feed& feed, std::size_t max_new_feeds) {
+        std::string folder;
+        if (feed.category) {
+            load_categories();
+            if (const auto found = category_titles.find(feed.category);
+                found != category_titles.end())
+                folder = found->second;
+        }
+        std::optional<new_feed> taken = acceptable_feed({feed.address, feed.title, folder});
+        if (!taken) {
+            ++result.feeds_refused;
+            return false;
+        }
+        if (result.feeds_to_add.size() < max_new_feeds)
+            result.feeds_to_add.push_back(std::move(*taken));
+        else
+            ++result.feeds_left_for_later;
+        return true;
+    }
+
+    // The articles new since the last sync: `fresh` when it is all of them, else feed by
+    // feed, as the pages of one long list could shift while they are read (the longest
+    // feeds first, so that the sessions end together).
+    void take_new_articles(const std::vector<headline>& fresh) {
+        if (fresh.size() < static_cast<size_t>(ttrss_client::headlines_page)) {
+            keep_headlines(state(), fresh);
+            state().max_id = largest_id(fresh, state().max_id);
+            return;
+        }
+        std::vector<server_feed> by_size = server_feeds;
+        std::stable_sort(
+            by_size.begin(), by_size.end(),
+            [](const server_feed& a, const server_feed& b) { return a.unread > b.unread; });
+        std::vector<std::int64_t> ids;
+        for (const server_feed& feed : by_size)
+            ids.push_back(feed.id);
+        const auto walks =
+            fetch_feeds(client, ids, view_mode::all, state().max_id, parallel, bounds);
+        bool whole = true;
+        std::int64_t max_id = state().max_id;
+        for (size_t i = 0; i < walks.size(); ++i) {
+            if (!walks[i].articles) {
+                whole = false;
+                failed("новые статьи канала " + feed_names[ids[i]] +
+                       " не получены: " + walks[i].failure);
+                continue;
+            }
+            keep_headlines(state(), *walks[i].articles);
+            max_id = largest_id(*walks[i].articles, max_id);
+        }
+        // A feed whose new articles did not all arrive has them asked again next time.
+        if (whole)
+            state().max_id = max_id;
+    }
+
+    // The feeds whose unread articles are read whole: with the articles read on the server
+    // since the last sync taken, a feed's unread count differs from the articles kept only
+    // when some were made unread (or removed). Counts alone would miss one article read and
+    // another made unread in the same feed; the counts are the server's before this sync's
+    // marks arrive there. The feeds of marks queued or sent are read too, to see them applied.
+    std::vector<std::int64_t> feeds_to_read(bool every_unread) {
+        std::map<std::int64_t, int> kept_unread;
+        for (const auto& [id, each] : state().articles)
+            kept_unread[each.feed] += each.unread ? 1 : 0;
+        std::set<std::int64_t> marked;
+        for (const auto* marks : {&saved.queue.sent, &queue()})
+            for (const queued_mark& mark : *marks)
+                if (const auto found = state().articles.find(mark.id);
+                    found != state().articles.end())
+                    marked.insert(found->second.feed);
+        std::vector<std::int64_t> out;
+        for (const server_feed& feed : server_feeds)
+            if (kept_unread[feed.id] != feed.unread || (every_unread && kept_unread[feed.id] > 0) ||
+                marked.contains(feed.id))
+                out.push_back(feed.id);
+        return out;
+    }
+
+    // The server's marks of the feeds taken; returns the feeds whose marks are known now.
+    std::set<std::int64_t> read_server_marks(const std::vector<std::int64_t>& feeds) {
+        std::set<std::int64_t> known;
+        if (feeds.empty())
+            return known;
+        const auto unread = unread_of(feeds, "не получены");
+        for (const auto& [feed, ids] : unread)
+            known.insert(feed);
+        for (auto& [id, each] : state().articles)
+            if (const auto found = unread.find(each.feed); found != unread.end())
+                each.unread = found->second.contains(id);
+        return known;
+    }
+
+    // The marks sent whose feeds' marks are known, seen applied or not; those not applied
+    // are returned, their server marks not taken over them. The rest wait to be seen.
+    std::vector<queued_mark> unapplied_marks(const std::set<std::int64_t>& known) {
+        std::vector<queued_mark> unapplied, unseen;
+        for (const queued_mark& mark : saved.queue.sent) {
+            const auto found = state().articles.find(mark.id);
+            if (found == state().articles.end())
+                continue; // gone from the server
+            article& each = found->second;
+            if (!known.contains(each.feed)) {
+                unseen.push_back(mark);
+                continue;
+            }
+            if (each.unread != mark.read)
+                continue; // applied
+            unapplied.push_back(mark);
+            each.unread = !mark.read;
+            each.agreed = mark.read ? 1 : 0;
+        }
+        saved.queue.sent = std::move(unseen);
+        return unapplied;
+    }
+
+    // Both sides' marks together: articles new to the sync, or changed on the server. With
+    // the queue lost, a local mark that differs from the server's may be one it held: the
+    // program's mark goes to the server.
+    void merge_marks() {
+        for (auto& [id, each] : state().articles) {
+            const bool server_read = !each.unread;
+            if (each.agreed >= 0 && server_read == (each.agreed == 1))
+                continue;
+            const auto item = match.find(each);
+            if (!item)
+                continue;
+            const auto read = local_read(store, *item);
+            if (!read)
+                continue;
+            if (each.agreed < 0) {
+                const bool agreed = *read || server_read;
+                if (agreed && !server_read)
+                    enqueue(queue(), id, true);
+                if (agreed && !*read)
+                    take(*item, true);
+                each.agreed = agreed ? 1 : 0;
+            } else if (saved.queue_lost && *read != server_read) {
+                enqueue(queue(), id, *read);
+                each.agreed = *read ? 1 : 0;
+            } else {
+                take(*item, server_read);
+                each.agreed = server_read ? 1 : 0;
             }
         }
-    };
-    std::vector<std::unique_ptr<ttrss_client>> twins;
-    std::vector<std::thread> threads;
-    const size_t extra = feeds.size() < 8 ? 0 : static_cast<size_t>(std::max(0, connections - 1));
-    for (size_t i = 0; i < extra; ++i) {
-        twins.push_back(client.twin());
-        threads.emplace_back(work, std::ref(*twins.back()));
     }
-    work(client);
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return pages;
-}
 
-// Feeds deleted from the list, by address as typed: unsubscribe on the server, or keep there
-// without adding back. One writer at a time in the program: the window notes deletions while
-// a sync may be running.
-std::mutex deleted_lock;
-
-struct deleted_feed {
-    std::string address;
-    bool unsubscribe = false;
-};
-
-std::vector<deleted_feed> load_deleted(const std::string& path) {
-    std::vector<deleted_feed> out;
-    std::istringstream lines(read_all(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos || space + 1 >= line.size())
-            continue;
-        const std::string word = line.substr(0, space);
-        if (word == "unsubscribe" || word == "keep")
-            out.push_back({line.substr(space + 1), word == "unsubscribe"});
+    void take(const local_item& item, bool read) {
+        if (!store.set_read(*item.feed, item.key, read))
+            return;
+        ++result.marks_taken;
+        result.taken.push_back({*item.feed, item.key, read});
     }
-    return out;
-}
 
-bool save_deleted(const std::string& path, const std::vector<deleted_feed>& feeds) {
-    std::string text;
-    for (const deleted_feed& feed : feeds)
-        text += (feed.unsubscribe ? "unsubscribe " : "keep ") + feed.address + "\n";
-    return replace_file(path, text);
-}
-
-// The server's feeds the user deleted from the list: unsubscribed when they said so, left out
-// of the feeds to add either way. Notes of feeds no longer on the server, or back in the
-// list, are dropped. Returns how many were unsubscribed.
-int settle_deleted(ttrss_client& client, const std::string& path,
-                   std::vector<server_feed>& server_feeds, const std::set<std::string>& local) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    std::vector<deleted_feed> notes = load_deleted(path);
-    if (notes.empty())
-        return 0;
-    int unsubscribed = 0;
-    std::vector<deleted_feed> kept;
-    for (const deleted_feed& note : notes) {
-        const std::string address = comparable_address(note.address);
-        if (local.contains(address))
-            continue;
-        const auto found =
-            std::find_if(server_feeds.begin(), server_feeds.end(), [&](const server_feed& feed) {
-                return comparable_address(feed.address) == address;
-            });
-        if (found == server_feeds.end())
-            continue;
-        if (note.unsubscribe) {
-            client.unsubscribe(found->id);
-            server_feeds.erase(found);
-            ++unsubscribed;
-        } else {
-            kept.push_back(note);
+    // Sends the queue and sees the marks applied at once, so that a later change on the
+    // server is not taken for a mark it dropped; returns the marks it did not apply.
+    std::vector<queued_mark> send_and_check() {
+        result.marks_sent += send_queue(client, state(), saved);
+        std::set<std::int64_t> feeds;
+        for (const queued_mark& mark : saved.queue.sent)
+            if (const auto found = state().articles.find(mark.id); found != state().articles.end())
+                feeds.insert(found->second.feed);
+        const auto unread = unread_of({feeds.begin(), feeds.end()}, "не проверены");
+        std::vector<queued_mark> unapplied, unseen;
+        for (const queued_mark& mark : saved.queue.sent) {
+            const auto found = state().articles.find(mark.id);
+            if (found == state().articles.end())
+                continue;
+            const auto seen = unread.find(found->second.feed);
+            if (seen == unread.end())
+                unseen.push_back(mark);
+            else if (seen->second.contains(mark.id) == mark.read)
+                unapplied.push_back(mark);
         }
+        saved.queue.sent = std::move(unseen);
+        return unapplied;
     }
-    check_saved(save_deleted(path, kept));
-    return unsubscribed;
-}
-
-std::set<std::string> kept_deleted(const std::string& path) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    std::set<std::string> out;
-    for (const deleted_feed& note : load_deleted(path))
-        out.insert(comparable_address(note.address));
-    return out;
-}
+};
 
 } // namespace
 
 bool note_deleted_feed(const std::string& program_dir, const std::string& address,
                        bool unsubscribe) {
-    std::lock_guard<std::mutex> hold(deleted_lock);
-    const std::string path = program_dir + deleted_file_name;
-    std::vector<deleted_feed> notes = load_deleted(path);
-    const std::string key = comparable_address(address);
-    std::erase_if(
-        notes, [&](const deleted_feed& note) { return comparable_address(note.address) == key; });
-    notes.push_back({address, unsubscribe});
-    return save_deleted(path, notes);
+    return note_feed(program_dir + deleted_file_name, address,
+                     unsubscribe ? "unsubscribe" : "keep");
+}
+
+bool answer_dropped_feed(const std::string& program_dir, const std::string& address,
+                         dropped_answer answer) {
+    const char* word = answer == dropped_answer::keep_here_only    ? "local"
+                       : answer == dropped_answer::subscribe_again ? "resubscribe"
+                                                                   : "";
+    return note_feed(program_dir + dropped_file_name, address, word);
 }
 
 std::string comparable_address(std::string_view address) {
@@ -620,6 +470,10 @@ std::string comparable_address(std::string_view address) {
 
 sync_result check_account(const account& user, long timeout_ms) {
     sync_result result;
+    if (const auto problem = account_problem(user)) {
+        result.reason = *problem;
+        return result;
+    }
     if (password_in_clear(user.address))
         result.warning = "Пароль передаётся по сети незашифрованным (http).";
     try {
@@ -628,7 +482,7 @@ sync_result check_account(const account& user, long timeout_ms) {
         result.server_feeds = static_cast<int>(client.feeds().size());
         client.logout();
         result.ok = true;
-    } catch (const sync_error& error) {
+    } catch (const std::exception& error) {
         result.reason = error.what();
     }
     return result;
@@ -638,41 +492,84 @@ synchronizer::synchronizer(std::string program_dir, read_state& store)
     : dir_(std::move(program_dir)), store_(store) {}
 
 int synchronizer::queue_local_marks(const account& user, const std::vector<local_feed>& feeds) {
-    files saved(dir_);
-    server_state state = saved.load_state();
-    std::vector<queued_mark> queue = saved.load_queue();
-    take_account(state, queue, user);
-    matcher match(feeds);
-    const int waiting = queue_changes(state, queue, match, store_);
-    return saved.save(state, queue) ? waiting : -1;
+    try {
+        sync_files saved(dir_);
+        const std::string server = api_address(user.address);
+        const bool fresh = saved.state.server.empty() && saved.state.articles.empty();
+        if (!saved.blocked.empty() || saved.queue_lost || !saved.queue_is_of(server, user.user) ||
+            (!fresh && (saved.state.server != server || saved.state.user != user.user)))
+            return -1; // another account's, or unreadable: the next sync sorts it out
+        if (fresh)
+            return static_cast<int>(saved.queue.pending.size());
+        matcher match(feeds);
+        const int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
+        return saved.save() ? waiting : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 sync_result synchronizer::run(const account& user, const std::vector<local_feed>& feeds,
                               const progress_function& progress) {
     sync_result result;
+    try {
+        run_sync(user, feeds, progress, result);
+    } catch (const std::exception& error) {
+        result.ok = false;
+        result.reason = std::string("Синхронизация прервана ошибкой программы: ") + error.what();
+    }
+    return result;
+}
+
+void synchronizer::run_sync(const account& user, const std::vector<local_feed>& feeds,
+                            const progress_function& progress, sync_result& result) {
     auto say = [&](const std::string& text) {
         if (progress)
             progress(text);
     };
+    if (const auto problem = account_problem(user)) {
+        result.reason = *problem;
+        return;
+    }
     if (password_in_clear(user.address))
         result.warning = "Пароль передаётся по сети незашифрованным (http).";
-    files saved(dir_);
-    server_state state = saved.load_state();
-    std::vector<queued_mark> queue = saved.load_queue();
-    take_account(state, queue, user);
+    sync_files saved(dir_);
+    result.notices = saved.notices;
+    result.marks_waiting = static_cast<int>(saved.queue.pending.size());
+    if (!saved.blocked.empty()) {
+        result.reason = saved.blocked;
+        return;
+    }
+    const std::string server = api_address(user.address);
+    server_state& state = saved.state;
     matcher match(feeds);
+    const bool same_account =
+        state.server == server && state.user == user.user && saved.queue_is_of(server, user.user);
     try {
-        queue_changes(state, queue, match, store_);
-        check_saved(saved.save(state, queue));
-        if (user.address.empty())
-            throw sync_error("Не указан адрес сервера.");
-
-        const int parallel =
-            on_loopback(user.address) ? std::max(connections, loopback_connections) : connections;
+        // The marks are queued before the server is reached, so that they survive its being
+        // down; for another account only once it let us in.
+        if (same_account) {
+            queue_changes(state, saved.queue.pending, match, store_);
+            check_saved(saved.save());
+        }
         say("Синхронизация: вход на сервер");
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
+        if (!same_account) {
+            saved.take_account(server, user.user);
+            queue_changes(state, saved.queue.pending, match, store_);
+            check_saved(saved.save());
+        }
+        pass sync{client,
+                  saved,
+                  match,
+                  store_,
+                  result,
+                  dir_,
+                  {max_articles_per_walk, std::chrono::steady_clock::now() + walk_time_limit},
+                  on_loopback(user.address) ? std::max(connections, loopback_connections)
+                                            : connections};
 
         // The feeds with their unread counts, the articles new since the last sync and those
         // read on the server in the last day, asked at once. The last day's reading holds
@@ -680,229 +577,69 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         // hours ago; after a longer pause every feed's unread articles are read whole below.
         say("Синхронизация: каналы");
         const bool first = state.articles.empty();
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-        const bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
-        std::vector<server_feed> server_feeds;
-        std::vector<headline> fresh, recently_read;
+        const std::int64_t now = seconds_now();
+        bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
+        std::vector<headline> fresh;
+        walk recently_read;
         std::vector<std::function<void(ttrss_client&)>> calls = {
-            [&](ttrss_client& own) { server_feeds = own.feeds(); },
+            [&](ttrss_client& own) { sync.server_feeds = own.feeds(); },
             [&](ttrss_client& own) {
                 fresh = own.headlines(-4, view_mode::all, state.max_id, 0,
                                       ttrss_client::headlines_page);
             }};
         if (!first && recent)
-            calls.push_back(
-                [&](ttrss_client& own) { recently_read = all_pages(own, -6, view_mode::all, 0); });
+            calls.push_back([&](ttrss_client& own) {
+                recently_read = all_pages(own, -6, view_mode::all, 0, sync.bounds);
+            });
         at_once(client, calls);
+        if (!recently_read.whole)
+            recent = false; // every feed's unread articles are read below instead
+        for (const server_feed& feed : sync.server_feeds)
+            sync.feed_names[feed.id] = printable(feed.title.empty() ? feed.address : feed.title);
 
-        // Categories only for the feeds that go into or come from a folder.
-        std::optional<std::vector<server_category>> categories;
-        auto category_list = [&]() -> const std::vector<server_category>& {
-            if (!categories)
-                categories = client.categories();
-            return *categories;
-        };
-        std::set<std::string> on_server;
-        for (const server_feed& feed : server_feeds)
-            on_server.insert(comparable_address(feed.address));
-        std::set<std::string> local;
-        for (const local_feed& feed : feeds) {
-            const std::string address = comparable_address(feed.address);
-            local.insert(address);
-            if (on_server.contains(address))
-                continue;
-            std::int64_t category = 0;
-            for (const server_category& each : category_list())
-                if (each.title == feed.folder) {
-                    category = each.id;
-                    break;
-                }
-            const int code = client.subscribe(feed.address, category);
-            if (code == 0 || code == 1) {
-                ++result.feeds_subscribed;
-                on_server.insert(address);
-            }
-        }
-        if (result.feeds_subscribed)
-            server_feeds = client.feeds();
-        const std::string deleted_path = dir_ + deleted_file_name;
-        result.feeds_unsubscribed = settle_deleted(client, deleted_path, server_feeds, local);
-        for (const std::string& address : kept_deleted(deleted_path))
-            local.insert(address);
-        for (const server_feed& feed : server_feeds)
-            if (local.insert(comparable_address(feed.address)).second) {
-                std::string folder;
-                if (feed.category)
-                    for (const server_category& each : category_list())
-                        if (each.id == feed.category)
-                            folder = each.title;
-                result.feeds_to_add.push_back({feed.address, feed.title, folder});
-            }
-        result.server_feeds = static_cast<int>(server_feeds.size());
-        match.learn_feeds(server_feeds);
+        std::set<std::string> shared = sync.settle_feeds(feeds, max_new_feeds);
+        match.learn_feeds(sync.server_feeds);
 
         say("Синхронизация: новые статьи");
-        if (fresh.size() >= static_cast<size_t>(ttrss_client::headlines_page)) {
-            // Many new articles: feed by feed, as the pages of one long list could shift
-            // while they are read. The longest feeds first, so that the sessions end together.
-            std::vector<server_feed> by_size = server_feeds;
-            std::stable_sort(
-                by_size.begin(), by_size.end(),
-                [](const server_feed& a, const server_feed& b) { return a.unread > b.unread; });
-            std::vector<std::int64_t> ids;
-            for (const server_feed& feed : by_size)
-                ids.push_back(feed.id);
-            const std::int64_t since = state.max_id;
-            for (const auto& page : fetch_feeds(client, ids, view_mode::all, since, parallel))
-                keep_headlines(state, page);
-        } else {
-            keep_headlines(state, fresh);
-        }
-
-        // Marks changed on the server. With the articles read there since the last sync
-        // taken, a feed's unread count differs from the articles kept only when some were
-        // made unread (or removed): those feeds' unread articles are read whole. Counts alone
-        // would miss one article read and another made unread in the same feed. The counts
-        // are the server's before this sync's marks arrive there, so they are compared before
-        // the queue is sent.
-        for (const headline& each : recently_read)
+        sync.take_new_articles(fresh);
+        for (const headline& each : recently_read.articles)
             if (auto found = state.articles.find(each.id);
                 found != state.articles.end() && !each.unread)
                 found->second.unread = false;
-        std::map<std::int64_t, int> kept_unread;
-        for (const auto& [id, each] : state.articles)
-            kept_unread[each.feed] += each.unread ? 1 : 0;
-        std::vector<std::int64_t> changed;
-        for (const server_feed& feed : server_feeds)
-            if (kept_unread[feed.id] != feed.unread ||
-                (!first && !recent && kept_unread[feed.id] > 0))
-                changed.push_back(feed.id);
-
-        if (!queue.empty()) {
+        const std::vector<std::int64_t> changed = sync.feeds_to_read(!first && !recent);
+        if (!saved.queue.pending.empty()) {
             say("Синхронизация: отметки программы");
-            result.marks_sent += send_queue(client, state, queue, saved);
+            result.marks_sent += send_queue(client, state, saved);
         }
-        if (!changed.empty()) {
-            say("Синхронизация: отметки сервера");
-            const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, parallel);
-            std::map<std::int64_t, std::set<std::int64_t>> unread_of;
-            for (size_t i = 0; i < changed.size(); ++i) {
-                std::set<std::int64_t>& unread = unread_of[changed[i]]; // also when none
-                for (const headline& each : pages[i])
-                    unread.insert(each.id);
-            }
-            for (auto& [id, each] : state.articles)
-                if (const auto found = unread_of.find(each.feed); found != unread_of.end())
-                    each.unread = found->second.contains(id);
+        say("Синхронизация: отметки сервера");
+        std::vector<queued_mark> unapplied = sync.unapplied_marks(sync.read_server_marks(changed));
+        sync.merge_marks();
+        if (!saved.queue.pending.empty()) {
+            const std::vector<queued_mark> dropped = sync.send_and_check();
+            unapplied.insert(unapplied.end(), dropped.begin(), dropped.end());
         }
-
-        // Both sides' marks together: articles new to the sync, or changed on the server.
-        for (auto& [id, each] : state.articles) {
-            const bool server_read = !each.unread;
-            if (each.agreed >= 0 && server_read == (each.agreed == 1))
-                continue;
-            const auto item = match.find(each);
-            if (!item)
-                continue;
-            const auto read = local_read(store_, *item);
-            if (!read)
-                continue;
-            if (each.agreed < 0) {
-                const bool agreed = *read || server_read;
-                if (agreed && !server_read)
-                    enqueue(queue, id, true);
-                if (agreed && !*read && store_.set_read(*item->feed, item->key, true)) {
-                    ++result.marks_taken;
-                    result.taken.push_back({*item->feed, item->key, true});
-                }
-                each.agreed = agreed ? 1 : 0;
-            } else {
-                if (store_.set_read(*item->feed, item->key, server_read)) {
-                    ++result.marks_taken;
-                    result.taken.push_back({*item->feed, item->key, server_read});
-                }
-                each.agreed = server_read ? 1 : 0;
-            }
-        }
-        if (!queue.empty()) {
-            check_saved(saved.save_queue(queue));
-            result.marks_sent += send_queue(client, state, queue, saved);
-        }
+        // Those the server dropped wait for the next sync rather than go out again now.
+        for (const queued_mark& mark : unapplied)
+            enqueue(saved.queue.pending, mark.id, mark.read);
+        if (!unapplied.empty())
+            result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
+                                     std::to_string(unapplied.size()) +
+                                     "; они будут отправлены при следующей синхронизации.");
+        state.shared = std::move(shared);
+        state.knows_shared = true;
         // Kept a while unchanged, so that a sync that changed nothing writes nothing; an
         // older time only makes the next sync read more.
         if (now < state.read_checked || now - state.read_checked >= 30 * 60)
             state.read_checked = now;
-        check_saved(saved.save(state, queue));
+        check_saved(saved.save());
         client.logout();
         result.ok = true;
         say("Синхронизация завершена");
-    } catch (const sync_error& error) {
+    } catch (const std::exception& error) {
         result.reason = error.what();
-        saved.save(state, queue);
+        saved.save();
     }
-    result.marks_waiting = static_cast<int>(queue.size());
-    return result;
-}
-
-std::vector<local_feed> local_feeds(const platform::tree_view& tree, const feed_paths& paths) {
-    std::vector<local_feed> out;
-    tree.for_each([&](platform::tree_node& node) {
-        const feed_t* record = record_of(node);
-        if (!record || is_folder(*record))
-            return;
-        local_feed feed;
-        feed.address = text_to_utf8(decode_entities(record->xmlUrl.value()));
-        const platform::tree_node* top = &node;
-        while (top->parent())
-            top = top->parent();
-        if (top != &node)
-            if (const feed_t* folder = record_of(*top))
-                feed.folder = text_to_utf8(decode_entities(folder->title.value()));
-        feed.reading_key = reading_key(*record);
-        feed.document_path = paths.document_path(*record);
-        out.push_back(std::move(feed));
-    });
-    return out;
-}
-
-std::vector<platform::tree_node*> add_feeds(platform::tree_view& tree,
-                                            const std::vector<new_feed>& feeds) {
-    std::vector<platform::tree_node*> added;
-    for (const new_feed& feed : feeds) {
-        platform::tree_node* parent = nullptr;
-        if (!feed.folder.empty()) {
-            const std::string title = escape_xml(text_from_utf8(feed.folder));
-            for (size_t i = 0; i < tree.top_count() && !parent; ++i) {
-                platform::tree_node* top = tree.top(i);
-                const feed_t* record = record_of(*top);
-                if (record && is_folder(*record) && record->title.value() == title)
-                    parent = top;
-            }
-            if (!parent) {
-                auto folder = std::make_unique<feed_t>();
-                folder->title = title;
-                feed_t& made = *folder;
-                parent = &tree.add(nullptr, node_caption(made, false), std::move(folder));
-                apply_image(*parent);
-            }
-        }
-        auto record = std::make_unique<feed_t>();
-        record->title = escape_xml(text_from_utf8(feed.title.empty() ? feed.address : feed.title));
-        record->xmlUrl = escape_xml(text_from_utf8(feed.address));
-        record->state = std::string("active");
-        record->count = std::string("0");
-        record->countUpdated = std::string("0");
-        record->dateModified = std::string("01.01.1950 00:00:00");
-        record->datePrevious = std::string("01.01.1950 00:00:00");
-        feed_t& made = *record;
-        platform::tree_node& node = tree.add(parent, node_caption(made, false), std::move(record));
-        apply_image(node);
-        settle_file_name(node);
-        added.push_back(&node);
-    }
-    return added;
+    result.marks_waiting = static_cast<int>(saved.queue.pending.size());
 }
 
 } // namespace orvik::sync

@@ -2,9 +2,12 @@
 // Keeps the feed list and the read marks in step with a Tiny Tiny RSS account.
 //
 // Feeds: the server's feeds missing from the list are added, in a folder named after their
-// category; the list's feeds missing on the server are subscribed there. A feed deleted from
-// the list is unsubscribed on the server only when the user said so (note_deleted_feed);
-// nothing is deleted from the list.
+// category (only http, https and feed addresses of sane length, a bounded number per sync);
+// the list's feeds missing on the server are subscribed there, unless both sides had them at
+// the last sync: a feed the server dropped since is the user's to decide about
+// (answer_dropped_feed). A feed deleted from the list is unsubscribed on the server only when
+// the user said so (note_deleted_feed); nothing is deleted from the list. A step of one feed
+// that the server refuses fails that feed only.
 //
 // Read marks: items are matched with the server's articles by link, else by title and date.
 // The program directory keeps what the server last said of its articles and the state both
@@ -27,8 +30,11 @@
 #include "reading/read_state.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +72,15 @@ struct sync_result {
     bool ok = false;
     std::string reason;  // why it failed
     std::string warning; // said even when it worked: the password travels unencrypted
+    // What failed of single feeds while the sync went on ("канал ... не подписан: ...").
+    std::vector<std::string> failures;
+    // Said once each: damaged files kept aside, feeds left out, marks sent again.
+    std::vector<std::string> notices;
+    // Feeds of the list (addresses as in the list) both sides had at the last sync that the
+    // server no longer has: neither subscribed again nor dropped here until answered.
+    std::vector<std::string> dropped_on_server;
+    int feeds_refused = 0;        // the server's feeds with addresses the program does not take
+    int feeds_left_for_later = 0; // new feeds past the bound of one sync
     int api_level = 0;
     int server_feeds = 0;
     std::vector<new_feed> feeds_to_add;
@@ -80,6 +95,7 @@ struct sync_result {
 inline constexpr const char* state_file_name = "sync.json";
 inline constexpr const char* queue_file_name = "sync-queue.txt";
 inline constexpr const char* deleted_file_name = "sync-deleted.txt";
+inline constexpr const char* dropped_file_name = "sync-dropped.txt";
 
 // What a running sync is doing, in a few words.
 using progress_function = std::function<void(const std::string&)>;
@@ -93,6 +109,23 @@ sync_result check_account(const account& user, long timeout_ms = 15000);
 // written.
 bool note_deleted_feed(const std::string& program_dir, const std::string& address,
                        bool unsubscribe);
+
+// What the user said of a feed the server dropped (sync_result::dropped_on_server).
+enum class dropped_answer {
+    delete_here,     // the caller deletes it from the list
+    keep_here_only,  // never subscribed again by the sync
+    subscribe_again, // subscribed at the next sync
+};
+// Notes the answer for the next sync. Any thread; false when it could not be written.
+bool answer_dropped_feed(const std::string& program_dir, const std::string& address,
+                         dropped_answer answer);
+
+// The feed as the list may take it from a server: an http, https or feed address of at most
+// longest_address bytes, its title and folder cleaned of control characters and cut to
+// longest_name bytes; nothing for any other address.
+inline constexpr std::size_t longest_address = 2048;
+inline constexpr std::size_t longest_name = 1024;
+std::optional<new_feed> acceptable_feed(const new_feed& feed);
 
 class synchronizer {
 public:
@@ -114,8 +147,16 @@ public:
     int loopback_connections = 6;
     // When it turns true, the sync stops at its next request and fails, its state kept.
     const std::atomic<bool>* cancel = nullptr;
+    // A walk over a view's pages ends here, and that feed fails: a server may never end them.
+    std::size_t max_articles_per_walk = 100000;
+    std::chrono::steady_clock::duration walk_time_limit = std::chrono::minutes(10);
+    // New feeds one sync adds at most; the rest come with the next ones.
+    std::size_t max_new_feeds = 5000;
 
 private:
+    void run_sync(const account& user, const std::vector<local_feed>& feeds,
+                  const progress_function& progress, sync_result& result);
+
     std::string dir_;
     read_state& store_;
 };
@@ -123,9 +164,16 @@ private:
 // The tree's feeds for a sync.
 std::vector<local_feed> local_feeds(const platform::tree_view& tree, const feed_paths& paths);
 // Adds the feeds to the tree, each in the top-level folder of its category's title (made
-// when missing); returns the nodes added. The caller saves the list.
+// when missing); returns the nodes added. The caller saves the list. N feeds cost
+// O(N log N) with the tree's size.
 std::vector<platform::tree_node*> add_feeds(platform::tree_view& tree,
                                             const std::vector<new_feed>& feeds);
+// add_feeds a slice at a time, so that the main thread is not held: adds feeds from `next`
+// on until `until`, at least one, appending the nodes to `added`; returns the next feed's
+// index (feeds.size() when all are in).
+std::size_t add_feeds_until(platform::tree_view& tree, const std::vector<new_feed>& feeds,
+                            std::size_t next, std::chrono::steady_clock::time_point until,
+                            std::vector<platform::tree_node*>& added);
 
 // The form an address is compared in: scheme and host in lower case, without port and
 // trailing "/" (the server drops the port of the addresses it stores).

@@ -90,19 +90,38 @@ bool sync_runner::start(const account& user, events on) {
             std::lock_guard hold(state->lock);
             state->in_call = false;
         };
-        synchronizer sync(dir, *marks);
-        sync.timeout_ms = timeout;
-        sync.cancel = &state->cancel;
-        const sync_result result = sync.run(user, feeds, [&](const std::string& text) {
-            if (on.progress)
-                on_main([&] { on.progress(text); });
-        });
-        on_main([&] {
-            apply_marks(store_, result.taken);
-            const std::vector<platform::tree_node*> added = add_feeds(tree_, result.feeds_to_add);
-            if (on.finished)
-                on.finished(result, added);
-        });
+        // Nothing may leave the thread: an exception here would end the program.
+        try {
+            synchronizer sync(dir, *marks);
+            sync.timeout_ms = timeout;
+            sync.cancel = &state->cancel;
+            const sync_result result = sync.run(user, feeds, [&](const std::string& text) {
+                if (on.progress)
+                    on_main([&] { on.progress(text); });
+            });
+            // The feeds join the tree a slice at a time, the main thread free between slices.
+            std::vector<platform::tree_node*> added;
+            for (size_t next = 0; next < result.feeds_to_add.size() && !state->cancel;)
+                on_main([&] {
+                    next = add_feeds_until(tree_, result.feeds_to_add, next,
+                                           std::chrono::steady_clock::now() + slice, added);
+                });
+            on_main([&] {
+                apply_marks(store_, result.taken);
+                if (on.finished)
+                    on.finished(result, added);
+            });
+        } catch (const std::exception&) {
+            sync_result failed;
+            failed.reason = "Синхронизация прервана ошибкой программы.";
+            try {
+                on_main([&] {
+                    if (on.finished)
+                        on.finished(failed, {});
+                });
+            } catch (const std::exception&) {
+            }
+        }
         std::lock_guard hold(state->lock);
         state->running = false;
         state->done = true;

@@ -1,8 +1,11 @@
 #include "sync/ttrss_client.h"
 
 #include "content/character_references.h"
+#include "content/charset_detector.h"
 #include "net/orvikcurl.h"
+#include "sync/bounded_json.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -43,7 +46,12 @@ std::string host_of(std::string_view address) {
 }
 
 bool is_loopback(const std::string& host) {
-    return host == "localhost" || host.starts_with("127.") || host == "::1";
+    if (host == "localhost" || host == "localhost." || host == "::1")
+        return true;
+    // Only a whole IPv4 address: "127.evil.example" is a name like any other.
+    in_addr address{};
+    return ::inet_pton(AF_INET, host.c_str(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
 }
 
 size_t append_bounded(char* data, size_t size, size_t count, void* context);
@@ -81,7 +89,7 @@ std::string reason_for_error(const std::string& error) {
         return "Сервер не принял запрос.";
     if (error.empty())
         return "Сервер сообщил об ошибке.";
-    return "Сервер сообщил об ошибке: " + error.substr(0, 80) + ".";
+    return "Сервер сообщил об ошибке: " + printable(error.substr(0, 80)) + ".";
 }
 
 std::int64_t number(const nlohmann::json& value) {
@@ -119,6 +127,24 @@ nlohmann::json list_of(nlohmann::json content) {
 }
 
 } // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            continue;
+        // C1 controls in UTF-8 (U+0080..U+009F: CSI among them) are escapes as well.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
 
 std::string api_address(std::string_view typed) {
     std::string address = trimmed(typed);
@@ -204,7 +230,7 @@ std::string ttrss_client::post(const std::string& body) {
     if (code == CURLE_ABORTED_BY_CALLBACK)
         throw sync_error("Синхронизация прервана.");
     if (code != CURLE_OK)
-        throw sync_error(text_to_utf8(failure_reason(code, error_text, timeout_ms_)));
+        throw sync_error(printable(text_to_utf8(failure_reason(code, error_text, timeout_ms_))));
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status == 404)
@@ -214,7 +240,7 @@ std::string ttrss_client::post(const std::string& body) {
     if (status >= 300 && status < 400)
         throw sync_error("Сервер перенаправляет запрос: укажите адрес, на который он ведёт.");
     if (status != 200)
-        throw sync_error("Сервер ответил ошибкой HTTP " + std::to_string(status) + ".");
+        throw sync_error("Сервер ответил ошибкой HTTP " + std::to_string(status) + ".", true);
     return std::move(answer.body);
 }
 
@@ -222,22 +248,32 @@ nlohmann::json ttrss_client::call(const std::string& op, nlohmann::json argument
     arguments["op"] = op;
     if (!session_.empty())
         arguments["sid"] = session_;
-    const std::string body = post(arguments.dump());
-    nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object() || !answer.contains("status"))
+    const std::string body =
+        post(arguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::optional<nlohmann::json> answer = parse_bounded_json(body);
+    if (!answer || !answer->is_object() || !answer->contains("status"))
         throw sync_error("Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).");
-    nlohmann::json content = answer.value("content", nlohmann::json());
-    if (number(answer["status"]) != 0) {
+    nlohmann::json content;
+    if (const auto found = answer->find("content"); found != answer->end())
+        content = std::move(*found);
+    if (number((*answer)["status"]) != 0) {
         std::string error = content.is_object() ? text(content, "error") : std::string();
-        if (error == "NOT_LOGGED_IN")
+        if (error == "NOT_LOGGED_IN") {
             session_.clear();
-        throw sync_error(reason_for_error(error));
+            throw sync_error(reason_for_error(error));
+        }
+        throw sync_error(reason_for_error(error),
+                         error != "LOGIN_ERROR" && error != "API_DISABLED");
     }
     return content;
 }
 
 int ttrss_client::login(const std::string& user, const std::string& password) {
     session_.clear();
+    if (!is_utf8(user))
+        throw sync_error("Имя пользователя записано не в UTF-8; введите его заново.");
+    if (!is_utf8(password))
+        throw sync_error("Пароль записан не в UTF-8; введите его заново.");
     nlohmann::json content = call("login", {{"user", user}, {"password", password}});
     if (!content.is_object() || text(content, "session_id").empty())
         throw sync_error("Сервер не открыл сеанс.");

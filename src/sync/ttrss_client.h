@@ -20,9 +20,19 @@ namespace orvik::sync {
 
 class sync_error : public std::runtime_error {
 public:
-    // `reason` is shown to the user (UTF-8).
-    explicit sync_error(const std::string& reason) : std::runtime_error(reason) {}
+    // `reason` is shown to the user (UTF-8). `answered`: the server answered, with an error
+    // of its own for this request, so that other requests may still work.
+    explicit sync_error(const std::string& reason, bool answered = false)
+        : std::runtime_error(reason), answered_(answered) {}
+    bool answered() const { return answered_; }
+
+private:
+    bool answered_;
 };
+
+// The text without control characters (terminal escapes, bells, bare returns), for what a
+// server says that is shown or printed.
+std::string printable(std::string_view text);
 
 struct server_feed {
     std::int64_t id = 0;
@@ -55,7 +65,7 @@ std::string api_address(std::string_view typed);
 // True when the password would travel unencrypted to another machine: plain http to a host
 // other than loopback.
 bool password_in_clear(std::string_view typed);
-// True when the address names this machine (localhost, 127.x.y.z, ::1).
+// True when the address names this machine: localhost, an IPv4 address 127.x.y.z, ::1.
 bool on_loopback(std::string_view typed);
 
 class ttrss_client {
@@ -75,7 +85,8 @@ public:
     // When it turns true, the request under way stops and throws sync_error.
     const std::atomic<bool>* cancel = nullptr;
 
-    // Starts a session; returns the API level the server reports.
+    // Starts a session; returns the API level the server reports. A user or password that
+    // is not UTF-8 is refused before anything is sent, in words that quote neither.
     int login(const std::string& user, const std::string& password);
     int api_level();
     void logout();

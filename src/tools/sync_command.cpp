@@ -1,8 +1,8 @@
 // orvik-tool sync [--server URL --user NAME]: one sync of the program's list (ORVIK_HOME) and
 // read marks with a Tiny Tiny RSS account: the settings' account, or the server and user
 // given, with the password from ORVIK_SYNC_PASSWORD (never from the command line, where
-// other users could read it). Prints the feeds added, the marks sent and taken; exit 1 with
-// the reason when the sync failed.
+// other users could read it). Prints the feeds added, the marks sent and taken, and what
+// failed of single feeds; exit 1 with the reason when the sync failed.
 
 #include "content/character_references.h"
 #include "core/instance_lock.h"
@@ -12,6 +12,7 @@
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "sync/sync.h"
+#include "sync/ttrss_client.h"
 #include "tools/command.h"
 
 #include <chrono>
@@ -56,7 +57,12 @@ int run_sync(const orvik::tool::arguments& args) {
             return 1;
         }
         const char* password = std::getenv("ORVIK_SYNC_PASSWORD");
-        account = {server, user, password ? password : ""};
+        if (!password) {
+            std::fprintf(stderr, "ORVIK_SYNC_PASSWORD is not set: put the account's password "
+                                 "there (never on the command line)\n");
+            return 1;
+        }
+        account = {server, user, password};
     } else {
         if (values.sync_server.empty()) {
             std::fprintf(stderr, "no sync account in the settings; give --server and --user\n");
@@ -82,8 +88,17 @@ int run_sync(const orvik::tool::arguments& args) {
     });
     sync::synchronizer sync(program.core.program_dir, program.reading);
     const sync::sync_result result = sync.run(account, sync::local_feeds(tree, program.paths()));
+    // Every text that came from the server goes through printable: no terminal escapes.
     if (!result.warning.empty())
         std::fprintf(stderr, "%s\n", result.warning.c_str());
+    for (const std::string& notice : result.notices)
+        std::fprintf(stderr, "%s\n", sync::printable(notice).c_str());
+    for (const std::string& failure : result.failures)
+        std::fprintf(stderr, "failed: %s\n", sync::printable(failure).c_str());
+    // Without anyone to ask, a feed the server dropped stays here and is said again next time.
+    for (const std::string& address : result.dropped_on_server)
+        std::fprintf(stderr, "dropped on the server, kept here (answer in the window): %s\n",
+                     sync::printable(address).c_str());
     if (!result.feeds_to_add.empty()) {
         sync::add_feeds(tree, result.feeds_to_add);
         program.feed_list.set_modified();
@@ -94,7 +109,7 @@ int run_sync(const orvik::tool::arguments& args) {
         return 1;
     }
     if (!result.ok) {
-        std::fprintf(stderr, "%s\n", result.reason.c_str());
+        std::fprintf(stderr, "%s\n", sync::printable(result.reason).c_str());
         if (result.marks_waiting)
             std::fprintf(stderr, "marks waiting for the next sync: %d\n", result.marks_waiting);
         return 1;

@@ -12,6 +12,7 @@
 #include "content/ansi.h"
 #include "content/character_references.h"
 #include "content/encoding.h"
+#include "content/entities.h"
 #include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
@@ -27,6 +28,7 @@
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "sync/sync_runner.h"
+#include "sync/ttrss_client.h"
 #include "view/highlight_feeds.h"
 #include "view/news_search.h"
 #include "view/page_generator.h"
@@ -451,6 +453,12 @@ void workspace::synchronize() {
                       : failed + utf8_to_ansi(result.reason);
         if (!result.warning.empty())
             outcome += " " + utf8_to_ansi(result.warning);
+        if (!result.failures.empty())
+            outcome += ansi(" Не удалось (") + std::to_string(result.failures.size()) +
+                       "): " + utf8_to_ansi(sync::printable(result.failures.front())) +
+                       (result.failures.size() > 1 ? "..." : "");
+        for (const std::string& notice : result.notices)
+            outcome += " " + utf8_to_ansi(sync::printable(notice));
         // A failed sync's last step would say it still runs; a failure mended by this sync
         // would say the server is still out of reach.
         if (!result.ok)
@@ -458,9 +466,42 @@ void workspace::synchronize() {
         else if (window.status_panel(2).starts_with(failed))
             window.set_status_panel(2, "");
         window.set_status_panel(result.ok ? 1 : 2, outcome);
+        ask_about_dropped_feeds(result.dropped_on_server);
     };
     if (sync_->start(user, on))
         window.set_status_panel(1, ansi("Синхронизация..."));
+}
+
+void workspace::ask_about_dropped_feeds(const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+        const std::string key = sync::comparable_address(address);
+        platform::tree_node* found = nullptr;
+        feed_tree_.for_each([&](platform::tree_node& node) {
+            const feed_t* record = record_of(node);
+            if (!found && record && !is_folder(*record) &&
+                sync::comparable_address(text_to_utf8(decode_entities(record->xmlUrl.value()))) ==
+                    key)
+                found = &node;
+        });
+        if (!found)
+            continue;
+        const platform::message_result answer = parts_.desktop->message_box(
+            ansi("Канал «") + utf8_to_ansi(sync::printable(address)) +
+                ansi("» удалён на сервере синхронизации, возможно, с другого устройства.\n\n"
+                     "«Да» — удалить его и здесь;\n«Нет» — подписаться на него на сервере "
+                     "снова;\n«Отмена» — оставить его только здесь."),
+            ansi("Синхронизация"), platform::message_buttons::yes_no_cancel,
+            platform::message_icon::question);
+        if (answer == platform::message_result::yes) {
+            feed_tree_.select(found);
+            feed_commands_->delete_selected();
+        } else {
+            sync::answer_dropped_feed(program_.core.program_dir, address,
+                                      answer == platform::message_result::no
+                                          ? sync::dropped_answer::subscribe_again
+                                          : sync::dropped_answer::keep_here_only);
+        }
+    }
 }
 
 bool workspace::stop_search() {

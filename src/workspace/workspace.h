@@ -163,6 +163,9 @@ public:
     // in the background; progress and the outcome in the status bar. Nothing without an
     // account switched on.
     void synchronize();
+    // Asks once about each feed of the list the sync server dropped: delete it here too
+    // (the delete command), subscribe it again, or keep it here only (Escape).
+    void ask_about_dropped_feeds(const std::vector<std::string>& addresses);
     // A marked search is running and has not been told to stop.
     bool search_running() const { return search_running_; }
     // Stops a running marked search; true when one was running.

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -217,6 +219,66 @@ TEST(TextFiles, ADamagedFileIsCopiedOnceBesideItselfWithItsPermissions) {
     ::stat((path + ".damaged-2").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(orvik::keep_damaged_copy(dir.file("missing.opml")), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+using orvik::state_file_status;
+
+TEST(StateFiles, OnlyRegularFilesWithinTheBoundAreRead) {
+    struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        state_file_status status;
+        std::string bytes;
+    } cases[] = {
+        {"regular", [](const std::string& p) { std::ofstream(p) << "abc"; },
+         state_file_status::read, "abc"},
+        {"link to a regular file",
+         [](const std::string& p) {
+             std::ofstream(p + ".target") << "abc";
+             std::filesystem::create_symlink(p + ".target", p);
+         },
+         state_file_status::read, "abc"},
+        {"missing", [](const std::string&) {}, state_file_status::missing, ""},
+        {"at the bound", [](const std::string& p) { std::ofstream(p) << std::string(16, 'x'); },
+         state_file_status::read, std::string(16, 'x')},
+        {"over the bound", [](const std::string& p) { std::ofstream(p) << std::string(17, 'x'); },
+         state_file_status::too_large, ""},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         state_file_status::not_regular, ""},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         state_file_status::not_regular, ""},
+        {"link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         state_file_status::not_regular, ""},
+        {"dangling link",
+         [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
+         state_file_status::broken_link, ""},
+        {"link loop",
+         [](const std::string& p) {
+             std::filesystem::create_symlink(p + ".b", p);
+             std::filesystem::create_symlink(p, p + ".b");
+         },
+         state_file_status::broken_link, ""},
+    };
+    for (const auto& each : cases) {
+        test_support::temp_dir dir;
+        const std::string path = dir.file("state");
+        each.make(path);
+        const orvik::state_file file = orvik::read_state_file(path, 16);
+        EXPECT_EQ(file.status, each.status) << each.what;
+        EXPECT_EQ(file.bytes, each.bytes) << each.what;
+    }
+}
+
+TEST(StateFiles, AFifoIsNeverCopiedAsDamaged) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("state");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(orvik::keep_damaged_copy(path));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <sys/stat.h>
 
 using namespace orvik;
 
@@ -313,6 +315,39 @@ TEST(read_state, a_directory_in_the_files_place_loads_empty_and_fails_the_save) 
     store.note_document("f", keys({"a"}), 100);
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.modified());
+}
+
+// Each makes what stands in read.dat's place; none may hold the load up, feed it endless
+// bytes or be replaced by a regular file.
+TEST(read_state, special_files_in_the_files_place_are_reported_and_never_written_over) {
+    struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"dangling link",
+         [](const std::string& path) { std::filesystem::create_symlink(path + ".gone", path); }},
+        {"link loop",
+         [](const std::string& path) {
+             std::filesystem::create_symlink(path + ".other", path);
+             std::filesystem::create_symlink(path, path + ".other");
+         }},
+    };
+    for (const auto& each : cases) {
+        test_support::temp_dir dir;
+        const std::string path = dir.file("read.dat");
+        each.make(path);
+        const auto kind = std::filesystem::symlink_status(path).type();
+        read_state store(path);
+        EXPECT_EQ(store.load().how, file_reading::not_a_file) << each.what;
+        store.note_document("f", keys({"a"}), 100);
+        EXPECT_FALSE(store.save()) << each.what;
+        EXPECT_TRUE(store.modified()) << each.what;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << each.what;
+        EXPECT_FALSE(std::filesystem::exists(path + ".gone")) << each.what;
+    }
 }
 
 TEST(read_state, a_save_in_the_background_is_whole_and_reports_a_failure) {

@@ -262,3 +262,18 @@ TEST(session, tells_at_start_which_directories_cannot_be_written_and_why) {
 }
 
 } // namespace
+
+TEST(session, says_at_start_when_no_regular_file_stands_in_the_read_marks_place) {
+    temp_dir home;
+    std::filesystem::create_symlink(home.file("gone.dat"), home.file("read.dat"));
+    orvik::session program(home.path().string());
+    EXPECT_EQ(orvik::damage_notices(program),
+              std::vector<std::string>{orvik::ansi(
+                  "На месте файла отметок о прочтении «read.dat» не обычный файл (папка, канал, "
+                  "устройство, ссылка в никуда или файл больше гигабайта); отметки не прочитаны "
+                  "и не будут записаны, пока его место не освободится.")});
+    program.reading.note_document("f", {1}, 100);
+    EXPECT_FALSE(program.reading.save());
+    EXPECT_TRUE(std::filesystem::is_symlink(home.file("read.dat")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("gone.dat")));
+}
