@@ -209,8 +209,8 @@ apply_context download_worker::main_thread_context() const {
 
 std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
     if (finished_ && node_) {
-        pipeline_->batch.add({node_, caption_, index, log_enabled_, std::move(*finished_),
-                              std::move(aside_)});
+        pipeline_->batch.add(
+            {node_, caption_, index, log_enabled_, std::move(*finished_), std::move(aside_)});
     } else {
         aside_.discard_files();
     }
@@ -655,9 +655,9 @@ void download_worker::run_ended() {
     if (!pool.get() || !pipeline_)
         return;
     // Waits until the window has shown the run's news: a worker counts as ended only then.
-    const std::uint64_t place = pipeline_->shown->push(
-        [context = context_, pool = pool, index = index, caption = caption_,
-         logged = log_enabled_ && node_, report = report_finish.load()] {
+    const std::uint64_t place =
+        pipeline_->shown->push([context = context_, pool = pool, index = index, caption = caption_,
+                                logged = log_enabled_ && node_, report = report_finish.load()] {
             proxy_lock_ptr<thread_pool> locked(pool);
             // The others may still be downloading: only the last one to end says the run is
             // done, and only once.

@@ -100,7 +100,7 @@ public:
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
     std::shared_ptr<pool_service> service;         // see pool_service
     bool run_end_told = false; // the run's end was shown (once, by the last worker)
-    int time = 60000; // connect time-out in milliseconds for workers created from now on
+    int time = 60000;          // connect time-out in milliseconds for workers created from now on
     // The big buffers of a refresh, bounded whatever the number of workers and documents,
     // so that together they stay within 512 MB beside the feed tree and the log. Not under
     // the pool lock.

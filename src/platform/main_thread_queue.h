@@ -23,8 +23,8 @@ public:
     static constexpr std::chrono::milliseconds default_slice{10};
 
     // Posted calls keep the queue alive; the dispatcher must outlive it.
-    static std::shared_ptr<main_thread_queue>
-    make(main_thread_dispatcher& dispatcher, std::chrono::milliseconds slice = default_slice);
+    static std::shared_ptr<main_thread_queue> make(main_thread_dispatcher& dispatcher,
+                                                   std::chrono::milliseconds slice = default_slice);
 
     // From any thread: `work` runs on the main thread after everything pushed before it.
     // Returns its place, for wait_for.
