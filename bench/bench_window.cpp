@@ -13,7 +13,11 @@
 //                          a refresh of 1,000 (or FEEDS) feeds served on 127.0.0.1 with the
 //                          download log on and its window open: the longest time the window's
 //                          event loop was held, the longest time the progress in the status
-//                          bar stood still, the run's time and the log's size
+//                          bar stood still, the run's time, the log's size, how often a
+//                          worker waited for the main thread, and plain curl's time for the
+//                          same feeds from the same server (which answers with TCP_NODELAY;
+//                          ORVIK_BENCH_SERVER=http://127.0.0.1:PORT takes another server of
+//                          /feedN.xml instead, ORVIK_BENCH_NO_LOG leaves the log off)
 //   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
 //                          resident memory then, against bench_bare_view, a bare web view
 //                          that loads the same 18 pages in turn
@@ -421,6 +425,7 @@ int memory_after_reading() {
 int close_while_downloading() {
     scratch_home home;
     httplib::Server slow;
+    slow.set_tcp_nodelay(true);
     slow.Get(R"(/feed\d+\.xml)", [](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider(
             "application/rss+xml", [](size_t, httplib::DataSink& sink) {
@@ -460,23 +465,49 @@ int close_while_downloading() {
     return closing >= 0 ? 0 : 1;
 }
 
+// Plain curl fetching every feed from `server`, 3 transfers at a time as the window's 3
+// workers do: what any client can reach against that server. Milliseconds, -1 without curl.
+double curl_fetch_all(const std::string& server, int count, const std::string& dir) {
+    const std::string config = dir + "/curl.config";
+    std::string lines;
+    for (int n = 0; n < count; ++n)
+        lines += "url = \"" + feed_address(server, n) + "\"\noutput = \"/dev/null\"\n";
+    write_file(config, lines);
+    QProcess curl;
+    const auto start = clock_type::now();
+    curl.start("curl", {"-s", "--compressed", "--parallel", "--parallel-max", "3", "-K",
+                        QString::fromStdString(config)});
+    if (!curl.waitForFinished(600'000) || curl.exitCode() != 0)
+        return -1;
+    return ms_since(start);
+}
+
 int refresh_with_log(int count) {
     scratch_home home;
     const std::string document = bench_data::rss_document(20 * 1024);
     httplib::Server server;
+    // Without it every answer waits for the client's delayed acknowledgement (Nagle's rule):
+    // tens of milliseconds that would be the server's, not the window's.
+    server.set_tcp_nodelay(true);
     server.Get(R"(/feed\d+\.xml)", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(document, "application/rss+xml");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
+    // ORVIK_BENCH_SERVER names another server of the same feeds (nginx, say).
+    const char* other = std::getenv("ORVIK_BENCH_SERVER");
+    const std::string address = other ? other : "http://127.0.0.1:" + std::to_string(port);
+    write_list(home.path + "/feeds.opml", address, count);
+    const double curl_ms = curl_fetch_all(address, count, home.path);
     int status = 1;
     {
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
         form.show();
         wait_for([] { return false; }, 1000);
-        form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
+        // ORVIK_BENCH_NO_LOG: the same refresh with the log off.
+        if (!std::getenv("ORVIK_BENCH_NO_LOG"))
+            form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
         // A timer due every millisecond: the gaps between its ticks are the times the
         // event loop was held.
         QElapsedTimer since_tick, since_progress;
@@ -503,10 +534,14 @@ int refresh_with_log(int count) {
         const double run = ms_since(start);
         ticker.stop();
         if (finished) {
+            const auto waits = program.downloads->dispatcher->blocking_calls();
             std::printf("log_refresh_%d_feeds %.0f ms\nlog_longest_event_loop_hold %.1f ms\n"
-                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n",
+                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n"
+                        "log_waits_for_main_thread %llu (%.2f a feed)\n"
+                        "log_curl_same_feeds %.0f ms\n",
                         count, run, longest, longest_still, program.log.line_count(),
-                        program.log.text().size());
+                        program.log.text().size(), static_cast<unsigned long long>(waits),
+                        static_cast<double>(waits) / count, curl_ms);
             status = 0;
         }
     }

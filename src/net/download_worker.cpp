@@ -654,18 +654,23 @@ void download_worker::notify_log(const std::string& text) {
 void download_worker::run_ended() {
     if (!pool.get() || !pipeline_)
         return;
+    bool last = false;
+    {
+        // Decided here, in the order the workers end: every other worker has handed its
+        // news on before this one's end is queued.
+        proxy_lock_ptr<thread_pool> locked(pool);
+        last = locked->all_finished() && !locked->run_end_told;
+        if (last)
+            locked->run_end_told = true;
+    }
     // Waits until the window has shown the run's news: a worker counts as ended only then.
-    const std::uint64_t place =
-        pipeline_->shown->push([context = context_, pool = pool, index = index, caption = caption_,
-                                logged = log_enabled_ && node_, report = report_finish.load()] {
+    const std::uint64_t place = pipeline_->shown->push(
+        [context = context_, pool = pool, index = index, caption = caption_,
+         logged = log_enabled_ && node_, report = report_finish.load(), last] {
             proxy_lock_ptr<thread_pool> locked(pool);
-            // The others may still be downloading: only the last one to end says the run is
-            // done, and only once.
-            const bool last = locked->all_finished() && !locked->run_end_told;
-            if (last)
-                locked->run_end_told = true;
             download_events* events = context->events;
-            if (!events)
+            // Once the run's end is told, a worker ending after it has nothing to add.
+            if (!events || (!last && locked->run_end_told))
                 return;
             const std::string text = last ? ansi("Готово.") : locked->progress_text();
             events->status_panel(1, text);

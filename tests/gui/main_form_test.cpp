@@ -253,6 +253,19 @@ TEST_F(MainFormTest, FeedsBesideASilentServerShowTheirNewsWhileItKeepsTheRunWait
     serving.join();
 }
 
+TEST_F(MainFormTest, AKilledRunsTemporariesGoOnceTheWindowIsUp) {
+    const std::string temporary = home.file("rss/127.0.0.1_feed.xml.tmp-a1B2c3");
+    fs::create_directories(home.path() / "rss");
+    test_support::write_bytes(temporary, "<rss");
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    EXPECT_TRUE(fs::exists(temporary)) << "the start waits for no scan of the documents";
+    form.show();
+    EXPECT_TRUE(gui_test::wait_for([&] { return !fs::exists(temporary); }, 10000));
+    form.close_with_alt_held();
+}
+
 TEST_F(MainFormTest, StartingMinimisedShowsTheWindowMinimisedWhereThereIsNoTray) {
     write_settings("<settings><start_minimization enabled=\"true\" /></settings>");
     for (const bool tray : {true, false}) {
