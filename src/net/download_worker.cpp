@@ -131,23 +131,25 @@ void download_worker::run() {
     if (context_->events)
         ask_main_thread([this] { log_enabled_ = context_->events->log_enabled(); });
     transfer->accept_compressed = true;
+    std::optional<began_feed> ahead;
     try {
         prepare();
         while (checkpoint()) {
-            platform::tree_node* next = nullptr;
-            {
-                proxy_lock_ptr<thread_pool> locked(pool);
-                if (!locked->queue_empty())
-                    next = locked->next_node();
-            }
-            const auto request = finish_and_begin(next);
-            if (!next)
+            std::optional<began_feed> current = ahead ? std::move(ahead) : begin_next(false);
+            ahead.reset();
+            if (!current)
                 break;
-            if (request)
-                download(*request);
+            if (!pipeline_->shown->wait_for(current->asked))
+                break; // the program ends
+            // The next feed's record is copied on the main thread while this one downloads.
+            if (!suspended() && !terminated())
+                ahead = begin_next(true);
+            node_ = current->node;
+            caption_ = current->answer->caption;
+            if (current->answer->request)
+                download(*current->answer->request);
+            hand_over();
         }
-        if (finished_)
-            finish_and_begin(nullptr);
     } catch (...) {
         // The downloads finished before are still applied; the failing one is not.
         finished_.reset();
@@ -157,6 +159,8 @@ void download_worker::run() {
         if (node_)
             notify_failed();
     }
+    if (ahead)
+        give_back(*ahead);
     // The run's outcomes are stored and on their way to the window before it says the run
     // is over.
     pipeline_->batch.settle_now();
@@ -193,47 +197,80 @@ clock::time_point download_worker::now() const {
     return (context_->time ? *context_->time : system_time()).now();
 }
 
-apply_context download_worker::main_thread_context() const {
-    apply_context context;
-    context.pool = pool;
-    context.events = context_->events;
-    context.feed_list = context_->feed_list;
-    context.now_text = format_date_text(local_date_time(now()));
-    if (log_enabled_)
-        context.log = [this](const std::string& text) {
-            if (context_->events && node_)
-                context_->events->log_line(index, caption_, text);
-        };
-    return context;
+std::string download_worker::now_text() const {
+    return format_date_text(local_date_time(now()));
 }
 
-std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
-    if (finished_ && node_) {
+void download_worker::hand_over() {
+    if (finished_ && node_)
         pipeline_->batch.add(
             {node_, caption_, index, log_enabled_, std::move(*finished_), std::move(aside_)});
-    } else {
+    else
         aside_.discard_files();
-    }
     finished_.reset();
     aside_ = files_aside();
+}
+
+std::optional<download_worker::began_feed> download_worker::begin_next(bool ahead) {
+    if (pool.get() && pool.get()->exiting)
+        return std::nullopt;
+    platform::tree_node* next = nullptr;
+    {
+        proxy_lock_ptr<thread_pool> locked(pool);
+        // Ahead only while there is a feed for every worker: an idle worker must not wait
+        // while another holds two feeds.
+        const size_t enough = ahead ? static_cast<size_t>(locked->worker_count()) : 0;
+        if (locked->queue_size() > enough)
+            next = locked->next_node();
+    }
     if (!next)
         return std::nullopt;
+    began_feed feed{next, std::make_shared<began_answer>(), nullptr};
     const auto user = setting([](settings& s) { return s.download_user; });
     const auto password = setting([](settings& s) { return s.download_password; });
-    std::optional<download_request> request;
     // The one question of a feed: its record belongs to the main thread.
-    ask_main_thread([&] {
-        node_ = next;
+    feed.asked = pipeline_->shown->ask_ahead([context = context_, pool = pool, index = index,
+                                              logged = log_enabled_, now_text = now_text(), next,
+                                              answer = feed.answer, user, password] {
         const feed_t* record = record_of(*next);
-        caption_ = record ? decode_entities(record->title.value()) : std::string(12, ' ');
-        request = begin_download(*next, main_thread_context(), user, password);
-        if (!request)
+        answer->caption = record ? decode_entities(record->title.value()) : std::string(12, ' ');
+        if (record) {
+            answer->status = record->status;
+            answer->failed_data = record->failed_data;
+            answer->force = record->force;
+            answer->state = feed_state_of(*next);
+        }
+        apply_context begin;
+        begin.pool = pool;
+        begin.events = context->events;
+        begin.feed_list = context->feed_list;
+        begin.now_text = now_text;
+        if (logged && context->events)
+            begin.log = [context, index, caption = answer->caption](const std::string& text) {
+                if (context->events)
+                    context->events->log_line(index, caption, text);
+            };
+        answer->request = begin_download(*next, begin, user, password);
+        if (!answer->request)
             proxy_lock_ptr<thread_pool>(pool)->feed_done();
     });
-    // Skipped while the pool exits: the node is left alone then.
-    if (!request)
-        node_ = next;
-    return request;
+    return feed;
+}
+
+void download_worker::give_back(const began_feed& feed) {
+    // Begun ahead but never downloaded (the run was stopped): the feed goes back to what it
+    // was before, as a queued feed does at a stop.
+    if (!pipeline_->shown->wait_for(feed.asked) || !feed.answer->request)
+        return;
+    show([node = feed.node, answer = feed.answer] {
+        if (feed_t* record = record_of(*node)) {
+            record->status = answer->status;
+            record->failed_data = answer->failed_data;
+            record->force = answer->force;
+        }
+        set_feed_state(*node,
+                       answer->state == feed_state::queued ? feed_state::idle : answer->state);
+    });
 }
 
 void download_worker::download(const download_request& request) {
@@ -595,10 +632,10 @@ bool download_worker::content_says_unchanged() {
     return channel_date && *channel_date < *stored;
 }
 
-void download_worker::ask_main_thread(const std::function<void()>& work) {
+void download_worker::ask_main_thread(std::function<void()> work) {
     if (pool.get() && pool.get()->exiting)
         return;
-    pipeline_->shown->ask(work);
+    pipeline_->shown->ask(std::move(work));
 }
 
 void download_worker::show(std::function<void()> work) {

@@ -69,9 +69,30 @@ private:
     enum check : std::uint8_t { not_checked = 0, checked = 1, unchanged = 2 };
 
     void prepare();
-    // Hands the finished download, if any, to the batch; then asks the main thread to begin
-    // `next` (when not null) and returns what the worker needs to download it.
-    std::optional<download_request> finish_and_begin(platform::tree_node* next);
+    // A feed taken from the queue and begun on the main thread (its record copied, its node
+    // shown downloading); the answer is there once `asked` has run.
+    struct began_answer {
+        std::optional<download_request> request; // none: nothing to download
+        std::string caption;
+        // The record as it was, for give_back.
+        std::string status, failed_data;
+        bool force = false;
+        feed_state state = feed_state::idle;
+    };
+    struct began_feed {
+        platform::tree_node* node = nullptr;
+        std::shared_ptr<began_answer> answer;
+        std::shared_ptr<platform::main_thread_queue::question> asked;
+    };
+    // Takes the next feed of the queue and has the main thread begin it; nothing when the
+    // queue is empty or the pool exits, or, `ahead` of the feed under way, when the queue
+    // holds no more feeds than there are workers.
+    std::optional<began_feed> begin_next(bool ahead);
+    // A feed begun but not downloaded goes back to its state before.
+    void give_back(const began_feed& feed);
+    // Hands the finished download, if any, to the pool's batch.
+    void hand_over();
+    std::string now_text() const;
     // Fetches and stores; the result waits in finished_ for the next call.
     void download(const download_request& request);
     // The worker's half of a download: the transfer, then the files; neither touches the
@@ -98,7 +119,6 @@ private:
     // The ETag of the last answer as the list stores it: nothing when it equals `stored`,
     // "" when the answer has none or an empty one.
     std::optional<std::string> etag_of_answer(const std::string& stored) const;
-    apply_context main_thread_context() const;
     clock::time_point now() const;
     std::string report() const;
 
@@ -108,7 +128,7 @@ private:
     bool content_says_unchanged();
 
     // Runs `work` on the main thread and waits; skipped while the pool is exiting.
-    void ask_main_thread(const std::function<void()>& work);
+    void ask_main_thread(std::function<void()> work);
     // Has the main thread run `work` after what was shown before, without waiting; skipped
     // while the pool is exiting.
     void show(std::function<void()> work);

@@ -58,7 +58,7 @@ struct download_batch {
 class store_batch {
 public:
     static constexpr std::chrono::milliseconds batch_time{250};
-    static constexpr std::size_t batch_count = 500;
+    static constexpr std::size_t batch_count = 100;
 
     struct steps {
         feed_paths paths;

@@ -43,40 +43,53 @@ std::uint64_t main_thread_queue::push_all(std::vector<std::function<void()>> wor
 }
 
 void main_thread_queue::wait_for(std::uint64_t place) {
-    dispatcher_.count_blocking_call();
     std::unique_lock lock(mutex_);
+    if (closed_ || ran_ >= place)
+        return;
+    dispatcher_.count_blocking_call();
     ran_changed_.wait(lock, [&] { return closed_ || ran_ >= place; });
 }
 
-bool main_thread_queue::ask(const std::function<void()>& work) {
-    dispatcher_.count_blocking_call();
-    if (dispatcher_.run_lent(work))
-        return true;
-    question asked{&work};
-    bool post = false;
-    std::unique_lock lock(mutex_);
-    if (closed_)
-        return false;
-    questions_.push_back(&asked);
-    post = turn_needed();
-    if (post) {
-        lock.unlock();
-        post_turn();
-        lock.lock();
+std::shared_ptr<main_thread_queue::question>
+main_thread_queue::ask_ahead(std::function<void()> work) {
+    auto asked = std::make_shared<question>();
+    if (dispatcher_.run_lent(work)) {
+        asked->answered = true;
+        return asked;
     }
-    ran_changed_.wait(lock, [&] { return asked.answered || closed_; });
-    return asked.answered;
+    asked->work = std::move(work);
+    bool post = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return asked;
+        questions_.push_back(asked);
+        post = turn_needed();
+    }
+    if (post)
+        post_turn();
+    return asked;
+}
+
+bool main_thread_queue::wait_for(const std::shared_ptr<question>& asked) {
+    std::unique_lock lock(mutex_);
+    if (asked->answered)
+        return true;
+    dispatcher_.count_blocking_call();
+    ran_changed_.wait(lock, [&] { return asked->answered || closed_; });
+    return asked->answered;
 }
 
 void main_thread_queue::answer_questions(std::unique_lock<std::mutex>& lock) {
     while (!questions_.empty()) {
-        question* next = questions_.front();
+        const std::shared_ptr<question> next = std::move(questions_.front());
         questions_.pop_front();
         lock.unlock();
         try {
-            (*next->work)();
+            next->work();
         } catch (...) {
         }
+        next->work = nullptr;
         lock.lock();
         next->answered = true;
         ran_changed_.notify_all();

@@ -32,12 +32,19 @@ public:
     // The same for several at once, taken in the same turn unless the slice ends first.
     std::uint64_t push_all(std::vector<std::function<void()>> works);
     // Not on the main thread: waits until the work at `place` has run or the queue closed.
-    // Counted as a wait for the main thread.
+    // Counted as a wait for the main thread when it had not run yet.
     void wait_for(std::uint64_t place);
-    // Not on the main thread: runs `work` on the main thread before anything queued and
-    // waits for it (at once where the main thread lends its part). False when the queue
-    // closed first and `work` did not run.
-    bool ask(const std::function<void()>& work);
+    // A question whose answer is waited for later (see ask_ahead).
+    class question;
+    // From any thread: has `work` run on the main thread before anything queued (at once
+    // where the main thread lends its part), and returns at once: the caller goes on and
+    // waits for it only when it needs the answer.
+    std::shared_ptr<question> ask_ahead(std::function<void()> work);
+    // Waits until `asked` has run, counted as a wait for the main thread only when it had
+    // not run yet. False when the queue closed first and it never will.
+    bool wait_for(const std::shared_ptr<question>& asked);
+    // ask_ahead and wait_for at once.
+    bool ask(std::function<void()> work) { return wait_for(ask_ahead(std::move(work))); }
     // Main thread: drops what is queued and refuses what comes; waiters go on.
     void close();
     bool closed() const;
@@ -54,18 +61,20 @@ private:
     const std::chrono::milliseconds slice_;
     mutable std::mutex mutex_;
     std::condition_variable ran_changed_;
-    struct question {
-        const std::function<void()>* work;
-        bool answered = false;
-    };
     void answer_questions(std::unique_lock<std::mutex>& lock);
 
     std::deque<std::function<void()>> queued_;
-    std::deque<question*> questions_;
+    std::deque<std::shared_ptr<question>> questions_;
     std::uint64_t pushed_ = 0;
     std::uint64_t ran_ = 0;
     bool turn_posted_ = false;
     bool closed_ = false;
+};
+
+class main_thread_queue::question {
+    friend class main_thread_queue;
+    std::function<void()> work;
+    bool answered = false; // under the queue's mutex
 };
 
 } // namespace platform
