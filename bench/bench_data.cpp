@@ -20,18 +20,18 @@ std::string rss_document(size_t bytes) {
     };
     std::string doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
-                      "<title>Generated feed</title>\n<link>http://example.com/</link>\n"
+                      "<title>Generated feed</title>\n<link>http://127.0.0.1:9/</link>\n"
                       "<description>Benchmark feed</description>\n"
                       "<lastBuildDate>Mon, 14 Dec 2026 10:00:00 +0300</lastBuildDate>\n";
     doc.reserve(bytes + 4096);
     for (int n = 0; doc.size() < bytes; ++n) {
         const std::string id = std::to_string(n);
         doc += "<item>\n<title>" + sentence(6) + "</title>\n";
-        doc += "<link>http://example.com/news/" + id + "?ref=rss&amp;utm=feed</link>\n";
+        doc += "<link>http://127.0.0.1:9/news/" + id + "?ref=rss&amp;utm=feed</link>\n";
         doc += "<guid isPermaLink=\"false\">example-" + id + "</guid>\n";
         doc += "<description>&lt;p&gt;" + sentence(40) +
                "&lt;/p&gt;&lt;img src=\"http://"
-               "example.com/i/" +
+               "127.0.0.1:9/i/" +
                id + ".jpg\" /&gt;</description>\n";
         doc += "<category>" + sentence(1) + "</category>\n<dc:creator>" + sentence(2) +
                "</dc:creator>\n";

@@ -50,7 +50,7 @@ std::string feed_document(int feed) {
     std::string document =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n<title>Feed " +
-        std::to_string(feed) + "</title>\n<link>http://example.com/" + std::to_string(feed) +
+        std::to_string(feed) + "</title>\n<link>http://127.0.0.1:9/" + std::to_string(feed) +
         "</link>\n";
     for (int i = 0; i < items_per_feed; ++i)
         document += items.at((static_cast<size_t>(feed) * items_per_feed + i) % items.size());

@@ -13,7 +13,14 @@
 //                          a refresh of 1,000 (or FEEDS) feeds served on 127.0.0.1 with the
 //                          download log on and its window open: the longest time the window's
 //                          event loop was held, the longest time the progress in the status
-//                          bar stood still, the run's time and the log's size
+//                          bar stood still, the run's time, the log's size, how often a
+//                          worker waited for the main thread, and plain curl's time for the
+//                          same feeds from the same server (which answers with TCP_NODELAY;
+//                          ORVIK_BENCH_SERVER=http://127.0.0.1:PORT takes another server of
+//                          /feedN.xml instead, ORVIK_BENCH_NO_LOG leaves the log off)
+//   bench_window unchanged [FEEDS]
+//                          a second refresh of 300 (or FEEDS) feeds that all answer 304:
+//                          its time and the processor time of all the program's processes
 //   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
 //                          resident memory then, against bench_bare_view, a bare web view
 //                          that loads the same 18 pages in turn
@@ -47,13 +54,18 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <httplib.h>
 #include <malloc.h>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvik;
@@ -421,6 +433,7 @@ int memory_after_reading() {
 int close_while_downloading() {
     scratch_home home;
     httplib::Server slow;
+    slow.set_tcp_nodelay(true);
     slow.Get(R"(/feed\d+\.xml)", [](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider(
             "application/rss+xml", [](size_t, httplib::DataSink& sink) {
@@ -460,23 +473,49 @@ int close_while_downloading() {
     return closing >= 0 ? 0 : 1;
 }
 
+// Plain curl fetching every feed from `server`, 3 transfers at a time as the window's 3
+// workers do: what any client can reach against that server. Milliseconds, -1 without curl.
+double curl_fetch_all(const std::string& server, int count, const std::string& dir) {
+    const std::string config = dir + "/curl.config";
+    std::string lines;
+    for (int n = 0; n < count; ++n)
+        lines += "url = \"" + feed_address(server, n) + "\"\noutput = \"/dev/null\"\n";
+    write_file(config, lines);
+    QProcess curl;
+    const auto start = clock_type::now();
+    curl.start("curl", {"-s", "--compressed", "--parallel", "--parallel-max", "3", "-K",
+                        QString::fromStdString(config)});
+    if (!curl.waitForFinished(600'000) || curl.exitCode() != 0)
+        return -1;
+    return ms_since(start);
+}
+
 int refresh_with_log(int count) {
     scratch_home home;
     const std::string document = bench_data::rss_document(20 * 1024);
     httplib::Server server;
+    // Without it every answer waits for the client's delayed acknowledgement (Nagle's rule):
+    // tens of milliseconds that would be the server's, not the window's.
+    server.set_tcp_nodelay(true);
     server.Get(R"(/feed\d+\.xml)", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(document, "application/rss+xml");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
+    // ORVIK_BENCH_SERVER names another server of the same feeds (nginx, say).
+    const char* other = std::getenv("ORVIK_BENCH_SERVER");
+    const std::string address = other ? other : "http://127.0.0.1:" + std::to_string(port);
+    write_list(home.path + "/feeds.opml", address, count);
+    const double curl_ms = curl_fetch_all(address, count, home.path);
     int status = 1;
     {
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
         form.show();
         wait_for([] { return false; }, 1000);
-        form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
+        // ORVIK_BENCH_NO_LOG: the same refresh with the log off.
+        if (!std::getenv("ORVIK_BENCH_NO_LOG"))
+            form.action("ShowDebugAction")->trigger(); // opening the log turns logging on
         // A timer due every millisecond: the gaps between its ticks are the times the
         // event loop was held.
         QElapsedTimer since_tick, since_progress;
@@ -503,11 +542,100 @@ int refresh_with_log(int count) {
         const double run = ms_since(start);
         ticker.stop();
         if (finished) {
+            const auto waits = program.downloads->dispatcher->blocking_calls();
             std::printf("log_refresh_%d_feeds %.0f ms\nlog_longest_event_loop_hold %.1f ms\n"
-                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n",
+                        "log_longest_progress_still %.1f ms\nlog_lines %zu\nlog_bytes %zu\n"
+                        "log_waits_for_main_thread %llu (%.2f a feed)\n"
+                        "log_curl_same_feeds %.0f ms\n",
                         count, run, longest, longest_still, program.log.line_count(),
-                        program.log.text().size());
+                        program.log.text().size(), static_cast<unsigned long long>(waits),
+                        static_cast<double>(waits) / count, curl_ms);
             status = 0;
+        }
+    }
+    server.stop();
+    serving.join();
+    return status;
+}
+
+// Processor time of this process and every process below it (the web engine's), in ms.
+double cpu_ms_of_process_tree() {
+    std::map<long, long> parent_of;
+    std::map<long, double> ticks_of;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // After the command's closing parenthesis: state, ppid, ... utime (14th), stime.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::vector<std::string> values;
+        for (std::string value; fields >> value && values.size() < 13;)
+            values.push_back(value);
+        if (values.size() < 13)
+            continue;
+        const long pid = std::stol(name);
+        parent_of[pid] = std::stol(values[1]);
+        ticks_of[pid] = std::stod(values[11]) + std::stod(values[12]);
+    }
+    const long self = ::getpid();
+    double ticks = 0;
+    for (const auto& [pid, process_ticks] : ticks_of)
+        for (long at = pid; at > 1; at = parent_of.count(at) ? parent_of[at] : 0)
+            if (at == self) {
+                ticks += process_ticks;
+                break;
+            }
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A refresh with nothing changed: every feed answers 304 to the validators of the refresh
+// before. From the command to "Готово.", the time and the processor time of all the
+// program's processes.
+int refresh_unchanged(int count) {
+    scratch_home home;
+    const std::string document = bench_data::rss_document(20 * 1024);
+    httplib::Server server;
+    server.set_tcp_nodelay(true);
+    std::atomic<int> unchanged{0};
+    server.Get(R"(/feed\d+\.xml)",
+               [&](const httplib::Request& request, httplib::Response& response) {
+                   if (request.get_header_value("If-None-Match") == "\"v1\"") {
+                       ++unchanged;
+                       response.status = 304;
+                       return;
+                   }
+                   response.set_header("ETag", "\"v1\"");
+                   response.set_content(document, "application/rss+xml");
+               });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    write_list(home.path + "/feeds.opml", "http://127.0.0.1:" + std::to_string(port), count);
+    int status = 1;
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+        form.show();
+        const std::string done = orvik::ansi("Готово.");
+        form.action("MTRefreshAllFeedsAction")->trigger();
+        if (wait_for([&] { return form.status_panel(1) == done; }, 600'000)) {
+            wait_for([] { return false; }, 1000);
+            form.set_status_panel(1, "");
+            const double cpu_before = cpu_ms_of_process_tree();
+            const auto start = clock_type::now();
+            form.action("MTRefreshAllFeedsAction")->trigger();
+            const bool finished = wait_for([&] { return form.status_panel(1) == done; }, 600'000);
+            const double run = ms_since(start);
+            const double cpu = cpu_ms_of_process_tree() - cpu_before;
+            if (finished && unchanged == count) {
+                std::printf("unchanged_refresh_%d_feeds %.0f ms\nunchanged_cpu_all_processes "
+                            "%.0f ms\n",
+                            count, run, cpu);
+                status = 0;
+            }
         }
     }
     server.stop();
@@ -562,8 +690,10 @@ int main(int argc, char** argv) {
         return refresh_with_log(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "long")
         return long_feeds();
+    if (mode == "unchanged")
+        return refresh_unchanged(argc > 2 ? std::atoi(argv[2]) : 300);
     if (mode == "memory")
         return memory_after_reading();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory\n");
+    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory|unchanged\n");
     return 2;
 }

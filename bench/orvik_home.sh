@@ -20,11 +20,11 @@ write_bench_feeds() {
     for ((f = 0; f < $2; ++f)); do
         {
             echo '<?xml version="1.0" encoding="utf-8"?>'
-            echo "<rss version=\"2.0\"><channel><title>Feed $f</title><link>http://example.org/$f</link>"
+            echo "<rss version=\"2.0\"><channel><title>Feed $f</title><link>http://127.0.0.1:9/$f</link>"
             echo "<lastBuildDate>Mon, 14 Dec 2026 10:00:00 GMT</lastBuildDate><description>Bench feed $f</description>"
             for ((i = 0; i < 20; ++i)); do
-                echo "<item><title>Item $i of feed $f</title><link>http://example.org/$f/$i</link>"
-                echo "<pubDate>Mon, 14 Dec 2026 0$((i % 10)):00:00 GMT</pubDate><guid>http://example.org/$f/$i</guid>"
+                echo "<item><title>Item $i of feed $f</title><link>http://127.0.0.1:9/$f/$i</link>"
+                echo "<pubDate>Mon, 14 Dec 2026 0$((i % 10)):00:00 GMT</pubDate><guid>http://127.0.0.1:9/$f/$i</guid>"
                 echo "<description>Some text of item $i, long enough to be worth compressing. Some text of item $i.</description></item>"
             done
             echo '</channel></rss>'

@@ -29,12 +29,12 @@ feeds, delay = int(sys.argv[1]), int(sys.argv[2]) / 1000.0
 
 def feed(f):
     items = "".join(
-        f"<item><title>Item {i} of feed {f}</title><link>http://example.org/{f}/{i}</link>"
-        f"<pubDate>Mon, 14 Dec 2026 0{i % 10}:00:00 GMT</pubDate><guid>http://example.org/{f}/{i}</guid>"
+        f"<item><title>Item {i} of feed {f}</title><link>http://127.0.0.1:9/{f}/{i}</link>"
+        f"<pubDate>Mon, 14 Dec 2026 0{i % 10}:00:00 GMT</pubDate><guid>http://127.0.0.1:9/{f}/{i}</guid>"
         f"<description>Some text of item {i}, long enough to be worth compressing.</description></item>\n"
         for i in range(20))
     return (f'<?xml version="1.0" encoding="utf-8"?>\n<rss version="2.0"><channel><title>Feed {f}</title>'
-            f"<link>http://example.org/{f}</link><description>Bench feed {f}</description>\n"
+            f"<link>http://127.0.0.1:9/{f}</link><description>Bench feed {f}</description>\n"
             f"{items}</channel></rss>\n").encode()
 
 documents = {f"/feed{f}.xml": feed(f) for f in range(feeds)}

@@ -42,7 +42,7 @@ def nested():
 def items(text):
     parts, total, i = ['<?xml version="1.0"?><rss><channel><title>T</title>'], 0, 0
     while total < size:
-        item = ('<item><title>Item %d</title><link>http://example.org/%d</link>'
+        item = ('<item><title>Item %d</title><link>http://127.0.0.1:9/%d</link>'
                 '<pubDate>Mon, 14 Dec 2026 10:00:00 GMT</pubDate>'
                 '<description>%s</description></item>' % (i, i, text))
         parts.append(item)

@@ -40,6 +40,8 @@ namespace {
 
 constexpr int list_tick_ms = 500;
 constexpr int reading_tick_ms = 1000;
+// Stale temporaries are looked for this long after the start.
+constexpr int stale_scan_delay_ms = 2000;
 
 } // namespace
 
@@ -61,6 +63,8 @@ TMainForm::TMainForm(session& program, QStringList arguments, QWidget* parent)
     apply_shell_settings();
     open_feed_lists();
     show_checks();
+    // A scan of every document and page: nothing the first sight of the window waits for.
+    QTimer::singleShot(stale_scan_delay_ms, this, [this] { program_.remove_stale_temporaries(); });
 }
 
 // The workspace's parts over the window's controls.

@@ -32,13 +32,6 @@ constexpr curl_off_t content_test_end = 10000;
 
 constexpr std::chrono::milliseconds progress_caption_delay{100};
 
-// How long finished downloads wait for others to share one flush of their files. A flush
-// per file would cost more than the download; a window showing outcomes this late is still
-// prompt.
-constexpr std::chrono::milliseconds batch_time{250};
-// The longest the outcomes of a batch hold the main thread at a time.
-constexpr std::chrono::milliseconds apply_slice{10};
-
 // Parsing takes memory by the document's tags and text, a document of nothing but tags some
 // thirty times its size: documents take turns by what they will take (the pool's
 // parse_memory). After one that took more than this the worker gives back what it kept of
@@ -58,7 +51,53 @@ std::string list_title(const channel_t& channel) {
     return escape_xml(header.title.substr(first, last - first + 1));
 }
 
+// Applies a stored download's outcome on the main thread.
+void apply_stored(const download_context& context, const lock_ref<thread_pool>& pool,
+                  stored_download& download) {
+    apply_context applying;
+    applying.pool = pool;
+    applying.events = context.events;
+    applying.feed_list = context.feed_list;
+    applying.now_text =
+        format_date_text(local_date_time((context.time ? *context.time : system_time()).now()));
+    if (download.log_enabled && context.events)
+        applying.log = [&](const std::string& text) {
+            if (context.events)
+                context.events->log_line(download.worker_index, download.caption, text);
+        };
+    apply_download(*download.node, download.result, applying);
+    proxy_lock_ptr<thread_pool>(pool)->feed_done();
+}
+
 } // namespace
+
+// What the workers of one pool share: the batch their downloads are stored with and the
+// queue of what they have the main thread show.
+struct download_pipeline final : pool_service {
+    download_pipeline(const std::shared_ptr<const download_context>& context,
+                      const lock_ref<thread_pool>& pool)
+        : shown(platform::main_thread_queue::make(*context->dispatcher)),
+          batch({context->paths, context->reading,
+                 [context, pool, queue = shown](download_batch&& settled) {
+                     std::vector<std::function<void()>> outcomes;
+                     outcomes.reserve(settled.downloads.size());
+                     for (stored_download& download : settled.downloads)
+                         outcomes.push_back(
+                             [context, pool,
+                              held = std::make_shared<stored_download>(std::move(download))] {
+                                 apply_stored(*context, pool, *held);
+                             });
+                     queue->push_all(std::move(outcomes));
+                 }}) {}
+
+    void shut_down() override {
+        shown->close();
+        batch.shut_down();
+    }
+
+    std::shared_ptr<platform::main_thread_queue> shown;
+    store_batch batch;
+};
 
 download_worker::download_worker(int index, lock_ref<thread_pool> pool,
                                  std::shared_ptr<const download_context> context)
@@ -83,52 +122,48 @@ download_worker::factory(std::shared_ptr<const download_context> context) {
 }
 
 void download_worker::run() {
+    {
+        proxy_lock_ptr<thread_pool> locked(pool);
+        if (!locked->service)
+            locked->service = std::make_shared<download_pipeline>(context_, pool);
+        pipeline_ = std::static_pointer_cast<download_pipeline>(locked->service);
+    }
     if (context_->events)
-        on_main_thread([this] { log_enabled_ = context_->events->log_enabled(); });
+        ask_main_thread([this] { log_enabled_ = context_->events->log_enabled(); });
     transfer->accept_compressed = true;
+    std::optional<began_feed> ahead;
     try {
         prepare();
         while (checkpoint()) {
-            platform::tree_node* next = nullptr;
-            {
-                proxy_lock_ptr<thread_pool> locked(pool);
-                if (!locked->queue_empty())
-                    next = locked->next_node();
-            }
-            // One call into the main thread ends the last feed and begins the next.
-            const auto request = finish_and_begin(next);
-            if (!next)
+            std::optional<began_feed> current = ahead ? std::move(ahead) : begin_next(false);
+            ahead.reset();
+            if (!current)
                 break;
-            if (request)
-                download(*request);
-            // A pause must not keep the outcome from the window until the run goes on.
-            if ((finished_ || !held_.empty()) && (suspended() || terminated()))
-                finish_and_begin(nullptr);
+            if (!pipeline_->shown->wait_for(current->asked))
+                break; // the program ends
+            // The next feed's record is copied on the main thread while this one downloads.
+            if (!suspended() && !terminated())
+                ahead = begin_next(true);
+            node_ = current->node;
+            caption_ = current->answer->caption;
+            if (current->answer->request)
+                download(*current->answer->request);
+            hand_over();
         }
-        if (finished_ || !held_.empty())
-            finish_and_begin(nullptr);
     } catch (...) {
         // The downloads finished before are still applied; the failing one is not.
-        platform::tree_node* failing = node_;
         finished_.reset();
-        try {
-            if (!held_.empty())
-                finish_and_begin(nullptr);
-        } catch (...) {
-        }
-        node_ = failing;
+        aside_.discard_files();
+        aside_ = files_aside();
         notify_status("Error.");
         if (node_)
             notify_failed();
     }
-    flush_stored_files();
-}
-
-void download_worker::flush_stored_files() {
-    if (!files_stored_)
-        return;
-    files_stored_ = false;
-    flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
+    if (ahead)
+        give_back(*ahead);
+    // The run's outcomes are stored and on their way to the window before it says the run
+    // is over.
+    pipeline_->batch.settle_now();
 }
 
 void download_worker::prepare() {
@@ -162,123 +197,80 @@ clock::time_point download_worker::now() const {
     return (context_->time ? *context_->time : system_time()).now();
 }
 
-apply_context download_worker::main_thread_context() const {
-    apply_context context;
-    context.pool = pool;
-    context.events = context_->events;
-    context.feed_list = context_->feed_list;
-    context.now_text = format_date_text(local_date_time(now()));
-    if (log_enabled_)
-        context.log = [this](const std::string& text) {
-            if (context_->events && node_)
-                context_->events->log_line(index, caption_, text);
-        };
-    return context;
+std::string download_worker::now_text() const {
+    return format_date_text(local_date_time(now()));
 }
 
-void download_worker::put_held_in_place() {
-    const bool any_files = std::any_of(held_.begin(), held_.end(), [](const held_download& held) {
-        return held.files.document || held.files.page;
-    });
-    if (any_files) {
-        // The bytes reach the disk before any name points at them: a crash leaves the old
-        // file or the new one, never a torn one.
-        flush_file_systems(context_->paths.feeds_dir(), context_->paths.pages_dir());
-        // The renames are flushed at the end of the run.
-        files_stored_ = true;
-    }
-    for (held_download& held : held_) {
-        files_aside& files = held.files;
-        std::optional<store_result>& store = held.result.store;
-        const auto fail = [&](bool page) {
-            store->outcome = store_result::kind::write_failed;
-            store->write_error = errno;
-            store->page_not_written = page;
-            store->channel.reset();
-        };
-        if (files.document && !put_in_place(*files.document)) {
-            fail(false);
-            if (files.page)
-                discard(*files.page);
-            continue;
-        }
-        if (files.page && !put_in_place(*files.page)) {
-            fail(true);
-            continue;
-        }
-        if (store && store->outcome == store_result::kind::stored && files.note_items) {
-            // New is what the last document lacked, whatever the dates say.
-            store->new_item_count =
-                context_->reading->note_document(files.file_name, files.item_keys, files.today);
-            if (const auto counted = context_->reading->count(files.file_name))
-                store->unread = counted->unread;
-        }
-    }
-}
-
-void download_worker::apply_held(held_download& held) {
-    // The log names the feed whose outcome it tells.
-    node_ = held.node;
-    caption_ = held.caption;
-    apply_download(*held.node, held.result, main_thread_context());
-    proxy_lock_ptr<thread_pool>(pool)->feed_done();
-}
-
-std::optional<download_request> download_worker::finish_and_begin(platform::tree_node* next) {
-    const auto user = setting([](settings& s) { return s.download_user; });
-    const auto password = setting([](settings& s) { return s.download_password; });
-    if (finished_ && node_) {
-        if (held_.empty())
-            held_since_ = std::chrono::steady_clock::now();
-        held_.push_back({node_, caption_, std::move(*finished_), std::move(aside_)});
-    } else {
-        for (const auto& file : {aside_.document, aside_.page})
-            if (file)
-                discard(*file);
-    }
+void download_worker::hand_over() {
+    if (finished_ && node_)
+        pipeline_->batch.add(
+            {node_, caption_, index, log_enabled_, std::move(*finished_), std::move(aside_)});
+    else
+        aside_.discard_files();
     finished_.reset();
     aside_ = files_aside();
-    const bool settle =
-        !held_.empty() && (!next || suspended() || terminated() ||
-                           std::chrono::steady_clock::now() - held_since_ >= batch_time);
-    if (settle) {
-        put_held_in_place();
-        // As many outcomes a call as take a moment: the window's events get their turn
-        // between calls. The last one shares its call with the next feed's beginning.
-        size_t applied = 0;
-        while (applied + 1 < held_.size()) {
-            const size_t before = applied;
-            on_main_thread([&] {
-                const auto began = std::chrono::steady_clock::now();
-                do
-                    apply_held(held_[applied++]);
-                while (applied + 1 < held_.size() &&
-                       std::chrono::steady_clock::now() - began < apply_slice);
-            });
-            // Skipped: the pool is exiting and applies nothing more.
-            if (applied == before)
-                break;
-        }
+}
+
+std::optional<download_worker::began_feed> download_worker::begin_next(bool ahead) {
+    if (pool.get() && pool.get()->exiting)
+        return std::nullopt;
+    platform::tree_node* next = nullptr;
+    {
+        proxy_lock_ptr<thread_pool> locked(pool);
+        // Ahead only while there is a feed for every worker: an idle worker must not wait
+        // while another holds two feeds.
+        const size_t enough = ahead ? static_cast<size_t>(locked->worker_count()) : 0;
+        if (locked->queue_size() > enough)
+            next = locked->next_node();
     }
-    std::optional<download_request> request;
-    on_main_thread([&] {
-        if (settle)
-            apply_held(held_.back());
-        if (!next)
-            return;
-        node_ = next;
+    if (!next)
+        return std::nullopt;
+    began_feed feed{next, std::make_shared<began_answer>(), nullptr};
+    const auto user = setting([](settings& s) { return s.download_user; });
+    const auto password = setting([](settings& s) { return s.download_password; });
+    // The one question of a feed: its record belongs to the main thread.
+    feed.asked = pipeline_->shown->ask_ahead([context = context_, pool = pool, index = index,
+                                              logged = log_enabled_, now_text = now_text(), next,
+                                              answer = feed.answer, user, password] {
         const feed_t* record = record_of(*next);
-        caption_ = record ? decode_entities(record->title.value()) : std::string(12, ' ');
-        request = begin_download(*next, main_thread_context(), user, password);
-        if (!request)
+        answer->caption = record ? decode_entities(record->title.value()) : std::string(12, ' ');
+        if (record) {
+            answer->status = record->status;
+            answer->failed_data = record->failed_data;
+            answer->force = record->force;
+            answer->state = feed_state_of(*next);
+        }
+        apply_context begin;
+        begin.pool = pool;
+        begin.events = context->events;
+        begin.feed_list = context->feed_list;
+        begin.now_text = now_text;
+        if (logged && context->events)
+            begin.log = [context, index, caption = answer->caption](const std::string& text) {
+                if (context->events)
+                    context->events->log_line(index, caption, text);
+            };
+        answer->request = begin_download(*next, begin, user, password);
+        if (!answer->request)
             proxy_lock_ptr<thread_pool>(pool)->feed_done();
     });
-    if (settle)
-        held_.clear();
-    // Skipped while the pool exits: the node is left alone then.
-    if (!request)
-        node_ = next;
-    return request;
+    return feed;
+}
+
+void download_worker::give_back(const began_feed& feed) {
+    // Begun ahead but never downloaded (the run was stopped): the feed goes back to what it
+    // was before, as a queued feed does at a stop.
+    if (!pipeline_->shown->wait_for(feed.asked) || !feed.answer->request)
+        return;
+    show([node = feed.node, answer = feed.answer] {
+        if (feed_t* record = record_of(*node)) {
+            record->status = answer->status;
+            record->failed_data = answer->failed_data;
+            record->force = answer->force;
+        }
+        set_feed_state(*node,
+                       answer->state == feed_state::queued ? feed_state::idle : answer->state);
+    });
 }
 
 void download_worker::download(const download_request& request) {
@@ -303,9 +295,7 @@ void download_worker::download(const download_request& request) {
             }
         } catch (...) {
             result.fetch.outcome = fetch_result::kind::error;
-            for (const auto& file : {aside_.document, aside_.page})
-                if (file)
-                    discard(*file);
+            aside_.discard_files();
             aside_ = files_aside();
         }
         // Stored by now; the outcome waiting for the main thread needs no copy of it.
@@ -555,7 +545,7 @@ store_result download_worker::store_document(const download_request& request,
         return result;
     }
     // A document or page that cannot be written is a failure, never "updated". Both are
-    // written beside their files and put in place with the batch (put_held_in_place).
+    // written beside their files and put in place with the batch (store_batch).
     const std::string document_path = context_->paths.document_path_named(request.file_name);
     const std::string page_path = context_->paths.page_path_named(request.file_name);
     const std::int32_t today = day_number(now());
@@ -642,51 +632,44 @@ bool download_worker::content_says_unchanged() {
     return channel_date && *channel_date < *stored;
 }
 
-void download_worker::on_main_thread(const std::function<void()>& work) {
+void download_worker::ask_main_thread(std::function<void()> work) {
     if (pool.get() && pool.get()->exiting)
         return;
-    context_->dispatcher->call(work);
+    pipeline_->shown->ask(std::move(work));
+}
+
+void download_worker::show(std::function<void()> work) {
+    if (pool.get() && pool.get()->exiting)
+        return;
+    pipeline_->shown->push(std::move(work));
 }
 
 void download_worker::notify_caption(const std::string& text) {
-    message_ = text;
-    on_main_thread([this] {
-        if (!message_.empty() && node_)
-            node_->set_text(message_);
-    });
-}
-
-void download_worker::notify_progress(const std::string& text) {
-    message_ = text;
-    if (!context_->events)
-        return; // nothing to show: spare the main thread a round trip
-    on_main_thread([this] {
-        if (context_->events)
-            context_->events->status_panel(1, message_);
-        add_log_line();
-    });
+    if (!node_)
+        return;
+    show([node = node_, text] { node->set_text(text); });
 }
 
 void download_worker::notify_status(const std::string& text) {
-    message_ = text;
     if (!context_->events)
-        return;
-    on_main_thread([this] {
-        if (context_->events)
-            context_->events->status_panel(2, message_);
-        add_log_line();
+        return; // nothing to show: spare the main thread the work
+    show([context = context_, index = index, caption = caption_, text,
+          logged = log_enabled_ && node_] {
+        if (!context->events)
+            return;
+        context->events->status_panel(2, text);
+        if (logged)
+            context->events->log_line(index, caption, text);
     });
 }
 
 void download_worker::notify_failed() {
-    on_main_thread([this] {
-        if (!node_)
-            return;
+    show([node = node_] {
         // The run broke off: the record must not keep saying it is being downloaded.
-        if (feed_t* record = record_of(*node_);
-            record && feed_state_of(*node_) == feed_state::downloading)
+        if (feed_t* record = record_of(*node);
+            record && feed_state_of(*node) == feed_state::downloading)
             record->status = ansi("Ошибка загрузки.");
-        set_feed_state(*node_, feed_state::failed);
+        set_feed_state(*node, feed_state::failed);
     });
 }
 
@@ -697,34 +680,46 @@ void download_worker::log_report() {
 }
 
 void download_worker::notify_log(const std::string& text) {
-    if (!log_enabled_)
+    if (!log_enabled_ || !context_->events || !node_ || text.empty())
         return;
-    message_ = text;
-    on_main_thread([this] { add_log_line(); });
-}
-
-void download_worker::add_log_line() {
-    if (log_enabled_ && context_->events && !message_.empty() && node_)
-        context_->events->log_line(index, caption_, message_);
+    show([context = context_, index = index, caption = caption_, text] {
+        if (context->events)
+            context->events->log_line(index, caption, text);
+    });
 }
 
 void download_worker::run_ended() {
-    if (!pool.get() || !context_->events)
+    if (!pool.get() || !pipeline_)
         return;
-    on_main_thread([this] {
+    bool last = false;
+    {
+        // Decided here, in the order the workers end: every other worker has handed its
+        // news on before this one's end is queued.
         proxy_lock_ptr<thread_pool> locked(pool);
-        // The others may still be downloading: only the last one to end says the run is done.
-        const bool last = locked->all_finished();
-        message_ = last ? ansi("Готово.") : locked->progress_text();
-        if (!context_->events)
-            return;
-        context_->events->status_panel(1, message_);
-        add_log_line();
-        if (last && report_finish) {
-            context_->events->tray_icon(locked->updated() ? tray_state::news : tray_state::idle);
-            context_->events->run_finished();
-        }
-    });
+        last = locked->all_finished() && !locked->run_end_told;
+        if (last)
+            locked->run_end_told = true;
+    }
+    // Waits until the window has shown the run's news: a worker counts as ended only then.
+    const std::uint64_t place = pipeline_->shown->push(
+        [context = context_, pool = pool, index = index, caption = caption_,
+         logged = log_enabled_ && node_, report = report_finish.load(), last] {
+            proxy_lock_ptr<thread_pool> locked(pool);
+            download_events* events = context->events;
+            // Once the run's end is told, a worker ending after it has nothing to add.
+            if (!events || (!last && locked->run_end_told))
+                return;
+            const std::string text = last ? ansi("Готово.") : locked->progress_text();
+            events->status_panel(1, text);
+            if (logged)
+                events->log_line(index, caption, text);
+            if (last && report) {
+                events->tray_icon(locked->updated() ? tray_state::news : tray_state::idle);
+                events->run_finished();
+            }
+        });
+    if (place)
+        pipeline_->shown->wait_for(place);
 }
 
 } // namespace orvik

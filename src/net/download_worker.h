@@ -2,8 +2,10 @@
 // The download worker: takes feed tree nodes from the pool's queue until it is empty; for
 // each feed it may ask the server whether the feed changed (HEAD with ETag/Last-Modified,
 // then the channel's own date in the first bytes), downloads it and stores the document
-// and its page. The outcome is a value (download_result) that one synchronous call applies
-// on the main thread.
+// and its page. The outcome is a value (download_result) that goes with the pool's batch of
+// stored files (store_batch) and is applied on the main thread once its files are in place.
+// The worker waits for the main thread only to begin each feed and, at the end of its run,
+// until the window has shown everything it was told; everything else it shows is posted.
 
 #include "core/clock.h"
 #include "core/files.h"
@@ -12,9 +14,11 @@
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "net/download_result.h"
+#include "net/store_batch.h"
 #include "net/thread.h"
 #include "net/thread_pool.h"
 #include "platform/dispatcher.h"
+#include "platform/main_thread_queue.h"
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +32,7 @@ namespace orvik {
 
 class read_state;
 class rss2html;
+struct download_pipeline;
 
 // What every worker of a pool shares with the main window. Outlives the pool.
 struct download_context {
@@ -50,9 +55,6 @@ public:
     // A pool's factory making download workers over one context.
     static thread_pool::worker_factory factory(std::shared_ptr<const download_context> context);
 
-    // What the last notification carried; read on the main thread.
-    const std::string& message() const { return message_; }
-
 protected:
     void run() override;
     // Says "Готово." and sets the tray icon to the end state when this was the last worker
@@ -66,29 +68,31 @@ private:
     // Feed states of the unchanged tests.
     enum check : std::uint8_t { not_checked = 0, checked = 1, unchanged = 2 };
 
-    // A stored document and page written beside their files, and what the reading marks
-    // learn once they are in place.
-    struct files_aside {
-        std::optional<written_aside> document;
-        std::optional<written_aside> page;
-        std::string file_name;
-        std::vector<std::uint64_t> item_keys;
-        std::int32_t today = 0;
-        bool note_items = false;
-    };
-    // A finished download waiting for its batch: the files of a batch are flushed at once,
-    // then put in place, then the outcomes applied.
-    struct held_download {
-        platform::tree_node* node = nullptr;
-        std::string caption;
-        download_result result;
-        files_aside files;
-    };
-
     void prepare();
-    // On the main thread: applies the finished download, if any, then begins `next` (when
-    // not null); returns what the worker needs to download it.
-    std::optional<download_request> finish_and_begin(platform::tree_node* next);
+    // A feed taken from the queue and begun on the main thread (its record copied, its node
+    // shown downloading); the answer is there once `asked` has run.
+    struct began_answer {
+        std::optional<download_request> request; // none: nothing to download
+        std::string caption;
+        // The record as it was, for give_back.
+        std::string status, failed_data;
+        bool force = false;
+        feed_state state = feed_state::idle;
+    };
+    struct began_feed {
+        platform::tree_node* node = nullptr;
+        std::shared_ptr<began_answer> answer;
+        std::shared_ptr<platform::main_thread_queue::question> asked;
+    };
+    // Takes the next feed of the queue and has the main thread begin it; nothing when the
+    // queue is empty or the pool exits, or, `ahead` of the feed under way, when the queue
+    // holds no more feeds than there are workers.
+    std::optional<began_feed> begin_next(bool ahead);
+    // A feed begun but not downloaded goes back to its state before.
+    void give_back(const began_feed& feed);
+    // Hands the finished download, if any, to the pool's batch.
+    void hand_over();
+    std::string now_text() const;
     // Fetches and stores; the result waits in finished_ for the next call.
     void download(const download_request& request);
     // The worker's half of a download: the transfer, then the files; neither touches the
@@ -115,15 +119,7 @@ private:
     // The ETag of the last answer as the list stores it: nothing when it equals `stored`,
     // "" when the answer has none or an empty one.
     std::optional<std::string> etag_of_answer(const std::string& stored) const;
-    apply_context main_thread_context() const;
     clock::time_point now() const;
-    // Puts the documents and pages this run stored on the disk, one flush for them all.
-    void flush_stored_files();
-    // Flushes the files of the held downloads with one flush and renames them into place;
-    // a rename that fails makes the download's outcome a failed write.
-    void put_held_in_place();
-    // On the main thread: applies one held download's outcome.
-    void apply_held(held_download& held);
     std::string report() const;
 
     static int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
@@ -132,14 +128,15 @@ private:
     bool content_says_unchanged();
 
     // Runs `work` on the main thread and waits; skipped while the pool is exiting.
-    void on_main_thread(const std::function<void()>& work);
+    void ask_main_thread(std::function<void()> work);
+    // Has the main thread run `work` after what was shown before, without waiting; skipped
+    // while the pool is exiting.
+    void show(std::function<void()> work);
     void notify_caption(const std::string& text);
-    void notify_progress(const std::string& text);
     void notify_status(const std::string& text);
     void notify_failed();
     void notify_log(const std::string& text);
     void log_report();
-    void add_log_line();
 
     // A settings value read under the settings lock.
     template <class Read> auto setting(Read read) const {
@@ -152,7 +149,6 @@ private:
     std::unique_ptr<rss2html> generator_;
     bool log_enabled_ = false;
     bool proxy_set_ = false;
-    std::string message_;
     std::string caption_;
     platform::tree_node* node_ = nullptr;
     std::string stored_date_;
@@ -163,11 +159,9 @@ private:
     std::chrono::steady_clock::time_point get_started_;
     // The transfer budget's room for the body of the download under way.
     memory_budget::share body_room_;
-    std::optional<download_result> finished_; // not yet applied on the main thread
+    std::optional<download_result> finished_; // not yet handed to the batch
     files_aside aside_;                       // finished_'s files, not yet in place
-    std::vector<held_download> held_;         // finished, waiting for the batch's flush
-    std::chrono::steady_clock::time_point held_since_;
-    bool files_stored_ = false; // written without their own flush since the last one
+    std::shared_ptr<download_pipeline> pipeline_;
 };
 
 } // namespace orvik

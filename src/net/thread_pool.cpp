@@ -44,6 +44,7 @@ void thread_pool::start() {
     if (all_finished()) {
         run_queued_ = queue_.size();
         run_done_ = 0;
+        run_end_told = false;
         worker_count_ = wanted_count_;
     }
     make_sure_there_are_workers();
@@ -196,9 +197,11 @@ void thread_pool::shut_down(std::chrono::milliseconds limit,
         return;
     shut_down_ = true;
     std::vector<sh_ptr<thread>> running;
+    std::shared_ptr<pool_service> shared;
     {
         auto_lock lock(pool_lock_);
         exiting = true;
+        shared = std::move(service);
         clear_queue(); // nothing is fetched once the program ends
         if (!all_finished())
             stop(false);
@@ -208,7 +211,10 @@ void thread_pool::shut_down(std::chrono::milliseconds limit,
         running.insert(running.end(), retired_.begin(), retired_.end());
         retired_.clear();
     }
-    // Without the pool lock: the workers need it to leave their runs.
+    // Without the pool lock: the workers need it to leave their runs, and a worker waiting
+    // for the window to show its news must go on.
+    if (shared)
+        shared->shut_down();
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline &&
            !std::all_of(running.begin(), running.end(),

@@ -14,10 +14,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orvik {
+
+// What the workers of a pool share beyond its queue (say, their batch of stored files and
+// the news on its way to the main thread): made by the first worker that needs it, ended
+// by the pool's shut_down before anything it refers to goes.
+class pool_service {
+public:
+    virtual ~pool_service() = default;
+    // Main thread: the program ends; nothing more is shown, what is stored stays.
+    virtual void shut_down() = 0;
+};
 
 class thread_pool {
 public:
@@ -87,7 +98,9 @@ public:
     std::int64_t total_bytes = 0;       // bytes of every download of the run
     std::int64_t documents_parsed = 0;  // by the workers, each downloaded document once
     platform::tree_node* displayed_node = nullptr; // the node the main window shows
-    int time = 60000; // connect time-out in milliseconds for workers created from now on
+    std::shared_ptr<pool_service> service;         // see pool_service
+    bool run_end_told = false; // the run's end was shown (once, by the last worker)
+    int time = 60000;          // connect time-out in milliseconds for workers created from now on
     // The big buffers of a refresh, bounded whatever the number of workers and documents,
     // so that together they stay within 512 MB beside the feed tree and the log. Not under
     // the pool lock.

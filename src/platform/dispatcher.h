@@ -1,7 +1,9 @@
 #pragma once
-// Runs work on the main thread. Download workers change what the user sees only through
-// it, with a synchronous call, as the main window's handlers expect.
+// Runs work on the main thread: posted work that the caller does not wait for, and the few
+// calls whose answer a worker needs, which wait and are counted.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -20,6 +22,18 @@ public:
     // Has the main thread look again at what it waits for (a worker ended, say); from any
     // thread. An event loop looks anyway.
     virtual void wake() {}
+
+    // Where the main thread lends its part to waiting threads (see manual_dispatcher), runs
+    // `work` at once on the calling thread and returns true; false elsewhere.
+    virtual bool run_lent(const std::function<void()>& /*work*/) { return false; }
+
+    // How many times another thread has waited for the main thread so far: every call(),
+    // and each wait that goes around it.
+    std::uint64_t blocking_calls() const { return blocking_calls_; }
+    void count_blocking_call() { ++blocking_calls_; }
+
+private:
+    std::atomic<std::uint64_t> blocking_calls_{0};
 };
 
 } // namespace platform

@@ -11,9 +11,10 @@ void manual_dispatcher::call(const std::function<void()>& work) {
         work();
         return;
     }
+    count_blocking_call();
     if (run_lent(work))
         return;
-    pending_call pending{&work};
+    pending_call pending{&work, false, {}};
     std::unique_lock lock(mutex_);
     queue_.push_back(&pending);
     queued_.notify_one();

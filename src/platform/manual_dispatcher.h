@@ -23,6 +23,8 @@ public:
         return std::this_thread::get_id() == owner_ || acting_for_ == this;
     }
     void wake() override;
+    // While the owner lends its part (lend_until), runs `work` on the calling thread.
+    bool run_lent(const std::function<void()>& work) override;
 
     // Runs every call queued so far; returns how many ran. Owner thread only.
     size_t pump();
@@ -42,7 +44,6 @@ private:
         std::condition_variable done{}; // wakes only the caller of this call
     };
 
-    bool run_lent(const std::function<void()>& work);
     bool wait_and_run(const std::function<bool()>& done, std::chrono::milliseconds limit,
                       bool lend);
 

@@ -31,8 +31,6 @@ session::session(const std::string& program_dir, const clock& time)
     const document_dirs documents = chosen_document_dirs(core);
     create_working_dirs(core, documents);
     paths_.change(documents.feeds, documents.pages);
-    for (const std::string& dir : {documents.feeds, documents.pages})
-        remove_stale_temporaries_in(dir, stale_temporary_age);
     find_unwritable_dirs();
     {
         proxy_lock_ptr<thread_pool> locked(pool.pool_ref());
@@ -66,6 +64,11 @@ void session::find_unwritable_dirs() {
         if (const int error = write_error_in(dir); error != 0)
             unwritable_dirs_.push_back({role, dir, error});
     }
+}
+
+void session::remove_stale_temporaries() {
+    for (const std::string& dir : {paths_.feeds_dir(), paths_.pages_dir()})
+        remove_stale_temporaries_in(dir, stale_temporary_age);
 }
 
 void session::change_directories(const std::string& feeds_dir, const std::string& pages_dir) {

@@ -44,8 +44,7 @@ class session {
 public:
     // The start-up steps: the directories below `program_dir` (a feeds or pages directory
     // chosen in the settings replaces its own), the settings, the working directories
-    // created, the temporaries of a killed run removed from the feeds and pages directories,
-    // the directories tried for writing, the pool's worker count and time from the
+    // created, the directories tried for writing, the pool's worker count and time from the
     // settings, the user's page style, and the shared page generator with its template's
     // colours taken into the settings.
     explicit session(const std::string& program_dir, const clock& time = system_time());
@@ -90,6 +89,10 @@ public:
     // The feeds and pages directories (each ending in "/") for the whole program at once.
     void change_directories(const std::string& feeds_dir, const std::string& pages_dir);
     settings& values() { return *core.app_settings.get(); }
+
+    // Removes from the feeds and pages directories the temporaries a killed run left there
+    // (an hour old or older). A scan of every file: the window runs it once it is shown.
+    void remove_stale_temporaries();
 
     // From now on workers call the main thread through `dispatcher` and show what they do
     // through `events` (null: nothing to show). Call before the first download.

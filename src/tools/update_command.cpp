@@ -147,6 +147,7 @@ int update_feeds(const orvik::tool::arguments& args) {
         return 1;
     }
     session program(program_dir);
+    program.remove_stale_temporaries();
     const std::string path = list_file(program.core, *options);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {

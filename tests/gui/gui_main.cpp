@@ -1,5 +1,6 @@
 // The GUI tests run inside one QApplication on the offscreen platform.
 
+#include "local_hosts_only.h"
 #include "platform/qt/qt_web_view.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     platform::qt::prepare_headless_web_engine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    gui_test::require_local_hosts();
     return RUN_ALL_TESTS();
 }

@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace orvik;
 
@@ -161,6 +163,107 @@ TEST_F(MainFormTest, TheTrayIconTurnsWhileARefreshRunsEndsOnItsNewsAndHasItsMenu
     release();
     server.stop();
     serving.join();
+}
+
+TEST_F(MainFormTest, FeedsBesideASilentServerShowTheirNewsWhileItKeepsTheRunWaiting) {
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get(R"(/(\w+)\.xml)", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.matches[1];
+        response.set_content("<rss version=\"2.0\"><channel><title>" + name +
+                                 "</title><item><title>news of " + name + "</title><guid>" + name +
+                                 "-a</guid></item></channel></rss>",
+                             "application/rss+xml");
+    });
+    std::thread serving([&] { server.listen_after_bind(); });
+    // Accepts connections and never answers.
+    int silent_port = 0;
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+        silent_port = ntohs(address.sin_port);
+        ::listen(silent, 8);
+    }
+    std::vector<int> accepted;
+    std::thread accepting([&] {
+        for (int connection; (connection = ::accept(silent, nullptr, nullptr)) >= 0;)
+            accepted.push_back(connection);
+    });
+    // One worker meets the silent server right after the fast feeds.
+    write_settings("<settings><download threads=\"1\" /></settings>");
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(
+        list, "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+              "<outline title=\"One\" type=\"rss\" xmlUrl=\"" +
+                  base +
+                  "/one.xml\"/>"
+                  "<outline title=\"Two\" type=\"rss\" xmlUrl=\"" +
+                  base +
+                  "/two.xml\"/>"
+                  "<outline title=\"Silent\" type=\"rss\" xmlUrl=\"http://127.0.0.1:" +
+                  std::to_string(silent_port) + "/\"/></body></opml>");
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        std::vector<platform::tree_node*> nodes;
+        form.feed_tree().for_each([&](platform::tree_node& node) { nodes.push_back(&node); });
+        ASSERT_EQ(nodes.size(), 3u);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        // The first feed is on display while it is refreshed.
+        form.tree_widget()->setFocus();
+        QTest::keyClick(form.tree_widget(), Qt::Key_Home);
+        ASSERT_TRUE(gui_test::wait_for([&] { return form.feed_tree().selected() == nodes[0]; }));
+
+        QTest::keyClick(form.tree_widget(), Qt::Key_F5, Qt::ControlModifier);
+        // Well inside the silent server's time-out of a minute.
+        EXPECT_TRUE(gui_test::wait_for(
+            [&] {
+                return feed_state_of(*nodes[0]) == feed_state::new_items &&
+                       feed_state_of(*nodes[1]) == feed_state::new_items;
+            },
+            10000))
+            << "the fast feeds' news waited for the silent server";
+        EXPECT_EQ(feed_state_of(*nodes[2]), feed_state::downloading);
+        EXPECT_EQ(record_of(*nodes[0])->count.value(), "1");
+        // The page on display is the feed's new page, not the one saying it is being updated.
+        EXPECT_TRUE(gui_test::wait_for([&] {
+            return gui_test::evaluate(*form.main_view(), "document.body.innerText")
+                .toString()
+                .contains("news of one");
+        })) << gui_test::evaluate(*form.main_view(), "document.body.innerText")
+                   .toString()
+                   .toStdString();
+        ::shutdown(silent, SHUT_RDWR);
+        accepting.join();
+        for (const int connection : accepted)
+            ::close(connection);
+        EXPECT_TRUE(
+            gui_test::wait_for([&] { return feed_state_of(*nodes[2]) == feed_state::failed; }));
+        form.close_with_alt_held();
+    }
+    ::close(silent);
+    server.stop();
+    serving.join();
+}
+
+TEST_F(MainFormTest, AKilledRunsTemporariesGoOnceTheWindowIsUp) {
+    const std::string temporary = home.file("rss/127.0.0.1_feed.xml.tmp-a1B2c3");
+    fs::create_directories(home.path() / "rss");
+    test_support::write_bytes(temporary, "<rss");
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    EXPECT_TRUE(fs::exists(temporary)) << "the start waits for no scan of the documents";
+    form.show();
+    EXPECT_TRUE(gui_test::wait_for([&] { return !fs::exists(temporary); }, 10000));
+    form.close_with_alt_held();
 }
 
 TEST_F(MainFormTest, StartingMinimisedShowsTheWindowMinimisedWhereThereIsNoTray) {

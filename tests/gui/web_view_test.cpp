@@ -1,6 +1,7 @@
 // The web view over the real web engine, offscreen.
 
 #include "gui_waits.h"
+#include "local_hosts_only.h"
 #include "platform/qt/qt_web_view.h"
 #include "test_support.h"
 
@@ -119,6 +120,25 @@ TEST_F(WebViewTest, WrittenHtmlAboveTwoMegabytesIsShown) {
     view.write_html(html);
     ASSERT_TRUE(wait_for([&] { return events.completed.size() > before; }, 90000));
     EXPECT_EQ(evaluate(view, "document.getElementById('end').textContent").toString(), "end");
+}
+
+TEST_F(WebViewTest, ARequestForAHostOutsideTheMachineIsBlockedAndNamed) {
+    load_file("stray.html", "<html><body><img src=\"http://stray.invalid/dot.png\">"
+                            "<img src=\"http://127.0.0.1:9/dot.png\"></body></html>");
+    std::vector<std::string> strays;
+    EXPECT_TRUE(wait_for([&] {
+        for (std::string& stray : gui_test::local_hosts().take_strays())
+            strays.push_back(std::move(stray));
+        return !strays.empty();
+    }));
+    wait_for([] { return false; }, 300);
+    for (std::string& stray : gui_test::local_hosts().take_strays())
+        strays.push_back(std::move(stray));
+    ASSERT_EQ(strays.size(), 1u);
+    EXPECT_NE(strays[0].find("ARequestForAHostOutsideTheMachineIsBlockedAndNamed: "
+                             "http://stray.invalid/dot.png"),
+              std::string::npos)
+        << strays[0];
 }
 
 TEST_F(WebViewTest, AnOfflineViewSendsNoRequest) {

@@ -537,6 +537,48 @@ TEST_F(download_worker_test, StopAllAbortsAStallingDownloadWithoutWaitingForTheS
     EXPECT_EQ(harness.events.tray.back(), orvik::tray_state::idle);
 }
 
+TEST_F(download_worker_test, AFeedBegunAheadOfAStoppedDownloadIsLeftAsItWas) {
+    net_test::release_gate gate;
+    auto stalled = std::make_shared<std::atomic<bool>>(false);
+    server.routes().Get("/stall", [held = gate.held(), stalled](const httplib::Request&,
+                                                                httplib::Response& response) {
+        response.set_content_provider(
+            100000, feed_type, [held, stalled](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write(std::string(500, ' ').data(), 500);
+                *stalled = true;
+                while (held())
+                    std::this_thread::sleep_for(5ms);
+                return false;
+            });
+    });
+    server.start();
+    harness.values().download_auto_release = false;
+    // More feeds than workers: the one worker begins the second while the first downloads.
+    std::vector<platform::tree_node*> nodes;
+    for (const char* title : {"First", "Second", "Third"})
+        nodes.push_back(harness.add_feed(title, server.url("/stall")));
+    harness.record(nodes[1]).status = "before";
+    orvik::refresh_control control(harness.parts());
+    {
+        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
+        for (auto* node : nodes)
+            locked->enqueue(node);
+        locked->start();
+    }
+    ASSERT_TRUE(harness.dispatcher.run_until(
+        [&] { return *stalled && nodes[0]->image() == image::downloading; }, 10s));
+    control.stop_all();
+    const bool ended = harness.wait_for_workers();
+    gate.release();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(nodes[0]->image(), image::failed);
+    for (auto* node : {nodes[1], nodes[2]})
+        EXPECT_EQ(node->image(), image::feed) << node->text();
+    EXPECT_EQ(status(nodes[1]), "before");
+    EXPECT_EQ(harness.events.tray.back(), orvik::tray_state::idle);
+}
+
 TEST_F(download_worker_test, FeedCredentialsWinAndGlobalOnesNeverGoInClearOverHttp) {
     std::mutex mutex;
     std::vector<std::string> authorizations;

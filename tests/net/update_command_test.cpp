@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace orvik;
 
@@ -153,6 +157,49 @@ TEST_F(update_command_test, ADamagedListIsUpdatedAsFarAsItGoesKeptAndReported) {
     const std::string saved = test_support::read_bytes(list);
     EXPECT_NE(saved.find("count=\"1\""), std::string::npos) << saved;
     EXPECT_TRUE(saved.ends_with("</opml>\r\n")) << saved;
+}
+
+TEST_F(update_command_test, FeedsBeforeASilentServerAreStoredWhileItKeepsTheRunWaiting) {
+    // Accepts connections and never answers; one worker meets it after the fast feeds.
+    int silent_port = 0;
+    const int silent = net_test::listen_on_loopback(silent_port);
+    std::vector<int> accepted;
+    std::thread accepting([&] {
+        for (int connection; (connection = ::accept(silent, nullptr, nullptr)) >= 0;)
+            accepted.push_back(connection);
+    });
+    const std::vector<std::string> fast = {server.url("/feed?1"), server.url("/feed?2"),
+                                           server.url("/feed?3")};
+    const std::string list = home.file("list.opml");
+    test_support::write_bytes(
+        list, feed_list({{"One", fast[0]},
+                         {"Two", fast[1]},
+                         {"Three", fast[2]},
+                         {"Silent", "http://127.0.0.1:" + std::to_string(silent_port) + "/"}}));
+    test_support::command_result result;
+    std::thread update([&] {
+        result = test_support::run({ORVIK_TOOL_PATH, "update", list, "--threads", "1"});
+    });
+    const auto all_stored = [&] {
+        return std::all_of(fast.begin(), fast.end(), [&](const std::string& url) {
+            return std::filesystem::exists(home.file("rss/" + document_file_name(url))) &&
+                   std::filesystem::exists(home.file("html/" + page_file_name(url)));
+        });
+    };
+    // Well inside the silent server's time-out of a minute.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!all_stored() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(all_stored()) << "the documents waited for the silent server";
+    // Hangs up, so that the run ends now.
+    ::shutdown(silent, SHUT_RDWR);
+    accepting.join();
+    for (const int connection : accepted)
+        ::close(connection);
+    ::close(silent);
+    update.join();
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_NE(result.out.find("updated 3, unchanged 0, failed 1"), std::string::npos) << result.out;
 }
 
 } // namespace

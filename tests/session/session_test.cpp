@@ -196,7 +196,7 @@ TEST(session, tells_once_of_damaged_files_and_removes_temporaries_of_killed_save
     again.feed_list.attach(nullptr);
 }
 
-TEST(session, removes_old_temporaries_of_documents_and_pages_at_start) {
+TEST(session, removes_old_temporaries_of_documents_and_pages_when_asked) {
     temp_dir home;
     namespace fs = std::filesystem;
     const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(61);
@@ -220,6 +220,7 @@ TEST(session, removes_old_temporaries_of_documents_and_pages_at_start) {
         fs::last_write_time(home.file(c.name), c.written);
     }
     orvik::session program(home.path().string());
+    program.remove_stale_temporaries();
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(home.file(c.name)), !c.removed) << c.name;
 }

@@ -15,6 +15,7 @@ void qt_dispatcher::call(const std::function<void()>& work) {
         work();
         return;
     }
+    count_blocking_call();
     QMetaObject::invokeMethod(
         const_cast<qt_dispatcher*>(this), [&work] { work(); }, Qt::BlockingQueuedConnection);
 }

@@ -1,0 +1,164 @@
+#include "net/store_batch.h"
+
+#include "reading/read_state.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace orvik {
+
+void files_aside::discard_files() {
+    for (const auto& file : {document, page})
+        if (file)
+            discard(*file);
+    document.reset();
+    page.reset();
+}
+
+bool download_batch::any_files() const {
+    return std::any_of(downloads.begin(), downloads.end(), [](const stored_download& download) {
+        return download.files.document || download.files.page;
+    });
+}
+
+store_batch::store_batch(steps settle_steps) : steps_(std::move(settle_steps)) {
+    thread_ = std::thread([this] { run(); });
+}
+
+store_batch::~store_batch() {
+    shut_down();
+}
+
+void store_batch::store(download_batch& batch, const steps& settle_steps) {
+    if (batch.any_files()) {
+        // The bytes reach the disk before any name points at them: a crash leaves the old
+        // file or the new one, never a torn one.
+        flush_file_systems(settle_steps.paths.feeds_dir(), settle_steps.paths.pages_dir());
+    }
+    for (stored_download& download : batch.downloads) {
+        files_aside& files = download.files;
+        std::optional<store_result>& stored = download.result.store;
+        const auto fail = [&](bool page) {
+            stored->outcome = store_result::kind::write_failed;
+            stored->write_error = errno;
+            stored->page_not_written = page;
+            stored->channel.reset();
+        };
+        if (files.document && !put_in_place(*files.document)) {
+            fail(false);
+            if (files.page)
+                discard(*files.page);
+            continue;
+        }
+        if (files.page && !put_in_place(*files.page)) {
+            fail(true);
+            continue;
+        }
+        if (stored && stored->outcome == store_result::kind::stored && files.note_items &&
+            settle_steps.reading) {
+            // New is what the last document lacked, whatever the dates say.
+            stored->new_item_count =
+                settle_steps.reading->note_document(files.file_name, files.item_keys, files.today);
+            if (const auto counted = settle_steps.reading->count(files.file_name))
+                stored->unread = counted->unread;
+        }
+    }
+}
+
+void store_batch::add(stored_download download) {
+    std::unique_lock lock(mutex_);
+    if (stopping_) {
+        lock.unlock();
+        download_batch alone;
+        alone.downloads.push_back(std::move(download));
+        store(alone, steps_);
+        if (alone.any_files())
+            flush_renames();
+        return;
+    }
+    if (pending_.downloads.empty())
+        pending_since_ = std::chrono::steady_clock::now();
+    pending_.downloads.push_back(std::move(download));
+    ++added_;
+    changed_.notify_all();
+}
+
+void store_batch::settle_now() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = added_;
+    asked_ = std::max(asked_, target);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return flushed_ >= target || stopped_; });
+}
+
+void store_batch::shut_down() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void store_batch::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!pending_.downloads.empty()) {
+            const auto due = pending_since_ + batch_time;
+            if (asked_ > settled_ || stopping_ || pending_.downloads.size() >= batch_count ||
+                std::chrono::steady_clock::now() >= due) {
+                settle(lock);
+                continue;
+            }
+            changed_.wait_until(lock, due);
+            continue;
+        }
+        if (flushed_ < settled_) {
+            // The renames reach the disk once the downloads pause for a moment, or at once
+            // when a worker waits for them.
+            if (asked_ > flushed_ || stopping_ ||
+                changed_.wait_for(lock, batch_time) == std::cv_status::timeout) {
+                if (pending_.downloads.empty()) {
+                    const std::uint64_t covered = settled_;
+                    lock.unlock();
+                    flush_renames();
+                    lock.lock();
+                    flushed_ = covered;
+                    changed_.notify_all();
+                }
+            }
+            continue;
+        }
+        if (stopping_)
+            break;
+        changed_.wait(lock);
+    }
+    stopped_ = true;
+    changed_.notify_all();
+}
+
+void store_batch::settle(std::unique_lock<std::mutex>& lock) {
+    download_batch batch = std::move(pending_);
+    pending_ = download_batch();
+    const bool hand_on = !dropping_;
+    const std::size_t count = batch.downloads.size();
+    const bool files = batch.any_files();
+    lock.unlock();
+    store(batch, steps_);
+    if (hand_on && steps_.settled)
+        steps_.settled(std::move(batch));
+    lock.lock();
+    const bool nothing_to_flush = flushed_ == settled_;
+    settled_ += count;
+    if (!files && nothing_to_flush)
+        flushed_ = settled_;
+    changed_.notify_all();
+}
+
+void store_batch::flush_renames() {
+    flush_file_systems(steps_.paths.feeds_dir(), steps_.paths.pages_dir());
+}
+
+} // namespace orvik
