@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "sync/sync.h"
 #include "tools/command.h"
+#include "tools/program_home.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +37,10 @@ int run_sync(const orvik::tool::arguments& args) {
         }
     }
     const std::string program_dir = find_program_dir();
+    if (const auto missing = tool::missing_list(program_dir)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
     const instance_lock lock(program_dir);
     if (lock.status() == instance_lock::state::in_use) {
         std::fprintf(stderr,
