@@ -79,3 +79,7 @@ if(TARGET PkgConfig::CPP_HTTPLIB)
                    ${PROJECT_SOURCE_DIR}/bench/sync_status_screenshot.cpp)
     target_link_libraries(sync_status_screenshot PRIVATE orvik_app PkgConfig::CPP_HTTPLIB)
 endif()
+
+# A notice sent to the desktop's notification service for docs/ (scripts/screenshot-notice).
+add_executable(notice_screenshot ${PROJECT_SOURCE_DIR}/bench/notice_screenshot.cpp)
+target_link_libraries(notice_screenshot PRIVATE orvik_browse orvik_platform_qt)
