@@ -1,12 +1,12 @@
 # The Qt side: the platform layer's Qt implementation, the program's windows (a library,
 # so that the GUI tests can drive them) and the program itself.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg Network Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg Network DBus Test)
 
 file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
 add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
 set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
-                      Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg)
+                      Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg Qt6::DBus)
 
 file(GLOB orvik_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
 list(FILTER orvik_app_sources EXCLUDE REGEX "/main\\.cpp$")
@@ -79,3 +79,7 @@ if(TARGET PkgConfig::CPP_HTTPLIB)
                    ${PROJECT_SOURCE_DIR}/bench/sync_status_screenshot.cpp)
     target_link_libraries(sync_status_screenshot PRIVATE orvik_app PkgConfig::CPP_HTTPLIB)
 endif()
+
+# A notice sent to the desktop's notification service for docs/ (scripts/screenshot-notice).
+add_executable(notice_screenshot ${PROJECT_SOURCE_DIR}/bench/notice_screenshot.cpp)
+target_link_libraries(notice_screenshot PRIVATE orvik_browse orvik_platform_qt)

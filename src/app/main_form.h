@@ -46,12 +46,17 @@ class feed_list_commands;
 class saved_links;
 enum class command_place;
 } // namespace orvik
+class QDBusConnection;
+namespace platform {
+class desktop_notices;
+}
 namespace platform::qt {
 class feed_tree_model;
 class news_list_binding;
 class news_list_model;
 class qt_desktop;
 class qt_dispatcher;
+class qt_notice_service;
 class qt_timer;
 class qt_tray_icon;
 class qt_web_view;
@@ -151,10 +156,14 @@ public:
     bool links_window_active() const override;
     void close_links_window() override;
     void pass_escape() override;
-    // Through the notification area's icon (freedesktop notifications where the desktop
-    // has them); the last one stays readable for the tests.
+    // Through the desktop's notification service, the notification area's balloon where no
+    // service answers; the last one stays readable for the tests.
     void show_notice(const std::string& title, const std::string& text) override;
     const QString& last_notice() const { return last_notice_; }
+    // Notices go to the service on `bus` (the session bus unless told).
+    void use_notice_bus(const QDBusConnection& bus);
+    // How many notices went to the balloon for want of a service.
+    int balloon_notices() const { return balloon_notices_; }
 
     // The workspace's window.
     void show_log_window() override;
@@ -243,6 +252,7 @@ private:
     bool exited_ = false;
     tray_state tray_state_ = tray_state::idle;
     QString last_notice_;
+    int balloon_notices_ = 0;
     int selection_delay_ = 50;
     bool changing_tabs_ = false;
 
@@ -271,6 +281,9 @@ private:
     std::unique_ptr<platform::qt::qt_dispatcher> dispatcher_;
     std::unique_ptr<platform::qt::qt_timer> Timer1;
     std::unique_ptr<platform::qt::qt_tray_icon> tray_;
+    // The service's answers call into the notices: gone first.
+    std::unique_ptr<platform::desktop_notices> notices_;
+    std::unique_ptr<platform::qt::qt_notice_service> notice_service_;
     std::function<bool()> tray_available_;
     std::vector<QShortcut*> reading_keys_;
     QTimer* edge_timer_ = nullptr;

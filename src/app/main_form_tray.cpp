@@ -5,6 +5,8 @@
 #include "app/main_form.h"
 #include "platform/qt/qt_text.h"
 
+#include "platform/desktop_notices.h"
+#include "platform/qt/qt_notice_service.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "session/session.h"
 
@@ -73,8 +75,22 @@ void TMainForm::show_notice(const std::string& title, const std::string& text) {
     const QString heading = platform::qt::to_qt(title);
     const QString body = platform::qt::to_qt(text);
     last_notice_ = heading + "\n" + body;
-    if (tray_ && tray_available())
-        tray_->system_icon()->showMessage(heading, body, QSystemTrayIcon::Information);
+    if (!notices_)
+        use_notice_bus(QDBusConnection::sessionBus());
+    notices_->show({heading.toStdString(), body.toStdString()});
+}
+
+void TMainForm::use_notice_bus(const QDBusConnection& bus) {
+    notices_.reset();
+    notice_service_ = std::make_unique<platform::qt::qt_notice_service>(bus);
+    notices_ = std::make_unique<platform::desktop_notices>(
+        notice_service_.get(), [this](const platform::notice& shown) {
+            ++balloon_notices_;
+            if (tray_ && tray_available())
+                tray_->system_icon()->showMessage(QString::fromStdString(shown.title),
+                                                  QString::fromStdString(shown.body),
+                                                  QSystemTrayIcon::Information);
+        });
 }
 
 void TMainForm::set_tray_state(tray_state state) {

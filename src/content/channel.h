@@ -28,6 +28,10 @@ struct item_t {
     // description ("#" and 16 hex digits), with how many items before it in the document
     // have the same texts when some have.
     std::string id;
+    // What the item's relative addresses are written against: its xml:base over the feed's
+    // link, then resolved against the document's address by resolve_links. Empty when none
+    // is known yet.
+    std::string base;
 };
 
 // An item's date, title and description as its item_t would hold them, before it is made.

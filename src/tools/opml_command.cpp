@@ -1,8 +1,9 @@
 // orvik-tool opml IN OUT [--utf8]: reads a feed list as the program does, shows it in a
 // tree without a window, restores the folders' open state and saves the tree to OUT in
 // the windows-1251 form (or UTF-8). A list that does not build cleanly is saved as far
-// as it was read, with a warning.
+// as it was read, with a warning; one nested too deep is refused, as the window refuses it.
 
+#include "content/character_references.h"
 #include "feeds/opml2tree.h"
 #include "platform/tree_view.h"
 #include "tools/command.h"
@@ -27,7 +28,12 @@ int convert_feed_list(const orvik::tool::arguments& args) {
     }
     orvik::opml2tree list;
     platform::tree_view tree;
-    if (!list.load(args[0]))
+    const bool whole = list.load(args[0]);
+    if (list.file_report().how == file_reading::too_deep) {
+        std::fprintf(stderr, "%s\n", text_to_utf8(opml2tree::too_deep_notice(args[0])).c_str());
+        return 1;
+    }
+    if (!whole)
         std::fprintf(stderr, "warning: %s does not build cleanly; saving what was read\n",
                      args[0].c_str());
     list.attach(&tree);

@@ -10,6 +10,7 @@
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "tools/command.h"
+#include "tools/program_home.h"
 #include "view/news_search.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ std::optional<search_options> read_options(const orvik::tool::arguments& args) {
         if (arg == "--case")
             options.query.match_case = true;
         else if (arg == "--new-only")
-            options.query.new_only = true;
+            options.query.new_only = options.query.new_since_any_run = true;
         else if (arg == "--numbered")
             options.numbered = true;
         else if (!have_query && !arg.starts_with("--")) {
@@ -52,7 +53,12 @@ int search_feeds(const orvik::tool::arguments& args) {
         std::fprintf(stderr, "usage: orvik-tool search QUERY [--case] [--new-only] [--numbered]\n");
         return 1;
     }
-    session program(find_program_dir());
+    const std::string program_dir = find_program_dir();
+    if (const auto missing = tool::missing_list(program_dir)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
+    session program(program_dir);
     if (const auto notice = read_marks_notice(program))
         std::fprintf(stderr, "%s\n", text_to_utf8(*notice).c_str());
     std::string feeds_file_name = program.core.feeds_file_name;

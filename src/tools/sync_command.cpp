@@ -14,6 +14,7 @@
 #include "sync/sync.h"
 #include "sync/ttrss_client.h"
 #include "tools/command.h"
+#include "tools/program_home.h"
 
 #include <chrono>
 #include <cstdio>
@@ -38,6 +39,10 @@ int run_sync(const orvik::tool::arguments& args) {
         }
     }
     const std::string program_dir = find_program_dir();
+    if (const auto missing = tool::missing_list(program_dir)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
     const instance_lock lock(program_dir);
     if (lock.status() == instance_lock::state::in_use) {
         std::fprintf(stderr,

@@ -21,6 +21,7 @@
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "tools/command.h"
+#include "tools/program_home.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,22 +72,6 @@ std::string list_file(const orvik::program_objects& objects, const update_option
                                  objects.program_dir);
 }
 
-// Why there is nothing to update, told before anything is created: a program directory
-// that holds neither settings nor a feed list is most likely not the one meant.
-std::optional<std::string> missing_list(const std::string& program_dir,
-                                        const update_options& options) {
-    std::error_code error;
-    if (options.list_path) {
-        if (std::filesystem::is_regular_file(*options.list_path, error))
-            return std::nullopt;
-        return "cannot read " + *options.list_path;
-    }
-    for (const char* name : {"settings.xml", "feeds.opml"})
-        if (std::filesystem::exists(program_dir + name, error))
-            return std::nullopt;
-    return "no feed list in " + program_dir + " (ORVIK_HOME names the program's directory)";
-}
-
 enum class outcome { updated, unchanged, failed };
 
 outcome outcome_of(const platform::tree_node& node) {
@@ -133,7 +118,7 @@ int update_feeds(const orvik::tool::arguments& args) {
         return 1;
     }
     const std::string program_dir = find_program_dir();
-    if (const auto missing = missing_list(program_dir, *options)) {
+    if (const auto missing = tool::missing_list(program_dir, options->list_path)) {
         std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }

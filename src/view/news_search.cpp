@@ -368,7 +368,7 @@ bool is_searched(const platform::tree_node& node, const search_query& query, boo
     const feed_t* record = record_of(node);
     if (!record || is_folder(*record) || is_paused(*record))
         return false;
-    if (query.new_only) {
+    if (query.new_only && (numbered || !query.new_since_any_run)) {
         const feed_state state = record->download_state;
         const bool updated =
             state == feed_state::new_items || (!numbered && state == feed_state::nothing_new);

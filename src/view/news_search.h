@@ -24,6 +24,9 @@ struct search_query {
     bool new_only = false;
     // Only feeds that are selected or lie in a selected folder.
     bool selected_only = false;
+    // With new_only, for the marked search: every feed is read, its new items those its last
+    // download brought, whenever that ran (a tool that downloads nothing itself).
+    bool new_since_any_run = false;
 };
 
 struct search_hooks {

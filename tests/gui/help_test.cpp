@@ -177,6 +177,13 @@ TEST_F(HelpTest, TheCommandsStandInTheirMenus) {
                                     "-", "ImportFeedAction"}));
     EXPECT_EQ(entry_names(*form.findChild<QMenu*>("TreeImportExportMenu")),
               (std::vector<QString>{"ImportFeedAction", "ExportOPMLAction", "ExportHTMLAction"}));
+    const std::pair<const char*, const char*> export_captions[] = {
+        {"ExportOPMLAction", "Экспортировать каналы (в OPML)"},
+        {"ExportOPML_UTF8Action", "Экспортировать каналы (в OPML) UTF-8"},
+        {"ExportHTMLAction", "Экспортировать каналы (в HTML)"},
+    };
+    for (const auto& [name, caption] : export_captions)
+        EXPECT_EQ(form.action(name)->text(), QString::fromUtf8(caption)) << name;
     const QMenu* debug = nullptr;
     for (const QMenu* menu : form.findChildren<QMenu*>())
         if (menu->title() == QString::fromUtf8("Отладка"))

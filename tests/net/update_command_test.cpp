@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,16 @@ protected:
                                      "</channel></rss>",
                                      "application/rss+xml");
             });
+        // One item more once `growing` is set.
+        server.routes().Get(
+            "/growing", [this](const httplib::Request&, httplib::Response& response) {
+                std::string items = "<item><title>Old linux</title><guid>old</guid></item>";
+                if (growing)
+                    items = "<item><title>Fresh linux</title><guid>fresh</guid></item>" + items;
+                response.set_content("<rss version=\"2.0\"><channel><title>G</title>" + items +
+                                         "</channel></rss>",
+                                     "application/rss+xml");
+            });
         server.start();
         ::setenv("ORVIK_HOME", home.path().c_str(), 1);
     }
@@ -53,6 +64,7 @@ protected:
 
     test_support::temp_dir home;
     net_test::local_server server;
+    std::atomic<bool> growing = false;
 };
 
 TEST_F(update_command_test, DownloadsEveryFeedStoresItAndReportsFailures) {
@@ -200,6 +212,23 @@ TEST_F(update_command_test, FeedsBeforeASilentServerAreStoredWhileItKeepsTheRunW
     update.join();
     EXPECT_EQ(result.exit_code, 2) << result.err;
     EXPECT_NE(result.out.find("updated 3, unchanged 0, failed 1"), std::string::npos) << result.out;
+}
+
+// Two downloads of one feed, the second bringing one item more: a later search for new
+// items finds only that one, from the marks the update stored, in another process.
+TEST_F(update_command_test, SearchForNewItemsFindsWhatTheLastUpdateBrought) {
+    test_support::write_bytes(home.file("feeds.opml"),
+                              feed_list({{"Growing", server.url("/growing")}}));
+    ASSERT_EQ(test_support::run({ORVIK_TOOL_PATH, "update"}).exit_code, 0);
+    growing = true;
+    ASSERT_EQ(test_support::run({ORVIK_TOOL_PATH, "update"}).exit_code, 0);
+
+    const auto every = test_support::run({ORVIK_TOOL_PATH, "search", "linux"});
+    EXPECT_NE(every.out.find("Old"), std::string::npos) << every.out;
+    const auto fresh = test_support::run({ORVIK_TOOL_PATH, "search", "linux", "--new-only"});
+    ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+    EXPECT_NE(fresh.out.find("Fresh"), std::string::npos) << fresh.out;
+    EXPECT_EQ(fresh.out.find("Old"), std::string::npos) << fresh.out;
 }
 
 } // namespace

@@ -104,6 +104,23 @@ TEST(opml_command, reports_lists_it_cannot_read_or_write) {
     EXPECT_NE(read_bytes(dir.file("out.opml")).find("http://example.org/b"), std::string::npos);
 }
 
+TEST(opml_command, refuses_a_list_nested_too_deep_with_the_windows_message_and_writes_nothing) {
+    test_support::temp_dir dir;
+    const std::string in = dir.file("deep.opml");
+    std::string outlines;
+    for (int level = 0; level < 5000; ++level)
+        outlines += "<outline title=\"Level\">";
+    outlines += "<outline title=\"Feed\" xmlUrl=\"http://127.0.0.1:1/feed\"/>";
+    for (int level = 0; level < 5000; ++level)
+        outlines += "</outline>";
+    test_support::write_bytes(in, "<?xml version=\"1.0\"?><opml version=\"2.0\"><head/><body>" +
+                                      outlines + "</body></opml>");
+    const auto refused = opml({in, dir.file("out.opml")});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("Файл «deep.opml» вложен глубже"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.opml")));
+}
+
 TEST(opml_command, the_windows1251_form_keeps_other_characters_as_references_any_reader_reads) {
     test_support::temp_dir dir;
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
