@@ -3,9 +3,9 @@
 // window does (case folded, the matches marked, the result page of the newest 500 made)
 // and numbered (its page written), each against parsing the same files with the feed
 // parser alone, for a typical query, one found nowhere and a broad one (a third of the
-// items), and the broad one once more with every match on its page ("broad_unbounded"). "ratio" is the median of search/parse
-// pairs measured back to back, "best_ratio" the fastest search over the fastest parse
-// (both steadier on a shared machine than the times); "max_gap_ms" is the longest
+// items), and the broad one once more with every match on its page ("broad_unbounded"). "ratio" is
+// the median of search/parse pairs measured back to back, "best_ratio" the fastest search over the
+// fastest parse (both steadier on a shared machine than the times); "max_gap_ms" is the longest
 // time the window's event loop would wait between two process_messages calls, the making
 // of the result page after the last feed included; "found" the items on the page and
 // "page_MB" its size.

@@ -216,7 +216,8 @@ public:
             found_item candidate{keys[i], found_, {}};
             // An item older than every one the page keeps is only counted: of a broad query
             // most are, and they are never made ready for the page.
-            if (kept_limit_ && kept_.size() == kept_limit_ && !goes_before(candidate, kept_.front()))
+            if (kept_limit_ && kept_.size() == kept_limit_ &&
+                !goes_before(candidate, kept_.front()))
                 continue;
             if (!resolved) {
                 if (feed.xmlUrl.is_set())

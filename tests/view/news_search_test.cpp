@@ -416,14 +416,26 @@ TEST_F(NewsSearchPages, APageHoldsTheNewestMatchesAfterThoseSkippedAndSaysWhatFo
         std::string range_line; // "" when the page starts at the newest
         std::string more_line;  // "" when nothing follows
     } cases[] = {
-        {"first page", 3, 0, {"t7", "t6", "t5a"}, "", ansi("Ещё совпадений: 4. ") +
-                                                       "<a href=\"feed://next\">" +
-                                                       ansi("Показать следующие 3</a>")},
-        {"middle page", 3, 3, {"t5b", "t3", "t2"}, ansi("Совпадения с 4 по 6 из 7."),
+        {"first page",
+         3,
+         0,
+         {"t7", "t6", "t5a"},
+         "",
+         ansi("Ещё совпадений: 4. ") + "<a href=\"feed://next\">" +
+             ansi("Показать следующие 3</a>")},
+        {"middle page",
+         3,
+         3,
+         {"t5b", "t3", "t2"},
+         ansi("Совпадения с 4 по 6 из 7."),
          ansi("Ещё совпадений: 1. ") + "<a href=\"feed://next\">" +
              ansi("Показать следующие 1</a>")},
         {"last page", 3, 6, {"t1"}, ansi("Совпадения с 7 по 7 из 7."), ""},
-        {"page as large as the matches", 7, 0, {"t7", "t6", "t5a", "t5b", "t3", "t2", "t1"}, "",
+        {"page as large as the matches",
+         7,
+         0,
+         {"t7", "t6", "t5a", "t5b", "t3", "t2", "t1"},
+         "",
          ""},
         {"no bound", 0, 0, {"t7", "t6", "t5a", "t5b", "t3", "t2", "t1"}, "", ""},
     };
