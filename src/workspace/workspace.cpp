@@ -90,6 +90,7 @@ void workspace::connect(const workspace_parts& parts) {
     const browse_parts browsing = program_.browse_context(lent);
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
+    viewer_->set_only_unread(program_.values().windows_news_list_only_unread);
     layout_ = std::make_unique<window_layout>(browsing, *viewer_, *tabs_);
     layout_->set_search_stopper([this] { return stop_search(); });
     tabs_->show_next_results = [this] { show_next_results(); };

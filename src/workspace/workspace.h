@@ -212,7 +212,6 @@ private:
 
     bool offline_ = false;
     bool auto_expand_ = false;
-    bool only_unread_ = false;
     bool search_running_ = false;
     bool searching_ = false;
     std::optional<search_query> last_search_;
