@@ -208,13 +208,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     workspace_->save_lists_or_warn();
     workspace_->prepare_exit();
+    // Kept while the window is still on the screen: once hidden, a desktop may report it
+    // as no longer maximised.
+    store_placement();
     // A window closed for good stays closed, whatever the tray's watch sees.
     exited_ = true;
     event->accept();
 }
 
 void TMainForm::FormDestroy() {
-    store_placement();
+    if (!exited_)
+        store_placement();
     const auto dragged = [](bool moved, int size) {
         return moved ? std::optional(size) : std::nullopt;
     };
