@@ -158,8 +158,12 @@ void TMainForm::apply_view_settings() {
     TreeView1->setFont(settings_font(options.windows_channels_tree_font_name,
                                      options.windows_channels_tree_font_height));
     QPalette tree_colors = TreeView1->palette();
-    tree_colors.setColor(QPalette::Text,
-                         platform::qt::from_window_color(options.windows_channels_tree_font_color));
+    const QColor tree_text =
+        platform::qt::from_window_color(options.windows_channels_tree_font_color);
+    tree_colors.setColor(QPalette::Text, tree_text);
+    // The style draws the expand arrows in the window text's colour: on a template's dark
+    // background they would vanish in the desktop's.
+    tree_colors.setColor(QPalette::WindowText, tree_text);
     TreeView1->setPalette(tree_colors);
     workspace_->apply_colors();
 }
