@@ -1,6 +1,7 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
 #include "app/font_form.h"
+#include "app/links_form.h"
 #include "app/main_form.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
@@ -15,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
@@ -320,6 +323,37 @@ TEST_F(MainFormTest, TheTreeTakesATemplatesColoursArrowsIncludedAndTheDesktopsAg
     EXPECT_EQ(tree.color(QPalette::Base), desktop.color(QPalette::Base));
     EXPECT_EQ(tree.color(QPalette::Text), desktop.color(QPalette::Text));
     EXPECT_EQ(form.list_widget()->palette().color(QPalette::Base), desktop.color(QPalette::Base));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheSavedLinksWindowOpensOnTheScreenAtAnyScale) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window partly beyond the screen's lower right corner.
+    form.setGeometry(QRect(area.right() - area.width() / 4, area.bottom() - area.height() / 4,
+                           area.width() / 2, area.height() / 2));
+    form.show();
+    form.scale_windows(150);
+    form.show_links_window();
+    QApplication::processEvents();
+    QWidget& links = *form.links_form();
+    EXPECT_TRUE(links.isVisible());
+    EXPECT_TRUE(area.contains(links.frameGeometry()))
+        << links.frameGeometry().x() << "," << links.frameGeometry().y() << " "
+        << links.frameGeometry().width() << "x" << links.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+
+    // Moved by the user, it comes back there.
+    links.move(area.topLeft() + QPoint(10, 10));
+    const QPoint left_at = links.pos();
+    links.hide();
+    form.show_links_window();
+    EXPECT_EQ(links.pos(), left_at);
+    form.scale_windows(100);
 }
 
 } // namespace
