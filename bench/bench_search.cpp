@@ -1,12 +1,14 @@
 // Searching the stored feeds is a scan of every stored document, so it should cost about
-// what parsing them costs: 1,000 stored feeds of 50 different items each, searched as the
-// window does (case folded, the matches marked, the result page made) and numbered (its
-// page written), each against parsing the same files with the feed parser alone, for a
-// typical query, one found nowhere and a broad one. "ratio" is the median of search/parse
-// pairs measured back to back, "best_ratio" the fastest search over the fastest parse
-// (both steadier on a shared machine than the times); "max_gap_ms" is the longest
+// what parsing them costs: 3,000 stored feeds of 50 different items each, searched as the
+// window does (case folded, the matches marked, the result page of the newest 500 made)
+// and numbered (its page written), each against parsing the same files with the feed
+// parser alone, for a typical query, one found nowhere and a broad one (a third of the
+// items), and the broad one once more with every match on its page ("broad_unbounded"). "ratio" is
+// the median of search/parse pairs measured back to back, "best_ratio" the fastest search over the
+// fastest parse (both steadier on a shared machine than the times); "max_gap_ms" is the longest
 // time the window's event loop would wait between two process_messages calls, the making
-// of the result page after the last feed included.
+// of the result page after the last feed included; "found" the items on the page and
+// "page_MB" its size.
 
 #include "bench_data.h"
 #include "content/ansi.h"
@@ -29,7 +31,7 @@ using namespace orvik;
 
 namespace {
 
-constexpr int feed_count = 1000;
+constexpr int feed_count = 3000;
 constexpr int items_per_feed = 50;
 
 // Feed `feed` holds the generated items feed*50 .. feed*50+49, so that no two feeds are
@@ -80,7 +82,7 @@ struct stored_feeds {
                 folder = &tree.add(nullptr, title, std::move(record));
             }
             auto record = std::make_unique<feed_t>();
-            const std::string url = "http://example.com/" + std::to_string(i) + "/rss";
+            const std::string url = "http://127.0.0.1:9/" + std::to_string(i) + "/rss";
             const std::string title = "Feed " + std::to_string(i);
             record->title = title;
             record->xmlUrl = url;
@@ -108,6 +110,7 @@ const named_query queries[] = {
     {"typical", {ansi("Science Report City")}},
     {"absent", {ansi("Наводнение")}},
     {"broad", {ansi("Погода Science")}},
+    {"broad_unbounded", {ansi("Погода Science"), false, false, false, 0}},
 };
 
 void parse_all() {
@@ -194,7 +197,7 @@ void search_over_parse(benchmark::State& state) {
 void BM_MarkedSearchOverParse(benchmark::State& state) {
     search_over_parse<marked_search>(state);
 }
-BENCHMARK(BM_MarkedSearchOverParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkedSearchOverParse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_NumberedSearchOverParse(benchmark::State& state) {
     search_over_parse<numbered_search>(state);

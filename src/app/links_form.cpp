@@ -9,14 +9,18 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -127,14 +131,36 @@ void TLinksForm::build_menus(const std::function<QAction*(const char*)>& action)
     });
 }
 
-void TLinksForm::show_links(const QFont& tree_font, bool tool_bar_captions) {
+void TLinksForm::show_links(const QFont& tree_font, bool tool_bar_captions, const QRect& owner) {
     links_.attach();
     TreeView1->setFont(tree_font);
     ToolBar1->setToolButtonStyle(tool_bar_captions ? Qt::ToolButtonTextBesideIcon
                                                    : Qt::ToolButtonIconOnly);
+    const bool first = !placed_;
+    placed_ = true;
     show();
+    if (first)
+        place_over(owner);
     raise();
     activateWindow();
+}
+
+// Left to itself, the desktop may put the window where part of it is off the screen (the
+// scale sizes it only as it shows).
+void TLinksForm::place_over(const QRect& owner) {
+    const QScreen* screen = owner.isValid() ? QGuiApplication::screenAt(owner.center()) : nullptr;
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(size().boundedTo(area.size() - frame));
+    QRect outer(QPoint(), size() + frame);
+    outer.moveCenter(owner.isValid() ? owner.center() : area.center());
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() - outer.width() + 1));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() - outer.height() + 1));
+    move(outer.topLeft());
 }
 
 void TLinksForm::set_colors(std::int32_t light, std::int32_t dark, std::int32_t font) {

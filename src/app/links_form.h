@@ -33,8 +33,9 @@ public:
 
     QTreeView* tree_widget() const { return TreeView1; }
     // The tree takes the main tree's font, shows its captions on the tool bar as the main
-    // one does, and the window comes up.
-    void show_links(const QFont& tree_font, bool tool_bar_captions);
+    // one does, and the window comes up: the first time centred over `owner` (the main
+    // window's frame) inside the screen's free area, later where the user left it.
+    void show_links(const QFont& tree_font, bool tool_bar_captions, const QRect& owner = {});
     // The links take the news list's colours (program colour words, as the settings keep
     // them): its dark and light rows alternating, from a dark first row, and its text
     // colour (0: the window's own, as the list has it).
@@ -49,10 +50,12 @@ private:
                           const QKeySequence& keys = {});
     void build_menus(const std::function<QAction*(const char*)>& action);
     void show_address_of(const QModelIndex& index);
+    void place_over(const QRect& owner);
 
     saved_links& links_;
     platform::tree_view& tree_;
     platform::qt::feed_tree_model* model_ = nullptr;
+    bool placed_ = false;
     QTreeView* TreeView1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QMenu* tree_menu_ = nullptr;

@@ -165,8 +165,12 @@ void TMainForm::apply_view_settings() {
     TreeView1->setFont(settings_font(options.windows_channels_tree_font_name,
                                      options.windows_channels_tree_font_height));
     QPalette tree_colors = TreeView1->palette();
-    tree_colors.setColor(QPalette::Text,
-                         platform::qt::from_window_color(options.windows_channels_tree_font_color));
+    const QColor tree_text =
+        platform::qt::from_window_color(options.windows_channels_tree_font_color);
+    tree_colors.setColor(QPalette::Text, tree_text);
+    // The style draws the expand arrows in the window text's colour: on a template's dark
+    // background they would vanish in the desktop's.
+    tree_colors.setColor(QPalette::WindowText, tree_text);
     TreeView1->setPalette(tree_colors);
     workspace_->apply_colors();
 }
@@ -215,13 +219,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     workspace_->save_lists_or_warn();
     workspace_->prepare_exit();
+    // Kept while the window is still on the screen: once hidden, a desktop may report it
+    // as no longer maximised.
+    store_placement();
     // A window closed for good stays closed, whatever the tray's watch sees.
     exited_ = true;
     event->accept();
 }
 
 void TMainForm::FormDestroy() {
-    store_placement();
+    if (!exited_)
+        store_placement();
     const auto dragged = [](bool moved, int size) {
         return moved ? std::optional(size) : std::nullopt;
     };

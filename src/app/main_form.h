@@ -30,6 +30,7 @@ class QWidget;
 
 namespace orvik {
 class TAboutForm;
+class find_bar;
 class TDebugForm;
 class THighlightForm;
 class TLinksForm;
@@ -172,6 +173,8 @@ public:
     void show_about_box() override;
     void show_import_dialog() override;
     void show_highlight_dialog() override;
+    void find_in_page() override;
+    orvik::find_bar* page_find_bar() const { return FindBar; }
     std::optional<search_query> ask_search(std::optional<bool> selection) override;
     void run_with_input_held(bool& running, const std::function<void()>& work) override;
     void process_events(bool user_input) override;
@@ -259,7 +262,8 @@ private:
     QSplitter* Splitter1 = nullptr; // tree | pages
     QTreeView* TreeView1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QSplitter* Splitter2 = nullptr; // news list over the main view
+    orvik::find_bar* FindBar = nullptr; // under the tabs
+    QSplitter* Splitter2 = nullptr;     // news list over the main view
     QTreeView* ListView1 = nullptr;
     platform::qt::qt_web_view* CppWebBrowser1 = nullptr;
     QLabel* StatusPanels[3] = {};

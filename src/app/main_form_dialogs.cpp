@@ -156,7 +156,8 @@ void TMainForm::show_links_window() {
     const settings& values = program_.values();
     LinksForm->set_colors(values.windows_news_list_color_light, values.windows_news_list_color_dark,
                           values.windows_news_list_font_color);
-    LinksForm->show_links(TreeView1->font(), ToolBar1->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    LinksForm->show_links(TreeView1->font(), ToolBar1->toolButtonStyle() != Qt::ToolButtonIconOnly,
+                          frameGeometry());
 }
 
 void TMainForm::hide_links_window() {

@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 
+#include "app/find_bar.h"
 #include "platform/qt/feed_tree_binding.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
@@ -39,10 +40,22 @@ void TMainForm::build_window() {
     TreeView1->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
     build_feed_tree_view();
-    PageControl1 = new QTabWidget(Splitter1);
+    // The tabs over the find bar, which serves whichever tab is active.
+    auto* pages = new QWidget(Splitter1);
+    auto* pages_layout = new QVBoxLayout(pages);
+    pages_layout->setContentsMargins(0, 0, 0, 0);
+    pages_layout->setSpacing(0);
+    PageControl1 = new QTabWidget(pages);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setDocumentMode(true);
     PageControl1->tabBar()->installEventFilter(this);
+    pages_layout->addWidget(PageControl1, 1);
+    FindBar = new find_bar(
+        [this]() -> QWebEngineView* {
+            return dynamic_cast<platform::qt::qt_web_view*>(tab_view(active_tab()));
+        },
+        pages);
+    pages_layout->addWidget(FindBar);
 
     Splitter2 = new QSplitter(Qt::Vertical);
     Splitter2->setChildrenCollapsible(false);
@@ -72,6 +85,10 @@ void TMainForm::build_window() {
     }
     StatusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainForm::find_in_page() {
+    FindBar->open();
 }
 
 void TMainForm::build_feed_tree_view() {

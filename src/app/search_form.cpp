@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace orvik {
 
@@ -30,6 +31,11 @@ TSearchForm::TSearchForm(QWidget* parent)
     // what the user reads confuses more than one that finds too much.
     CheckBox2 = new QCheckBox(text("Искать только в новом"));
     CheckBox3 = new QCheckBox(text("Искать только в выделенных каналах"));
+    PageSizeEdit = new QSpinBox;
+    PageSizeEdit->setObjectName("PageSizeEdit");
+    PageSizeEdit->setRange(10, 100000);
+    PageSizeEdit->setSingleStep(100);
+    PageSizeEdit->setValue(static_cast<int>(default_search_page_size));
     Button1 = new QPushButton(text("Найти"));
     Button1->setDefault(true);
     Button2 = new QPushButton(text("Отмена"));
@@ -44,11 +50,18 @@ TSearchForm::TSearchForm(QWidget* parent)
     layout->addWidget(CheckBox1, 1, 1);
     layout->addWidget(CheckBox2, 2, 1);
     layout->addWidget(CheckBox3, 3, 1);
+    auto* page_label = new QLabel(text("Совпадений на странице:"));
+    page_label->setBuddy(PageSizeEdit);
+    auto* page_row = new QHBoxLayout;
+    page_row->addWidget(page_label);
+    page_row->addWidget(PageSizeEdit);
+    page_row->addStretch();
+    layout->addLayout(page_row, 4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    layout->addLayout(buttons, 5, 0, 1, 2);
 }
 
 void TSearchForm::Button1Click() {
@@ -62,6 +75,7 @@ search_query TSearchForm::query() const {
     query.match_case = CheckBox1->isChecked();
     query.new_only = CheckBox2->isChecked();
     query.selected_only = CheckBox3->isChecked();
+    query.page_size = static_cast<std::size_t>(PageSizeEdit->value());
     return query;
 }
 

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvik {
 
@@ -16,6 +18,11 @@ const char* const scale_property = "orvik_window_scale";
 const char* const unscaled_font_property = "orvik_unscaled_font";
 // A window whose first size is its own (restored from the last run), not the scale's.
 const char* const keeps_size_property = "orvik_keeps_size";
+// The window's size at 100 % (fractional), and the size the last scaling gave it: while
+// the window still has that size, the next scaling starts from the first, so that a scale
+// and its way back end where they began even when the screen cut the size in between.
+const char* const base_size_property = "orvik_base_size";
+const char* const scaled_size_property = "orvik_scaled_size";
 
 int current_percent = 100;
 
@@ -24,12 +31,47 @@ bool is_scaled_window(const QWidget& widget) {
     return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog);
 }
 
+// The size no larger than the screen's free area with the window's frame around it, and
+// the frame moved onto that area.
+void keep_on_screen(QWidget& window, QSize wanted) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.resize(wanted);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    wanted = wanted.boundedTo(area.size() - frame).expandedTo(QSize(1, 1));
+    window.resize(wanted);
+    if (!window.isVisible())
+        return;
+    QRect outer(window.frameGeometry().topLeft(), wanted + frame);
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    if (outer.topLeft() != window.frameGeometry().topLeft())
+        window.move(outer.topLeft());
+}
+
 void resize_by(QWidget& window, int from_percent, int to_percent) {
     if (from_percent == to_percent || from_percent <= 0)
         return;
-    const QSize size = window.size();
-    window.resize(std::max(1, size.width() * to_percent / from_percent),
-                  std::max(1, size.height() * to_percent / from_percent));
+    // The desktop gives a maximised or full-screen window its size.
+    if (window.isMaximized() || window.isFullScreen())
+        return;
+    QSizeF base = window.property(base_size_property).toSizeF();
+    if (base.isEmpty() || window.property(scaled_size_property).toSize() != window.size())
+        base = QSizeF(window.size()) * 100.0 / from_percent;
+    const QSizeF wanted = base * to_percent / 100.0;
+    keep_on_screen(window, QSize(static_cast<int>(std::lround(wanted.width())),
+                                 static_cast<int>(std::lround(wanted.height()))));
+    window.setProperty(base_size_property, base);
+    window.setProperty(scaled_size_property, window.size());
 }
 
 // Windows made after a change of the scale come up at it when they first show.

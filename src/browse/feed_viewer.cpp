@@ -2,6 +2,7 @@
 
 #include "browse/placeholder_pages.h"
 #include "content/addresses.h"
+#include "content/ansi.h"
 #include "content/date_parser.h"
 #include "content/encoding.h"
 #include "content/entities.h"
@@ -156,11 +157,8 @@ void feed_viewer::show_node_steps(platform::tree_node* node, bool record) {
         window.set_status_panel(2, "");
         window.set_title(product_name);
         window.set_tab_caption(0, decode_entities(stored_title));
-        cancel_filling();
-        parts_.list->clear();
-        tabs_.WriteHtmlToView(*parts_.main_view,
-                              placeholder_page(placeholder::folder, stored_title,
-                                               *parts_.page_generator, *parts_.page_style));
+        if (redraw || view_marker() != position || (list_shown && parts_.list->tag() != position))
+            show_folder(*node, *feed);
     } else {
         show_feed_page(*node, *feed, redraw);
         if (record)
@@ -185,6 +183,13 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed, bool r
     show_feed_contents(node, feed, redraw);
 }
 
+// The reason names the time-out of the failed download; the setting may have changed since.
+std::string feed_viewer::waiting_note() const {
+    const int milliseconds = parts_.app_settings.get()->download_time;
+    const int seconds = std::max(1, (milliseconds + 500) / 1000);
+    return ansi("Время ожидания ответа сервера сейчас: ") + std::to_string(seconds) + ansi(" с.");
+}
+
 void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bool redraw) {
     const std::string page = parts_.paths.page_path(feed);
     const std::string document = parts_.paths.document_path(feed);
@@ -194,7 +199,7 @@ void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bo
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::not_loaded, *feed.title,
                                                *parts_.page_generator, *parts_.page_style,
-                                               failure_of(feed)));
+                                               failure_of(feed), waiting_note()));
         return;
     }
     const int position = position_of(node);
@@ -204,8 +209,10 @@ void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bo
             configure_page_generator(generator, *parts_.app_settings.get(), parts_.program_dir);
             generator.generate_file(document, page, *feed.xmlUrl);
         }
-        parts_.main_view->set_offline(offline_);
-        parts_.main_view->navigate(page);
+        if (!show_unread_page(feed)) {
+            parts_.main_view->set_offline(offline_);
+            parts_.main_view->navigate(page);
+        }
     }
     if (parts_.window->list_visible() && (redraw || parts_.list->tag() != position)) {
         for (std::size_t i = 0; i < parts_.list->column_count(); ++i)
@@ -285,6 +292,9 @@ void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
 void feed_viewer::cancel_filling() {
     ++fill_generation_;
     pending_fill_.reset();
+    // Whatever the list shows next, it is no folder's until show_folder says so.
+    folder_feed_nodes_.clear();
+    folder_keys_.clear();
 }
 
 bool feed_viewer::fill_wanted(int generation) const {
@@ -470,10 +480,9 @@ void feed_viewer::show_item(bool record) {
     platform::list_item& row = *list.selected();
     if (record)
         record_place(*node, static_cast<int>(row.index()));
-    if (is_feed(feed)) {
+    if (is_feed(feed) || showing_folder()) {
         parts_.main_view->set_offline(offline_);
-        tabs_.SetDocumentUrl(*parts_.main_view,
-                             parts_.paths.page_path(*feed) + "#item" + std::to_string(row.data()));
+        tabs_.SetDocumentUrl(*parts_.main_view, item_address(*feed, row.data()));
     }
     mark_read(row, *node);
 }
@@ -482,18 +491,18 @@ void feed_viewer::show_read_marks(platform::tree_node& node, const feed_t& feed)
     if (!parts_.reading)
         return;
     read_state& store = *parts_.reading;
-    const std::string key = reading_key(feed);
     const auto& items = parts_.news_list_filler->channel().items;
     // A document stored before the marks were kept: what it holds is the feed's last.
-    if (!store.knows(key))
-        store.adopt_document(key, identity_keys(parts_.news_list_filler->channel()),
+    if (!showing_folder() && !store.knows(reading_key(feed)))
+        store.adopt_document(reading_key(feed), identity_keys(parts_.news_list_filler->channel()),
                              day_number(std::chrono::system_clock::now()));
     platform::list_view& list = *parts_.list;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::intptr_t number = list[i].data();
         if (number < 1 || static_cast<std::size_t>(number) > items.size())
             continue;
-        switch (store.mark(key, identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
+        switch (store.mark(item_key(feed, number),
+                           identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
         case item_mark::read:
             list[i].set_image(news_row_image::read);
             break;
@@ -507,22 +516,33 @@ void feed_viewer::show_read_marks(platform::tree_node& node, const feed_t& feed)
             break;
         }
     }
-    show_unread_count(node, store);
+    show_unread_counts_of_list(node);
 }
 
-void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& node) {
+void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& shown) {
     row.set_image(news_row_image::read);
+    const std::intptr_t number = row.data();
+    platform::tree_node* feed_node = item_feed_node(shown, number);
+    if (!feed_node)
+        return;
+    platform::tree_node& node = *feed_node;
     if (parts_.reading) {
         const feed_t* feed = record_of(node);
         const auto& items = parts_.news_list_filler->channel().items;
-        const std::intptr_t number = row.data();
         if (feed && number >= 1 && static_cast<std::size_t>(number) <= items.size() &&
-            parts_.reading->set_read(reading_key(*feed),
+            parts_.reading->set_read(item_key(*record_of(shown), number),
                                      identity_key(items[static_cast<std::size_t>(number) - 1].id)))
             show_unread_count(node, *parts_.reading);
     }
     if (feed_state_of(node) != feed_state::new_items)
         return;
+    if (&node != &shown) {
+        // A folder's list holds other feeds' rows too: the feed's count tells.
+        const feed_t* record = record_of(node);
+        if (record && record->unread == 0)
+            set_feed_state(node, feed_state::nothing_new);
+        return;
+    }
     const platform::list_view& list = *parts_.list;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].image() == news_row_image::new_item)
@@ -550,7 +570,7 @@ item_mark feed_viewer::row_mark(const platform::list_item& row, const feed_t& fe
     const std::intptr_t number = row.data();
     if (!parts_.reading || number < 1 || static_cast<std::size_t>(number) > items.size())
         return item_mark::unknown;
-    return parts_.reading->mark(reading_key(feed),
+    return parts_.reading->mark(item_key(feed, number),
                                 identity_key(items[static_cast<std::size_t>(number) - 1].id));
 }
 
@@ -561,21 +581,21 @@ bool feed_viewer::list_shows(const platform::tree_node& node) const {
 void feed_viewer::mark_selected_items(bool read) {
     platform::tree_node* node = parts_.tree->selected();
     const feed_t* feed = node ? record_of(*node) : nullptr;
-    if (!parts_.reading || !is_feed(feed) || !list_shows(*node))
+    if (!parts_.reading || !feed || !(is_feed(feed) || showing_folder()) || !list_shows(*node))
         return;
     const auto& items = parts_.news_list_filler->channel().items;
-    const std::string key = reading_key(*feed);
     bool changed = false;
     for (platform::list_item* row : parts_.list->selection()) {
         const std::intptr_t number = row->data();
         if (number < 1 || static_cast<std::size_t>(number) > items.size())
             continue;
         changed |= parts_.reading->set_read(
-            key, identity_key(items[static_cast<std::size_t>(number) - 1].id), read);
+            item_key(*feed, number), identity_key(items[static_cast<std::size_t>(number) - 1].id),
+            read);
         row->set_image(read ? news_row_image::read : news_row_image::unread);
     }
     if (changed)
-        after_marking(1);
+        after_marking(1, false);
 }
 
 void feed_viewer::mark_selected_feed_read() {
@@ -586,7 +606,7 @@ void feed_viewer::mark_selected_feed_read() {
     for (platform::tree_node* node : parts_.tree->selection_roots())
         if (record_of(*node))
             marked += mark_node_read(*node, *parts_.reading, parts_.paths, today);
-    after_marking(marked);
+    after_marking(marked, true);
 }
 
 void feed_viewer::mark_selected_folder_read() {
@@ -606,29 +626,36 @@ void feed_viewer::mark_selected_folder_read() {
     // A folder inside another one marked here has nothing unread left by then.
     for (platform::tree_node* folder : folders)
         marked += mark_node_read(*folder, *parts_.reading, parts_.paths, today);
-    after_marking(marked);
+    after_marking(marked, true);
 }
 
 void feed_viewer::mark_all_read() {
     if (!parts_.reading)
         return;
     after_marking(mark_tree_read(*parts_.tree, *parts_.reading, parts_.paths,
-                                 day_number(std::chrono::system_clock::now())));
+                                 day_number(std::chrono::system_clock::now())),
+                  true);
 }
 
 void feed_viewer::marks_changed(long changed) {
     if (!parts_.reading || changed <= 0)
         return;
     show_unread_counts(*parts_.tree, *parts_.reading);
-    after_marking(changed);
+    after_marking(changed, true);
 }
 
-void feed_viewer::after_marking(long marked) {
+void feed_viewer::after_marking(long marked, bool refill) {
     if (marked <= 0)
         return;
     platform::tree_node* node = parts_.tree->selected();
-    if (const feed_t* feed = node ? record_of(*node) : nullptr; is_feed(feed) && list_shows(*node))
-        show_read_marks(*node, *feed);
+    if (const feed_t* feed = node ? record_of(*node) : nullptr;
+        feed && (is_feed(feed) || showing_folder()) && list_shows(*node)) {
+        // Only the unread shown: what was marked read leaves the list and the page.
+        if (refill && only_unread_)
+            show_again(*node);
+        else
+            show_read_marks(*node, *feed);
+    }
     bool news_left = false;
     parts_.tree->for_each([&](platform::tree_node& each) {
         if (feed_state_of(each) != feed_state::new_items)
@@ -658,7 +685,7 @@ bool feed_viewer::next_unread_item() {
         return nullptr;
     };
     const feed_t* feed = node ? record_of(*node) : nullptr;
-    if (is_feed(feed) && list_shows(*node)) {
+    if (feed && (is_feed(feed) || showing_folder()) && list_shows(*node)) {
         const platform::list_item* focused = list.focused();
         if (platform::list_item* row = first_unread(*feed, focused ? focused->index() + 1 : 0)) {
             select_row(*row);
@@ -695,10 +722,18 @@ bool feed_viewer::next_unread_item() {
 }
 
 void feed_viewer::set_only_unread(bool only) {
+    if (only == only_unread_)
+        return;
     only_unread_ = only;
     platform::tree_node* node = parts_.tree->selected();
-    if (const feed_t* feed = node ? record_of(*node) : nullptr; is_feed(feed) && list_shows(*node))
-        fill_news_list(*node);
+    if (node && record_of(*node) && (list_shows(*node) || view_marker() == position_of(*node)))
+        show_again(*node);
+}
+
+void feed_viewer::show_again(platform::tree_node& node) {
+    reset_view_markers();
+    show_node(&node, false);
+    finish_filling();
 }
 
 } // namespace orvik

@@ -29,7 +29,8 @@ public:
     feed_viewer(const feed_viewer&) = delete;
     feed_viewer& operator=(const feed_viewer&) = delete;
 
-    // Shows a node; `record` puts it into the history. Failures say "Error: TV1C".
+    // Shows a node; `record` puts it into the history. Failures say "Error: TV1C". A folder
+    // shows the items of every feed below it, newest first, as one list and one page.
     void show_node(platform::tree_node* node, bool record);
     // Shows the one selected row of the list by its anchor in the feed page.
     void show_item(bool record);
@@ -81,8 +82,9 @@ public:
     // first of the next feed in tree order that has one (around the end back to the top).
     // False when nothing is unread.
     bool next_unread_item();
-    // The news list holds only the items unread when it is filled; an item read while
-    // shown stays until the next filling.
+    // The news list and the page hold only the items unread when they are made; an item
+    // read while shown stays until then. Marking a feed, a folder or everything read makes
+    // them again.
     void set_only_unread(bool only);
     bool only_unread() const { return only_unread_; }
 
@@ -141,6 +143,8 @@ private:
     void show_feed_page(platform::tree_node& node, feed_t& record, bool redraw);
     // The page and the news list of show_feed_page, without the captions.
     void show_feed_contents(platform::tree_node& node, feed_t& record, bool redraw);
+    // The time-out a download gets now, as a failed feed's page says it.
+    std::string waiting_note() const;
     void set_view_marker(int marker) { tabs_.set_view_tag(*parts_.main_view, marker); }
     void record_place(const platform::tree_node& node, int row);
     void select_row(platform::list_item& row);
@@ -150,7 +154,28 @@ private:
     item_mark row_mark(const platform::list_item& row, const feed_t& feed) const;
     // The read marks changed for many items: the rows of the feed on display and the
     // new-item state of feeds with nothing unread follow.
-    void after_marking(long marked);
+    // `refill`: with only the unread shown, the list and the page are made again.
+    void after_marking(long marked, bool refill);
+    // The node shown anew, list and page made again.
+    void show_again(platform::tree_node& node);
+
+    // A folder's items (feed_viewer_folders.cpp).
+    void show_folder(platform::tree_node& node, const feed_t& folder);
+    bool showing_folder() const { return !folder_keys_.empty(); }
+    // The read marks' name of the feed of item `number` of the list: the shown feed's, or in
+    // a folder's list the item's own feed's.
+    std::string item_key(const feed_t& shown, std::intptr_t number) const;
+    // The tree node of that feed; null when it is gone.
+    platform::tree_node* item_feed_node(platform::tree_node& shown, std::intptr_t number) const;
+    // The address that brings item `number` into view on the page shown.
+    std::string item_address(const feed_t& shown, std::intptr_t number) const;
+    // With only the unread shown, the feed's page made of its unread items and written into
+    // the main view; false when the stored page is to be shown as it is.
+    bool show_unread_page(const feed_t& feed);
+    // The channel's page, its items anchored by `numbers`, written into the main view.
+    void write_items_page(channel_t channel, std::vector<std::size_t> numbers);
+    // The unread counts of the feed shown, or of every feed of a folder's list.
+    void show_unread_counts_of_list(platform::tree_node& shown);
     bool list_shows(const platform::tree_node& node) const;
     bool sorting_by_date() const;
     int compare_item_dates(const platform::list_item& a, const platform::list_item& b) const;
@@ -195,6 +220,10 @@ private:
     // The main view holds the page of a feed being updated.
     bool updating_shown_ = false;
     bool only_unread_ = false;
+    // While the list shows a folder's items: by item number - 1, the node of each item's
+    // feed and that feed's read marks' name.
+    std::vector<platform::node_handle> folder_feed_nodes_;
+    std::vector<std::string> folder_keys_;
     platform::node_handle hovered_node_ = 0;
     platform::list_item* hovered_row_ = nullptr;
 

@@ -286,10 +286,9 @@ void feed_viewer::keep_item_in_sight() {
     platform::tree_node* node = parts_.tree->selected();
     const feed_t* feed = node ? record_of(*node) : nullptr;
     platform::list_item* row = parts_.list->selected();
-    if (!row || !is_feed(feed) || parts_.window->active_tab() != 0)
+    if (!row || !feed || !(is_feed(feed) || showing_folder()) || parts_.window->active_tab() != 0)
         return;
-    tabs_.SetDocumentUrl(*parts_.main_view,
-                         parts_.paths.page_path(*feed) + "#item" + std::to_string(row->data()));
+    tabs_.SetDocumentUrl(*parts_.main_view, item_address(*feed, row->data()));
 }
 
 void feed_viewer::tree_hovered(platform::tree_node* node) {

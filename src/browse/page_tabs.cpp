@@ -6,6 +6,7 @@
 #include "content/entities.h"
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
+#include "view/news_search.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
 
@@ -90,7 +91,29 @@ platform::web_view& page_tabs::ShowHtmlInTab(const std::string& html, const std:
                       [&](platform::web_view& view) { WriteHtmlToView(view, html); });
 }
 
+platform::web_view& page_tabs::show_search_page(const std::string& html,
+                                                const std::string& caption) {
+    const std::size_t index = search_view_ ? tab_of(*search_view_) : 0;
+    if (index == 0) {
+        search_view_ = &ShowHtmlInTab(html, caption, true);
+        return *search_view_;
+    }
+    reading_window& window = *parts_.window;
+    platform::web_view& view = *search_view_;
+    tabs_[index].tab_tag = tab_state::loaded;
+    window.set_tab_state(index, tab_state::loading);
+    WriteHtmlToView(view, html);
+    window.set_tab_caption(index, decode_entities(ShortenCaption(caption)));
+    window.set_active_tab(index);
+    window.set_navigation_bar_visible(true);
+    FocusPage(view);
+    window.set_address_text(view.location());
+    return view;
+}
+
 void page_tabs::remove_tab_record(std::size_t index) {
+    if (tabs_[index].view == search_view_)
+        search_view_ = nullptr;
     tabs_[index].view->set_handler(nullptr);
     tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
     parts_.window->remove_tab(index);
@@ -321,6 +344,14 @@ bool page_tabs::before_navigate(platform::web_view& view, const std::string& add
             open_link(target, target);
         parts_.window->set_address_text(target);
         return !divert;
+    }
+    if (address == next_results_address) {
+        // The search runs the window's messages: not inside the view's own call.
+        if (show_next_results && parts_.defer)
+            parts_.defer(show_next_results);
+        else if (show_next_results)
+            show_next_results();
+        return false;
     }
     if (prefix == "feed://") {
         std::string_view rest = std::string_view(address).substr(7);

@@ -34,6 +34,9 @@ public:
                                      bool activate);
     platform::web_view& ShowHtmlInTab(const std::string& html, const std::string& caption,
                                       bool activate);
+    // The searches' results on one tab: the tab of the last results while it is open, else
+    // a new one; activated either way.
+    platform::web_view& show_search_page(const std::string& html, const std::string& caption);
     // Ignored for tab 0 and indexes out of range.
     void CloseTab(std::ptrdiff_t index);
     void close_all_tabs();
@@ -82,6 +85,8 @@ public:
 
     // The tree node selected by a "feed://" link; set by the feed viewer.
     std::function<void(platform::tree_node&)> select_node;
+    // A result page's link to the next matches; run after the navigation was turned down.
+    std::function<void()> show_next_results;
 
     bool before_navigate(platform::web_view& view, const std::string& address) override;
     void navigate_complete(platform::web_view& view, const std::string& address) override;
@@ -105,6 +110,8 @@ private:
     browse_parts parts_;
     // Index i holds tab i; entry 0 is the feed tab with the main view.
     std::vector<tab_record> tabs_;
+    // The view of the searches' tab while it is open.
+    platform::web_view* search_view_ = nullptr;
 };
 
 } // namespace orvik

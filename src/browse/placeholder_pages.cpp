@@ -19,7 +19,8 @@ orvik::xml::node heading(const char* level, std::string text) {
 } // namespace
 
 std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
-                             const std::string& page_style, const std::string& reason) {
+                             const std::string& page_style, const std::string& reason,
+                             const std::string& note) {
     orvik::xml::node html("html");
     if (!page_style.empty())
         html.child("head").child("style").set_text(page_style);
@@ -37,6 +38,8 @@ std::string placeholder_page(placeholder kind, const std::string& title, rss2htm
         body.add(heading("h4", ansi("канал не загружен")));
         if (!reason.empty())
             body.add(heading("p", escape_xml(reason)));
+        if (!reason.empty() && !note.empty())
+            body.add(heading("p", escape_xml(note)));
         break;
     case placeholder::not_stored:
         body.add(heading("h3", title + ansi(" - канал не загружен")));

@@ -13,8 +13,9 @@ enum class placeholder { updating, folder, not_loaded, not_stored };
 
 // `title` is used as stored (no entity decoding); `page_style` goes into a style element
 // when not empty. `reason`, plain text, says under a feed not loaded why its last download
-// failed (nothing when empty).
+// failed (nothing when empty), and `note`, plain text, follows it.
 std::string placeholder_page(placeholder kind, const std::string& title, rss2html& generator,
-                             const std::string& page_style, const std::string& reason = {});
+                             const std::string& page_style, const std::string& reason = {},
+                             const std::string& note = {});
 
 } // namespace orvik

@@ -109,6 +109,7 @@ inline constexpr setting_row setting_table[] = {
     {"windows/news_list", "enabled", &settings::windows_news_list_enabled, "true"},
     {"windows/news_list", "full_screen", &settings::windows_news_list_full_screen, "false"},
     {"windows/news_list", "sorted", &settings::windows_news_list_sorted, "false"},
+    {"windows/news_list", "only_unread", &settings::windows_news_list_only_unread, "false"},
     {"windows/news_list", "htmlcolors", &settings::windows_news_list_htmlcolors, "true"},
     {"windows/news_list", "height", &settings::windows_news_list_height, "145", no_options,
      setting_limits::pane},

@@ -84,6 +84,7 @@ public:
     std::int32_t windows_news_list_height{};
     bool windows_news_list_htmlcolors{};
     bool windows_news_list_sorted{};
+    bool windows_news_list_only_unread{};
     std::uint8_t windows_news_list_font_charset{};
     color windows_news_list_font_color{};
     std::int32_t windows_news_list_font_height{};

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace orvik {
 
@@ -196,11 +197,11 @@ void options_command::store_settings(const option_values& fields, const option_n
 // switched on is not added twice.
 void options_command::apply_page_generator() {
     session& program = *parts_.program;
-    program.page_generator = rss2html();
+    const rss2html former = std::exchange(program.page_generator, rss2html());
     proxy_lock_ptr<settings> values(program.core.app_settings);
     configure_page_generator(program.page_generator, *values, program.core.program_dir);
-    if (values->templates_enabled)
-        apply_template_colors(program.page_generator, *values);
+    if (!values->templates_enabled || !apply_template_colors(program.page_generator, *values))
+        drop_template_colors(former, *values);
 }
 
 void options_command::remake_pages() {

@@ -143,19 +143,42 @@ void fold_utf8(std::string_view text, std::string& out) {
     folded[size - 1] = folded_byte(in[size - 2], in[size - 1], 0);
 }
 
+// One item found, with what its place among the results is decided by.
+struct found_item {
+    date_time sort_key = 0;
+    size_t order = 0; // the order found: items of one date keep it
+    item_t item;
+};
+
+// Newer first, and of one date the one found first.
+bool goes_before(const found_item& a, const found_item& b) {
+    return a.sort_key != b.sort_key ? a.sort_key > b.sort_key : a.order < b.order;
+}
+
 class marked_search {
 public:
     marked_search(const search_query& query, const search_hooks& hooks)
         : query_(query), matcher_(query), hooks_(hooks) {
         query_.text = matcher_.query_text();
+        if (query.page_size > 0)
+            kept_limit_ = query.skip + query.page_size;
     }
 
     const std::string& query_text() const { return query_.text; }
     const search_query& query() const { return query_; }
-    const std::vector<date_time>& sort_keys() const { return sort_keys_; }
+    size_t found() const { return found_; }
 
-    void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path,
-                     channel_t& result) {
+    // The items of the page asked for, newest first; the search is spent.
+    std::vector<item_t> take_page() {
+        std::sort_heap(kept_.begin(), kept_.end(), goes_before);
+        std::vector<item_t> page;
+        for (size_t i = std::min(query_.skip, kept_.size()); i < kept_.size(); ++i)
+            page.push_back(std::move(kept_[i].item));
+        kept_.clear();
+        return page;
+    }
+
+    void search_feed(const platform::tree_node& node, const feed_t& feed, const std::string& path) {
         channel_t& document = document_;
         const std::string& previous = feed.datePrevious.value();
         // New is what the feed's last download brought, as the read marks know it; a feed
@@ -165,7 +188,7 @@ public:
             query_.new_only && hooks_.reading && hooks_.reading->knows(reading_name);
         date_texts_.clear();
         date_ends_.clear();
-        kept_.clear();
+        taken_.clear();
         // Items are tested before they are copied out of the document: most are not found.
         const auto wanted = [&](const item_preview& item) {
             date_texts_ += item.date;
@@ -175,7 +198,7 @@ public:
             if (!matcher_.holds(item.title, document.encoding) &&
                 !matcher_.holds(item.description, document.encoding))
                 return false;
-            kept_.push_back(date_ends_.size() - 1);
+            taken_.push_back(date_ends_.size() - 1);
             return true;
         };
         if (!document.parse_file(path, wanted) || document.is_html)
@@ -183,31 +206,32 @@ public:
         // Identities are known only for the items taken, the few that hold the query.
         if (by_identity)
             keep_only_new(document, reading_name);
-        add_sort_keys();
-        if (feed.xmlUrl.is_set())
-            document.resolve_links(feed.xmlUrl.value());
+        const std::vector<date_time> keys = sort_keys();
+        bool resolved = false;
         const source_encoding from = encoding_of(document.encoding);
-        convert(document.title, from);
-        std::string channel_title = document.title;
-        decode_for_result_page(channel_title);
-        channel_title = page_text(channel_title);
-        for (item_t& item : document.items) {
-            convert(item.date, from);
-            convert(item.title, from);
-            convert(item.description, from);
-            convert(item.author, from);
-            // Decoded here as the page will show them, so that the marks go where the page
-            // has text, also in markup the feed wrote escaped.
-            decode_item_for_page(item, result_page_encoding);
-            escape_item_texts(item);
+        std::string channel_title;
+        for (size_t i = 0; i < document.items.size(); ++i) {
             ++found_;
             if (hooks_.show_status)
                 hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
-            if (!channel_title.empty())
-                item.author += " (" + channel_title + ")";
-            item.author =
-                "<a href=\"feed://" + std::to_string(node.handle()) + "\">" + item.author + "</a>";
-            result.items.push_back(std::move(item));
+            found_item candidate{keys[i], found_, {}};
+            // An item older than every one the page keeps is only counted: of a broad query
+            // most are, and they are never made ready for the page.
+            if (kept_limit_ && kept_.size() == kept_limit_ &&
+                !goes_before(candidate, kept_.front()))
+                continue;
+            if (!resolved) {
+                if (feed.xmlUrl.is_set())
+                    document.resolve_links(feed.xmlUrl.value());
+                convert(document.title, from);
+                channel_title = document.title;
+                decode_for_result_page(channel_title);
+                channel_title = page_text(channel_title);
+                resolved = true;
+            }
+            candidate.item = std::move(document.items[i]);
+            prepare_for_page(candidate.item, from, channel_title, node);
+            keep(std::move(candidate));
         }
     }
 
@@ -218,13 +242,40 @@ private:
         return std::string_view(date_texts_).substr(begin, date_ends_[index] - begin);
     }
 
+    static void prepare_for_page(item_t& item, source_encoding from,
+                                 const std::string& channel_title,
+                                 const platform::tree_node& node) {
+        convert(item.date, from);
+        convert(item.title, from);
+        convert(item.description, from);
+        convert(item.author, from);
+        // Decoded here as the page will show them, so that the marks go where the page
+        // has text, also in markup the feed wrote escaped.
+        decode_item_for_page(item, result_page_encoding);
+        escape_item_texts(item);
+        if (!channel_title.empty())
+            item.author += " (" + channel_title + ")";
+        item.author =
+            "<a href=\"feed://" + std::to_string(node.handle()) + "\">" + item.author + "</a>";
+    }
+
+    // The page's items as a heap with the last of them on top, at most kept_limit_.
+    void keep(found_item item) {
+        kept_.push_back(std::move(item));
+        std::push_heap(kept_.begin(), kept_.end(), goes_before);
+        if (kept_limit_ && kept_.size() > kept_limit_) {
+            std::pop_heap(kept_.begin(), kept_.end(), goes_before);
+            kept_.pop_back();
+        }
+    }
+
     // The dates the items taken from the document sort by: their own, or for a date that
     // cannot be read the one its neighbours in the document have (placed_item_dates).
-    void add_sort_keys() {
-        std::vector<std::optional<date_time>> own(kept_.size());
+    std::vector<date_time> sort_keys() const {
+        std::vector<std::optional<date_time>> own(taken_.size());
         bool any_unreadable = false;
-        for (size_t k = 0; k < kept_.size(); ++k) {
-            const std::string_view text = date_text(kept_[k]);
+        for (size_t k = 0; k < taken_.size(); ++k) {
+            const std::string_view text = date_text(taken_[k]);
             if (text.empty())
                 continue;
             const date_parser date{std::string(text)};
@@ -247,11 +298,14 @@ private:
                     unreadable[i] = true;
             }
             place_unreadable_dates(all, unreadable);
-            for (size_t k = 0; k < kept_.size(); ++k)
-                own[k] = all[kept_[k]];
+            for (size_t k = 0; k < taken_.size(); ++k)
+                own[k] = all[taken_[k]];
         }
+        std::vector<date_time> keys;
+        keys.reserve(own.size());
         for (const auto& date : own)
-            sort_keys_.push_back(date.value_or(0));
+            keys.push_back(date.value_or(0));
+        return keys;
     }
 
     void keep_only_new(channel_t& document, const std::string& reading_name) {
@@ -263,12 +317,12 @@ private:
                 continue;
             if (kept != i) {
                 document.items[kept] = std::move(document.items[i]);
-                kept_[kept] = kept_[i];
+                taken_[kept] = taken_[i];
             }
             ++kept;
         }
         document.items.resize(kept);
-        kept_.resize(kept);
+        taken_.resize(kept);
     }
 
     static bool is_new(std::string_view item_date, const std::string& previous) {
@@ -290,11 +344,27 @@ private:
     // items were taken.
     std::string date_texts_;
     std::vector<size_t> date_ends_;
-    std::vector<size_t> kept_;
-    // The date each item found sorts by, in the order found.
-    std::vector<date_time> sort_keys_;
-    int found_ = 0;
+    std::vector<size_t> taken_;
+    // The newest items found so far, as many as the page asked for needs (0: all).
+    std::vector<found_item> kept_;
+    size_t kept_limit_ = 0;
+    size_t found_ = 0;
 };
+
+// Which matches the page shows, when it does not show them all, and the way to the next.
+void describe_page(channel_t& result, const search_query& query, size_t found) {
+    const size_t shown_end = query.skip + result.items.size();
+    if (query.skip > 0 && !result.items.empty())
+        result.description += ansi("<br>Совпадения с ") + std::to_string(query.skip + 1) +
+                              ansi(" по ") + std::to_string(shown_end) + ansi(" из ") +
+                              std::to_string(found) + ".";
+    if (query.page_size == 0 || found <= shown_end)
+        return;
+    const size_t more = found - shown_end;
+    result.description += ansi("<br>Ещё совпадений: ") + std::to_string(more) + ". <a href=\"" +
+                          std::string(next_results_address) + ansi("\">Показать следующие ") +
+                          std::to_string(std::min(more, query.page_size)) + "</a>";
+}
 
 // Marks the matches of the items in their order on the page, within the budget; an empty
 // query is found everywhere and has nothing to mark.
@@ -312,22 +382,6 @@ bool mark_items(std::vector<item_t>& items, const search_query& query) {
         budget.page_left -= marks;
     }
     return budget.exhausted;
-}
-
-// Newest first by the items' sort keys, read once each rather than once per comparison: a
-// search may find tens of thousands of items. Items of one date keep their order.
-void sort_newest_first(std::vector<item_t>& items, const std::vector<date_time>& dates) {
-    std::vector<std::pair<date_time, size_t>> keys;
-    keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        keys.emplace_back(i < dates.size() ? dates[i] : 0, i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<item_t> sorted;
-    sorted.reserve(items.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(items[key.second]));
-    items = std::move(sorted);
 }
 
 } // namespace
@@ -412,18 +466,19 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     size_t searched = 0;
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
         ++searched;
-        search.search_feed(node, feed, feeds_dir + document_file_name(feed), result);
+        search.search_feed(node, feed, feeds_dir + document_file_name(feed));
     });
     result.title = ansi("Поиск: ") + shown_query;
     // An empty page would leave the user guessing whether the search ran at all.
-    if (result.items.empty()) {
+    if (search.found() == 0) {
         result.description += ansi("<br>Ничего не найдено.");
         if (query.new_only)
             result.description += searched ? ansi(" Поиск шёл только в новом.")
                                            : ansi(" Поиск шёл только в новом, а новых "
                                                   "новостей с начала работы программы нет.");
     }
-    sort_newest_first(result.items, search.sort_keys());
+    result.items = search.take_page();
+    describe_page(result, query, search.found());
     if (mark_items(result.items, search.query()))
         result.description +=
             ansi("<br>Отмечены не все совпадения: их слишком много для одной страницы.");

@@ -10,12 +10,20 @@
 #include "reading/read_state.h"
 #include "view/rss2html.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvik {
+
+// A broad query finds tens of thousands of items; a page of them all would take the web
+// engine seconds to show.
+inline constexpr std::size_t default_search_page_size = 500;
+
+// The address of the result page's link to the next matches.
+inline constexpr std::string_view next_results_address = "feed://next";
 
 struct search_query {
     std::string text; // windows-1251, as typed
@@ -27,6 +35,10 @@ struct search_query {
     // With new_only, for the marked search: every feed is read, its new items those its last
     // download brought, whenever that ran (a tool that downloads nothing itself).
     bool new_since_any_run = false;
+    // The marked search's page holds this many of the newest matches (0: all of them),
+    // after passing over the `skip` newest.
+    std::size_t page_size = default_search_page_size;
+    std::size_t skip = 0;
 };
 
 struct search_hooks {
@@ -86,7 +98,9 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
 // the feed's node; newest first. The marks are bounded per item and per page (see
 // search_marks.h); when some match went unmarked, the description says so. An empty query
 // finds every item and marks nothing. The channel's title and description name the query
-// (escaped, so the page shows it as text); it has no encoding.
+// (escaped, so the page shows it as text); it has no encoding. Only the page the query
+// asks for (page_size, skip) is kept and made for the page; when more matches follow, the
+// description says how many, with a link to next_results_address.
 channel_t search_news(const platform::tree_view& tree, const std::string& feeds_dir,
                       const search_query& query, const search_hooks& hooks = {});
 

@@ -169,8 +169,11 @@ void rss2html::render_items(channel_t& channel, item_fields fields) {
     for (item_t& item : channel.items) {
         if (process_messages && item_count_ % 256 == 255)
             process_messages();
+        const auto place = static_cast<std::size_t>(item_count_);
         ++item_count_;
-        counter = std::to_string(item_count_);
+        counter =
+            std::to_string(place < item_numbers.size() ? item_numbers[place]
+                                                       : static_cast<std::size_t>(item_count_));
         pub_date = page_text(item_date_text(item, reference, dates));
         // Decoded one at a time: decoding all items first would hold messages for all of them.
         if (fields == item_fields::as_parsed) {

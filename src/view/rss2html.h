@@ -81,6 +81,11 @@ public:
     // The head section filled with the current page variables.
     std::string head_text();
 
+    // The anchors of the items of the pages made next: item i is anchored "item" and
+    // item_numbers[i], so that a page of some of a list's items keeps the list's numbers;
+    // empty (and past its end) by the item's place.
+    std::vector<std::size_t> item_numbers;
+
     // Called every few hundred items while a page is made and every megabyte while it is
     // written, so that a window making the page of a search's many items stays
     // responsive; null calls nothing.

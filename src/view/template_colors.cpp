@@ -2,6 +2,8 @@
 
 #include "core/settings.h"
 
+#include <utility>
+
 namespace orvik {
 
 bool apply_template_colors(const rss2html& generator, orvik::settings& settings) {
@@ -12,6 +14,22 @@ bool apply_template_colors(const rss2html& generator, orvik::settings& settings)
     settings.windows_news_list_font_color = generator.text_color();
     settings.windows_channels_tree_font_color = generator.text_color();
     return true;
+}
+
+void drop_template_colors(const rss2html& former, orvik::settings& settings) {
+    if (former.background_color() < 0)
+        return;
+    const std::pair<color*, std::pair<color, color>> fields[] = {
+        {&settings.windows_news_list_color_light, {former.background_color(), system_window_color}},
+        {&settings.windows_news_list_color_dark,
+         {former.dark_background_color(), default_dark_row_color}},
+        {&settings.windows_news_list_font_color, {former.text_color(), system_window_text_color}},
+        {&settings.windows_channels_tree_font_color,
+         {former.text_color(), system_window_text_color}},
+    };
+    for (const auto& [field, colors] : fields)
+        if (*field == colors.first)
+            *field = colors.second;
 }
 
 } // namespace orvik

@@ -12,4 +12,9 @@ class settings;
 // Returns whether it did. The caller holds the settings lock.
 bool apply_template_colors(const rss2html& generator, orvik::settings& settings);
 
+// The list and tree colours that the template of `former` gave (and still stand as it gave
+// them) go back to the desktop's: for a template switched off or replaced by one without
+// colours. The caller holds the settings lock.
+void drop_template_colors(const rss2html& former, orvik::settings& settings);
+
 } // namespace orvik

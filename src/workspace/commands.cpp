@@ -384,11 +384,16 @@ std::vector<command> make_commands(workspace& space) {
          "",
          img::none,
          {{list_menu, 203}},
-         [&space, &viewer] {
-             space.only_unread_ = !space.only_unread_;
-             viewer.set_only_unread(space.only_unread_);
+         [&program, &viewer] {
+             bool only = false;
+             {
+                 proxy_lock_ptr<settings> values(program.core.app_settings);
+                 only = values->windows_news_list_only_unread =
+                     !values->windows_news_list_only_unread;
+             }
+             viewer.set_only_unread(only);
          },
-         [&space] { return space.only_unread_; }},
+         [&program] { return program.values().windows_news_list_only_unread; }},
 
         // Tabs and pages.
         {"NewTabAction",
@@ -489,6 +494,13 @@ std::vector<command> make_commands(workspace& space) {
          img::none,
          {{file_menu, 300}},
          [&tabs] { tabs.save_as(); }},
+        {"FindInPageAction",
+         "Найти на странице",
+         "Ctrl+F",
+         "",
+         img::none,
+         {{tabs_menu, 202}},
+         [&window] { window.find_in_page(); }},
         {"CopySelectionToClipboardAction",
          "Копировать выделенное",
          "Ctrl+Alt+C",

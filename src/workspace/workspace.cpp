@@ -92,8 +92,10 @@ void workspace::connect(const workspace_parts& parts) {
     const browse_parts browsing = program_.browse_context(lent);
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
+    viewer_->set_only_unread(program_.values().windows_news_list_only_unread);
     layout_ = std::make_unique<window_layout>(browsing, *viewer_, *tabs_);
     layout_->set_search_stopper([this] { return stop_search(); });
+    tabs_->show_next_results = [this] { show_next_results(); };
     views_ = std::make_unique<diagnostic_views>(browsing, *tabs_);
     downloads_ = std::make_unique<window_downloads>(
         window, *viewer_, [&window] { window.process_events(false); },
@@ -565,8 +567,12 @@ void workspace::search(bool numbered) {
     const auto query = window.ask_search(selection);
     if (!query)
         return;
+    if (!numbered) {
+        last_search_ = query;
+        show_search_results(*query);
+        return;
+    }
     searching_ = true;
-    search_running_ = !numbered;
     search_hooks hooks;
     hooks.show_status = [&window](int panel, const std::string& status) {
         window.set_status_panel(panel, status);
@@ -574,35 +580,60 @@ void workspace::search(bool numbered) {
     hooks.process_messages = [&window] { window.process_events(true); };
     hooks.reading = &program_.reading;
     try {
-        if (!numbered) {
-            window.run_with_input_held(search_running_, [&] {
-                hooks.keep_going = [this] { return search_running_; };
-                rss2html generator = search_page_generator(program_);
-                const std::string& page = render_news_search(
-                    generator, feed_tree_, program_.paths().feeds_dir(), *query, hooks);
-                std::string shown_query = query->text;
-                if (!query->match_case)
-                    lower_case(shown_query);
-                tabs_->ShowHtmlInTab(page, ansi("Поиск: ") + shown_query, true);
-            });
-        } else {
-            // This search has no stop; the flag stays down, so Escape changes nothing.
-            bool stop_ignored = true;
-            window.run_with_input_held(stop_ignored, [&] {
-                rss2html generator = search_page_generator(program_);
-                const numbered_search_result result =
-                    search_news_numbered(generator, feed_tree_, program_.paths().feeds_dir(),
-                                         program_.paths().pages_dir(), *query, hooks);
-                if (result.written)
-                    tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
-                else
-                    window.set_status_panel(2, ansi("Не удалось записать ") + result.page_path);
-            });
-        }
+        // This search has no stop; the flag stays down, so Escape changes nothing.
+        bool stop_ignored = true;
+        window.run_with_input_held(stop_ignored, [&] {
+            rss2html generator = search_page_generator(program_);
+            const numbered_search_result result =
+                search_news_numbered(generator, feed_tree_, program_.paths().feeds_dir(),
+                                     program_.paths().pages_dir(), *query, hooks);
+            if (result.written)
+                tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
+            else
+                window.set_status_panel(2, ansi("Не удалось записать ") + result.page_path);
+        });
     } catch (const std::exception&) {
-        window.set_status_panel(2, numbered ? "Error: SA2" : "Error: SA");
+        window.set_status_panel(2, "Error: SA2");
+    }
+    searching_ = false;
+}
+
+void workspace::show_search_results(const search_query& query) {
+    if (searching_)
+        return;
+    workspace_window& window = *parts_.window;
+    searching_ = true;
+    search_running_ = true;
+    search_hooks hooks;
+    hooks.show_status = [&window](int panel, const std::string& status) {
+        window.set_status_panel(panel, status);
+    };
+    hooks.process_messages = [&window] { window.process_events(true); };
+    hooks.reading = &program_.reading;
+    try {
+        window.run_with_input_held(search_running_, [&] {
+            hooks.keep_going = [this] { return search_running_; };
+            rss2html generator = search_page_generator(program_);
+            const std::string& page = render_news_search(
+                generator, feed_tree_, program_.paths().feeds_dir(), query, hooks);
+            std::string shown_query = query.text;
+            if (!query.match_case)
+                lower_case(shown_query);
+            tabs_->show_search_page(page, ansi("Поиск: ") + shown_query);
+        });
+    } catch (const std::exception&) {
+        window.set_status_panel(2, "Error: SA");
     }
     searching_ = search_running_ = false;
+}
+
+void workspace::show_next_results() {
+    if (searching_ || !last_search_ || last_search_->page_size == 0)
+        return;
+    search_query next = *last_search_;
+    next.skip += next.page_size;
+    last_search_ = next;
+    show_search_results(next);
 }
 
 } // namespace orvik

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "platform/list_view.h"
 #include "platform/tree_view.h"
+#include "view/news_search.h"
 #include "workspace/commands.h"
 
 #include <functional>
@@ -177,6 +178,10 @@ private:
 
     void connect_options();
     void search(bool numbered);
+    // The marked search's page for the query, on the searches' tab.
+    void show_search_results(const search_query& query);
+    // The next page of the last marked search's matches.
+    void show_next_results();
     void show_updated_feeds();
     void toggle_setting(bool settings::*flag);
     void choose_font(bool tree);
@@ -210,9 +215,9 @@ private:
 
     bool offline_ = false;
     bool auto_expand_ = false;
-    bool only_unread_ = false;
     bool search_running_ = false;
     bool searching_ = false;
+    std::optional<search_query> last_search_;
 };
 
 } // namespace orvik

@@ -30,6 +30,8 @@ public:
     virtual void show_about_box() = 0;
     virtual void show_import_dialog() = 0;
     virtual void show_highlight_dialog() = 0;
+    // The find bar for the page of the active tab.
+    virtual void find_in_page() = 0;
     // The search dialog; `selection` preset to searching the selection, or unset when
     // nothing is selected. Nothing when the user cancelled.
     virtual std::optional<search_query> ask_search(std::optional<bool> selection) = 0;

@@ -150,6 +150,7 @@ public:
     void show_about_box() override { shown.push_back("about"); }
     void show_import_dialog() override { shown.push_back("import"); }
     void show_highlight_dialog() override { shown.push_back("highlight"); }
+    void find_in_page() override { shown.push_back("find"); }
     std::optional<orvik::search_query> ask_search(std::optional<bool> selection) override {
         search_offers.push_back(selection);
         return search_answer;

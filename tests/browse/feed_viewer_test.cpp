@@ -173,20 +173,22 @@ TEST(FeedViewer, TheFeedShownBeforeAnUpdatingPageIsShownAgainWhenSelected) {
     EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", "alpha", "Gamma"}));
 }
 
-TEST(FeedViewer, AFolderShowsItsTitleEmptiesTheListAndResetsTheWindowTitle) {
+TEST(FeedViewer, AFolderWithoutStoredItemsShowsItsTitleAndResetsTheWindowTitle) {
     feed_viewing f;
     record_of(*f.one)->description = std::string("About one");
     record_of(*f.one)->status = "Updated.";
     f.tree.select(f.one);
     ASSERT_EQ(f.window.panels[1], "About one");
-    f.tree.select(f.folder);
+    platform::tree_node& empty = f.add_folder("Empty");
+    f.add_feed("Never loaded", "http://example.org/never.xml", &empty);
+    f.tree.select(&empty);
     EXPECT_EQ(f.window.panels[1], "") << "not the description of the feed shown before";
     EXPECT_EQ(f.window.panels[2], "");
     EXPECT_TRUE(f.list.empty());
     EXPECT_EQ(f.window.title, "Orvik RSS Aggregator");
-    EXPECT_EQ(f.window.tabs[0].caption, "Folder") << "not the feed shown before";
-    EXPECT_NE(f.main_view.written.find("<h3 align=\"center\">Folder</h3>"), std::string::npos);
-    EXPECT_EQ(f.viewer->view_marker(), 0);
+    EXPECT_EQ(f.window.tabs[0].caption, "Empty") << "not the feed shown before";
+    EXPECT_NE(f.main_view.written.find("<h3 align=\"center\">Empty</h3>"), std::string::npos);
+    EXPECT_EQ(f.viewer->view_marker(), static_cast<int>(empty.absolute_index()));
 }
 
 TEST(FeedViewer, AFeedNeverDownloadedSaysSo) {
@@ -213,6 +215,18 @@ TEST(FeedViewer, AFeedThatFailedSaysWhyOnItsPage) {
               std::string::npos)
         << f.main_view.written;
     EXPECT_EQ(f.window.panels[2], record_of(failed)->status);
+
+    // A time-out set since: the page says the one a download gets now.
+    auto& slow = f.add_feed("Slow", "http://example.org/slow.xml");
+    record_of(slow)->status = ansi("Сервер не ответил за 60 с.");
+    set_feed_state(slow, feed_state::failed);
+    f.options().download_time = 10000;
+    f.tree.select(&slow);
+    EXPECT_NE(f.main_view.written.find("<p align=\"center\">" +
+                                       ansi("Время ожидания ответа сервера сейчас: 10 с.") +
+                                       "</p>"),
+              std::string::npos)
+        << f.main_view.written;
 
     // Never downloaded: no reason to give.
     auto& fresh = f.add_feed("Nothing yet", "http://example.org/none.xml");

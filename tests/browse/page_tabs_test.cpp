@@ -271,4 +271,40 @@ TEST(PageTabs, FeedCommandsUseTheSelectedFeedsPage) {
     EXPECT_EQ(f.window.active, 0u);
 }
 
+TEST(PageTabs, SearchesShareOneTabWhoseLinkShowsTheNextMatches) {
+    reading_fixture f;
+    f.add_feed("Feed", "http://example.org/feed.xml");
+    f.store_document("http://example.org/feed.xml", three_item_feed());
+    orvik::search_query query{""};
+    query.page_size = 2;
+    f.window.search_answer = query;
+    f.space.run("SearchAction");
+    ASSERT_EQ(f.window.tabs.size(), 2u);
+    auto& results = f.window.view_of(1);
+    EXPECT_NE(results.written.find("Beta"), std::string::npos);
+    EXPECT_EQ(results.written.find("Gamma"), std::string::npos);
+
+    // Another tab in front, then the next matches: the same tab, in front again.
+    f.tabs->OpenUrlInTab("http://example.org/x", "Other", true);
+    results.navigate("feed://next");
+    ASSERT_EQ(f.window.tabs.size(), 3u);
+    EXPECT_EQ(f.window.active, 1u);
+    EXPECT_NE(results.written.find("Gamma"), std::string::npos);
+    EXPECT_EQ(results.written.find("Beta"), std::string::npos);
+    EXPECT_EQ(results.location(), "about:blank") << "the link itself loads nothing";
+
+    // A new search takes the tab again, from its first match.
+    f.space.run("SearchAction");
+    EXPECT_EQ(f.window.tabs.size(), 3u);
+    EXPECT_EQ(f.window.active, 1u);
+    EXPECT_NE(results.written.find("Beta"), std::string::npos);
+
+    // Once that tab is closed, the next search gets one of its own.
+    f.tabs->CloseTab(1);
+    f.space.run("SearchAction");
+    ASSERT_EQ(f.window.tabs.size(), 3u);
+    EXPECT_EQ(f.window.active, 2u);
+    EXPECT_NE(f.window.view_of(2).written.find("Beta"), std::string::npos);
+}
+
 } // namespace

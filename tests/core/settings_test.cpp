@@ -70,6 +70,7 @@ TEST_F(settings_file, known_values_are_written_as_the_stored_file) {
     s.windows_news_list_height = 230;
     s.windows_news_list_htmlcolors = false;
     s.windows_news_list_sorted = true;
+    s.windows_news_list_only_unread = true;
     s.windows_news_list_font_charset = 204;
     s.windows_news_list_font_color = 255;
     s.windows_news_list_font_height = -16;

@@ -71,6 +71,13 @@ TEST_F(DebugFormTest, ShowingTheLogSwitchesItOnAndARefreshFillsIt) {
     form.action("ShowDebugAction")->trigger();
     EXPECT_TRUE(log_window.isVisible());
     EXPECT_EQ(log_window.windowTitle(), QString::fromUtf8("Протокол загрузки"));
+    // Nothing logged yet: the window says what will come rather than stand empty, in the
+    // desktop's colours.
+    EXPECT_TRUE(log_window.memo()->toPlainText().isEmpty());
+    EXPECT_TRUE(
+        log_window.memo()->placeholderText().startsWith(QString::fromUtf8("Протокол пуст")));
+    EXPECT_EQ(log_window.memo()->palette().color(QPalette::Base),
+              QApplication::palette(log_window.memo()).color(QPalette::Base));
     EXPECT_TRUE(form.action("N161")->isChecked()) << "opening the log turns logging on";
 
     form.action("MTRefreshAllFeedsAction")->trigger();

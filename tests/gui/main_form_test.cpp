@@ -1,10 +1,12 @@
 // The main window's start-up and close, in process, against a scratch program directory.
 
 #include "app/font_form.h"
+#include "app/links_form.h"
 #include "app/main_form.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "session/session.h"
@@ -14,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
@@ -391,6 +395,69 @@ TEST_F(MainFormTest, TheListsFontCommandStoresTheFontWithItsColourAndShowsIt) {
     EXPECT_EQ(values.windows_news_list_font_height, -QFontInfo(chosen).pixelSize());
     EXPECT_EQ(values.windows_channels_tree_font_color, 0) << "the tree's stays";
     EXPECT_EQ(QFontInfo(form.list_widget()->font()).pixelSize(), QFontInfo(chosen).pixelSize());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheTreeTakesATemplatesColoursArrowsIncludedAndTheDesktopsAgain) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    const QPalette desktop = QApplication::palette(form.tree_widget());
+    const orvik::color dark_background = 2236190, light_text = 14211288;
+    const auto set_colors = [&](orvik::color background, orvik::color text) {
+        {
+            orvik::proxy_lock_ptr<orvik::settings> values(program.core.app_settings);
+            values->windows_news_list_color_light = background;
+            values->windows_channels_tree_font_color = text;
+            values->windows_news_list_font_color = text;
+        }
+        form.apply_view_settings();
+    };
+    set_colors(dark_background, light_text);
+    QPalette tree = form.tree_widget()->palette();
+    EXPECT_EQ(tree.color(QPalette::Base), platform::qt::from_window_color(dark_background));
+    EXPECT_EQ(tree.color(QPalette::Text), platform::qt::from_window_color(light_text));
+    EXPECT_EQ(tree.color(QPalette::WindowText), platform::qt::from_window_color(light_text))
+        << "the expand arrows are drawn in it";
+
+    set_colors(orvik::system_window_color, orvik::system_window_text_color);
+    tree = form.tree_widget()->palette();
+    EXPECT_EQ(tree.color(QPalette::Base), desktop.color(QPalette::Base));
+    EXPECT_EQ(tree.color(QPalette::Text), desktop.color(QPalette::Text));
+    EXPECT_EQ(form.list_widget()->palette().color(QPalette::Base), desktop.color(QPalette::Base));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheSavedLinksWindowOpensOnTheScreenAtAnyScale) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window partly beyond the screen's lower right corner.
+    form.setGeometry(QRect(area.right() - area.width() / 4, area.bottom() - area.height() / 4,
+                           area.width() / 2, area.height() / 2));
+    form.show();
+    form.scale_windows(150);
+    form.show_links_window();
+    QApplication::processEvents();
+    QWidget& links = *form.links_form();
+    EXPECT_TRUE(links.isVisible());
+    EXPECT_TRUE(area.contains(links.frameGeometry()))
+        << links.frameGeometry().x() << "," << links.frameGeometry().y() << " "
+        << links.frameGeometry().width() << "x" << links.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+
+    // Moved by the user, it comes back there.
+    links.move(area.topLeft() + QPoint(10, 10));
+    const QPoint left_at = links.pos();
+    links.hide();
+    form.show_links_window();
+    EXPECT_EQ(links.pos(), left_at);
+    form.scale_windows(100);
 }
 
 } // namespace

@@ -191,7 +191,8 @@ TEST(news_list_model, shows_captions_sub_items_icons_and_row_colours) {
         EXPECT_FALSE(b.model.index(i, 1).data(Qt::DecorationRole).isValid());
         for (int column = 0; column < 3; ++column) {
             const QModelIndex index = b.model.index(i, column);
-            EXPECT_EQ(index.data(Qt::FontRole).value<QFont>().bold(), r.image == 2);
+            EXPECT_EQ(index.data(Qt::FontRole).value<QFont>().bold(), r.image == 0 || r.image == 2)
+                << "unread rows are bold, new or not";
             EXPECT_EQ(index.data(Qt::BackgroundRole).value<QColor>(),
                       i % 2 == 0 ? QColor(0xFF, 0xFB, 0xF0) : QColor(0, 0xFF, 0));
             EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0, 0));

@@ -92,13 +92,18 @@ TEST_F(ReadCommandsWindow, KeysAndMenusMarkAndWalkTheUnreadItems) {
                              "ShowNextUnreadAction"})
         EXPECT_TRUE(menu_holds(*feeds_menu, name)) << name;
 
-    // Ctrl+J from nowhere: the first feed's first item is read.
+    // Ctrl+J on the folder the window starts with: the first unread row of the folder's list,
+    // feed one's first item.
+    ASSERT_TRUE(wait_for([&] { return tree.selected() == folder && !form.news_list().empty(); }));
     QTest::keyClick(form.tree_widget(), Qt::Key_J, Qt::ControlModifier);
-    ASSERT_TRUE(wait_for([&] { return tree.selected() == one && form.news_list().selected(); }));
-    EXPECT_EQ(form.news_list().selected()->index(), 0u);
+    ASSERT_TRUE(wait_for([&] { return form.news_list().selected() != nullptr; }));
+    EXPECT_EQ(tree.selected(), folder);
+    EXPECT_EQ(form.news_list().selected()->caption(), "one story 1");
     EXPECT_TRUE(wait_for([&] { return one->text() == "one [3/2]"; })) << one->text();
 
-    // The feed read by its key; the next unread item is then in feed two.
+    // Feed one read by its key; the next unread item is then in feed two.
+    tree.select(one);
+    ASSERT_TRUE(wait_for([&] { return form.news_list().size() == 3; }));
     QTest::keyClick(form.tree_widget(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(one->text(), "one [3]");
     QTest::keyClick(form.list_widget(), Qt::Key_J, Qt::ControlModifier);
@@ -114,6 +119,16 @@ TEST_F(ReadCommandsWindow, KeysAndMenusMarkAndWalkTheUnreadItems) {
 
     form.action("MarkAllReadAction")->trigger();
     EXPECT_EQ(folder->text(), "Folder [6]");
+    // Only the unread shown: the open list is empty at once; all shown, every row is drawn
+    // read.
+    EXPECT_EQ(form.list_widget()->model()->rowCount(), 0);
+    form.action("ShowOnlyUnreadAction")->trigger();
+    const QAbstractItemModel& rows = *form.list_widget()->model();
+    ASSERT_EQ(rows.rowCount(), 3);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        EXPECT_EQ(form.news_list()[static_cast<std::size_t>(row)].image(), 1) << row;
+        EXPECT_FALSE(rows.index(row, 0).data(Qt::FontRole).value<QFont>().bold()) << row;
+    }
     QTest::keyClick(form.tree_widget(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(tree.selected(), two) << "nothing unread: nothing moves";
 }

@@ -15,7 +15,9 @@
 #include <QDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -104,7 +106,41 @@ TEST(WindowScale, SizesFollowTheScaleAndTheMainWindowKeepsItsRestoredSize) {
     EXPECT_EQ(later.size(), QSize(240, 120));
 
     scale_program_windows(100, &main);
-    EXPECT_EQ(main.size(), QSize(333, 266));
+    EXPECT_EQ(main.size(), QSize(333, 267));
+    QApplication::setFont(unscaled);
+}
+
+TEST(WindowScale, AScaledWindowStaysOnTheScreenAndComesBackToItsSize) {
+    const QFont unscaled = QApplication::font();
+    scale_program_windows(100);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    const QSize left_at(area.width() * 9 / 10, area.height() * 9 / 10);
+    main.setGeometry(QRect(area.topLeft() + QPoint(20, 20), left_at));
+    main.show();
+    scale_program_windows(100, &main);
+
+    scale_program_windows(125, &main);
+    EXPECT_TRUE(area.contains(main.frameGeometry()))
+        << main.frameGeometry().width() << "x" << main.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+    scale_program_windows(100, &main);
+    EXPECT_EQ(main.size(), left_at) << "not shrunk from the size the screen allowed";
+
+    // Resized by the user at 125 %, the way back starts from that size.
+    scale_program_windows(125, &main);
+    main.resize(500, 250);
+    scale_program_windows(100, &main);
+    EXPECT_EQ(main.size(), QSize(400, 200));
+
+    // Maximised, the desktop keeps its size.
+    main.showMaximized();
+    QApplication::processEvents();
+    const QSize maximized = main.size();
+    scale_program_windows(150, &main);
+    EXPECT_EQ(main.size(), maximized);
+    EXPECT_TRUE(main.isMaximized());
+    scale_program_windows(100, &main);
     QApplication::setFont(unscaled);
 }
 

@@ -21,14 +21,18 @@ protected:
     void SetUp() override { ::setenv("ORVIK_HOME", home.path().c_str(), 1); }
     void TearDown() override { ::unsetenv("ORVIK_HOME"); }
 
-    // One run of the program's window: shown as at start, `use` it, then closed.
-    void run(const std::function<void(TMainForm&)>& use) {
+    // One run of the program's window: shown as at start, `use` it, then closed;
+    // `after_close` before the window goes.
+    void run(const std::function<void(TMainForm&)>& use,
+             const std::function<void(TMainForm&)>& after_close = {}) {
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {});
         form.show_at_start();
         QApplication::processEvents();
         use(form);
         form.close_with_alt_held();
+        if (after_close)
+            after_close(form);
     }
 
     static QRect screen_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -56,22 +60,31 @@ TEST_F(WindowPlacement, SizeAndPlaceAreKeptAndBroughtBackOnTheScreen) {
         QRect left_at;   // the inside of the window at the last close
         bool maximized;  // at the last close
         bool same_place; // shown exactly there again
+        // The desktop calls the hidden window normal again, as X11 window managers do.
+        bool normal_once_hidden = false;
     };
     const placement_case cases[] = {
         {"kept", QRect(60, 70, 500, 300), false, true},
         {"kept maximised", QRect(60, 70, 500, 300), true, true},
+        {"kept maximised, the closed window called normal", QRect(60, 70, 500, 300), true, true,
+         true},
         {"beyond the right edge", QRect(5000, 100, 400, 300), false, false},
         {"above the top edge", QRect(40, -900, 400, 300), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        run([&](TMainForm& form) {
-            form.showNormal();
-            form.setGeometry(c.left_at);
-            if (c.maximized)
-                form.showMaximized();
-            QApplication::processEvents();
-        });
+        run(
+            [&](TMainForm& form) {
+                form.showNormal();
+                form.setGeometry(c.left_at);
+                if (c.maximized)
+                    form.showMaximized();
+                QApplication::processEvents();
+            },
+            [&](TMainForm& form) {
+                if (c.normal_once_hidden)
+                    form.setWindowState(Qt::WindowNoState);
+            });
         run([&](TMainForm& form) {
             EXPECT_EQ(form.isMaximized(), c.maximized);
             if (c.maximized)

@@ -493,6 +493,17 @@ TEST_F(OptionsCommandTest, TheTemplateIsTakenAtOnceAndLetGoWhenSwitchedOff) {
     ASSERT_TRUE(press_ok([](auto& f) { f.templates_enabled = false; }));
     orvik::channel_t again;
     EXPECT_EQ(generator.render_channel(again).find("HEAD-MARK"), std::string::npos);
+    // The list and the tree take the desktop's colours again, in the settings a start reads.
+    EXPECT_EQ(options().windows_news_list_color_light, orvik::system_window_color);
+    EXPECT_EQ(options().windows_news_list_color_dark, orvik::default_dark_row_color);
+    EXPECT_EQ(options().windows_news_list_font_color, orvik::system_window_text_color);
+    EXPECT_EQ(options().windows_channels_tree_font_color, orvik::system_window_text_color);
+
+    // Colours the user chose are the user's: a template switched off leaves them.
+    ASSERT_TRUE(press_ok([](auto& f) { f.templates_enabled = true; }));
+    options().windows_news_list_color_light = 0x00C0FFEE;
+    ASSERT_TRUE(press_ok([](auto& f) { f.templates_enabled = false; }));
+    EXPECT_EQ(options().windows_news_list_color_light, 0x00C0FFEE);
 }
 
 } // namespace

@@ -407,4 +407,88 @@ TEST_F(NewsSearch, ThePageBoundTakesTheNewestItemsFirst) {
     EXPECT_NE(result.description.find(ansi("Отмечены не все совпадения")), std::string::npos);
 }
 
+// Seven matches in two feeds, dated one day apart, t7 the newest; two of one date keep the
+// order they were found in.
+class NewsSearchPages : public NewsSearch {
+protected:
+    void SetUp() override {
+        add_feed(nullptr, "A",
+                 rss_document("A", {{"t1 hit", "", "Sun, 01 Jan 2023 10:00:00 GMT"},
+                                    {"t3 hit", "", "Tue, 03 Jan 2023 10:00:00 GMT"},
+                                    {"t5a hit", "", "Thu, 05 Jan 2023 10:00:00 GMT"},
+                                    {"t7 hit", "", "Sat, 07 Jan 2023 10:00:00 GMT"},
+                                    {"miss", "", "Sun, 08 Jan 2023 10:00:00 GMT"}}));
+        add_feed(nullptr, "B",
+                 rss_document("B", {{"t2 hit", "", "Mon, 02 Jan 2023 10:00:00 GMT"},
+                                    {"t5b hit", "", "Thu, 05 Jan 2023 10:00:00 GMT"},
+                                    {"t6 hit", "", "Fri, 06 Jan 2023 10:00:00 GMT"}}));
+    }
+};
+
+TEST_F(NewsSearchPages, APageHoldsTheNewestMatchesAfterThoseSkippedAndSaysWhatFollows) {
+    const struct {
+        const char* name;
+        size_t page_size, skip;
+        std::vector<std::string> titles;
+        std::string range_line; // "" when the page starts at the newest
+        std::string more_line;  // "" when nothing follows
+    } cases[] = {
+        {"first page",
+         3,
+         0,
+         {"t7", "t6", "t5a"},
+         "",
+         ansi("Ещё совпадений: 4. ") + "<a href=\"feed://next\">" +
+             ansi("Показать следующие 3</a>")},
+        {"middle page",
+         3,
+         3,
+         {"t5b", "t3", "t2"},
+         ansi("Совпадения с 4 по 6 из 7."),
+         ansi("Ещё совпадений: 1. ") + "<a href=\"feed://next\">" +
+             ansi("Показать следующие 1</a>")},
+        {"last page", 3, 6, {"t1"}, ansi("Совпадения с 7 по 7 из 7."), ""},
+        {"page as large as the matches",
+         7,
+         0,
+         {"t7", "t6", "t5a", "t5b", "t3", "t2", "t1"},
+         "",
+         ""},
+        {"no bound", 0, 0, {"t7", "t6", "t5a", "t5b", "t3", "t2", "t1"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        search_query query{"hit"};
+        query.page_size = c.page_size;
+        query.skip = c.skip;
+        const channel_t result = search_news(tree_, feeds_dir(), query);
+        std::vector<std::string> titles;
+        for (const std::string& title : titles_of(result))
+            titles.push_back(title.substr(0, title.find(' ')));
+        EXPECT_EQ(titles, c.titles);
+        const std::string& description = result.description;
+        EXPECT_EQ(description.find(ansi("Ничего не найдено")), std::string::npos);
+        if (c.range_line.empty())
+            EXPECT_EQ(description.find(ansi("Совпадения с")), std::string::npos) << description;
+        else
+            EXPECT_NE(description.find("<br>" + c.range_line), std::string::npos) << description;
+        if (c.more_line.empty())
+            EXPECT_EQ(description.find("feed://next"), std::string::npos) << description;
+        else
+            EXPECT_NE(description.find("<br>" + c.more_line), std::string::npos) << description;
+    }
+}
+
+TEST_F(NewsSearchPages, TheDefaultPageIsBoundedAndItsLinkReachesThePage) {
+    std::vector<item_text> many;
+    for (size_t i = 0; i < default_search_page_size + 20; ++i)
+        many.push_back({"many hit", std::string(200, 'x')});
+    add_feed(nullptr, "Many", rss_document("Many", many));
+    rss2html generator;
+    const std::string& page = render_news_search(generator, tree_, feeds_dir(), {"hit"});
+    EXPECT_EQ(generator.item_count(), static_cast<int>(default_search_page_size));
+    EXPECT_NE(page.find(ansi("Ещё совпадений: 27.")), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"feed://next\">"), std::string::npos);
+}
+
 } // namespace

@@ -77,7 +77,8 @@ QVariant news_list_model::data(const QModelIndex& index, int role) const {
         return found->second;
     }
     case Qt::FontRole: {
-        if (row->image() != new_item)
+        // Whatever is not read yet stands out, new or left from an earlier download.
+        if (row->image() != new_item && row->image() != not_read)
             return {};
         QFont font;
         font.setBold(true);
