@@ -67,6 +67,7 @@ QWidget* TFeedForm::main_page() {
     form->addRow(text("Описание:"), Edit3);
     form->addRow(text("Каталог:"), ComboBox1);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { title_typed_ = true; });
     return page;
 }
 
@@ -105,20 +106,27 @@ void TFeedForm::CheckBox1Click() {
         list->setEnabled(on);
 }
 
+// The title follows the address as it is typed, until the user types a title or one was
+// given (a found link's): "h", the first key of an address, is no name to keep.
 void TFeedForm::Edit2Change() {
-    if (!Edit1->text().isEmpty())
+    if (title_typed_ || Edit1->text() != filled_title_)
         return;
     feed_form fields;
     fields.address = from_qt(Edit2->text());
     address_edited(fields);
-    Edit1->setText(to_qt(fields.title));
+    filled_title_ = to_qt(fields.title);
+    Edit1->setText(filled_title_);
 }
 
 void TFeedForm::show_fields(const feed_form& fields) {
     setWindowTitle(to_qt(fields.caption));
     // The title first, so that a given address does not replace it with the site name.
+    title_typed_ = fields.title_typed;
+    filled_title_.clear();
     Edit1->setText(to_qt(fields.title));
     Edit2->setText(to_qt(fields.address));
+    // Each showing starts on the address, not on the page the last one ended on.
+    PageControl1->setCurrentIndex(0);
     Edit2->setEnabled(fields.address_enabled && !fields.folder_only);
     // A folder has a name and a schedule for its feeds, no address or login.
     const bool feed_fields = !fields.folder_only;
@@ -126,8 +134,6 @@ void TFeedForm::show_fields(const feed_form& fields) {
                          static_cast<QWidget*>(ComboBox1)})
         main_rows_->setRowVisible(row, feed_fields);
     PageControl1->setTabVisible(2, feed_fields);
-    if (!feed_fields)
-        PageControl1->setCurrentIndex(0);
     Edit3->setText(to_qt(fields.description));
     ComboBox1->clear();
     for (const std::string& folder : fields.folders)
@@ -145,6 +151,7 @@ void TFeedForm::show_fields(const feed_form& fields) {
 
 void TFeedForm::take_fields(feed_form& fields) const {
     fields.title = from_qt(Edit1->text());
+    fields.title_typed = title_typed_;
     fields.address = from_qt(Edit2->text());
     fields.description = from_qt(Edit3->text());
     fields.folder = from_qt(ComboBox1->currentText());
@@ -160,7 +167,11 @@ void TFeedForm::take_fields(feed_form& fields) const {
 void TFeedForm::accept_checked() {
     if (Edit2->isEnabled()) {
         std::string problem;
-        const auto address = feed_address_of(from_qt(Edit2->text()), &problem);
+        auto address = feed_address_of(from_qt(Edit2->text()), &problem);
+        if (address && address->empty()) {
+            problem = from_qt(text("Введите адрес канала."));
+            address.reset();
+        }
         if (!address) {
             QMessageBox::warning(this, text("Ошибка"), to_qt(problem));
             PageControl1->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 #include "manage/feed_form.h"
 
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +56,8 @@ private:
     void Edit2Change();
 
     QFormLayout* main_rows_ = nullptr;
+    bool title_typed_ = false;
+    QString filled_title_; // what the address last put into the title field
 };
 
 } // namespace orvik

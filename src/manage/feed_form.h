@@ -19,6 +19,9 @@ struct feed_form {
     std::string address;
     bool address_enabled = true;
     std::string title;
+    // The user typed the title (a key in its field): it stays the feed's name. A title
+    // filled in from the address or a found link gives way to the channel's own.
+    bool title_typed = false;
     std::string description;
     std::vector<std::string> folders; // an empty entry, then the folder titles in tree order
     std::string folder;
@@ -41,7 +44,8 @@ public:
     virtual bool run(feed_form& fields) = 0;
 };
 
-// The title a changed address gives an empty title field: the address's site name.
+// The title a changed address gives a title field the user did not type: the address's
+// site name.
 void address_edited(feed_form& fields);
 
 // The address as the feed keeps it: an http or https address as typed (trimmed), a feed

@@ -169,6 +169,14 @@ bool feed_list_commands::bad_schedule(std::string& interval) {
 }
 
 // The dialog checks the address before it closes; this holds for every other way in.
+bool feed_list_commands::empty_address() {
+    if (form_.address.find_first_not_of(" \t\r\n") != std::string::npos)
+        return false;
+    parts_.desktop->message_box(ansi("Введите адрес канала."), ansi("Ошибка"),
+                                platform::message_buttons::ok, platform::message_icon::error);
+    return true;
+}
+
 bool feed_list_commands::bad_address() {
     std::string problem;
     if (const auto usable = feed_address_of(form_.address, &problem)) {
@@ -217,7 +225,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         save_after_insert();
         return nullptr;
     }
-    if (form_.address_enabled && bad_address())
+    if (form_.address_enabled && (empty_address() || bad_address()))
         return nullptr;
     const std::string address = form_.address_enabled ? escape_xml(form_.address) : "";
     std::string interval;
@@ -241,7 +249,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         if (!form_.password.empty())
             record->password = escape_xml(form_.password);
         record->interval = interval;
-        record->title_from_address = form_.title.empty() || form_.title == site_name(form_.address);
+        record->title_from_address = !form_.title_typed || form_.title.empty();
     }
     platform::tree_node* node = place(std::move(record), candidate);
     settle_file_name(*node);

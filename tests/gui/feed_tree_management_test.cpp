@@ -5,6 +5,7 @@
 #include "app/feed_form.h"
 #include "app/import_feed_form.h"
 #include "app/main_form.h"
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
@@ -240,6 +241,61 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     EXPECT_FALSE(program.feed_list.modified()); // saved at once
     EXPECT_NE(test_support::read_bytes(list).find("http://127.0.0.1:1/feed.xml"),
               std::string::npos);
+    form.refresh().stop_all();
+}
+
+TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGivesWay) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    // The last showing ended on the login page.
+    when_dialog_shows(form, [](TFeedForm& dialog) {
+        dialog.PageControl1->setCurrentIndex(2);
+        dialog.reject();
+    });
+    form.action("NewFeedAction")->trigger();
+    QString warned;
+    int page = -1;
+    QString after_first_key;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        page = dialog.PageControl1->currentIndex();
+        auto* answer = new QTimer(&dialog);
+        QObject::connect(answer, &QTimer::timeout, &dialog, [&, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer->stop();
+            warned = box->text();
+            box->accept();
+        });
+        answer->start(10);
+        dialog.accept_checked(); // nothing typed yet
+        QTest::keyClick(dialog.Edit2, Qt::Key_H);
+        after_first_key = dialog.Edit1->text();
+        QTest::keyClicks(dialog.Edit2, "ttp://localhost:1/feed.xml");
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(warned, QString::fromUtf8("Введите адрес канала."));
+    EXPECT_EQ(after_first_key, "h");
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "http://localhost:1/feed.xml");
+    EXPECT_EQ(record_of(*added)->title.value(), site_name("http://localhost:1/feed.xml"));
+    EXPECT_TRUE(record_of(*added)->title_from_address);
+
+    // A title typed by the user stays.
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        QTest::keyClicks(dialog.Edit1, "Mine");
+        QTest::keyClicks(dialog.Edit2, "http://127.0.0.1:1/other.xml");
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->title.value(), "Mine");
+    EXPECT_FALSE(record_of(*added)->title_from_address);
     form.refresh().stop_all();
 }
 
