@@ -29,6 +29,10 @@ struct item_t {
     std::string id;
 };
 
+// The identity of an item that names neither itself nor a link: "#" and 16 hex digits of a
+// hash of its title and description.
+std::string hashed_item_identity(std::string_view title, std::string_view description);
+
 // An item's date, title and description as its item_t would hold them, before it is made.
 struct item_preview {
     std::string_view date;

@@ -7,6 +7,7 @@
 #include "content/channel.h"
 #include "content/charset_detector.h"
 #include "content/encoding.h"
+#include "content/json_feed.h"
 #include "content/xhtml_content.h"
 #include "xml/node.h"
 #include "xml/text.h"
@@ -241,6 +242,12 @@ std::string item_identity(node& element, const item_children& children, std::str
     const auto trimmed_link = orvik::xml::trimmed_view(link, blanks);
     if (!trimmed_link.empty())
         return std::string(trimmed_link);
+    return hashed_item_identity(title, description);
+}
+
+} // namespace
+
+std::string hashed_item_identity(std::string_view title, std::string_view description) {
     // FNV-1a over both texts with a separator between them.
     std::uint64_t hash = 14695981039346656037ull;
     const auto mix = [&hash](std::string_view text) {
@@ -256,6 +263,8 @@ std::string item_identity(node& element, const item_children& children, std::str
         id[static_cast<size_t>(i)] = digits[hash & 15];
     return id;
 }
+
+namespace {
 
 item_t read_item(node& element, item_fields& fields) {
     const item_children& children = fields.children();
@@ -400,6 +409,10 @@ bool channel_t::parse_file(const std::string& path, const item_filter& keep) {
     std::string text;
     if (!orvik::xml::read_text_file(path, text))
         return false;
+    if (is_json_document(text)) {
+        parse_json_feed(text, *this, &keep);
+        return true;
+    }
     orvik::xml::lexer tokens;
     tokens.read_text(std::move(text));
     parse_tokens(*this, tokens, &keep);
@@ -407,6 +420,10 @@ bool channel_t::parse_file(const std::string& path, const item_filter& keep) {
 }
 
 size_t channel_t::parse_text(std::string text) {
+    if (is_json_document(text)) {
+        parse_json_feed(text, *this);
+        return items.size();
+    }
     orvik::xml::lexer tokens;
     // A scan that stops early (a document cut short) still gives the tokens before.
     tokens.read_text(std::move(text));
