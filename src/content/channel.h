@@ -54,6 +54,8 @@ struct channel_t {
     std::string description;
     std::string link;
     std::string image;
+    // Where the feed says it now lives (an iTunes new-feed-url), as written; "" for none.
+    std::string new_address;
 
     channel_t() = default;
     explicit channel_t(const std::string& path) { parse_file(path); }

@@ -298,10 +298,12 @@ std::string first_filled(std::initializer_list<std::string_view> candidates) {
 void read_channel_header(channel_t& channel, node& root) {
     enum { channel_child, title_child, link_child, tagline_child, subtitle_child };
     const first_children<5> in_root(root, {"channel", "title", "link", "tagline", "subtitle"});
-    enum { title_field, link_field, description_field, image_field };
-    first_children<4> in_channel;
+    enum { title_field, link_field, description_field, image_field, new_address_field };
+    first_children<5> in_channel;
     if (node* element = in_root[channel_child])
-        in_channel = first_children<4>(*element, {"title", "link", "description", "image"});
+        in_channel =
+            first_children<5>(*element, {"title", "link", "description", "image", "new-feed-url"});
+    channel.new_address = orvik::xml::trimmed_view(in_channel.text(new_address_field), " \t\r\n");
     channel.title = first_filled({in_channel.text(title_field), in_root.text(title_child)});
     channel.link = first_filled(
         {in_channel.text(link_field),
@@ -393,6 +395,7 @@ void channel_t::clear() {
     description.clear();
     link.clear();
     image.clear();
+    new_address.clear();
 }
 
 bool channel_t::parse_file(const std::string& path) {

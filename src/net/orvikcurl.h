@@ -71,6 +71,14 @@ public:
     std::string proxy_user, proxy_password;
     std::string user_agent = default_user_agent;
     std::map<std::string, std::string> headers; // filled by the header callback; first wins
+    // Each answer of the last request in order, redirects first: its status and Location.
+    // Filled by the header callback, at most max_answers of them.
+    struct answer_step {
+        long status = 0;
+        std::string location;
+    };
+    std::vector<answer_step> answers;
+    static constexpr std::size_t max_answers = 16;
     write_function write_callback = &append_to_body;
     progress_function progress_callback = nullptr;
     void* progress_context = nullptr;
