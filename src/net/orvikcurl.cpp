@@ -127,6 +127,14 @@ std::optional<std::string> orvikcurl::answer_header(const char* name) const {
     return std::string(found->value);
 }
 
+std::string orvikcurl::effective_url() const {
+    char* address = nullptr;
+    if (!handle_ ||
+        curl_easy_getinfo(handle_.get(), CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || !address)
+        return {};
+    return address;
+}
+
 void orvikcurl::set_accept_encoding() {
     curl_easy_setopt(handle_.get(), CURLOPT_ACCEPT_ENCODING,
                      accept_compressed ? "gzip, deflate" : "identity");

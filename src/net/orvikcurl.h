@@ -140,6 +140,8 @@ public:
     std::optional<std::string> answer_header(const char* name) const;
     // The HTTP status of the last response; 0 without one.
     long status_code() const { return info_long(CURLINFO_RESPONSE_CODE); }
+    // The address the last request ended at, after redirects; "" when unknown.
+    std::string effective_url() const;
     // Whether the last transfer held back credentials a server asked for (see
     // credentials_need_safe_channel).
     bool credentials_withheld() const { return credentials_withheld_; }
