@@ -82,6 +82,8 @@ public:
 
     // The tree node selected by a "feed://" link; set by the feed viewer.
     std::function<void(platform::tree_node&)> select_node;
+    // A "feed:" link to a web address (not a node's handle): subscribing to it.
+    std::function<void(const std::string& address)> subscribe;
 
     bool before_navigate(platform::web_view& view, const std::string& address) override;
     void navigate_complete(platform::web_view& view, const std::string& address) override;

@@ -208,7 +208,7 @@ std::vector<command> make_commands(workspace& space) {
          "",
          img::none,
          {{feeds_menu, 901}},
-         [&discovery] { discovery.from_clipboard(); }},
+         [&discovery] { discovery.from_clipboard_text(); }},
         {"SaveOpmlAction",
          "Сохранить список каналов",
          "Ctrl+S",

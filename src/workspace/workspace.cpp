@@ -148,6 +148,12 @@ void workspace::connect(const workspace_parts& parts) {
                                                     feed_tree_, program_.reading, program_.paths());
     discovery_ =
         std::make_unique<feed_discovery>(*feed_commands_, *parts.desktop, *parts.link_form);
+    if (parts.dispatcher)
+        discovery_->enable_lookups(*parts.dispatcher, [this] {
+            proxy_lock_ptr<settings> values(program_.core.app_settings);
+            return finder_limits_from(*values);
+        });
+    tabs_->subscribe = [this](const std::string& address) { discovery_->from_address(address); };
     connect_options();
     commands_ = make_commands(*this);
 }
@@ -199,7 +205,7 @@ void workspace::drop_selection_on(platform::tree_node* target) {
 
 void workspace::address_dropped(const std::string& address, bool on_tree) {
     if (on_tree)
-        feed_commands_->add_feed_from_address(address);
+        discovery_->from_address(address);
     else
         tabs_->OpenUrlInTab(address, address, false);
 }

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
@@ -347,19 +348,98 @@ bool drop_text(QWidget* on, const QString& text, const QPoint& at = {5, 5}) {
     return drop.isAccepted();
 }
 
-TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensABackgroundTab) {
+// A site on 127.0.0.1: a home page declaring feeds, a page declaring none, and the feeds.
+struct local_site {
+    httplib::Server server;
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving;
+
+    local_site() {
+        server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<!DOCTYPE html><html><head><title>Site</title><link rel=\"alternate\" "
+                "type=\"application/rss+xml\" title=\"Posts\" href=\"/feed/\"><link "
+                "rel=\"alternate\" type=\"application/atom+xml\" title=\"Comments\" "
+                "href=\"comments/feed\"><link rel=\"alternate\" "
+                "type=\"application/feed+json\" title=\"JSON Feed\" href=\"feed.json\">"
+                "</head><body/></html>",
+                "text/html");
+        });
+        server.Get("/one/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><link rel=\"alternate\" "
+                                 "type=\"application/rss+xml\" title=\"Only\" "
+                                 "href=\"../feed/\"></head></html>",
+                                 "text/html");
+        });
+        server.Get("/bare/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><title>Nothing</title></head></html>", "text/html");
+        });
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~local_site() {
+        server.stop();
+        serving.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+};
+
+TEST_F(FeedTreeManagementTest, AnAddressDroppedOnTheTreeIsLookedUpAndItsFeedOffered) {
+    local_site site;
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     form.show();
-    QString caption;
+    QString caption, address;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
         caption = dialog.windowTitle();
-        EXPECT_EQ(dialog.Edit2->text(), "http://127.0.0.1:1/dropped.xml");
+        address = dialog.Edit2->text();
         dialog.reject();
     });
-    EXPECT_TRUE(drop_text(form.tree_widget()->viewport(), "http://127.0.0.1:1/dropped.xml"));
+    EXPECT_TRUE(
+        drop_text(form.tree_widget()->viewport(), QString::fromStdString(site.url("/one/"))));
+    ASSERT_TRUE(gui_test::wait_for([&] { return !address.isEmpty(); }));
     EXPECT_EQ(caption, QString::fromUtf8("Новый канал"));
+    EXPECT_EQ(address.toStdString(), site.url("/feed/"));
 
+    // A page declaring nothing, with nothing at the usual places, says so.
+    QString said;
+    gui_test::when_modal_shows(&form, [&](QWidget& box) {
+        said = dynamic_cast<QMessageBox&>(box).text();
+        dynamic_cast<QMessageBox&>(box).accept();
+    });
+    EXPECT_TRUE(
+        drop_text(form.tree_widget()->viewport(), QString::fromStdString(site.url("/bare/"))));
+    ASSERT_TRUE(gui_test::wait_for([&] { return !said.isEmpty(); }));
+    EXPECT_TRUE(said.contains("/rss.xml")) << said.toStdString();
+}
+
+TEST_F(FeedTreeManagementTest, ASitesHomePageInTheClipboardOffersTheFeedsItDeclares) {
+    local_site site;
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::clipboard()->setText(QString::fromStdString(site.url("/")));
+    QStringList rows;
+    gui_test::when_modal_shows(&form, [&](QWidget& shown) {
+        auto& chooser = dynamic_cast<TExtractFeedForm&>(shown);
+        for (int row = 0; row < chooser.ListView1->topLevelItemCount(); ++row)
+            rows << chooser.ListView1->topLevelItem(row)->text(0) + "|" +
+                        chooser.ListView1->topLevelItem(row)->text(1);
+        chooser.reject();
+    });
+    form.action("ExtractFeedFromBufferAction")->trigger();
+    ASSERT_TRUE(gui_test::wait_for([&] { return !rows.isEmpty(); }));
+    EXPECT_EQ(rows, QStringList({QString::fromStdString("Posts|" + site.url("/feed/")),
+                                 QString::fromStdString("Comments|" + site.url("/comments/feed")),
+                                 QString::fromStdString("JSON Feed|" + site.url("/feed.json"))}));
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(FeedTreeManagementTest, TextDroppedElsewhereOpensABackgroundTab) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
     const size_t tabs = form.tab_count();
     const size_t active = form.active_tab();
     EXPECT_TRUE(drop_text(&form, "http://127.0.0.1:1/page.html"));
