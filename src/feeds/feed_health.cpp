@@ -103,7 +103,8 @@ std::string attention_reason(const feed_t& record, date_time now) {
                     : std::string());
     if (record.movedTo.has_content())
         return ansi("Переезжает на ") + decode_entities(record.movedTo.value());
-    if (record.movedFrom.has_content())
+    if (const auto on = read_date_text(record.movedOn.value());
+        record.movedFrom.has_content() && on && now - *on < moved_notice_span)
         return ansi("Переехал с ") + decode_entities(record.movedFrom.value()) + ansi(" на ") +
                decode_entities(record.xmlUrl.value());
     if (const auto last = read_date_text(record.lastNewItem.value());

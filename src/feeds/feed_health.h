@@ -20,6 +20,8 @@ inline constexpr date_time move_confirm_span = 1.0;
 inline constexpr date_time longest_backoff = 1.0;
 // A feed with no new item for this long is silent.
 inline constexpr date_time silent_span = 90.0;
+// A feed that moved is pointed out for this long after.
+inline constexpr date_time moved_notice_span = 30.0;
 
 // An answer that worked (a document or unchanged): failures in a row end, a gone feed is
 // back.

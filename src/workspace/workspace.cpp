@@ -16,6 +16,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "links/saved_links.h"
+#include "manage/attention_list.h"
 #include "manage/feed_discovery.h"
 #include "manage/feed_list_commands.h"
 #include "manage/list_autosave.h"
@@ -190,6 +191,28 @@ void workspace::open_lists(const std::vector<std::string>& arguments) {
                                     platform::message_icon::warning);
     if (program_.values().updating_start_enabled)
         refresh_->refresh_all();
+}
+
+void workspace::show_attention() {
+    if (!parts_.attention_form)
+        return;
+    attention_actions actions;
+    actions.remove = [this](const std::vector<platform::tree_node*>& nodes) {
+        feed_tree_.set_selection(nodes, nodes.empty() ? nullptr : nodes.front());
+        feed_commands_->delete_selected();
+    };
+    actions.ask_again = [this](const std::vector<platform::tree_node*>& nodes) {
+        refresh_->ask_again(nodes);
+    };
+    actions.open_properties = [this](platform::tree_node& node) {
+        feed_tree_.select(&node);
+        feed_commands_->show_properties();
+    };
+    parts_.attention_form->show(
+        [this] {
+            return feeds_needing_attention(feed_tree_, local_date_time(program_.time().now()));
+        },
+        actions);
 }
 
 void workspace::highlight_updated(int days) {
