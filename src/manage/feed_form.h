@@ -12,6 +12,9 @@ namespace orvik {
 
 struct feed_form {
     std::string caption;
+    // A new feed typed by the user: "Ok" looks its address up first (a site's page gives
+    // the feeds it declares), where the dialog can.
+    bool look_up = false;
     // A folder's properties: its name and the schedule of the feeds below it; the address,
     // description, folder and login are not shown.
     bool folder_only = false;

@@ -69,7 +69,9 @@ platform::tree_node* feed_list_commands::new_feed() {
     const std::string clipboard = trimmed(parts_.desktop->clipboard_text());
     if (starts_with_address(clipboard) && clipboard.find('\n') == std::string::npos)
         form_.address = clipboard;
+    form_.look_up = true;
     platform::tree_node* added = insert_via_dialog();
+    form_.look_up = false;
     form_.title.clear();
     form_.address.clear();
     form_.description.clear();

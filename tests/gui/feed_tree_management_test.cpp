@@ -245,6 +245,22 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     form.refresh().stop_all();
 }
 
+// Answers every message box shown while `owner` lives: notes its text and says yes (or Ok).
+void answer_message_boxes(QObject* owner, QStringList& texts) {
+    auto* answer = new QTimer(owner);
+    QObject::connect(answer, &QTimer::timeout, owner, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        texts << box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->accept();
+    });
+    answer->start(10);
+}
+
 TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGivesWay) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
@@ -256,21 +272,12 @@ TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGi
         dialog.reject();
     });
     form.action("NewFeedAction")->trigger();
-    QString warned;
+    QStringList warned;
     int page = -1;
     QString after_first_key;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
         page = dialog.PageControl1->currentIndex();
-        auto* answer = new QTimer(&dialog);
-        QObject::connect(answer, &QTimer::timeout, &dialog, [&, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer->stop();
-            warned = box->text();
-            box->accept();
-        });
-        answer->start(10);
+        answer_message_boxes(&dialog, warned);
         dialog.accept_checked(); // nothing typed yet
         QTest::keyClick(dialog.Edit2, Qt::Key_H);
         after_first_key = dialog.Edit1->text();
@@ -279,7 +286,8 @@ TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGi
     });
     form.action("NewFeedAction")->trigger();
     EXPECT_EQ(page, 0);
-    EXPECT_EQ(warned, QString::fromUtf8("Введите адрес канала."));
+    ASSERT_FALSE(warned.isEmpty());
+    EXPECT_EQ(warned.front(), QString::fromUtf8("Введите адрес канала."));
     EXPECT_EQ(after_first_key, "h");
     platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
     ASSERT_NE(added, nullptr);
@@ -289,6 +297,7 @@ TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGi
 
     // A title typed by the user stays.
     when_dialog_shows(form, [&](TFeedForm& dialog) {
+        answer_message_boxes(&dialog, warned);
         QTest::keyClicks(dialog.Edit1, "Mine");
         QTest::keyClicks(dialog.Edit2, "http://127.0.0.1:1/other.xml");
         dialog.accept_checked();
@@ -306,32 +315,25 @@ TEST_F(FeedTreeManagementTest, TheFeedDialogStaysOpenOnTextThatIsNoAddress) {
     form.show();
     form.feed_tree().select(nullptr);
     const size_t before = form.feed_tree().size();
-    QString warned;
+    QStringList warned;
     bool stayed_open = false;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
         dialog.Edit1->setText("Heise");
         dialog.Edit2->setText("heise developer");
-        auto* answer = new QTimer(&dialog);
-        QObject::connect(answer, &QTimer::timeout, &dialog, [&, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer->stop();
-            warned = box->text();
-            box->accept();
-        });
-        answer->start(10);
+        answer_message_boxes(&dialog, warned);
         dialog.accept_checked();
         stayed_open = dialog.isVisible();
-        dialog.Edit2->setText("example.com/feed");
+        // A bare host is made whole; nothing answers there, and the feed is added all the same.
+        dialog.Edit2->setText("localhost:1/feed");
         dialog.accept_checked();
     });
     QTest::keyClick(form.tree_widget(), Qt::Key_Insert);
     EXPECT_TRUE(stayed_open);
-    EXPECT_TRUE(warned.contains("heise developer")) << warned.toStdString();
+    ASSERT_EQ(warned.size(), 2);
+    EXPECT_TRUE(warned[0].contains("heise developer")) << warned[0].toStdString();
     ASSERT_EQ(form.feed_tree().size(), before + 1);
     platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
-    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "https://example.com/feed");
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "https://localhost:1/feed");
     EXPECT_EQ(record_of(*added)->title.value(), "Heise");
     form.refresh().stop_all();
 }
@@ -434,6 +436,34 @@ TEST_F(FeedTreeManagementTest, ASitesHomePageInTheClipboardOffersTheFeedsItDecla
                                  QString::fromStdString("Comments|" + site.url("/comments/feed")),
                                  QString::fromStdString("JSON Feed|" + site.url("/feed.json"))}));
     QApplication::clipboard()->clear();
+}
+
+TEST_F(FeedTreeManagementTest, ASitesAddressTypedInTheFeedDialogGivesAChoiceOfItsFeeds) {
+    local_site site;
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    const size_t before = form.feed_tree().size();
+    int offered = 0;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        gui_test::when_modal_shows(&dialog, [&](QWidget& shown) {
+            auto& chooser = dynamic_cast<TExtractFeedForm&>(shown);
+            offered = chooser.ListView1->topLevelItemCount();
+            chooser.ListView1->topLevelItem(1)->setSelected(true);
+            chooser.OkButton->click();
+        });
+        QTest::keyClicks(dialog.Edit2, QString::fromStdString(site.url("/")));
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    EXPECT_EQ(offered, 3);
+    ASSERT_EQ(form.feed_tree().size(), before + 1);
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), site.url("/comments/feed"));
+    EXPECT_EQ(record_of(*added)->title.value(), "Comments");
+    EXPECT_TRUE(record_of(*added)->title_from_address);
+    form.refresh().stop_all();
 }
 
 TEST_F(FeedTreeManagementTest, TextDroppedElsewhereOpensABackgroundTab) {
