@@ -67,6 +67,7 @@ QWidget* TFeedForm::main_page() {
     form->addRow(text("Описание:"), Edit3);
     form->addRow(text("Каталог:"), ComboBox1);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { title_typed_ = true; });
     return page;
 }
 
@@ -99,26 +100,44 @@ QWidget* TFeedForm::login_page() {
     return page;
 }
 
+TFeedForm::~TFeedForm() {
+    if (lookup_.joinable())
+        lookup_.join();
+}
+
+void TFeedForm::enable_lookups(std::function<finder_limits()> limits, link_chooser& chooser) {
+    limits_ = std::move(limits);
+    chooser_ = &chooser;
+}
+
 void TFeedForm::CheckBox1Click() {
     const bool on = CheckBox1->isChecked();
     for (QComboBox* list : {ComboBox4, ComboBox3, ComboBox2})
         list->setEnabled(on);
 }
 
+// The title follows the address as it is typed, until the user types a title or one was
+// given (a found link's): "h", the first key of an address, is no name to keep.
 void TFeedForm::Edit2Change() {
-    if (!Edit1->text().isEmpty())
+    if (title_typed_ || Edit1->text() != filled_title_)
         return;
     feed_form fields;
     fields.address = from_qt(Edit2->text());
     address_edited(fields);
-    Edit1->setText(to_qt(fields.title));
+    filled_title_ = to_qt(fields.title);
+    Edit1->setText(filled_title_);
 }
 
 void TFeedForm::show_fields(const feed_form& fields) {
     setWindowTitle(to_qt(fields.caption));
     // The title first, so that a given address does not replace it with the site name.
+    title_typed_ = fields.title_typed;
+    look_up_ = fields.look_up && limits_ && chooser_;
+    filled_title_.clear();
     Edit1->setText(to_qt(fields.title));
     Edit2->setText(to_qt(fields.address));
+    // Each showing starts on the address, not on the page the last one ended on.
+    PageControl1->setCurrentIndex(0);
     Edit2->setEnabled(fields.address_enabled && !fields.folder_only);
     // A folder has a name and a schedule for its feeds, no address or login.
     const bool feed_fields = !fields.folder_only;
@@ -126,8 +145,6 @@ void TFeedForm::show_fields(const feed_form& fields) {
                          static_cast<QWidget*>(ComboBox1)})
         main_rows_->setRowVisible(row, feed_fields);
     PageControl1->setTabVisible(2, feed_fields);
-    if (!feed_fields)
-        PageControl1->setCurrentIndex(0);
     Edit3->setText(to_qt(fields.description));
     ComboBox1->clear();
     for (const std::string& folder : fields.folders)
@@ -145,6 +162,7 @@ void TFeedForm::show_fields(const feed_form& fields) {
 
 void TFeedForm::take_fields(feed_form& fields) const {
     fields.title = from_qt(Edit1->text());
+    fields.title_typed = title_typed_;
     fields.address = from_qt(Edit2->text());
     fields.description = from_qt(Edit3->text());
     fields.folder = from_qt(ComboBox1->currentText());
@@ -160,7 +178,11 @@ void TFeedForm::take_fields(feed_form& fields) const {
 void TFeedForm::accept_checked() {
     if (Edit2->isEnabled()) {
         std::string problem;
-        const auto address = feed_address_of(from_qt(Edit2->text()), &problem);
+        auto address = feed_address_of(from_qt(Edit2->text()), &problem);
+        if (address && address->empty()) {
+            problem = from_qt(text("Введите адрес канала."));
+            address.reset();
+        }
         if (!address) {
             QMessageBox::warning(this, text("Ошибка"), to_qt(problem));
             PageControl1->setCurrentIndex(0);
@@ -169,7 +191,74 @@ void TFeedForm::accept_checked() {
         }
         const QSignalBlocker quiet(Edit2); // the title stays as typed
         Edit2->setText(to_qt(*address));
+        if (look_up_) {
+            look_up(*address);
+            return;
+        }
     }
+    accept();
+}
+
+// The page of a site's address is fetched on a thread of its own; the dialog waits, greyed,
+// and goes on when the answer comes back through the event loop.
+void TFeedForm::look_up(const std::string& address) {
+    if (lookup_.joinable())
+        return;
+    caption_ = windowTitle();
+    setWindowTitle(caption_ + text(" - поиск канала..."));
+    PageControl1->setEnabled(false);
+    lookup_ = std::thread([this, address, limits = limits_()] {
+        found_feeds found = find_feeds(address, limits);
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)] { looked_up(found); }, Qt::QueuedConnection);
+    });
+}
+
+void TFeedForm::looked_up(const found_feeds& found) {
+    lookup_.join();
+    setWindowTitle(caption_);
+    PageControl1->setEnabled(true);
+    if (!isVisible())
+        return; // cancelled meanwhile
+    switch (found.outcome) {
+    case found_feeds::kind::feed:
+        accept();
+        return;
+    case found_feeds::kind::links:
+    case found_feeds::kind::guessed:
+        if (found.links.size() == 1) {
+            take_link(found.links.front());
+        } else if (const auto chosen = chooser_->choose(found.links);
+                   chosen && *chosen < found.links.size()) {
+            take_link(found.links[*chosen]);
+        }
+        return;
+    case found_feeds::kind::none:
+        QMessageBox::information(
+            this, text("Результат поиска"),
+            text("По этому адресу нет ни канала, ни ссылок на каналы, и на обычных местах "
+                 "сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) каналов "
+                 "тоже нет."));
+        Edit2->setFocus();
+        return;
+    case found_feeds::kind::failed:
+        if (QMessageBox::question(this, text("Результат поиска"),
+                                  text("Адрес не удалось загрузить: ") + to_qt(found.message) +
+                                      text("\nДобавить канал с этим адресом всё равно?")) ==
+            QMessageBox::Yes)
+            accept();
+        return;
+    }
+}
+
+// The feed found in place of the page: its address, and its title unless one was typed.
+void TFeedForm::take_link(const feed_link& link) {
+    {
+        const QSignalBlocker quiet(Edit2);
+        Edit2->setText(to_qt(link.address));
+    }
+    if (!title_typed_ && !link.title.empty())
+        Edit1->setText(to_qt(link.title));
     accept();
 }
 

@@ -2,9 +2,15 @@
 // The feed dialog: address, title, description and folder; the schedule; the user name
 // and password. It only shows and takes back a feed_form; the commands do the rest.
 
+#include "manage/feed_discovery.h"
 #include "manage/feed_form.h"
+#include "net/feed_finder.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +25,12 @@ class TFeedForm : public QDialog, public feed_dialog {
     Q_OBJECT
 public:
     explicit TFeedForm(QWidget* parent = nullptr);
+    ~TFeedForm() override;
+
+    // Lets "Ok" look a new feed's address up off the main thread, with the transfer limits
+    // `limits` gives, choosing among several feeds with `chooser`.
+    void enable_lookups(std::function<finder_limits()> limits, link_chooser& chooser);
+    bool looking_up() const { return lookup_.joinable(); }
 
     // Shows the fields, runs modally and, when confirmed, takes the typed values back.
     bool run(feed_form& fields) override;
@@ -53,8 +65,18 @@ private:
     QWidget* login_page();
     void CheckBox1Click();
     void Edit2Change();
+    void look_up(const std::string& address);
+    void looked_up(const found_feeds& found);
+    void take_link(const feed_link& link);
 
     QFormLayout* main_rows_ = nullptr;
+    bool title_typed_ = false;
+    bool look_up_ = false;
+    std::function<finder_limits()> limits_;
+    link_chooser* chooser_ = nullptr;
+    std::thread lookup_;
+    QString caption_;
+    QString filled_title_; // what the address last put into the title field
 };
 
 } // namespace orvik

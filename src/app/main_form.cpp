@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 
+#include "app/attention_form.h"
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
 #include "app/links_form.h"
@@ -89,6 +90,7 @@ void TMainForm::connect_program() {
     parts.scheduler_timer = Timer1.get();
     parts.feed_form = FeedForm;
     parts.link_form = ExtractFeedForm;
+    parts.attention_form = AttentionForm;
     parts.options_form = OptionsForm;
     parts.defer = [this](std::function<void()> work) {
         pending_selection_ = std::move(work);

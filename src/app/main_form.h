@@ -36,6 +36,7 @@ class THighlightForm;
 class TLinksForm;
 class TOptionsForm;
 class TSearchForm;
+class TAttentionForm;
 class TExtractFeedForm;
 class TFeedForm;
 class TImportFeedForm;
@@ -114,6 +115,7 @@ public:
     orvik::feed_list_commands& feed_commands() { return workspace_->feed_commands(); }
     TFeedForm* feed_form() const { return FeedForm; }
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
+    TAttentionForm* attention_form() const { return AttentionForm; }
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
     TSearchForm* search_form() const { return SearchForm; }
     THighlightForm* highlight_form() const { return HighlightForm; }
@@ -300,6 +302,7 @@ private:
     std::unique_ptr<TLinksForm> LinksForm;
     TFeedForm* FeedForm = nullptr;
     TExtractFeedForm* ExtractFeedForm = nullptr;
+    TAttentionForm* AttentionForm = nullptr;
     TImportFeedForm* ImportFeedForm = nullptr;
     TSearchForm* SearchForm = nullptr;
     THighlightForm* HighlightForm = nullptr;

@@ -4,6 +4,7 @@
 // the tree takes by keys and by dropping.
 
 #include "app/about_form.h"
+#include "app/attention_form.h"
 #include "app/debug_form.h"
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
@@ -98,6 +99,13 @@ std::string dropped_text(const QMimeData& data) {
 void TMainForm::build_dialogs() {
     FeedForm = new TFeedForm(this);
     ExtractFeedForm = new TExtractFeedForm(this);
+    FeedForm->enable_lookups(
+        [this] {
+            proxy_lock_ptr<settings> values(program_.core.app_settings);
+            return finder_limits_from(*values);
+        },
+        *ExtractFeedForm);
+    AttentionForm = new TAttentionForm(this);
     ImportFeedForm = new TImportFeedForm(
         *desktop_, [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },
         [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);

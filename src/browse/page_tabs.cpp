@@ -360,9 +360,12 @@ bool page_tabs::before_navigate(platform::web_view& view, const std::string& add
         rest = rest.substr(0, rest.find_last_not_of(" /") + 1);
         platform::node_handle handle = 0;
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), handle);
-        if (error == std::errc() && end == rest.data() + rest.size() && select_node)
-            if (platform::tree_node* node = parts_.tree->find(handle))
+        if (error == std::errc() && end == rest.data() + rest.size()) {
+            if (platform::tree_node* node = parts_.tree->find(handle); node && select_node)
                 select_node(*node);
+        } else if (!rest.empty() && subscribe) {
+            subscribe(address);
+        }
         return false;
     }
     return true;

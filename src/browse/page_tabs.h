@@ -87,6 +87,8 @@ public:
     std::function<void(platform::tree_node&)> select_node;
     // A result page's link to the next matches; run after the navigation was turned down.
     std::function<void()> show_next_results;
+    // A "feed:" link to a web address (not a node's handle): subscribing to it.
+    std::function<void(const std::string& address)> subscribe;
 
     bool before_navigate(platform::web_view& view, const std::string& address) override;
     void navigate_complete(platform::web_view& view, const std::string& address) override;

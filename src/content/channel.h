@@ -34,6 +34,10 @@ struct item_t {
     std::string base;
 };
 
+// The identity of an item that names neither itself nor a link: "#" and 16 hex digits of a
+// hash of its title and description.
+std::string hashed_item_identity(std::string_view title, std::string_view description);
+
 // An item's date, title and description as its item_t would hold them, before it is made.
 struct item_preview {
     std::string_view date;
@@ -55,6 +59,8 @@ struct channel_t {
     std::string description;
     std::string link;
     std::string image;
+    // Where the feed says it now lives (an iTunes new-feed-url), as written; "" for none.
+    std::string new_address;
 
     channel_t() = default;
     explicit channel_t(const std::string& path) { parse_file(path); }

@@ -7,6 +7,7 @@
 #include "content/channel.h"
 #include "content/charset_detector.h"
 #include "content/encoding.h"
+#include "content/json_feed.h"
 #include "content/xhtml_content.h"
 #include "xml/node.h"
 #include "xml/text.h"
@@ -268,6 +269,14 @@ std::string nameless_identity(std::uint64_t hash, int earlier_same) {
     return id;
 }
 
+} // namespace
+
+std::string hashed_item_identity(std::string_view title, std::string_view description) {
+    return nameless_identity(texts_hash(title, description), 0);
+}
+
+namespace {
+
 // Counts the items of a document known by their texts, each kind apart; also those a
 // search leaves out, so that a search knows the items it takes as the whole document does.
 class nameless_items {
@@ -324,10 +333,12 @@ std::string first_filled(std::initializer_list<std::string_view> candidates) {
 void read_channel_header(channel_t& channel, node& root) {
     enum { channel_child, title_child, link_child, tagline_child, subtitle_child };
     const first_children<5> in_root(root, {"channel", "title", "link", "tagline", "subtitle"});
-    enum { title_field, link_field, description_field, image_field };
-    first_children<4> in_channel;
+    enum { title_field, link_field, description_field, image_field, new_address_field };
+    first_children<5> in_channel;
     if (node* element = in_root[channel_child])
-        in_channel = first_children<4>(*element, {"title", "link", "description", "image"});
+        in_channel =
+            first_children<5>(*element, {"title", "link", "description", "image", "new-feed-url"});
+    channel.new_address = orvik::xml::trimmed_view(in_channel.text(new_address_field), " \t\r\n");
     channel.title = first_filled({in_channel.text(title_field), in_root.text(title_child)});
     channel.link = first_filled(
         {in_channel.text(link_field),
@@ -423,6 +434,7 @@ void channel_t::clear() {
     description.clear();
     link.clear();
     image.clear();
+    new_address.clear();
 }
 
 bool channel_t::parse_file(const std::string& path) {
@@ -439,6 +451,10 @@ bool channel_t::parse_file(const std::string& path, const item_filter& keep) {
     std::string text;
     if (!orvik::xml::read_text_file(path, text))
         return false;
+    if (is_json_document(text)) {
+        parse_json_feed(text, *this, &keep);
+        return true;
+    }
     orvik::xml::lexer tokens;
     tokens.read_text(std::move(text));
     parse_tokens(*this, tokens, &keep);
@@ -446,6 +462,10 @@ bool channel_t::parse_file(const std::string& path, const item_filter& keep) {
 }
 
 size_t channel_t::parse_text(std::string text) {
+    if (is_json_document(text)) {
+        parse_json_feed(text, *this);
+        return items.size();
+    }
     orvik::xml::lexer tokens;
     // A scan that stops early (a document cut short) still gives the tokens before.
     tokens.read_text(std::move(text));

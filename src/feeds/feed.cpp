@@ -55,6 +55,16 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "fileSuffix", fileSuffix);
     read_attribute(outline, "lastModified", lastModified);
     read_attribute(outline, "retryAfter", retryAfter);
+    read_attribute(outline, "lastSuccess", lastSuccess);
+    read_attribute(outline, "failures", failures);
+    read_attribute(outline, "failedAt", failedAt);
+    read_attribute(outline, "lastNewItem", lastNewItem);
+    read_attribute(outline, "goneSince", goneSince);
+    read_attribute(outline, "movedTo", movedTo);
+    read_attribute(outline, "movedSeen", movedSeen);
+    read_attribute(outline, "movedFirst", movedFirst);
+    read_attribute(outline, "movedFrom", movedFrom);
+    read_attribute(outline, "movedOn", movedOn);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -86,6 +96,16 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "fileSuffix", fileSuffix);
     write_attribute(outline, "lastModified", lastModified);
     write_attribute(outline, "retryAfter", retryAfter);
+    write_attribute(outline, "lastSuccess", lastSuccess);
+    write_attribute(outline, "failures", failures);
+    write_attribute(outline, "failedAt", failedAt);
+    write_attribute(outline, "lastNewItem", lastNewItem);
+    write_attribute(outline, "goneSince", goneSince);
+    write_attribute(outline, "movedTo", movedTo);
+    write_attribute(outline, "movedSeen", movedSeen);
+    write_attribute(outline, "movedFirst", movedFirst);
+    write_attribute(outline, "movedFrom", movedFrom);
+    write_attribute(outline, "movedOn", movedOn);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -108,6 +128,16 @@ feed_t feed_t::stored_copy() const {
     copy.fileSuffix = fileSuffix;
     copy.lastModified = lastModified;
     copy.retryAfter = retryAfter;
+    copy.lastSuccess = lastSuccess;
+    copy.failures = failures;
+    copy.failedAt = failedAt;
+    copy.lastNewItem = lastNewItem;
+    copy.goneSince = goneSince;
+    copy.movedTo = movedTo;
+    copy.movedSeen = movedSeen;
+    copy.movedFirst = movedFirst;
+    copy.movedFrom = movedFrom;
+    copy.movedOn = movedOn;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -51,6 +51,8 @@ public:
     // The title is the site name the feed dialog filled in, not one the user gave: the
     // channel's own title replaces it at the first download. Not stored.
     bool title_from_address = false;
+    // A gone feed is asked once more at its next turn. Not stored.
+    bool ask_again = false;
     // Not stored in the list (the read marks have their own file). A feed's items not yet
     // read, -1 while unknown; a folder's is the sum of the feeds below it.
     long unread = -1;
@@ -85,6 +87,20 @@ public:
     // The date before which the server asked not to be asked again (429 or 503 with
     // Retry-After), in the list's date form; unset once another answer came.
     nullable_string retryAfter;
+    // How the feed's server has answered lately (feed_health.h), each unset while it says
+    // nothing; readers that do not know them skip them. Dates in the list's date form.
+    nullable_string lastSuccess; // the last answer that worked (a document or unchanged)
+    nullable_string failures;    // failed answers in a row since then
+    nullable_string failedAt;    // the last of them
+    nullable_string lastNewItem; // the last download that brought a new item
+    nullable_string goneSince;   // the first 410 Gone of the answers in a row that were
+    // Where the feed seems to have moved (escaped as xmlUrl), on how many answers in a row,
+    // since when; and once it moved, from where and when.
+    nullable_string movedTo;
+    nullable_string movedSeen;
+    nullable_string movedFirst;
+    nullable_string movedFrom;
+    nullable_string movedOn;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -3,6 +3,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 
+#include <filesystem>
 #include <unordered_set>
 
 namespace orvik {
@@ -129,6 +130,25 @@ std::string feed_paths::document_path(std::string_view stored_address) const {
 
 std::string feed_paths::page_path(std::string_view stored_address) const {
     return pages_dir() + page_file_name(stored_address);
+}
+
+} // namespace orvik
+
+namespace orvik {
+
+bool move_feed_files(const feed_paths& paths, std::string_view from, std::string_view to) {
+    bool moved = true;
+    const std::pair<std::string, std::string> files[] = {
+        {paths.document_path_named(from), paths.document_path_named(to)},
+        {paths.page_path_named(from), paths.page_path_named(to)}};
+    for (const auto& [old_path, new_path] : files) {
+        std::error_code error;
+        if (!std::filesystem::exists(old_path, error) || std::filesystem::exists(new_path, error))
+            continue;
+        std::filesystem::rename(old_path, new_path, error);
+        moved = moved && !error;
+    }
+    return moved;
 }
 
 } // namespace orvik

@@ -37,6 +37,12 @@ bool settle_file_name(platform::tree_node& node);
 // that adds many feeds at once; the node's name joins `taken`.
 bool settle_file_name(platform::tree_node& node, std::unordered_set<std::string>& taken);
 
+class feed_paths;
+
+// Renames the document and page named `from` to the names `to`, each only when it exists
+// and nothing has the new name yet; false when a rename failed.
+bool move_feed_files(const feed_paths& paths, std::string_view from, std::string_view to);
+
 class feed_paths {
 public:
     feed_paths() : feed_paths("", "") {}

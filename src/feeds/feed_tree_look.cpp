@@ -1,5 +1,7 @@
 #include "feeds/feed_tree_look.h"
 
+#include "feeds/feed_health.h"
+
 #include "feeds/feed_node.h"
 
 namespace orvik {
@@ -55,9 +57,12 @@ platform::node_look feed_node_look(const platform::tree_node& node) {
 
 std::string feed_node_tip(const platform::tree_node& node) {
     const feed_t* record = record_of(node);
-    if (!record || record->download_state != feed_state::failed || record->status.empty())
+    if (!record)
         return node.text();
-    return node.text() + "\n" + record->status;
+    std::string tip = node.text();
+    if (record->download_state == feed_state::failed && !record->status.empty())
+        tip += "\n" + record->status;
+    return tip + health_tip(*record);
 }
 
 } // namespace orvik

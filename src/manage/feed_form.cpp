@@ -11,7 +11,7 @@
 namespace orvik {
 
 void address_edited(feed_form& fields) {
-    if (fields.title.empty())
+    if (!fields.title_typed)
         fields.title = site_name(fields.address);
 }
 

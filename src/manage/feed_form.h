@@ -12,6 +12,9 @@ namespace orvik {
 
 struct feed_form {
     std::string caption;
+    // A new feed typed by the user: "Ok" looks its address up first (a site's page gives
+    // the feeds it declares), where the dialog can.
+    bool look_up = false;
     // A folder's properties: its name and the schedule of the feeds below it; the address,
     // description, folder and login are not shown.
     bool folder_only = false;
@@ -19,6 +22,9 @@ struct feed_form {
     std::string address;
     bool address_enabled = true;
     std::string title;
+    // The user typed the title (a key in its field): it stays the feed's name. A title
+    // filled in from the address or a found link gives way to the channel's own.
+    bool title_typed = false;
     std::string description;
     std::vector<std::string> folders; // an empty entry, then the folder titles in tree order
     std::string folder;
@@ -41,7 +47,8 @@ public:
     virtual bool run(feed_form& fields) = 0;
 };
 
-// The title a changed address gives an empty title field: the address's site name.
+// The title a changed address gives a title field the user did not type: the address's
+// site name.
 void address_edited(feed_form& fields);
 
 // The address as the feed keeps it: an http or https address as typed (trimmed), a feed

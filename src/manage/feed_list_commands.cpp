@@ -69,7 +69,9 @@ platform::tree_node* feed_list_commands::new_feed() {
     const std::string clipboard = trimmed(parts_.desktop->clipboard_text());
     if (starts_with_address(clipboard) && clipboard.find('\n') == std::string::npos)
         form_.address = clipboard;
+    form_.look_up = true;
     platform::tree_node* added = insert_via_dialog();
+    form_.look_up = false;
     form_.title.clear();
     form_.address.clear();
     form_.description.clear();
@@ -169,6 +171,14 @@ bool feed_list_commands::bad_schedule(std::string& interval) {
 }
 
 // The dialog checks the address before it closes; this holds for every other way in.
+bool feed_list_commands::empty_address() {
+    if (form_.address.find_first_not_of(" \t\r\n") != std::string::npos)
+        return false;
+    parts_.desktop->message_box(ansi("Введите адрес канала."), ansi("Ошибка"),
+                                platform::message_buttons::ok, platform::message_icon::error);
+    return true;
+}
+
 bool feed_list_commands::bad_address() {
     std::string problem;
     if (const auto usable = feed_address_of(form_.address, &problem)) {
@@ -217,7 +227,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         save_after_insert();
         return nullptr;
     }
-    if (form_.address_enabled && bad_address())
+    if (form_.address_enabled && (empty_address() || bad_address()))
         return nullptr;
     const std::string address = form_.address_enabled ? escape_xml(form_.address) : "";
     std::string interval;
@@ -241,7 +251,7 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
         if (!form_.password.empty())
             record->password = escape_xml(form_.password);
         record->interval = interval;
-        record->title_from_address = form_.title.empty() || form_.title == site_name(form_.address);
+        record->title_from_address = !form_.title_typed || form_.title.empty();
     }
     platform::tree_node* node = place(std::move(record), candidate);
     settle_file_name(*node);

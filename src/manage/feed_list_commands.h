@@ -96,6 +96,8 @@ private:
     bool ask_duplicates(const std::string& address);
     bool bad_schedule(std::string& interval);
     bool bad_address();
+    // A new feed's address left empty: says so.
+    bool empty_address();
     bool folder_properties(platform::tree_node& node, feed_t& record);
     // The interval of the node's record and of every record below it.
     void set_interval_below(platform::tree_node& node, const std::string& interval);

@@ -1,5 +1,6 @@
 #include "net/download_checks.h"
 
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/date_parser.h"
 #include "content/entities.h"
@@ -138,6 +139,32 @@ std::string statistics_report(const report_facts& facts, const transfer_statisti
     for (const auto& [name, value] : headers)
         report += std::string(30, ' ') + name + " : " + value + end;
     return report;
+}
+
+std::optional<std::string> permanent_move(std::string_view address,
+                                          const std::vector<orvikcurl::answer_step>& answers) {
+    std::string current(address);
+    bool moved = false;
+    for (const orvikcurl::answer_step& answer : answers) {
+        if (answer.status < 300 || answer.status > 399 || answer.status == 304)
+            continue;
+        if ((answer.status != 301 && answer.status != 308) || answer.location.empty())
+            return std::nullopt;
+        current = resolve_address(current, answer.location);
+        moved = true;
+    }
+    if (!moved || current == address)
+        return std::nullopt;
+    return current;
+}
+
+std::optional<std::string> listed_address(std::string_view address) {
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return std::nullopt;
+    if (!address.starts_with("http://") && !address.starts_with("https://"))
+        return std::nullopt;
+    return escape_xml(address);
 }
 
 } // namespace orvik

@@ -33,6 +33,16 @@ std::optional<std::chrono::system_clock::time_point>
 retry_after_moment(long status, std::string_view header_value,
                    std::chrono::system_clock::time_point now);
 
+// Where the answers of one request moved the feed for good: the address reached from
+// `address` when every redirect among them was permanent (301 or 308) to a web address;
+// nothing when there was no redirect, or any was temporary (302, 303, 307) or led nowhere.
+std::optional<std::string> permanent_move(std::string_view address,
+                                          const std::vector<orvikcurl::answer_step>& answers);
+
+// A new address as the feed list keeps addresses (escaped); nothing for one that is no
+// http or https address of printable ASCII, which a feed may not move to.
+std::optional<std::string> listed_address(std::string_view address);
+
 // The channel's own date in the first bytes of a document: the text of the first
 // <lastBuildDate>, or without one of the first <updated>; "" when there is none. A missing
 // closing tag gives "".

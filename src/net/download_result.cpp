@@ -5,10 +5,12 @@
 #include "content/character_references.h"
 #include "content/date_time.h"
 #include "content/entities.h"
+#include "feeds/feed_health.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "net/download_checks.h"
 #include "net/thread_pool.h"
+#include "reading/read_state.h"
 
 #include <cerrno>
 #include <cstring>
@@ -187,6 +189,45 @@ bool server_asked_to_wait(const feed_t& record, const std::string& now_text) {
     return until && now && *now < *until && *until - *now <= longest;
 }
 
+std::string gone_status(const feed_t& record) {
+    return ansi("Канала больше нет (410 Gone) с ") + record.goneSince.value() + ".";
+}
+
+// The feed's files and read marks go with it to the names of its new address.
+void move_feed(platform::tree_node& node, feed_t& record, const std::string& old_address,
+               const apply_context& context) {
+    feed_t before;
+    before.xmlUrl = old_address;
+    before.fileSuffix = record.fileSuffix;
+    const std::string old_name = feed_file_name(before);
+    settle_file_name(node);
+    const std::string new_name = feed_file_name(record);
+    if (old_name == new_name)
+        return;
+    move_feed_files(context.paths, old_name, new_name);
+    if (context.reading)
+        context.reading->rename_feed(old_name, new_name);
+}
+
+// Permanent redirects count for a move, else the feed's own word; an answer through a
+// temporary redirect, or one that is not the feed, says nothing.
+void note_answer_address(platform::tree_node& node, feed_t& record, const download_result& result,
+                         const applier& apply, const apply_context& context) {
+    std::optional<std::string> moved_to = result.fetch.moved_to;
+    if (result.store && result.store->html)
+        moved_to.reset();
+    else if (!moved_to && result.store && !result.store->new_feed_url.empty())
+        moved_to = result.store->new_feed_url;
+    const auto old_address = note_move(record, moved_to, context.now_text);
+    if (!old_address)
+        return;
+    move_feed(node, record, *old_address, context);
+    if (context.feed_list)
+        context.feed_list->set_modified(true);
+    apply.say(2, ansi("Адрес канала изменён: с ") + decode_entities(*old_address) + ansi(" на ") +
+                     decode_entities(record.xmlUrl.value()) + ".");
+}
+
 } // namespace
 
 std::string write_failure_reason(int error) {
@@ -240,6 +281,11 @@ std::optional<download_request> begin_download(platform::tree_node& node,
         return std::nullopt;
     if (!record->xmlUrl.has_content()) {
         record->force = false;
+        return std::nullopt;
+    }
+    if (is_gone(*record) && !record->ask_again) {
+        record->force = false;
+        applier(node, *record, context).fail(gone_status(*record));
         return std::nullopt;
     }
     if (server_asked_to_wait(*record, context.now_text)) {
@@ -301,6 +347,15 @@ void apply_download(platform::tree_node& node, download_result& result,
         break;
     }
     record->force = false;
+    const feed_state state = feed_state_of(node);
+    if (state == feed_state::failed) {
+        note_failure(*record, result.fetch.http_status, context.now_text);
+    } else if (state == feed_state::new_items || state == feed_state::nothing_new) {
+        note_success(*record, context.now_text, result.store && result.store->new_item_count > 0);
+        note_answer_address(node, *record, result, apply, context);
+    }
+    if (context.feed_list)
+        context.feed_list->set_modified(true);
 }
 
 } // namespace orvik

@@ -4,6 +4,7 @@
 
 #include "content/channel.h"
 #include "core/locking.h"
+#include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "net/download_events.h"
 #include "platform/tree_node.h"
@@ -18,6 +19,7 @@
 namespace orvik {
 
 class feed_t;
+class read_state;
 class thread_pool;
 
 // What a worker needs of a feed's record, copied on the main thread when its turn comes.
@@ -48,6 +50,10 @@ struct fetch_result {
     // For a 429 or 503: the server asked not to be asked again before this moment.
     std::optional<std::chrono::system_clock::time_point> retry_until;
     std::int64_t byte_count = 0; // headers and body of the GET
+    long http_status = 0;        // of the last answer, for `failed`; 0 when none came
+    // For `document` and `unchanged`: the address every redirect of the answer was
+    // permanent (301, 308) to, in the list's form; nothing without such redirects.
+    std::optional<std::string> moved_to;
 };
 
 // What storing a fetched document gave.
@@ -65,6 +71,11 @@ struct store_result {
     // The channel's own title as the list keeps titles (windows-1251, escaped); "" when it
     // has none.
     std::string title;
+    // The document was a web page, not a feed.
+    bool html = false;
+    // The address the feed says it moved to (itunes:new-feed-url), in the list's form; ""
+    // for none.
+    std::string new_feed_url;
     // The document as parsed once for the page; the news list is filled from it when the
     // feed is on display. Null unless stored.
     std::shared_ptr<const channel_t> channel;
@@ -91,17 +102,21 @@ struct apply_context {
     std::string now_text;                         // the date text of this moment
     // Receives what the status panels are told, for the download log; may be null.
     std::function<void(const std::string&)> log;
+    // A feed that moved takes its files and read marks to the new address's names.
+    feed_paths paths;
+    read_state* reading = nullptr; // may be null
 };
 
 // Main thread: the feed's turn has come. Marks it downloading and returns what the worker
-// needs of its record; nothing for a node without a record or address (its force flag is
-// reset then).
+// needs of its record; nothing for a node without a record or address, or for a gone feed
+// not asked again (its force flag is reset then).
 std::optional<download_request> begin_download(platform::tree_node& node,
                                                const apply_context& context,
                                                const std::string& default_user,
                                                const std::string& default_password);
 
-// Main thread: applies a finished download to the record (status, counts, dates, ETag),
+// Main thread: applies a finished download to the record (status, counts, dates, ETag, how
+// the server answered lately, a confirmed move of its address),
 // sets the feed's state, caption and the status panels, and, when the feed is on display,
 // shows its page with the news list filled from the channel parsed by the worker.
 void apply_download(platform::tree_node& node, download_result& result,

@@ -58,6 +58,8 @@ void apply_stored(const download_context& context, const lock_ref<thread_pool>& 
     applying.pool = pool;
     applying.events = context.events;
     applying.feed_list = context.feed_list;
+    applying.paths = context.paths;
+    applying.reading = context.reading;
     applying.now_text =
         format_date_text(local_date_time((context.time ? *context.time : system_time()).now()));
     if (download.log_enabled && context.events)
@@ -372,13 +374,16 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (const long status = transfer->status_code(); status >= 400) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
+            result.http_status = status;
             result.message = http_error_text(status);
             result.retry_until = retry_after_moment(
                 status, transfer->answer_header("Retry-After").value_or(""), now());
             result.failed_data = std::move(result.body);
             result.body.clear();
             return result;
-        } else if (status == 304) {
+        }
+        note_redirects(request, result);
+        if (transfer->status_code() == 304) {
             result.outcome = fetch_result::kind::unchanged;
             return result;
         }
@@ -480,8 +485,16 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     if (check_state_ != unchanged)
         return true;
     log_report();
+    note_redirects(request, result);
     result.outcome = fetch_result::kind::unchanged;
     return false;
+}
+
+void download_worker::note_redirects(const download_request& request, fetch_result& result) {
+    if (const auto target = permanent_move(request.address, transfer->answers)) {
+        result.moved_to = listed_address(*target);
+        notify_log(ansi("Постоянная переадресация на ") + *target + ".");
+    }
 }
 
 store_result download_worker::store(const download_request& request, const std::string& body,
@@ -513,11 +526,14 @@ store_result download_worker::store_document(const download_request& request,
     auto channel = std::make_shared<channel_t>();
     channel->parse_text(body);
     result.title = list_title(*channel);
+    if (const auto address = listed_address(channel->new_address))
+        result.new_feed_url = *address;
     const std::vector<std::uint64_t> item_keys =
         context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;
+    result.html = is_html;
     bool on_display = false;
     {
         proxy_lock_ptr<thread_pool> locked(pool);

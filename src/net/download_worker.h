@@ -110,6 +110,8 @@ private:
     // False when the server's answer to a HEAD request says the feed is unchanged (or it
     // comes from a UserGate proxy, which `result` then reports as a failure).
     bool header_test(const download_request& request, fetch_result& result);
+    // Where permanent redirects of the last request moved the feed, into the result.
+    void note_redirects(const download_request& request, fetch_result& result);
     // A HEAD request can stop the download only when there is a stored ETag or date to
     // compare, or when a proxy may answer it.
     bool header_test_can_stop(const download_request& request) const;

@@ -3,7 +3,9 @@
 #include "content/ansi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
+#include <strings.h>
 
 namespace orvik {
 
@@ -125,6 +127,14 @@ std::optional<std::string> orvikcurl::answer_header(const char* name) const {
     return std::string(found->value);
 }
 
+std::string orvikcurl::effective_url() const {
+    char* address = nullptr;
+    if (!handle_ ||
+        curl_easy_getinfo(handle_.get(), CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || !address)
+        return {};
+    return address;
+}
+
 void orvikcurl::set_accept_encoding() {
     curl_easy_setopt(handle_.get(), CURLOPT_ACCEPT_ENCODING,
                      accept_compressed ? "gzip, deflate" : "identity");
@@ -135,6 +145,7 @@ CURLcode orvikcurl::perform(const std::string& address) {
     body_too_large_ = false;
     credentials_withheld_ = false;
     headers.clear();
+    answers.clear();
     url = address;
     error_text_[0] = '\0';
     CURL* h = handle_.get();
@@ -335,6 +346,12 @@ transfer_statistics orvikcurl::statistics() const {
 }
 
 void orvikcurl::add_header_line(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+        // A status line starts each answer, a redirect's as well as the last one's.
+        const auto code = line.find(' ');
+        if (code != std::string_view::npos && answers.size() < max_answers)
+            answers.push_back({std::atol(std::string(line.substr(code + 1, 3)).c_str()), {}});
+    }
     std::string_view name = line;
     std::string_view value;
     if (const auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -344,6 +361,8 @@ void orvikcurl::add_header_line(std::string_view line) {
             value = line.substr(value_start);
     }
     name = trimmed_header_part(name);
+    if (!answers.empty() && name.size() == 8 && strncasecmp(name.data(), "Location", 8) == 0)
+        answers.back().location = trimmed_header_part(value);
     if (!name.empty())
         headers.try_emplace(std::string(name), trimmed_header_part(value));
 }

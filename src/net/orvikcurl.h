@@ -71,6 +71,14 @@ public:
     std::string proxy_user, proxy_password;
     std::string user_agent = default_user_agent;
     std::map<std::string, std::string> headers; // filled by the header callback; first wins
+    // Each answer of the last request in order, redirects first: its status and Location.
+    // Filled by the header callback, at most max_answers of them.
+    struct answer_step {
+        long status = 0;
+        std::string location;
+    };
+    std::vector<answer_step> answers;
+    static constexpr std::size_t max_answers = 16;
     write_function write_callback = &append_to_body;
     progress_function progress_callback = nullptr;
     void* progress_context = nullptr;
@@ -132,6 +140,8 @@ public:
     std::optional<std::string> answer_header(const char* name) const;
     // The HTTP status of the last response; 0 without one.
     long status_code() const { return info_long(CURLINFO_RESPONSE_CODE); }
+    // The address the last request ended at, after redirects; "" when unknown.
+    std::string effective_url() const;
     // Whether the last transfer held back credentials a server asked for (see
     // credentials_need_safe_channel).
     bool credentials_withheld() const { return credentials_withheld_; }

@@ -3,6 +3,7 @@
 #include "content/ansi.h"
 #include "content/file_names.h"
 #include "core/program.h"
+#include "feeds/feed_health.h"
 #include "feeds/feed_node.h"
 #include "feeds/interval.h"
 #include "view/page_generator.h"
@@ -100,6 +101,21 @@ void refresh_control::refresh_failed() {
     status(2, "");
 }
 
+void refresh_control::ask_again(const std::vector<platform::tree_node*>& nodes) {
+    bool any = false;
+    for (platform::tree_node* node : nodes)
+        if (feed_t* record = record_of(*node); record && !is_folder(*record)) {
+            record->ask_again = true;
+            proxy_lock_ptr<thread_pool> locked(parts_.pool);
+            locked->enqueue(node);
+            any = true;
+        }
+    if (!any)
+        return;
+    start_pool();
+    status(1, ansi("Загрузка."));
+}
+
 void refresh_control::refresh_forced() {
     bool any = false;
     for (platform::tree_node* node : parts_.tree->selection())
@@ -162,6 +178,9 @@ bool refresh_control::is_due(const feed_t& record, date_time moment) const {
     // keep the other feeds of the tick from their turn either.
     if (!days || *days <= 0)
         return false;
+    // A failing feed backs off, a gone one waits to be asked again.
+    if (failures_in_a_row(record) > 0 || is_gone(record))
+        return backoff_over(record, *days, moment);
     const std::string& date_text = record.dateModified.value();
     if (date_text.empty())
         return true; // never downloaded: due at once

@@ -65,6 +65,9 @@ public:
     void refresh_rest();
     // Queues the failed feeds.
     void refresh_failed();
+    // Asks the feeds once more, a gone one included (its mark stays if it is still gone),
+    // and starts the pool.
+    void ask_again(const std::vector<platform::tree_node*>& nodes);
     // The selected feeds are downloaded without the unchanged tests.
     void refresh_forced();
     // Empties the queue, stops the workers (reporting the end to the tray) and shows the
@@ -78,7 +81,8 @@ public:
 
     // One tick of the scheduler: when connected and no worker is busy, queues every
     // downloadable feed whose interval has run out since its last update, and every failed
-    // feed with an interval, then starts the pool. A feed whose interval or date text
+    // feed with an interval once its backoff is over (never a gone feed), then starts the
+    // pool. A feed whose interval or date text
     // cannot be read is left alone. Returns how many nodes were queued.
     size_t scheduler_tick();
     // The menu's radio items; the scheduled mode also runs one tick.

@@ -387,6 +387,18 @@ void read_state::forget_feed(const std::string& feed) {
         changed();
 }
 
+bool read_state::rename_feed(const std::string& from, const std::string& to) {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(from);
+    if (found == feeds_.end() || from == to)
+        return false;
+    if (feeds_.try_emplace(to, std::move(found->second)).second) {
+        feeds_.erase(from);
+        changed();
+    }
+    return true;
+}
+
 std::size_t read_state::feed_count() const {
     std::lock_guard guard(lock_);
     return feeds_.size();

@@ -99,6 +99,9 @@ public:
     int mark_all_read();
     // Forgets the feed (deleted from the list, or its files renamed).
     void forget_feed(const std::string& feed);
+    // The feed's marks under another name (its address moved); marks already kept under
+    // `to` stay. False when `from` had none.
+    bool rename_feed(const std::string& from, const std::string& to);
     std::size_t feed_count() const;
 
     // Changed since the last save.

@@ -1,8 +1,12 @@
-// orvik-tool discover FILE: the feed links an HTML page declares, one a line (title, tab,
-// address) in UTF-8; "-" reads standard input, as the clipboard would give the page.
+// orvik-tool discover FILE|ADDRESS: the feed links an HTML page declares, one a line (title,
+// tab, address) in UTF-8; "-" reads standard input, as the clipboard would give the page. An
+// address is fetched as the window fetches one typed or dropped: a feed gives itself, a page
+// its feeds, else the usual places of a site's feed that answer.
 
 #include "content/character_references.h"
 #include "content/feed_links.h"
+#include "manage/feed_form.h"
+#include "net/feed_finder.h"
 #include "tools/command.h"
 #include "xml/text.h"
 
@@ -23,21 +27,7 @@ std::string one_line(std::string text) {
     return text;
 }
 
-int discover(const orvik::tool::arguments& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: orvik-tool discover FILE\n");
-        return 1;
-    }
-    std::string page;
-    std::error_code error;
-    if (args[0] == "-") {
-        page.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (std::filesystem::is_directory(args[0], error) ||
-               !orvik::xml::read_file(args[0], page)) {
-        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
-        return 1;
-    }
-    const std::vector<feed_link> links = find_feed_links_in_page(std::move(page));
+int print(const std::vector<feed_link>& links) {
     if (links.empty()) {
         std::fprintf(stderr, "no feed links found\n");
         return 1;
@@ -48,7 +38,47 @@ int discover(const orvik::tool::arguments& args) {
     return 0;
 }
 
-const orvik::tool::registration discover_command("discover", "FILE", discover);
+bool is_address(const std::string& argument) {
+    for (const char* scheme : {"http://", "https://", "feed:"})
+        if (argument.rfind(scheme, 0) == 0)
+            return true;
+    return false;
+}
+
+int discover_at(const std::string& typed) {
+    const auto address = feed_address_of(typed);
+    if (!address || address->empty()) {
+        std::fprintf(stderr, "not a web address: %s\n", typed.c_str());
+        return 1;
+    }
+    const found_feeds found = find_feeds(*address, finder_limits());
+    if (found.outcome == found_feeds::kind::failed) {
+        std::fprintf(stderr, "%s\n", text_to_utf8(found.message).c_str());
+        return 1;
+    }
+    return print(found.links);
+}
+
+int discover(const orvik::tool::arguments& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: orvik-tool discover FILE|ADDRESS\n");
+        return 1;
+    }
+    if (is_address(args[0]))
+        return discover_at(args[0]);
+    std::string page;
+    std::error_code error;
+    if (args[0] == "-") {
+        page.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else if (std::filesystem::is_directory(args[0], error) ||
+               !orvik::xml::read_file(args[0], page)) {
+        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        return 1;
+    }
+    return print(find_feed_links_in_page(std::move(page)));
+}
+
+const orvik::tool::registration discover_command("discover", "FILE|ADDRESS", discover);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "links/saved_links.h"
+#include "manage/attention_list.h"
 #include "manage/feed_discovery.h"
 #include "manage/feed_list_commands.h"
 #include "manage/list_autosave.h"
@@ -152,6 +153,12 @@ void workspace::connect(const workspace_parts& parts) {
                                                     feed_tree_, program_.reading, program_.paths());
     discovery_ =
         std::make_unique<feed_discovery>(*feed_commands_, *parts.desktop, *parts.link_form);
+    if (parts.dispatcher)
+        discovery_->enable_lookups(*parts.dispatcher, [this] {
+            proxy_lock_ptr<settings> values(program_.core.app_settings);
+            return finder_limits_from(*values);
+        });
+    tabs_->subscribe = [this](const std::string& address) { discovery_->from_address(address); };
     connect_options();
     commands_ = make_commands(*this);
 }
@@ -190,6 +197,28 @@ void workspace::open_lists(const std::vector<std::string>& arguments) {
         refresh_->refresh_all();
 }
 
+void workspace::show_attention() {
+    if (!parts_.attention_form)
+        return;
+    attention_actions actions;
+    actions.remove = [this](const std::vector<platform::tree_node*>& nodes) {
+        feed_tree_.set_selection(nodes, nodes.empty() ? nullptr : nodes.front());
+        feed_commands_->delete_selected();
+    };
+    actions.ask_again = [this](const std::vector<platform::tree_node*>& nodes) {
+        refresh_->ask_again(nodes);
+    };
+    actions.open_properties = [this](platform::tree_node& node) {
+        feed_tree_.select(&node);
+        feed_commands_->show_properties();
+    };
+    parts_.attention_form->show(
+        [this] {
+            return feeds_needing_attention(feed_tree_, local_date_time(program_.time().now()));
+        },
+        actions);
+}
+
 void workspace::highlight_updated(int days) {
     if (days > 0)
         highlight_updated_feeds(feed_tree_, days, program_.time());
@@ -203,7 +232,7 @@ void workspace::drop_selection_on(platform::tree_node* target) {
 
 void workspace::address_dropped(const std::string& address, bool on_tree) {
     if (on_tree)
-        feed_commands_->add_feed_from_address(address);
+        discovery_->from_address(address);
     else
         tabs_->OpenUrlInTab(address, address, false);
 }

@@ -33,6 +33,7 @@ class feed_list_commands;
 class feed_viewer;
 class link_chooser;
 class list_autosave;
+class attention_view;
 class options_command;
 class options_dialog;
 class page_tabs;
@@ -58,6 +59,7 @@ struct workspace_parts {
     platform::timer* scheduler_timer = nullptr;
     feed_dialog* feed_form = nullptr;
     link_chooser* link_form = nullptr;
+    attention_view* attention_form = nullptr; // null: the command does nothing
     options_dialog* options_form = nullptr;
     // Runs the tree's selection report later; null runs it at once.
     std::function<void(std::function<void()>)> defer;
@@ -93,6 +95,9 @@ public:
     // and the settings are saved; the trees let go of the lists.
     void shut_down(const std::function<void()>& serve, std::optional<int> list_height,
                    std::optional<int> tree_width);
+    // The feeds that need attention, in the window's view, with what it can do to them.
+    void show_attention();
+
     // Saves both lists; false when one could not be written (the user is told).
     bool save_lists_or_warn();
 

@@ -179,6 +179,18 @@ TEST(PageTabs, FeedLinksSelectTheNodeByHandle) {
     }
 }
 
+TEST(PageTabs, FeedLinksToAWebAddressAreSubscribedTo) {
+    reading_fixture f;
+    auto& node = f.add_feed("First", "http://example.org/1");
+    std::vector<std::string> subscribed;
+    f.tabs->subscribe = [&](const std::string& address) { subscribed.push_back(address); };
+    f.main_view.navigate("feed://example.org/rss");
+    f.main_view.navigate("feed://" + std::to_string(node.handle()));
+    EXPECT_EQ(subscribed, std::vector<std::string>{"feed://example.org/rss"});
+    EXPECT_EQ(f.tree.selected(), &node);
+    EXPECT_EQ(f.main_view.current, "about:blank") << "never loaded";
+}
+
 TEST(PageTabs, ZoomStopsAtBothEnds) {
     reading_fixture f;
     for (int i = 0; i < 5; ++i)

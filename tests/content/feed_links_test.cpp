@@ -80,9 +80,9 @@ TEST(FindFeedLinks, KeepsOnlyWebAndFeedAddressesEachOnceInPageOrder) {
         {"web and feed addresses, any case",
          {"http://a/rss", "HTTPS://b/atom", "feed://c/rss", "feed:https://d/rss", "Http://e/"},
          "0|http://a/rss;1|HTTPS://b/atom;2|feed://c/rss;3|feed:https://d/rss;4|Http://e/;"},
-        {"relative and empty addresses",
+        {"relative addresses without a base stay as written; empty ones and fragments go",
          {"/rss", "rss.xml", "//host/rss", "", "http:", "#top"},
-         ""},
+         "0|/rss;1|rss.xml;2|//host/rss;"},
         {"a hidden scheme behind blanks or a control byte",
          {" javascript:x", "\tdata:x", "http://a/\x01rss", "http://a/\nrss"},
          ""},
@@ -97,6 +97,52 @@ TEST(FindFeedLinks, KeepsOnlyWebAndFeedAddressesEachOnceInPageOrder) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(find_feed_links_in_page(page_with_links(c.hrefs))), c.found);
     }
+}
+
+TEST(FindFeedLinks, RelativeLinksResolveAgainstTheBaseThePagesAddressOrItsCanonicalLink) {
+    const std::string links = "<link rel=\"alternate\" type=\"application/rss+xml\" "
+                              "href=\"/feed/\"/><link rel=\"alternate\" "
+                              "type=\"application/atom+xml\" href=\"comments/feed\"/>"
+                              "<link rel=\"alternate\" type=\"application/rss+xml\" "
+                              "href=\"//cdn.test/rss\"/>";
+    const struct {
+        const char* name;
+        std::string head;
+        const char* page_address;
+        const char* found;
+    } cases[] = {
+        {"the page's address", links, "https://site.test/blog/post.html",
+         "|https://site.test/feed/;|https://site.test/blog/comments/feed;|https://cdn.test/rss;"},
+        {"a base before the page's address", "<base href=\"http://other.test/a/b/\"/>" + links,
+         "https://site.test/blog/",
+         "|http://other.test/feed/;|http://other.test/a/b/comments/feed;|http://cdn.test/rss;"},
+        {"a relative base against the page's address", "<base href=\"/x/\"/>" + links,
+         "https://site.test/blog/",
+         "|https://site.test/feed/;|https://site.test/x/comments/feed;"
+         "|https://cdn.test/rss;"},
+        {"the canonical link of a page with no address",
+         "<link rel=\"canonical\" href=\"https://canon.test/en/\"/>" + links, "",
+         "|https://canon.test/feed/;|https://canon.test/en/comments/feed;|https://cdn.test/rss;"},
+        {"a base after the links still counts", links + "<base href=\"http://b.test/\"/>", "",
+         "|http://b.test/feed/;|http://b.test/comments/feed;|http://cdn.test/rss;"},
+        {"nothing to resolve against", links, "", "|/feed/;|comments/feed;|//cdn.test/rss;"},
+        {"a base that is no web address", "<base href=\"file:///home/\"/>" + links, "",
+         "|/feed/;|comments/feed;|//cdn.test/rss;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(find_feed_links_in_page("<html><head>" + c.head + "</head></html>",
+                                                   c.page_address)),
+                  c.found);
+    }
+}
+
+TEST(FindFeedLinks, JsonFeedsAreFoundLikeTheOthers) {
+    EXPECT_EQ(describe(find_feed_links_in_page(
+                  "<html><head><link rel=\"alternate\" type=\"application/feed+json\" "
+                  "title=\"J\" href=\"/feed.json\"/></head></html>",
+                  "http://127.0.0.1:8080/")),
+              "J|http://127.0.0.1:8080/feed.json;");
 }
 
 TEST(FindFeedLinks, AHundredThousandCopiesOfOneLinkGiveOneLink) {

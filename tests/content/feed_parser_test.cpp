@@ -1,5 +1,6 @@
 #include "content/ansi.h"
 #include "content/channel.h"
+#include "content/json_feed.h"
 #include "test_support.h"
 #include "xml/node.h"
 
@@ -121,7 +122,101 @@ INSTANTIATE_TEST_SUITE_P(
                   "http://dev.example.ru/atom.xml", "Блог программиста О коде и не только", "", 2,
                   "Почему тесты важны", "http://dev.example.ru/posts/1",
                   "2004-01-05T10:20:30+03:00", "Алексей", "",
-                  "&lt;p&gt;Тесты ловят ошибки раньше пользователей.&lt;/p&gt;"}));
+                  "&lt;p&gt;Тесты ловят ошибки раньше пользователей.&lt;/p&gt;"},
+        // JSON Feed: plain texts escaped as XML would hold them, HTML as written, the summary
+        // above the content, attachments as links below it, authors and tags joined.
+        feed_case{"jsonfeed11-utf8-authors-tags-attachment.json", "utf-8", "Записки садовода",
+                  "http://garden.example.ru/", "Грядки &amp; теплицы",
+                  "http://garden.example.ru/icon.png", 2, "Томаты &lt;в теплице&gt;",
+                  "http://garden.example.ru/p/2", "2024-05-04T08:30:00+03:00", "Анна, Борис",
+                  "огород, томаты",
+                  "&lt;blockquote&gt;&lt;i&gt;&lt;font size=&quot;-1&quot;&gt;Коротко о поливе"
+                  "&lt;/font&gt;&lt;/i&gt;&lt;/blockquote&gt;&lt;br&gt;&lt;p&gt;Поливать утром "
+                  "&amp;amp; вечером.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;"
+                  "http://garden.example.ru/p/2.mp3&quot;&gt;Выпуск&lt;/a&gt; (audio/mpeg)"
+                  "&lt;/p&gt;"},
+        feed_case{"jsonfeed10-author-object-content-text.json", "utf-8",
+                  "Tom &amp; Jerry's &quot;Notes&quot;", "http://notes.example.com/", "",
+                  "http://notes.example.com/fav.ico", 2, "a &lt; b", "http://notes.example.com/1",
+                  "2010-02-07T14:04:00-05:00", "Tom", "",
+                  "Cats &amp;amp; mice &amp;lt;script&amp;gt;alert(1)&amp;lt;/script&amp;gt;"}));
+
+std::string json_feed(const std::string& items, const char* version = "1.1") {
+    return std::string("{\"version\":\"https://jsonfeed.org/version/") + version +
+           "\",\"title\":\"T\",\"items\":[" + items + "]}";
+}
+
+TEST(json_feed, items_are_named_by_their_id_else_their_address_else_their_texts) {
+    const channel_t channel = parsed_text(
+        json_feed(R"({"id":" a-1 ","url":"http://x/1"},{"id":42,"url":"http://x/2"},)"
+                  R"({"id":"","url":"http://x/3"},{"external_url":"http://y/4"},)"
+                  R"({"title":"t","content_text":"c"},{"title":"t","content_text":"c"})"));
+    ASSERT_EQ(channel.size(), 6u);
+    EXPECT_EQ(channel.item(0).id, "a-1");
+    EXPECT_EQ(channel.item(1).id, "42");
+    EXPECT_EQ(channel.item(2).id, "http://x/3");
+    EXPECT_EQ(channel.item(3).id, "http://y/4");
+    EXPECT_EQ(channel.item(3).link, "http://y/4");
+    EXPECT_EQ(channel.item(4).id.size(), 17u);
+    EXPECT_EQ(channel.item(4).id.front(), '#');
+    EXPECT_EQ(channel.item(4).id, channel.item(5).id);
+    EXPECT_EQ(channel.item(4).title, "t");
+}
+
+TEST(json_feed, documents_that_are_no_json_feed_give_no_items) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"another version", R"({"version":"https://jsonfeed.org/version/2","items":[{"id":"a"}]})"},
+        {"no version", R"({"items":[{"id":"a"}]})"},
+        {"a version that is no text", R"({"version":1,"items":[{"id":"a"}]})"},
+        {"cut short", json_feed(R"({"id":"a"},{"id":"b")")},
+        {"not json at all", "{ this is not json"},
+        {"items that are no objects", json_feed(R"("a", 1, null, [])")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const channel_t channel = parsed_text(c.text);
+        EXPECT_TRUE(channel.empty());
+        EXPECT_FALSE(channel.is_html);
+    }
+}
+
+TEST(json_feed, the_version_one_address_is_read_too_and_a_byte_order_mark_is_skipped) {
+    EXPECT_EQ(parsed_text("\xEF\xBB\xBF " + json_feed(R"({"id":"a"})", "1")).size(), 1u);
+}
+
+TEST(json_feed, nesting_past_the_limit_ends_the_parse) {
+    const auto nested = [](int depth) {
+        return json_feed(R"({"id":"a","_x":)" + std::string(depth, '[') + std::string(depth, ']') +
+                         "}");
+    };
+    EXPECT_EQ(parsed_text(nested(json_feed_max_depth - 3)).size(), 1u);
+    EXPECT_TRUE(parsed_text(nested(json_feed_max_depth)).empty());
+    // Deep enough to overflow a recursive reader's stack.
+    EXPECT_TRUE(parsed_text(nested(1000000)).empty());
+}
+
+TEST(json_feed, takes_the_first_items_up_to_the_limit_and_what_a_filter_keeps) {
+    std::string items;
+    for (size_t i = 0; i < channel_t::max_items + 5; ++i)
+        items += (i ? ",{\"id\":\"" : "{\"id\":\"") + std::to_string(i) + "\"}";
+    const std::string text = json_feed(items);
+    const channel_t all = parsed_text(text);
+    ASSERT_EQ(all.size(), channel_t::max_items);
+    EXPECT_EQ(all.item(channel_t::max_items - 1).id, std::to_string(channel_t::max_items - 1));
+
+    test_support::temp_dir dir;
+    test_support::write_bytes(dir.file("feed.json"),
+                              json_feed(R"({"id":"a","title":"keep"},{"id":"b","title":"drop"})"));
+    channel_t kept;
+    ASSERT_TRUE(kept.parse_file(dir.file("feed.json"),
+                                [](const item_preview& item) { return item.title == "keep"; }));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.item(0).id, "a");
+    EXPECT_EQ(kept.title, "T");
+}
 
 TEST(feed_parser, reads_every_item_of_the_fixtures_in_order) {
     const channel_t rss = parsed_file("rss20-utf8-declared.xml");

@@ -67,6 +67,17 @@ TEST_F(feed_record, writes_set_fields_in_file_order_and_drops_the_rest) {
          "<outline title=\"T\" text=\"T\" xmlUrl=\"http://x\" ETag=\"W/&quot;e\" "
          "lastModified=\"Tue, 15 Dec 2026 06:00:00 GMT\" retryAfter=\"16.12.2026 10:00:00\" "
          "/>\n"},
+        // How the server answered lately: failing, gone, moving, moved.
+        {"outline movedOn=\"03.12.2026 10:00:00\" movedFrom=\"http://old\" "
+         "movedFirst=\"02.12.2026 10:00:00\" movedSeen=\"2\" movedTo=\"http://x/?a=1&amp;b\" "
+         "goneSince=\"01.12.2026 10:00:00\" lastNewItem=\"01.09.2026 10:00:00\" "
+         "failedAt=\"04.12.2026 10:00:00\" failures=\"3\" lastSuccess=\"30.11.2026 10:00:00\" "
+         "xmlUrl=\"http://x\" title=\"T\"",
+         "<outline title=\"T\" text=\"T\" xmlUrl=\"http://x\" lastSuccess=\"30.11.2026 10:00:00\" "
+         "failures=\"3\" failedAt=\"04.12.2026 10:00:00\" lastNewItem=\"01.09.2026 10:00:00\" "
+         "goneSince=\"01.12.2026 10:00:00\" movedTo=\"http://x/?a=1&amp;b\" movedSeen=\"2\" "
+         "movedFirst=\"02.12.2026 10:00:00\" movedFrom=\"http://old\" "
+         "movedOn=\"03.12.2026 10:00:00\" />\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(written(read(c.outline)), c.written) << c.outline;

@@ -5,6 +5,7 @@
 #include "app/feed_form.h"
 #include "app/import_feed_form.h"
 #include "app/main_form.h"
+#include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -246,38 +248,95 @@ TEST_F(FeedTreeManagementTest, InsertInTheTreeAddsAFeedTitledAfterItsSite) {
     form.refresh().stop_all();
 }
 
+// Answers every message box shown while `owner` lives: notes its text and says yes (or Ok).
+void answer_message_boxes(QObject* owner, QStringList& texts) {
+    auto* answer = new QTimer(owner);
+    QObject::connect(answer, &QTimer::timeout, owner, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        texts << box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->accept();
+    });
+    answer->start(10);
+}
+
+TEST_F(FeedTreeManagementTest, ATypedAddressNamesTheFeedAfterItsSiteAndTheNameGivesWay) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    // The last showing ended on the login page.
+    when_dialog_shows(form, [](TFeedForm& dialog) {
+        dialog.PageControl1->setCurrentIndex(2);
+        dialog.reject();
+    });
+    form.action("NewFeedAction")->trigger();
+    QStringList warned;
+    int page = -1;
+    QString after_first_key;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        page = dialog.PageControl1->currentIndex();
+        answer_message_boxes(&dialog, warned);
+        dialog.accept_checked(); // nothing typed yet
+        QTest::keyClick(dialog.Edit2, Qt::Key_H);
+        after_first_key = dialog.Edit1->text();
+        QTest::keyClicks(dialog.Edit2, "ttp://localhost:1/feed.xml");
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    EXPECT_EQ(page, 0);
+    ASSERT_FALSE(warned.isEmpty());
+    EXPECT_EQ(warned.front(), QString::fromUtf8("Введите адрес канала."));
+    EXPECT_EQ(after_first_key, "h");
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "http://localhost:1/feed.xml");
+    EXPECT_EQ(record_of(*added)->title.value(), site_name("http://localhost:1/feed.xml"));
+    EXPECT_TRUE(record_of(*added)->title_from_address);
+
+    // A title typed by the user stays.
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        answer_message_boxes(&dialog, warned);
+        QTest::keyClicks(dialog.Edit1, "Mine");
+        QTest::keyClicks(dialog.Edit2, "http://127.0.0.1:1/other.xml");
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->title.value(), "Mine");
+    EXPECT_FALSE(record_of(*added)->title_from_address);
+    form.refresh().stop_all();
+}
+
 TEST_F(FeedTreeManagementTest, TheFeedDialogStaysOpenOnTextThatIsNoAddress) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     form.show();
     form.feed_tree().select(nullptr);
     const size_t before = form.feed_tree().size();
-    QString warned;
+    QStringList warned;
     bool stayed_open = false;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
         dialog.Edit1->setText("Heise");
         dialog.Edit2->setText("heise developer");
-        auto* answer = new QTimer(&dialog);
-        QObject::connect(answer, &QTimer::timeout, &dialog, [&, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer->stop();
-            warned = box->text();
-            box->accept();
-        });
-        answer->start(10);
+        answer_message_boxes(&dialog, warned);
         dialog.accept_checked();
         stayed_open = dialog.isVisible();
-        dialog.Edit2->setText("example.com/feed");
+        // A bare host is made whole; nothing answers there, and the feed is added all the same.
+        dialog.Edit2->setText("localhost:1/feed");
         dialog.accept_checked();
     });
     QTest::keyClick(form.tree_widget(), Qt::Key_Insert);
     EXPECT_TRUE(stayed_open);
-    EXPECT_TRUE(warned.contains("heise developer")) << warned.toStdString();
+    ASSERT_EQ(warned.size(), 2);
+    EXPECT_TRUE(warned[0].contains("heise developer")) << warned[0].toStdString();
     ASSERT_EQ(form.feed_tree().size(), before + 1);
     platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
-    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "https://example.com/feed");
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), "https://localhost:1/feed");
     EXPECT_EQ(record_of(*added)->title.value(), "Heise");
     form.refresh().stop_all();
 }
@@ -294,19 +353,126 @@ bool drop_text(QWidget* on, const QString& text, const QPoint& at = {5, 5}) {
     return drop.isAccepted();
 }
 
-TEST_F(FeedTreeManagementTest, TextDroppedOnTheTreeStartsAFeedAndElsewhereOpensABackgroundTab) {
+// A site on 127.0.0.1: a home page declaring feeds, a page declaring none, and the feeds.
+struct local_site {
+    httplib::Server server;
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving;
+
+    local_site() {
+        server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<!DOCTYPE html><html><head><title>Site</title><link rel=\"alternate\" "
+                "type=\"application/rss+xml\" title=\"Posts\" href=\"/feed/\"><link "
+                "rel=\"alternate\" type=\"application/atom+xml\" title=\"Comments\" "
+                "href=\"comments/feed\"><link rel=\"alternate\" "
+                "type=\"application/feed+json\" title=\"JSON Feed\" href=\"feed.json\">"
+                "</head><body/></html>",
+                "text/html");
+        });
+        server.Get("/one/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><link rel=\"alternate\" "
+                                 "type=\"application/rss+xml\" title=\"Only\" "
+                                 "href=\"../feed/\"></head></html>",
+                                 "text/html");
+        });
+        server.Get("/bare/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><title>Nothing</title></head></html>", "text/html");
+        });
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~local_site() {
+        server.stop();
+        serving.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+};
+
+TEST_F(FeedTreeManagementTest, AnAddressDroppedOnTheTreeIsLookedUpAndItsFeedOffered) {
+    local_site site;
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
     form.show();
-    QString caption;
+    QString caption, address;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
         caption = dialog.windowTitle();
-        EXPECT_EQ(dialog.Edit2->text(), "http://127.0.0.1:1/dropped.xml");
+        address = dialog.Edit2->text();
         dialog.reject();
     });
-    EXPECT_TRUE(drop_text(form.tree_widget()->viewport(), "http://127.0.0.1:1/dropped.xml"));
+    EXPECT_TRUE(
+        drop_text(form.tree_widget()->viewport(), QString::fromStdString(site.url("/one/"))));
+    ASSERT_TRUE(gui_test::wait_for([&] { return !address.isEmpty(); }));
     EXPECT_EQ(caption, QString::fromUtf8("Новый канал"));
+    EXPECT_EQ(address.toStdString(), site.url("/feed/"));
 
+    // A page declaring nothing, with nothing at the usual places, says so.
+    QString said;
+    gui_test::when_modal_shows(&form, [&](QWidget& box) {
+        said = dynamic_cast<QMessageBox&>(box).text();
+        dynamic_cast<QMessageBox&>(box).accept();
+    });
+    EXPECT_TRUE(
+        drop_text(form.tree_widget()->viewport(), QString::fromStdString(site.url("/bare/"))));
+    ASSERT_TRUE(gui_test::wait_for([&] { return !said.isEmpty(); }));
+    EXPECT_TRUE(said.contains("/rss.xml")) << said.toStdString();
+}
+
+TEST_F(FeedTreeManagementTest, ASitesHomePageInTheClipboardOffersTheFeedsItDeclares) {
+    local_site site;
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::clipboard()->setText(QString::fromStdString(site.url("/")));
+    QStringList rows;
+    gui_test::when_modal_shows(&form, [&](QWidget& shown) {
+        auto& chooser = dynamic_cast<TExtractFeedForm&>(shown);
+        for (int row = 0; row < chooser.ListView1->topLevelItemCount(); ++row)
+            rows << chooser.ListView1->topLevelItem(row)->text(0) + "|" +
+                        chooser.ListView1->topLevelItem(row)->text(1);
+        chooser.reject();
+    });
+    form.action("ExtractFeedFromBufferAction")->trigger();
+    ASSERT_TRUE(gui_test::wait_for([&] { return !rows.isEmpty(); }));
+    EXPECT_EQ(rows, QStringList({QString::fromStdString("Posts|" + site.url("/feed/")),
+                                 QString::fromStdString("Comments|" + site.url("/comments/feed")),
+                                 QString::fromStdString("JSON Feed|" + site.url("/feed.json"))}));
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(FeedTreeManagementTest, ASitesAddressTypedInTheFeedDialogGivesAChoiceOfItsFeeds) {
+    local_site site;
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    form.feed_tree().select(nullptr);
+    const size_t before = form.feed_tree().size();
+    int offered = 0;
+    when_dialog_shows(form, [&](TFeedForm& dialog) {
+        gui_test::when_modal_shows(&dialog, [&](QWidget& shown) {
+            auto& chooser = dynamic_cast<TExtractFeedForm&>(shown);
+            offered = chooser.ListView1->topLevelItemCount();
+            chooser.ListView1->topLevelItem(1)->setSelected(true);
+            chooser.OkButton->click();
+        });
+        QTest::keyClicks(dialog.Edit2, QString::fromStdString(site.url("/")));
+        dialog.accept_checked();
+    });
+    form.action("NewFeedAction")->trigger();
+    EXPECT_EQ(offered, 3);
+    ASSERT_EQ(form.feed_tree().size(), before + 1);
+    platform::tree_node* added = form.feed_tree().top(form.feed_tree().top_count() - 1);
+    EXPECT_EQ(record_of(*added)->xmlUrl.value(), site.url("/comments/feed"));
+    EXPECT_EQ(record_of(*added)->title.value(), "Comments");
+    EXPECT_TRUE(record_of(*added)->title_from_address);
+    form.refresh().stop_all();
+}
+
+TEST_F(FeedTreeManagementTest, TextDroppedElsewhereOpensABackgroundTab) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
     const size_t tabs = form.tab_count();
     const size_t active = form.active_tab();
     EXPECT_TRUE(drop_text(&form, "http://127.0.0.1:1/page.html"));

@@ -16,6 +16,7 @@ namespace {
 auto type(std::string title, std::string address = {}, std::string folder = {}) {
     return [=](feed_form& form) {
         form.title = title;
+        form.title_typed = !title.empty();
         form.address = address;
         form.folder = folder;
         return true;
@@ -77,10 +78,10 @@ TEST_F(ManageTest, NewFeedGoesWhereTheFolderFieldSays) {
     }
 }
 
-TEST_F(ManageTest, NewFeedWithoutAnAddressIsAFolderWithoutFeedFields) {
+TEST_F(ManageTest, ANewFolderHasNoFeedFields) {
     dialog.answers = {type("Folder &amp; more")};
     feed_list_commands commands(parts());
-    platform::tree_node* added = commands.new_feed();
+    platform::tree_node* added = commands.new_folder();
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(is_folder_node(*added));
     const feed_t& record = *record_of(*added);
@@ -223,20 +224,47 @@ TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
     EXPECT_TRUE(commands.form().title.empty());
 }
 
-TEST_F(ManageTest, ANewFeedKnowsWhetherTheUserNamedIt) {
+TEST_F(ManageTest, ANewFeedIsNamedByTheUserOnlyWhenTheyTypedTheName) {
     const struct {
+        const char* name;
         const char* title;
+        bool typed;
         bool from_address;
-    } cases[] = {{"", true}, {"new", true}, {"My news", false}};
+    } cases[] = {
+        {"no title", "", false, true},
+        {"the site's name filled in", "new", false, true},
+        {"the first key of the address filled in", "h", false, true},
+        {"a found link's title", "Comments", false, true},
+        {"typed", "My news", true, false},
+        {"typed, even as the site's name", "new", true, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(c.name);
         SetUp();
-        dialog.answers = {type(c.title, "https://www.new.example/rss")};
+        dialog.answers = {[&](feed_form& form) {
+            form.title = c.title;
+            form.title_typed = c.typed;
+            form.address = "https://www.new.example/rss";
+            return true;
+        }};
         feed_list_commands commands(parts());
         platform::tree_node* added = commands.new_feed();
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(record_of(*added)->title_from_address, c.from_address);
     }
+}
+
+TEST_F(ManageTest, ANewFeedWithoutAnAddressIsRefused) {
+    const size_t before = tree.size();
+    for (const char* address : {"", "  \t"}) {
+        SCOPED_TRACE(address);
+        dialog.answers = {type("Nameless", address)};
+        feed_list_commands commands(parts());
+        EXPECT_EQ(commands.new_feed(), nullptr);
+        EXPECT_EQ(tree.size(), before);
+    }
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[0].text, ansi("Введите адрес канала."));
 }
 
 TEST_F(ManageTest, AFoldersPropertiesOfferItsNameAndSchedule) {
@@ -289,6 +317,8 @@ TEST_F(ManageTest, ANewFeedNeverTakesTheLoginOrScheduleOfTheFeedShownBefore) {
         dialog.answers = {[](feed_form&) { return false; },
                           [](feed_form& form) {
                               form.title = "Added";
+                              if (form.address_enabled && form.address.empty())
+                                  form.address = "http://typed.example/";
                               return true;
                           }};
         feed_list_commands commands(parts());

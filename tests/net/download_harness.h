@@ -64,9 +64,10 @@ struct recorded_events : orvik::download_events {
 
 class download_harness {
 public:
-    // A program directory of its own with default settings; `workers` download.
-    explicit download_harness(int workers = 1)
-        : program(dir.path().string()), program_dir(program.core.program_dir),
+    // A program directory of its own with default settings; `workers` download, reading
+    // the time from `time`.
+    explicit download_harness(int workers = 1, const orvik::clock& time = orvik::system_time())
+        : program(dir.path().string(), time), program_dir(program.core.program_dir),
           feeds_dir(program.paths().feeds_dir()), pages_dir(program.paths().pages_dir()),
           list(program.feed_list), pool(&program.pool) {
         list.attach(&tree);

@@ -269,7 +269,9 @@ TEST(polite_requests, AServerThatAsksToWaitIsNotAskedAgainBeforeThen) {
         EXPECT_EQ(requests.load(), asked);
         EXPECT_EQ(node->image(), image::failed);
         EXPECT_EQ(record.status, asks_to_wait);
-        EXPECT_EQ(orvik::feed_node_tip(*node), node->text() + "\n" + asks_to_wait);
+        EXPECT_EQ(orvik::feed_node_tip(*node),
+                  node->text() + "\n" + asks_to_wait + ansi("\nПоследняя удачная загрузка: ") +
+                      record.lastSuccess.value() + ansi(", ошибок с тех пор: 1."));
 
         // Once the time has come it is asked, and an answer ends the wait.
         busy = false;
