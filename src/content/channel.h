@@ -27,6 +27,7 @@ struct item_t {
     // RSS guid, the Atom id, the RSS 1.0 rdf:about, else the link, else a hash of title and
     // description ("#" and 16 hex digits).
     std::string id;
+    std::string enclosure = {}; // the address of its attachment, as written; "" when none
 };
 
 // An item's date, title and description as its item_t would hold them, before it is made.
