@@ -55,6 +55,7 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "fileSuffix", fileSuffix);
     read_attribute(outline, "lastModified", lastModified);
     read_attribute(outline, "retryAfter", retryAfter);
+    read_attribute(outline, "feedId", feedId);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -86,6 +87,7 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "fileSuffix", fileSuffix);
     write_attribute(outline, "lastModified", lastModified);
     write_attribute(outline, "retryAfter", retryAfter);
+    write_attribute(outline, "feedId", feedId);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -108,6 +110,7 @@ feed_t feed_t::stored_copy() const {
     copy.fileSuffix = fileSuffix;
     copy.lastModified = lastModified;
     copy.retryAfter = retryAfter;
+    copy.feedId = feedId;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -85,6 +85,10 @@ public:
     // The date before which the server asked not to be asked again (429 or 503 with
     // Retry-After), in the list's date form; unset once another answer came.
     nullable_string retryAfter;
+    // The feed's own name for its kept items and read marks, kept while its address or login
+    // changes (feed_identity). A list written without one gives each feed the base name of
+    // its files at load.
+    nullable_string feedId;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -5,6 +5,7 @@
 #include "content/file_names.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
+#include "items/kept_document.h"
 #include "net/document_checks.h"
 #include "net/download_checks.h"
 #include "reading/reading_marks.h"
@@ -187,6 +188,8 @@ void download_worker::put_held_in_place() {
         // The renames are flushed at the end of the run.
         files_stored_ = true;
     }
+    // Before the renames: a document in place always has its items in the store.
+    store_held_items();
     for (held_download& held : held_) {
         files_aside& files = held.files;
         std::optional<store_result>& store = held.result.store;
@@ -209,11 +212,30 @@ void download_worker::put_held_in_place() {
         if (store && store->outcome == store_result::kind::stored && files.note_items) {
             // New is what the last document lacked, whatever the dates say.
             store->new_item_count =
-                context_->reading->note_document(files.file_name, files.item_keys, files.today);
-            if (const auto counted = context_->reading->count(files.file_name))
+                context_->reading->note_document(files.feed_id, files.item_keys, files.today);
+            if (const auto counted = context_->reading->count(files.feed_id))
                 store->unread = counted->unread;
         }
     }
+}
+
+void download_worker::store_held_items() {
+    if (!context_->items)
+        return;
+    std::vector<items::feed_document> batch;
+    for (held_download& held : held_) {
+        const std::optional<store_result>& store = held.result.store;
+        if (held.files.kept && store && store->outcome == store_result::kind::stored)
+            batch.push_back(std::move(*held.files.kept));
+        held.files.kept.reset();
+    }
+    if (batch.empty())
+        return;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
+    if (!context_->items->store_documents(std::move(batch), seconds))
+        notify_log(ansi("Новости не записаны в хранилище ") + context_->items->path() +
+                   ansi(": они будут записаны со следующими."));
 }
 
 void download_worker::apply_held(held_download& held) {
@@ -525,6 +547,9 @@ store_result download_worker::store_document(const download_request& request,
     result.title = list_title(*channel);
     const std::vector<std::uint64_t> item_keys =
         context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
+    std::optional<items::feed_document> kept;
+    if (context_->items && !channel->is_html)
+        kept = items::kept_document(request.feed_id, *channel);
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;
@@ -560,7 +585,7 @@ store_result download_worker::store_document(const download_request& request,
     const std::string page_path = context_->paths.page_path_named(request.file_name);
     const std::int32_t today = day_number(now());
     if (context_->reading && !is_html)
-        adopt_stored_document(*context_->reading, request.file_name, document_path, today);
+        adopt_stored_document(*context_->reading, request.feed_id, document_path, today);
     files_aside files;
     // The line end the document is stored with, added without a copy of the body.
     files.document = write_aside(document_path, xml::to_text_mode(body) + "\r\n");
@@ -582,7 +607,8 @@ store_result download_worker::store_document(const download_request& request,
     result.item_count = generator_->item_count();
     result.new_item_count = generator_->new_item_count();
     files.note_items = context_->reading && !is_html;
-    files.file_name = request.file_name;
+    files.feed_id = request.feed_id;
+    files.kept = std::move(kept);
     files.item_keys = item_keys;
     files.today = today;
     aside_ = std::move(files);

@@ -10,6 +10,7 @@
 #include "feeds/feed.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
+#include "items/item_store.h"
 #include "net/download_events.h"
 #include "net/download_result.h"
 #include "net/thread.h"
@@ -39,6 +40,8 @@ struct download_context {
     const clock* time = nullptr; // null: the system clock
     // Which items each feed's last document held, to tell the new ones; may be null.
     read_state* reading = nullptr;
+    // Where each stored document's items are kept, in the batch that stores it; may be null.
+    items::item_store* items = nullptr;
 };
 
 class download_worker final : public thread {
@@ -71,8 +74,9 @@ private:
     struct files_aside {
         std::optional<written_aside> document;
         std::optional<written_aside> page;
-        std::string file_name;
+        std::string feed_id;
         std::vector<std::uint64_t> item_keys;
+        std::optional<items::feed_document> kept; // the items for the store
         std::int32_t today = 0;
         bool note_items = false;
     };
@@ -122,6 +126,9 @@ private:
     // Flushes the files of the held downloads with one flush and renames them into place;
     // a rename that fails makes the download's outcome a failed write.
     void put_held_in_place();
+    // Writes the items of the held downloads' documents into the store, one transaction for
+    // the batch; a batch that cannot be written stays queued in the store for the next.
+    void store_held_items();
     // On the main thread: applies one held download's outcome.
     void apply_held(held_download& held);
     std::string report() const;

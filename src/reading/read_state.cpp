@@ -245,6 +245,19 @@ bool read_state::knows(const std::string& feed) const {
     return feeds_.count(feed) != 0;
 }
 
+std::vector<marked_key> read_state::marks_of(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    std::vector<marked_key> marks;
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return marks;
+    marks.reserve(found->second.entries.size());
+    for (const entry& item : found->second.entries)
+        marks.push_back({item.key, (item.flags & read_flag) != 0, (item.flags & fresh_flag) != 0,
+                         (item.flags & in_document_flag) != 0});
+    return marks;
+}
+
 std::optional<unread_count> read_state::count(const std::string& feed) const {
     std::lock_guard guard(lock_);
     const auto found = feeds_.find(feed);

@@ -39,6 +39,14 @@ enum class item_mark : std::uint8_t {
     read,
 };
 
+// One item the store holds for a feed, for handing the marks on.
+struct marked_key {
+    std::uint64_t key = 0;
+    bool read = false;
+    bool fresh = false;
+    bool in_document = false; // in the feed's last stored document
+};
+
 struct unread_count {
     int total = 0;  // items of the last stored document
     int unread = 0; // of those, not read
@@ -80,6 +88,8 @@ public:
     void adopt_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
                         std::int32_t today);
     bool knows(const std::string& feed) const;
+    // Every item the store holds for the feed, in key order.
+    std::vector<marked_key> marks_of(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<unread_count> count(const std::string& feed) const;
     item_mark mark(const std::string& feed, std::uint64_t key) const;

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
+#include "items/kept_document.h"
 #include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
@@ -27,6 +28,7 @@ session::session(const std::string& program_dir, const clock& time)
     set_program_dirs(core, program_dir);
     reading.set_path(core.program_dir + read_marks_file_name);
     reading.load();
+    kept_items = std::make_unique<items::item_store>(core.program_dir + items::store_file_name);
     load_settings(core);
     const document_dirs documents = chosen_document_dirs(core);
     create_working_dirs(core, documents);
@@ -51,6 +53,7 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->feed_list = &feed_list;
     downloads->time = &time_;
     downloads->reading = &reading;
+    downloads->items = kept_items.get();
     log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
                     [this] { return known_secrets(*this); });
 }
@@ -84,6 +87,9 @@ bool session::open_lists(platform::tree_view& tree, const std::vector<std::strin
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
     show_unread_counts(tree, reading);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(time_.now().time_since_epoch()).count();
+    items::take_in_stored_documents(*kept_items, tree, paths(), reading, now);
     return opened;
 }
 
@@ -149,6 +155,7 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
     parts.pool = pool.pool_ref();
     parts.paths = paths();
     parts.reading = &reading;
+    parts.items = kept_items.get();
     return parts;
 }
 

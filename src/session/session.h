@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
+#include "items/item_store.h"
 #include "log/download_log.h"
 #include "manage/feed_list_commands.h"
 #include "net/download_events.h"
@@ -67,6 +68,9 @@ public:
         ~lasting_read_state() { save(); }
     };
     lasting_read_state reading;
+    // Every item the feeds brought (items.db in the program directory), opened at start; a
+    // file that could not be used is told once (kept_items->opening()).
+    std::unique_ptr<items::item_store> kept_items;
     // What the workers reach of the main thread; filled by connect_downloads.
     std::shared_ptr<download_context> downloads = std::make_shared<download_context>();
     thread_pool pool;
