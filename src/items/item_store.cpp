@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 #include <unordered_set>
 
 namespace orvik::items {
@@ -508,6 +509,33 @@ std::optional<item_counts> item_store::count(const std::string& feed) const {
     if (!id)
         return std::nullopt;
     return count_of(*id);
+}
+
+item_counts item_store::kept_count(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return {};
+    statement count(*db_, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items "
+                          "WHERE feed = ? AND in_document = 0");
+    count.bind(1, *id);
+    if (!count.step())
+        return {};
+    return {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+}
+
+void item_store::for_each_mark(
+    const std::function<void(const std::string& feed, std::uint64_t key, bool read)>& visit) const {
+    std::vector<std::tuple<std::string, std::uint64_t, bool>> marks;
+    {
+        std::lock_guard guard(lock_);
+        statement rows(*db_, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
+                             "feeds.id = items.feed WHERE items.in_document = 1");
+        while (rows.step())
+            marks.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
+    }
+    for (const auto& [feed, key, read] : marks)
+        visit(feed, key, read);
 }
 
 std::unordered_map<std::string, item_counts> item_store::counts() const {

@@ -129,6 +129,12 @@ public:
     bool knows(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;
+    // The feed's items that left its document, and of those the unread; zero for a feed the
+    // store does not know.
+    item_counts kept_count(const std::string& feed) const;
+    // Calls `visit` with the read state of every item a feed's document holds.
+    void for_each_mark(const std::function<void(const std::string& feed, std::uint64_t key,
+                                                bool read)>& visit) const;
     // Every known feed's counts.
     std::unordered_map<std::string, item_counts> counts() const;
 

@@ -29,6 +29,10 @@ session::session(const std::string& program_dir, const clock& time)
     reading.set_path(core.program_dir + read_marks_file_name);
     reading.load();
     kept_items = std::make_unique<items::item_store>(core.program_dir + items::store_file_name);
+    // read.dat's last save may be older than the last marks.
+    items::take_back_marks(*kept_items, reading, day_number(time_.now()));
+    kept_marks = std::make_unique<items::store_marks>(*kept_items);
+    reading.keep_marks_in(kept_marks.get());
     load_settings(core);
     const document_dirs documents = chosen_document_dirs(core);
     create_working_dirs(core, documents);
@@ -86,11 +90,21 @@ bool session::open_lists(platform::tree_view& tree, const std::vector<std::strin
     const bool opened = open_feed_list_at_start(feed_list, tree, arguments, values(),
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
+    take_in_stored_documents(tree);
     show_unread_counts(tree, reading);
+    return opened;
+}
+
+void session::take_in_stored_documents(const platform::tree_view& tree,
+                                       const std::function<void(int done, int total)>& progress) {
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(time_.now().time_since_epoch()).count();
-    items::take_in_stored_documents(*kept_items, tree, paths(), reading, now);
-    return opened;
+    if (items::take_in_stored_documents(*kept_items, tree, paths(), reading, now, progress) > 0) {
+        // The marks know the feeds the store took in from now on.
+        reading.keep_marks_in(nullptr);
+        items::take_back_marks(*kept_items, reading, day_number(time_.now()));
+        reading.keep_marks_in(kept_marks.get());
+    }
 }
 
 refresh_parts session::refresh_context(platform::tree_view& tree, download_events* events) {

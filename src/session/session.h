@@ -10,6 +10,7 @@
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "items/item_store.h"
+#include "items/store_marks.h"
 #include "log/download_log.h"
 #include "manage/feed_list_commands.h"
 #include "net/download_events.h"
@@ -60,6 +61,11 @@ public:
     opml2tree link_list;
     rss2list news_list_filler;
     rss2html page_generator; // the shared one; the workers make their own
+    // Every item the feeds brought (items.db in the program directory), opened at start; a
+    // file that could not be used is told once (kept_items->opening()). Every read mark is
+    // stored in it as it is made.
+    std::unique_ptr<items::item_store> kept_items;
+    std::unique_ptr<items::store_marks> kept_marks;
     // The read marks (read.dat in the program directory), loaded at start; written a few
     // seconds after a change (save_if_due), with the lists, and once more after the pool's
     // last worker has ended.
@@ -68,9 +74,6 @@ public:
         ~lasting_read_state() { save(); }
     };
     lasting_read_state reading;
-    // Every item the feeds brought (items.db in the program directory), opened at start; a
-    // file that could not be used is told once (kept_items->opening()).
-    std::unique_ptr<items::item_store> kept_items;
     // What the workers reach of the main thread; filled by connect_downloads.
     std::shared_ptr<download_context> downloads = std::make_shared<download_context>();
     thread_pool pool;
@@ -103,6 +106,12 @@ public:
     // list named by the command line or the settings shown in `tree`, the saved links
     // loaded. False when the feed list could not be read cleanly.
     bool open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments);
+
+    // Takes into the item store the stored document of every feed of `tree` it does not know
+    // yet, with its read marks (a first start, or a store made anew); `progress(done, total)`
+    // after each such feed. Part of open_lists; a caller that opens a list otherwise calls it.
+    void take_in_stored_documents(const platform::tree_view& tree,
+                                  const std::function<void(int done, int total)>& progress = {});
 
     // The refresh commands' context over `tree`; the caller adds what only a window has
     // (the desktop, the scheduler's timer, the options dialog).

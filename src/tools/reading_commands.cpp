@@ -54,6 +54,7 @@ struct opened_list {
         }
         if (!open_feed_list(program->feed_list, tree, path))
             std::fprintf(stderr, "%s was not read whole; the feeds read are shown\n", path.c_str());
+        program->take_in_stored_documents(tree);
         return true;
     }
 };
