@@ -168,6 +168,8 @@ item_store::~item_store() = default;
 
 bool item_store::use_database(database db) {
     db_ = std::make_unique<database>(std::move(db));
+    // orvik-tool may write beside the window: a write waits for the other's to end.
+    sqlite3_busy_timeout(db_->get(), 5000);
     db_->exec("PRAGMA foreign_keys = ON");
     statements_ = std::make_unique<statements>(*db_);
     return statements_->upsert && statements_->count;

@@ -3,6 +3,7 @@
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace orvik::items {
@@ -12,6 +13,32 @@ feed_document kept_document(std::string feed, const channel_t& parsed) {
     copy.items = parsed.items;
     copy.convert_channel(parsed.encoding, true);
     return {std::move(feed), std::move(copy.items)};
+}
+
+std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed) {
+    if (parsed.is_html)
+        return 0;
+    std::unordered_set<std::uint64_t> held;
+    for (const item_t& item : parsed.items)
+        held.insert(identity_key(item.id));
+    std::vector<stored_item> kept = store.feed_items(feed);
+    std::erase_if(kept, [&](const stored_item& item) { return held.count(item.key) > 0; });
+    if (kept.empty())
+        return 0;
+    parsed.convert_channel(parsed.encoding, true);
+    parsed.items.reserve(parsed.items.size() + kept.size());
+    for (stored_item& item : kept)
+        parsed.items.push_back(std::move(item.fields));
+    return kept.size();
+}
+
+channel_t feed_channel(const item_store& store, const std::string& feed,
+                       const std::string& document_path) {
+    channel_t channel;
+    if (!channel.parse_file(document_path))
+        channel.clear();
+    add_kept_items(channel, store, feed);
+    return channel;
 }
 
 int take_in_stored_documents(item_store& store, const platform::tree_view& tree,

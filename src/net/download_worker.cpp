@@ -548,8 +548,11 @@ store_result download_worker::store_document(const download_request& request,
     const std::vector<std::uint64_t> item_keys =
         context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
     std::optional<items::feed_document> kept;
-    if (context_->items && !channel->is_html)
+    if (context_->items && !channel->is_html) {
         kept = items::kept_document(request.feed_id, *channel);
+        // The page and the news list show the items that left the feed after its own.
+        items::add_kept_items(*channel, *context_->items, request.feed_id);
+    }
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;

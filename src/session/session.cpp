@@ -134,6 +134,7 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.news_list_filler = &news_list_filler;
     parts.page_generator = &page_generator;
     parts.reading = &reading;
+    parts.items = kept_items.get();
     parts.pool = pool.pool_ref();
     parts.program_dir = core.program_dir;
     parts.paths = paths();

@@ -8,6 +8,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
 #include "reading/reading_marks.h"
 #include "view/page_entities.h"
 #include "view/search_marks.h"
@@ -189,6 +190,45 @@ public:
         convert(document.title, from);
         std::string channel_title = document.title;
         decode_for_result_page(channel_title);
+        add_found(node, document, from, channel_title, result);
+        if (hooks_.items && !query_.new_only)
+            search_kept(node, feed, channel_title, result);
+    }
+
+private:
+    // The feed's items that left its document, searched as its own were; they are held in
+    // windows-1251.
+    void search_kept(const platform::tree_node& node, const feed_t& feed,
+                     const std::string& channel_title, channel_t& result) {
+        std::vector<items::stored_item> stored = hooks_.items->feed_items(reading_key(feed));
+        channel_t& document = document_;
+        document.clear();
+        document.encoding = "windows-1251";
+        date_texts_.clear();
+        date_ends_.clear();
+        kept_.clear();
+        for (items::stored_item& item : stored) {
+            if (item.in_document)
+                continue;
+            date_texts_ += item.fields.date;
+            date_ends_.push_back(date_texts_.size());
+            if (!matcher_.holds(item.fields.title, document.encoding) &&
+                !matcher_.holds(item.fields.description, document.encoding))
+                continue;
+            kept_.push_back(date_ends_.size() - 1);
+            document.items.push_back(std::move(item.fields));
+        }
+        if (document.items.empty())
+            return;
+        add_sort_keys();
+        if (feed.xmlUrl.is_set())
+            document.resolve_links(feed.xmlUrl.value());
+        add_found(node, document, source_encoding::as_is, channel_title, result);
+    }
+
+    // Moves the items found in `document` to the result as the page shows them.
+    void add_found(const platform::tree_node& node, channel_t& document, source_encoding from,
+                   const std::string& channel_title, channel_t& result) {
         for (item_t& item : document.items) {
             convert(item.date, from);
             convert(item.title, from);
@@ -208,7 +248,6 @@ public:
         }
     }
 
-private:
     // The date text of item `index` of the document last searched.
     std::string_view date_text(size_t index) const {
         const size_t begin = index == 0 ? 0 : date_ends_[index - 1];

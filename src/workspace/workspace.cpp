@@ -532,6 +532,7 @@ void workspace::search(bool numbered) {
     };
     hooks.process_messages = [&window] { window.process_events(true); };
     hooks.reading = &program_.reading;
+    hooks.items = program_.kept_items.get();
     try {
         if (!numbered) {
             window.run_with_input_held(search_running_, [&] {

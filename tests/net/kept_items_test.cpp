@@ -109,4 +109,27 @@ TEST_F(kept_items_test, AFeedWhoseAddressChangedKeepsItsItemsAndMarks) {
     EXPECT_EQ(kept[11], "Item 1 (kept)");
 }
 
+TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
+    test_support::write_bytes(home.file("feeds.opml"), feed_list(server.url("/latest")));
+    update();
+    newest = 15;
+    update();
+    const auto unread = test_support::run({ORVIK_TOOL_PATH, "unread"});
+    EXPECT_EQ(unread.exit_code, 0) << unread.err;
+    EXPECT_EQ(unread.out, "15\t15\tLatest\n");
+
+    const auto items = test_support::run({ORVIK_TOOL_PATH, "items", server.url("/latest")});
+    EXPECT_EQ(items.exit_code, 0) << items.err;
+    EXPECT_EQ(items.out.substr(0, items.out.find('\n')), "urn:latest:15\tnew\t\tItem 15");
+    EXPECT_NE(items.out.find("urn:latest:3\tunread kept\t\tItem 3\n"), std::string::npos)
+        << items.out;
+    EXPECT_EQ(test_support::run({ORVIK_TOOL_PATH, "items", server.url("/other")}).exit_code, 1);
+
+    // Found by the search, the kept one with the document's own.
+    const auto found = test_support::run({ORVIK_TOOL_PATH, "search", "Body 1"});
+    EXPECT_EQ(found.exit_code, 0) << found.err;
+    for (const char* title : {">Item 1<", ">Item 10<", ">Item 11<"})
+        EXPECT_NE(found.out.find(title), std::string::npos) << title << "\n" << found.out;
+}
+
 } // namespace
