@@ -56,6 +56,7 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "lastModified", lastModified);
     read_attribute(outline, "retryAfter", retryAfter);
     read_attribute(outline, "feedId", feedId);
+    read_attribute(outline, "keep", keep);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -88,6 +89,7 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "lastModified", lastModified);
     write_attribute(outline, "retryAfter", retryAfter);
     write_attribute(outline, "feedId", feedId);
+    write_attribute(outline, "keep", keep);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -111,6 +113,7 @@ feed_t feed_t::stored_copy() const {
     copy.lastModified = lastModified;
     copy.retryAfter = retryAfter;
     copy.feedId = feedId;
+    copy.keep = keep;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -89,6 +89,9 @@ public:
     // changes (feed_identity). A list written without one gives each feed the base name of
     // its files at load.
     nullable_string feedId;
+    // How long the feed's items are kept after they leave it ("usual", "everything",
+    // "days:N", "items:N"); unset: as the settings say for every feed.
+    nullable_string keep;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
@@ -137,6 +138,42 @@ std::string opening_notice(const store_opening& opening, const std::string& path
                ansi("). До выхода новости хранятся только в памяти.");
     }
     return {};
+}
+
+std::optional<retention> read_retention(std::string_view text) {
+    using rule = retention::rule;
+    if (text == "usual")
+        return retention{rule::usual, 0};
+    if (text == "everything")
+        return retention{rule::everything, 0};
+    for (const auto& [prefix, kind] :
+         {std::pair{std::string_view("days:"), rule::days}, {"items:", rule::items}}) {
+        if (!text.starts_with(prefix))
+            continue;
+        const std::string_view digits = text.substr(prefix.size());
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size() || number < 0 ||
+            digits.empty())
+            return std::nullopt;
+        return retention{kind, number};
+    }
+    return std::nullopt;
+}
+
+std::string retention_text(const retention& keep) {
+    switch (keep.kind) {
+    case retention::rule::usual:
+        return "usual";
+    case retention::rule::everything:
+        return "everything";
+    case retention::rule::days:
+        return "days:" + std::to_string(keep.number);
+    case retention::rule::items:
+        return "items:" + std::to_string(keep.number);
+    }
+    return "usual";
 }
 
 struct item_store::statements {
@@ -374,6 +411,7 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
         run(upsert);
     }
+    drop_kept(feed, document.keep, now);
     enforce_cap(feed);
     outcome.counts = count_of(feed);
 }
@@ -387,6 +425,64 @@ void item_store::enforce_cap(std::int64_t feed) {
                    "WHERE feed = ?1) - ?2))");
     drop.bind(1, feed).bind(2, std::int64_t{hard_cap_per_feed});
     run(drop);
+}
+
+int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t now) {
+    constexpr std::int64_t day = 24 * 60 * 60;
+    // The kept items to drop: those that left before `before` (read ones only unless
+    // `unread_too`), then beyond `most` the oldest, read before unread.
+    std::optional<std::int64_t> before;
+    bool unread_too = false;
+    std::optional<int> most;
+    switch (keep.kind) {
+    case retention::rule::everything:
+        return 0;
+    case retention::rule::usual:
+        before = now - retention::usual_days * day;
+        most = retention::usual_most;
+        break;
+    case retention::rule::days:
+        before = now - keep.number * day;
+        unread_too = true;
+        break;
+    case retention::rule::items:
+        most = keep.number;
+        break;
+    }
+    int dropped = 0;
+    const auto drop_where = [&](const std::string& condition, std::int64_t bound) {
+        statement remember(*db_, "INSERT OR REPLACE INTO dropped (feed, key, read) SELECT feed, "
+                                 "key, read FROM items WHERE " +
+                                     condition);
+        remember.bind(1, feed).bind(2, bound);
+        run(remember);
+        statement drop(*db_, "DELETE FROM items WHERE " + condition);
+        drop.bind(1, feed).bind(2, bound);
+        run(drop);
+        dropped += sqlite3_changes(db_->get());
+    };
+    const std::string kept = "feed = ?1 AND in_document = 0 AND starred = 0";
+    if (before)
+        drop_where(kept + " AND last_seen < ?2" + (unread_too ? "" : " AND read = 1"), *before);
+    if (most)
+        drop_where(kept + " AND key IN (SELECT key FROM items WHERE " + kept +
+                       " ORDER BY read DESC, last_seen ASC, position DESC LIMIT max(0, (SELECT "
+                       "count(*) FROM items WHERE feed = ?1 AND in_document = 0) - ?2))",
+                   *most);
+    return dropped;
+}
+
+int item_store::apply_retention(const std::string& feed, const retention& keep, std::int64_t now) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return 0;
+    int dropped = 0;
+    run_change([&] {
+        dropped = drop_kept(*id, keep, now);
+        return dropped > 0;
+    });
+    return dropped;
 }
 
 bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now,

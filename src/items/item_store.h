@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,10 +69,32 @@ struct item_counts {
     int unread = 0; // of those, not read
 };
 
-// A feed's document to be stored: its items in document order.
+// How long a feed's items are kept after they left its document. Starred items always are.
+struct retention {
+    enum class rule : std::uint8_t {
+        usual,      // read ones usual_days after they left, unread until read; at most usual_most
+        everything, // all of them
+        days,       // read or not, `number` days after they left
+        items,      // at most `number` of them: the oldest read go first, then the oldest unread
+    };
+    static constexpr int usual_days = 90;
+    static constexpr int usual_most = 2000;
+    rule kind = rule::usual;
+    int number = 0;
+    bool operator==(const retention&) const = default;
+};
+
+// The rule as the settings and the feed list write it: "usual", "everything", "days:N",
+// "items:N"; nothing for any other text.
+std::optional<retention> read_retention(std::string_view text);
+std::string retention_text(const retention& rule);
+
+// A feed's document to be stored: its items in document order, and the rule its kept items
+// follow.
 struct feed_document {
     std::string feed;
     std::vector<item_t> items;
+    retention keep = {};
 };
 
 // What storing a document did to its feed.
@@ -116,6 +139,11 @@ public:
     std::size_t queued_batches() const;
     // SQLite's code of the last failed write (13 a full disk), 0 after one that worked.
     int write_error() const;
+
+    // Drops the feed's kept items the rule no longer keeps (`now` in seconds since 1970),
+    // remembering their identities so that a feed sending one again does not make it new.
+    // Returns how many went. Also part of every store_documents.
+    int apply_retention(const std::string& feed, const retention& rule, std::int64_t now);
 
     // Takes in a feed the store does not know yet with its items and what was known of them
     // (the stored document and the read marks before the store); nothing new is counted.
@@ -162,6 +190,7 @@ private:
     void store_one(std::int64_t feed, const feed_document& document, std::int64_t now,
                    document_outcome& outcome);
     void enforce_cap(std::int64_t feed);
+    int drop_kept(std::int64_t feed, const retention& rule, std::int64_t now);
     item_counts count_of(std::int64_t feed) const;
     bool run_change(const std::function<bool()>& change);
     // Steps a statement without rows, noting a failure for the transaction under way.

@@ -258,6 +258,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     request.stored_address = record->xmlUrl.value();
     request.file_name = feed_file_name(*record);
     request.feed_id = feed_identity(*record);
+    request.keep = record->keep.value();
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();
     request.last_modified = record->lastModified.value();

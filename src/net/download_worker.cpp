@@ -219,6 +219,13 @@ void download_worker::put_held_in_place() {
     }
 }
 
+items::retention download_worker::retention_of(const download_request& request) const {
+    if (const auto own = items::read_retention(request.keep))
+        return *own;
+    return items::read_retention(setting([](settings& s) { return s.items_keep; }))
+        .value_or(items::retention());
+}
+
 void download_worker::store_held_items() {
     if (!context_->items)
         return;
@@ -550,6 +557,7 @@ store_result download_worker::store_document(const download_request& request,
     std::optional<items::feed_document> kept;
     if (context_->items && !channel->is_html) {
         kept = items::kept_document(request.feed_id, *channel);
+        kept->keep = retention_of(request);
         // The page and the news list show the items that left the feed after its own.
         items::add_kept_items(*channel, *context_->items, request.feed_id);
     }

@@ -129,6 +129,8 @@ private:
     // Writes the items of the held downloads' documents into the store, one transaction for
     // the batch; a batch that cannot be written stays queued in the store for the next.
     void store_held_items();
+    // The feed's own rule for its kept items, else the settings'.
+    items::retention retention_of(const download_request& request) const;
     // On the main thread: applies one held download's outcome.
     void apply_held(held_download& held);
     std::string report() const;

@@ -91,6 +91,7 @@ bool session::open_lists(platform::tree_view& tree, const std::vector<std::strin
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
     take_in_stored_documents(tree);
+    drop_old_items(tree);
     show_unread_counts(tree, reading);
     return opened;
 }
@@ -105,6 +106,25 @@ void session::take_in_stored_documents(const platform::tree_view& tree,
         items::take_back_marks(*kept_items, reading, day_number(time_.now()));
         reading.keep_marks_in(kept_marks.get());
     }
+}
+
+void session::drop_old_items(const platform::tree_view& tree) {
+    const items::retention usual =
+        items::read_retention(values().items_keep).value_or(items::retention());
+    std::vector<std::pair<std::string, items::retention>> rules;
+    tree.for_each([&](platform::tree_node& node) {
+        if (const feed_t* record = record_of(node); record && !is_folder(*record))
+            rules.emplace_back(reading_key(*record),
+                               items::read_retention(record->keep.value()).value_or(usual));
+    });
+    if (dropping_.valid())
+        dropping_.wait();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(time_.now().time_since_epoch()).count();
+    dropping_ = std::async(std::launch::async, [store = kept_items.get(), rules, now] {
+        for (const auto& [feed, rule] : rules)
+            store->apply_retention(feed, rule, now);
+    });
 }
 
 refresh_parts session::refresh_context(platform::tree_view& tree, download_events* events) {

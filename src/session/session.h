@@ -23,6 +23,7 @@
 #include "view/rss2list.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     // after each such feed. Part of open_lists; a caller that opens a list otherwise calls it.
     void take_in_stored_documents(const platform::tree_view& tree,
                                   const std::function<void(int done, int total)>& progress = {});
+    // Drops on a thread of its own the kept items of every feed of `tree` that their rules
+    // (the feed's, else the settings') no longer keep; part of open_lists. The last such
+    // pass is waited for by the next and at the end.
+    void drop_old_items(const platform::tree_view& tree);
 
     // The refresh commands' context over `tree`; the caller adds what only a window has
     // (the desktop, the scheduler's timer, the options dialog).
@@ -128,6 +133,8 @@ private:
     const clock& time_;
     feed_paths paths_;
     std::vector<unwritable_dir> unwritable_dirs_;
+    // Destroyed first: the pass still uses the store.
+    std::future<void> dropping_;
 };
 
 // Every password the workers may use: the server's and the proxy's from the settings and

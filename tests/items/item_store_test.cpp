@@ -193,11 +193,17 @@ TEST(ItemStore, ATakenInFeedKeepsItsReadMarksAndRemembersItemsItNoLongerHolds) {
 TEST(ItemStore, AFeedThatChangesEveryIdentityCannotGrowPastTheHardCap) {
     item_store store("");
     constexpr int batch = 10000;
-    ASSERT_TRUE(store.store_documents({latest("f", 1, batch)}, 10));
+    // Even a feed whose rule keeps everything.
+    const auto keep_all = [](feed_document document) {
+        document.keep = {orvik::items::retention::rule::everything, 0};
+        return document;
+    };
+    ASSERT_TRUE(store.store_documents({keep_all(latest("f", 1, batch))}, 10));
     store.set_starred("f", key_of(1));
     store.set_read("f", key_of(2));
-    ASSERT_TRUE(store.store_documents({latest("f", batch + 1, 2 * batch)}, 20));
-    const auto outcome = store.store_documents({latest("f", 2 * batch + 1, 2 * batch + 10)}, 30);
+    ASSERT_TRUE(store.store_documents({keep_all(latest("f", batch + 1, 2 * batch))}, 20));
+    const auto outcome =
+        store.store_documents({keep_all(latest("f", 2 * batch + 1, 2 * batch + 10))}, 30);
     ASSERT_TRUE(outcome);
     EXPECT_EQ((*outcome)[0].counts.total, item_store::hard_cap_per_feed);
     // The read one went first, the starred one stays, the document's own all stay.
@@ -347,6 +353,85 @@ TEST(ItemStore, ABatchThatCannotBeWrittenStaysQueuedAndWhatWasStoredStays) {
     EXPECT_EQ(store.count("g")->total, 2000);
     item_store reopened(path);
     EXPECT_EQ(reopened.count("g")->total, 2000);
+}
+
+} // namespace
+
+namespace {
+
+using orvik::items::retention;
+constexpr std::int64_t day = 24 * 60 * 60;
+
+// Items 1 and 2 left the feed on day 0, 3 and 4 on day 50, 5 on day 80; 6 is still in it.
+// 1 and 3 are read, 2 starred.
+void fill_ages(item_store& store) {
+    const retention all{retention::rule::everything, 0};
+    const auto keep = [&](feed_document document) {
+        document.keep = all;
+        return document;
+    };
+    ASSERT_TRUE(store.store_documents({keep(latest("f", 1, 6))}, 0));
+    ASSERT_TRUE(store.store_documents({keep(latest("f", 3, 6))}, 50 * day));
+    ASSERT_TRUE(store.store_documents({keep(latest("f", 5, 6))}, 80 * day));
+    ASSERT_TRUE(store.store_documents({keep(latest("f", 6, 6))}, 80 * day + 1));
+    store.set_read("f", key_of(1));
+    store.set_read("f", key_of(3));
+    store.set_starred("f", key_of(2));
+    store.set_read("f", key_of(2));
+}
+
+std::string remaining(const item_store& store) {
+    std::string numbers;
+    for (const stored_item& item : store.feed_items("f"))
+        numbers += item.fields.title.substr(5) + " ";
+    return numbers;
+}
+
+TEST(ItemStore, RetentionDropsWhatEachRuleSaysAndNeverAStarredItem) {
+    const struct {
+        const char* rule;
+        std::int64_t now;
+        const char* left;
+    } cases[] = {
+        // Read ones 90 days after they left, unread until read.
+        {"usual", 100 * day, "6 5 4 3 2 "},
+        {"usual", 141 * day, "6 5 4 2 "},
+        {"everything", 1000 * day, "6 5 4 3 2 1 "},
+        {"days:30", 100 * day, "6 5 2 "},
+        {"days:60", 100 * day, "6 5 4 3 2 "},
+        {"days:0", 80 * day + 5, "6 2 "},
+        // The oldest read go first, then the oldest unread; the starred one stays.
+        {"items:3", 100 * day, "6 5 4 2 "},
+        {"items:2", 100 * day, "6 5 2 "},
+        {"items:0", 100 * day, "6 2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " at " + std::to_string(c.now / day));
+        item_store store("");
+        fill_ages(store);
+        ASSERT_EQ(remaining(store), "6 5 4 3 2 1 ");
+        const auto rule = orvik::items::read_retention(c.rule);
+        ASSERT_TRUE(rule);
+        EXPECT_EQ(orvik::items::retention_text(*rule), c.rule);
+        store.apply_retention("f", *rule, c.now);
+        EXPECT_EQ(remaining(store), c.left);
+    }
+    for (const char* wrong : {"", "days:", "days:-1", "items:x", "weeks:3", "days:3x"})
+        EXPECT_FALSE(orvik::items::read_retention(wrong)) << wrong;
+}
+
+TEST(ItemStore, ADroppedItemSentAgainIsNotNewAndKeepsItsReadMark) {
+    item_store store("");
+    fill_ages(store);
+    store.apply_retention("f", {retention::rule::items, 0}, 100 * day);
+    ASSERT_FALSE(store.item("f", key_of(1)));
+    ASSERT_FALSE(store.item("f", key_of(4)));
+    const auto outcome = store.store_documents({latest("f", 1, 7)}, 101 * day);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ((*outcome)[0].new_items, 1); // only 7
+    EXPECT_TRUE(store.item("f", key_of(1))->read);
+    EXPECT_FALSE(store.item("f", key_of(4))->read);
+    EXPECT_FALSE(store.item("f", key_of(4))->fresh);
 }
 
 } // namespace

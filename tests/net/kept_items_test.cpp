@@ -109,6 +109,23 @@ TEST_F(kept_items_test, AFeedWhoseAddressChangedKeepsItsItemsAndMarks) {
     EXPECT_EQ(kept[11], "Item 1 (kept)");
 }
 
+TEST_F(kept_items_test, AFeedsOwnRuleDecidesHowManyItemsItKeeps) {
+    test_support::write_bytes(home.file("feeds.opml"),
+                              feed_list(server.url("/latest"), " keep=\"items:2\""));
+    update();
+    newest = 15;
+    update();
+    const auto kept = titles(feed_id());
+    ASSERT_EQ(kept.size(), 12u);
+    EXPECT_EQ(kept[10], "Item 5 (kept)");
+    EXPECT_EQ(kept[11], "Item 4 (kept)");
+    // Sent again, a dropped item is not new.
+    newest = 12;
+    update();
+    items::item_store store(home.file("items.db"));
+    EXPECT_FALSE(store.item(feed_id(), identity_key("urn:latest:3"))->fresh);
+}
+
 TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
     test_support::write_bytes(home.file("feeds.opml"), feed_list(server.url("/latest")));
     update();
