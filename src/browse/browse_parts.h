@@ -23,6 +23,9 @@ class rss2html;
 class rss2list;
 
 class opml2tree;
+namespace items {
+class item_store;
+}
 
 struct browse_parts {
     platform::tree_view* tree = nullptr;
@@ -35,6 +38,8 @@ struct browse_parts {
     rss2list* news_list_filler = nullptr;
     rss2html* page_generator = nullptr; // the shared one
     read_state* reading = nullptr;      // the read marks; null keeps none
+    // The items kept after they left their feeds, shown after the document's own; null: none.
+    const items::item_store* items = nullptr;
     lock_ref<thread_pool> pool{nullptr, nullptr};
     std::string program_dir; // ends in "/"
     feed_paths paths;

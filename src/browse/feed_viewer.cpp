@@ -11,6 +11,7 @@
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
+#include "items/kept_document.h"
 #include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/rss2html.h"
@@ -207,7 +208,13 @@ void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bo
         if (have_document && (!have_page || file_time(page) < file_time(document))) {
             rss2html generator;
             configure_page_generator(generator, *parts_.app_settings.get(), parts_.program_dir);
-            generator.generate_file(document, page, *feed.xmlUrl);
+            if (parts_.items) {
+                generator.generate_channel(
+                    items::feed_channel(*parts_.items, reading_key(feed), document), *feed.xmlUrl);
+                generator.write_page(page);
+            } else {
+                generator.generate_file(document, page, *feed.xmlUrl);
+            }
         }
         if (!show_unread_page(feed)) {
             parts_.main_view->set_offline(offline_);
@@ -230,6 +237,9 @@ void feed_viewer::fill_news_list(platform::tree_node& node, const channel_t* par
         rss2list& filler = *parts_.news_list_filler;
         if (parsed)
             filler.load_channel(*feed, *parsed);
+        else if (parts_.items)
+            filler.load_channel(*feed, items::feed_channel(*parts_.items, reading_key(*feed),
+                                                           parts_.paths.document_path(*feed)));
         else
             filler.load(*feed, parts_.paths.document_path(*feed));
         filler.fill(*parts_.list);
@@ -270,7 +280,9 @@ void feed_viewer::sort_if_wanted() {
 void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
     const feed_t* feed = record_of(node);
     const std::string document = feed ? parts_.paths.document_path(*feed) : std::string();
-    if (!reader_ || !feed || file_size(document) < long_document_bytes) {
+    // Kept items come from the store, which the reader's thread does not reach.
+    if (!reader_ || !feed || file_size(document) < long_document_bytes ||
+        (parts_.items && parts_.items->kept_count(reading_key(*feed)).total > 0)) {
         fill_news_list(node);
         return;
     }

@@ -32,6 +32,7 @@ struct item_t {
     // link, then resolved against the document's address by resolve_links. Empty when none
     // is known yet.
     std::string base;
+    std::string enclosure = {}; // the address of its attachment, as written; "" when none
 };
 
 // The identity of an item that names neither itself nor a link: "#" and 16 hex digits of a

@@ -86,13 +86,14 @@ enum item_field : size_t {
     category_field,
     title_field,
     id_field,
+    enclosure_field,
     item_field_count
 };
 
 constexpr std::array<std::string_view, item_field_count> item_field_names{
-    "link",    "guid",        "pubDate", "issued",   "date",    "published",
-    "updated", "description", "encoded", "content",  "summary", "full-text",
-    "creator", "author",      "poster",  "category", "title",   "id"};
+    "link",        "guid",     "pubDate", "issued",  "date",      "published", "updated",
+    "description", "encoded",  "content", "summary", "full-text", "creator",   "author",
+    "poster",      "category", "title",   "id",      "enclosure"};
 
 using item_children = first_children<item_field_count>;
 
@@ -127,6 +128,16 @@ std::string item_link(node& item, const item_children& children) {
     if (link.empty())
         link = children.text(guid_field);
     return link;
+}
+
+// The address of the item's attachment: an RSS enclosure, else an Atom link of that kind.
+std::string item_enclosure(node& item, const item_children& children) {
+    if (node* enclosure = children[enclosure_field])
+        return std::string(attribute_value(*enclosure, "url"));
+    for (node& child : item)
+        if (local_name(child) == "link" && attribute_value(child, "rel") == "enclosure")
+            return std::string(attribute_value(child, "href"));
+    return {};
 }
 
 std::string_view first_existing_text(const item_children& children,
@@ -305,6 +316,7 @@ item_t read_item(node& element, item_fields& fields, nameless_items& nameless) {
     item.author = item_author(children);
     item.category = children.text(category_field);
     item.title = fields.title();
+    item.enclosure = item_enclosure(element, children);
     return item;
 }
 

@@ -167,6 +167,7 @@ inline constexpr setting_row setting_table[] = {
     {"sync/server", "", &settings::sync_server, "", element_text},
     {"sync/user", "", &settings::sync_user, "", element_text},
     {"sync/password", "", &settings::sync_password, "", element_text | secret},
+    {"items", "keep", &settings::items_keep, "usual"},
 };
 
 // The row of `field`; every field of `settings` has one.

@@ -63,6 +63,9 @@ public:
     const std::vector<std::string>& rejected_values() const { return rejected_; }
 
     std::int32_t download_threads{};
+    // How long every feed's items are kept after they leave it, unless the feed says
+    // otherwise (the item store's retention rule as text).
+    std::string items_keep{};
     std::int32_t download_time{};
     std::string download_user{};
     std::string download_password{};

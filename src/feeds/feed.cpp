@@ -65,6 +65,8 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "movedFirst", movedFirst);
     read_attribute(outline, "movedFrom", movedFrom);
     read_attribute(outline, "movedOn", movedOn);
+    read_attribute(outline, "feedId", feedId);
+    read_attribute(outline, "keep", keep);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -106,6 +108,8 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "movedFirst", movedFirst);
     write_attribute(outline, "movedFrom", movedFrom);
     write_attribute(outline, "movedOn", movedOn);
+    write_attribute(outline, "feedId", feedId);
+    write_attribute(outline, "keep", keep);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -138,6 +142,8 @@ feed_t feed_t::stored_copy() const {
     copy.movedFirst = movedFirst;
     copy.movedFrom = movedFrom;
     copy.movedOn = movedOn;
+    copy.feedId = feedId;
+    copy.keep = keep;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -101,6 +101,13 @@ public:
     nullable_string movedFirst;
     nullable_string movedFrom;
     nullable_string movedOn;
+    // The feed's own name for its kept items and read marks, kept while its address or login
+    // changes (feed_identity). A list written without one gives each feed the base name of
+    // its files at load.
+    nullable_string feedId;
+    // How long the feed's items are kept after they leave it ("usual", "everything",
+    // "days:N", "items:N"); unset: as the settings say for every feed.
+    nullable_string keep;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

@@ -28,7 +28,39 @@ void give_new_suffix(feed_t& record, std::unordered_set<std::string>& taken) {
     }
 }
 
+// The first of `base`, "base-2", "base-3"... that no other feed has.
+std::string free_identity(const std::string& base, const std::unordered_set<std::string>& taken) {
+    if (!taken.count(base))
+        return base;
+    for (unsigned n = 2;; ++n)
+        if (std::string candidate = base + "-" + std::to_string(n); !taken.count(candidate))
+            return candidate;
+}
+
 } // namespace
+
+std::string feed_identity(const feed_t& feed) {
+    return feed.feedId.has_content() ? feed.feedId.value() : feed_file_name(feed);
+}
+
+bool settle_feed_ids(platform::tree_view& tree) {
+    std::unordered_set<std::string> taken;
+    bool changed = false;
+    tree.for_each([&](platform::tree_node& node) {
+        feed_t* record = feed_of(node);
+        if (!record)
+            return;
+        const std::string identity = feed_identity(*record);
+        if (taken.count(identity)) {
+            changed = record->feedId.has_content();
+            record->feedId = free_identity(identity, taken);
+        } else if (!record->feedId.has_content()) {
+            record->feedId = identity;
+        }
+        taken.insert(record->feedId.value());
+    });
+    return changed;
+}
 
 std::string feed_file_name(const feed_t& feed) {
     return url_to_file_name(feed.xmlUrl.value(), feed.fileSuffix.value());
@@ -83,6 +115,14 @@ bool settle_file_name(platform::tree_node& node, std::unordered_set<std::string>
     record->fileSuffix.reset();
     if (!taken.insert(feed_file_name(*record)).second)
         give_new_suffix(*record, taken);
+    if (!record->feedId.has_content()) {
+        std::unordered_set<std::string> identities;
+        node.tree().for_each([&](platform::tree_node& other) {
+            if (const feed_t* each = feed_of(other); each && &other != &node)
+                identities.insert(feed_identity(*each));
+        });
+        record->feedId = free_identity(feed_file_name(*record), identities);
+    }
     return record->fileSuffix.value() != before;
 }
 

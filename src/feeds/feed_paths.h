@@ -31,7 +31,8 @@ std::string page_file_name(const feed_t& feed);
 bool settle_file_names(platform::tree_view& tree);
 // For a feed that joined the tree or got another address: the name of its address when no
 // other feed of the tree has it, else a new suffix; it never takes another feed's files.
-// True when its suffix changed.
+// True when its suffix changed. A feed without an identity gets one first, unique in the
+// tree (a new feed: the base name its files have then).
 bool settle_file_name(platform::tree_node& node);
 // settle_file_name against `taken`, the file names of the tree's other feeds, for a caller
 // that adds many feeds at once; the node's name joins `taken`.
@@ -42,6 +43,14 @@ class feed_paths;
 // Renames the document and page named `from` to the names `to`, each only when it exists
 // and nothing has the new name yet; false when a rename failed.
 bool move_feed_files(const feed_paths& paths, std::string_view from, std::string_view to);
+
+// The feed's stable identity: its feedId, else the base name of its files.
+std::string feed_identity(const feed_t& feed);
+// Gives every feed of the tree without an identity the one feed_identity gives it now (the
+// base name of its files, made unique), so that it stays when the address changes; a feed
+// whose identity an earlier feed has (a list pasted twice) gets a new one. Call after
+// settle_file_names. True when an identity had to change, so that the list is worth saving.
+bool settle_feed_ids(platform::tree_view& tree);
 
 class feed_paths {
 public:

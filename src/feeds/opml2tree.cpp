@@ -207,7 +207,10 @@ void opml2tree::fill() {
     if (body != document_.end())
         add_outlines(*body);
     // Names given to feeds that shared one are kept only by a save.
-    if (settle_file_names(*tree_))
+    // A list without identities gets those of its files now, the same at every load until
+    // a save keeps them.
+    const bool renamed = settle_file_names(*tree_);
+    if (settle_feed_ids(*tree_) || renamed)
         set_modified();
 }
 

@@ -6,6 +6,7 @@
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
+#include "items/item_store.h"
 #include "manage/move_node.h"
 #include "reading/reading_marks.h"
 #include "view/highlight_feeds.h"
@@ -303,6 +304,8 @@ bool feed_list_commands::show_properties() {
     std::string interval;
     if (parts_.dialog->run(form_) && !bad_schedule(interval) && !bad_address()) {
         record->title = escape_xml(form_.title);
+        // The feed stays itself under another address: its items and marks stay with it.
+        record->feedId = feed_identity(*record);
         const std::string address_before = record->xmlUrl.value();
         if (!form_.address.empty())
             record->xmlUrl = escape_xml(form_.address);
@@ -499,6 +502,12 @@ void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std:
         each_below([&](const platform::tree_node& each) {
             if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
                 parts_.reading->forget_feed(reading_key(*gone));
+        });
+    // A feed deleted by mistake and added again starts empty.
+    if (parts_.items)
+        each_below([&](const platform::tree_node& each) {
+            if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+                parts_.items->forget_feed(reading_key(*gone));
         });
     each_below([&](const platform::tree_node& each) {
         if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))

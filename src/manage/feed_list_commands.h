@@ -19,6 +19,9 @@
 namespace orvik {
 
 class read_state;
+namespace items {
+class item_store;
+}
 
 struct feed_list_parts {
     platform::tree_view* tree = nullptr;  // required
@@ -32,6 +35,7 @@ struct feed_list_parts {
     const platform::connection_check* connection = nullptr; // null: always connected
     feed_paths paths;
     read_state* reading = nullptr; // a deleted feed's read marks are forgotten; null: none kept
+    items::item_store* items = nullptr; // a deleted feed's kept items go too; null: none kept
     std::function<void(int panel, const std::string& text)> status; // null: not shown
     // A line the delete question adds when the deletion reaches further (a server the
     // list is kept in step with); "" or null: nothing.

@@ -167,6 +167,7 @@ void move_login_out_of_address(platform::tree_node& node, feed_t& record,
         record.user = escape_xml(login.user);
         record.password = login.password;
     }
+    record.feedId = feed_identity(record);
     record.xmlUrl = escape_xml(login.address);
     settle_file_name(node);
     if (context.feed_list)
@@ -302,6 +303,8 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     request.address = request_address(text_to_utf8(decode_entities(record->xmlUrl.value())));
     request.stored_address = record->xmlUrl.value();
     request.file_name = feed_file_name(*record);
+    request.feed_id = feed_identity(*record);
+    request.keep = record->keep.value();
     request.stored_date = record->dateModified.value();
     request.etag = record->ETag.value();
     request.last_modified = record->lastModified.value();

@@ -28,6 +28,8 @@ struct download_request {
     std::string address;         // as it goes to the server (see request_address)
     std::string stored_address;  // xmlUrl as stored, for the page's base
     std::string file_name;       // the base name of the feed's files (feed_file_name)
+    std::string feed_id;         // its name in the read marks and the item store (feed_identity)
+    std::string keep;            // the feed's own retention rule as stored; "": the settings'
     std::string stored_date;     // dateModified as stored
     std::string etag;            // ETag as stored
     std::string last_modified;   // lastModified as stored

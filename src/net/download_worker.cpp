@@ -5,6 +5,7 @@
 #include "content/file_names.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
+#include "items/kept_document.h"
 #include "net/document_checks.h"
 #include "net/download_checks.h"
 #include "reading/reading_marks.h"
@@ -67,6 +68,10 @@ void apply_stored(const download_context& context, const lock_ref<thread_pool>& 
             if (context.events)
                 context.events->log_line(download.worker_index, download.caption, text);
         };
+    if (download.items_not_stored && context.events && context.items)
+        context.events->log_line(download.worker_index, download.caption,
+                                 ansi("Новости не записаны в хранилище ") + context.items->path() +
+                                     ansi(": они будут записаны со следующими."));
     apply_download(*download.node, download.result, applying);
     proxy_lock_ptr<thread_pool>(pool)->feed_done();
 }
@@ -79,7 +84,14 @@ struct download_pipeline final : pool_service {
     download_pipeline(const std::shared_ptr<const download_context>& context,
                       const lock_ref<thread_pool>& pool)
         : shown(platform::main_thread_queue::make(*context->dispatcher)),
-          batch({context->paths, context->reading,
+          batch({context->paths, context->reading, context->items,
+                 [context] {
+                     const clock::time_point now =
+                         (context->time ? *context->time : system_time()).now();
+                     return static_cast<std::int64_t>(
+                         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch())
+                             .count());
+                 },
                  [context, pool, queue = shown](download_batch&& settled) {
                      std::vector<std::function<void()>> outcomes;
                      outcomes.reserve(settled.downloads.size());
@@ -201,6 +213,13 @@ clock::time_point download_worker::now() const {
 
 std::string download_worker::now_text() const {
     return format_date_text(local_date_time(now()));
+}
+
+items::retention download_worker::retention_of(const download_request& request) const {
+    if (const auto own = items::read_retention(request.keep))
+        return *own;
+    return items::read_retention(setting([](settings& s) { return s.items_keep; }))
+        .value_or(items::retention());
 }
 
 void download_worker::hand_over() {
@@ -530,6 +549,13 @@ store_result download_worker::store_document(const download_request& request,
         result.new_feed_url = *address;
     const std::vector<std::uint64_t> item_keys =
         context_->reading ? identity_keys(*channel) : std::vector<std::uint64_t>();
+    std::optional<items::feed_document> kept;
+    if (context_->items && !channel->is_html) {
+        kept = items::kept_document(request.feed_id, *channel);
+        kept->keep = retention_of(request);
+        // The page and the news list show the items that left the feed after its own.
+        items::add_kept_items(*channel, *context_->items, request.feed_id);
+    }
     generator_->set_reference_date(request.stored_date.empty() ? "01.01.1950 00:00:00"
                                                                : request.stored_date);
     const bool is_html = channel->is_html;
@@ -566,7 +592,7 @@ store_result download_worker::store_document(const download_request& request,
     const std::string page_path = context_->paths.page_path_named(request.file_name);
     const std::int32_t today = day_number(now());
     if (context_->reading && !is_html)
-        adopt_stored_document(*context_->reading, request.file_name, document_path, today);
+        adopt_stored_document(*context_->reading, request.feed_id, document_path, today);
     files_aside files;
     // The line end the document is stored with, added without a copy of the body.
     files.document = write_aside(document_path, xml::to_text_mode(body) + "\r\n");
@@ -588,7 +614,8 @@ store_result download_worker::store_document(const download_request& request,
     result.item_count = generator_->item_count();
     result.new_item_count = generator_->new_item_count();
     files.note_items = context_->reading && !is_html;
-    files.file_name = request.file_name;
+    files.feed_id = request.feed_id;
+    files.kept = std::move(kept);
     files.item_keys = item_keys;
     files.today = today;
     aside_ = std::move(files);

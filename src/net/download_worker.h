@@ -12,6 +12,7 @@
 #include "feeds/feed.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
+#include "items/item_store.h"
 #include "net/download_events.h"
 #include "net/download_result.h"
 #include "net/store_batch.h"
@@ -44,6 +45,8 @@ struct download_context {
     const clock* time = nullptr; // null: the system clock
     // Which items each feed's last document held, to tell the new ones; may be null.
     read_state* reading = nullptr;
+    // Where each stored document's items are kept, in the batch that stores it; may be null.
+    items::item_store* items = nullptr;
 };
 
 class download_worker final : public thread {
@@ -122,6 +125,8 @@ private:
     // "" when the answer has none or an empty one.
     std::optional<std::string> etag_of_answer(const std::string& stored) const;
     clock::time_point now() const;
+    // The feed's own rule for its kept items, else the settings'.
+    items::retention retention_of(const download_request& request) const;
     std::string report() const;
 
     static int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,

@@ -29,12 +29,38 @@ store_batch::~store_batch() {
     shut_down();
 }
 
+namespace {
+
+void store_items(download_batch& batch, const store_batch::steps& settle_steps) {
+    std::vector<items::feed_document> documents;
+    std::vector<stored_download*> owners;
+    for (stored_download& download : batch.downloads) {
+        const std::optional<store_result>& stored = download.result.store;
+        if (settle_steps.items && download.files.kept && stored &&
+            stored->outcome == store_result::kind::stored) {
+            documents.push_back(std::move(*download.files.kept));
+            owners.push_back(&download);
+        }
+        download.files.kept.reset();
+    }
+    if (documents.empty())
+        return;
+    const std::int64_t now = settle_steps.seconds_now ? settle_steps.seconds_now() : 0;
+    if (!settle_steps.items->store_documents(std::move(documents), now))
+        for (stored_download* download : owners)
+            download->items_not_stored = true;
+}
+
+} // namespace
+
 void store_batch::store(download_batch& batch, const steps& settle_steps) {
     if (batch.any_files()) {
         // The bytes reach the disk before any name points at them: a crash leaves the old
         // file or the new one, never a torn one.
         flush_file_systems(settle_steps.paths.feeds_dir(), settle_steps.paths.pages_dir());
     }
+    // Before the renames: a document in place always has its items in the store.
+    store_items(batch, settle_steps);
     for (stored_download& download : batch.downloads) {
         files_aside& files = download.files;
         std::optional<store_result>& stored = download.result.store;
@@ -58,8 +84,8 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
             settle_steps.reading) {
             // New is what the last document lacked, whatever the dates say.
             stored->new_item_count =
-                settle_steps.reading->note_document(files.file_name, files.item_keys, files.today);
-            if (const auto counted = settle_steps.reading->count(files.file_name))
+                settle_steps.reading->note_document(files.feed_id, files.item_keys, files.today);
+            if (const auto counted = settle_steps.reading->count(files.feed_id))
                 stored->unread = counted->unread;
         }
     }

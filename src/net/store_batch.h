@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
 #include "net/download_result.h"
 #include "platform/tree_node.h"
 
@@ -29,8 +30,9 @@ class read_state;
 struct files_aside {
     std::optional<written_aside> document;
     std::optional<written_aside> page;
-    std::string file_name;
+    std::string feed_id; // the read marks' and the store's name for the feed
     std::vector<std::uint64_t> item_keys;
+    std::optional<items::feed_document> kept; // the items for the store
     std::int32_t today = 0;
     bool note_items = false;
 
@@ -46,6 +48,7 @@ struct stored_download {
     bool log_enabled = false;
     download_result result;
     files_aside files;
+    bool items_not_stored = false; // its items wait in the store's queue for the next batch
 };
 
 // One flush's worth of downloads. Every durable write that belongs to a download is made in
@@ -63,6 +66,9 @@ public:
     struct steps {
         feed_paths paths;
         read_state* reading = nullptr; // may be null
+        items::item_store* items = nullptr; // may be null
+        // Seconds since 1970 by the program's clock, for when items were seen.
+        std::function<std::int64_t()> seconds_now;
         // On the batch's thread, once the files of `batch` are in place.
         std::function<void(download_batch&& batch)> settled;
     };
@@ -82,8 +88,9 @@ public:
     // stored by their workers. Idempotent.
     void shut_down();
 
-    // The steps of a batch, in order: flush the bytes, put the files in place (a rename
-    // that fails makes the outcome a failed write), note the new items.
+    // The steps of a batch, in order: flush the bytes, write the documents' items into the
+    // store (one transaction), put the files in place (a rename that fails makes the outcome
+    // a failed write), note the new items.
     static void store(download_batch& batch, const steps& settle_steps);
 
 private:

@@ -303,12 +303,31 @@ bool read_state::knows(const std::string& feed) const {
     return feeds_.count(feed) != 0;
 }
 
+std::vector<marked_key> read_state::marks_of(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    std::vector<marked_key> marks;
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return marks;
+    marks.reserve(found->second.entries.size());
+    for (const entry& item : found->second.entries)
+        marks.push_back({item.key, (item.flags & read_flag) != 0, (item.flags & fresh_flag) != 0,
+                         (item.flags & in_document_flag) != 0});
+    return marks;
+}
+
 std::optional<unread_count> read_state::count(const std::string& feed) const {
     std::lock_guard guard(lock_);
     const auto found = feeds_.find(feed);
     if (found == feeds_.end())
         return std::nullopt;
-    return found->second.counts;
+    unread_count counts = found->second.counts;
+    if (kept_) {
+        const unread_count kept = kept_->kept_count(feed);
+        counts.total += kept.total;
+        counts.unread += kept.unread;
+    }
+    return counts;
 }
 
 item_mark read_state::mark(const std::string& feed, std::uint64_t key) const {
@@ -317,8 +336,13 @@ item_mark read_state::mark(const std::string& feed, std::uint64_t key) const {
     if (found == feeds_.end())
         return item_mark::unknown;
     const entry* item = find(found->second, key);
-    if (!item)
-        return item_mark::unknown;
+    if (!item || !(item->flags & in_document_flag)) {
+        if (kept_)
+            if (const item_mark kept = kept_->kept_mark(feed, key); kept != item_mark::unknown)
+                return kept;
+        if (!item)
+            return item_mark::unknown;
+    }
     if (item->flags & read_flag)
         return item_mark::read;
     return item->flags & fresh_flag ? item_mark::fresh : item_mark::unread;
@@ -341,8 +365,21 @@ bool read_state::set_read(const std::string& feed, std::uint64_t key, bool read)
         return false;
     feed_items& items = found->second;
     entry* item = find(items, key);
+    const bool in_document = item && (item->flags & in_document_flag);
+    if (kept_ && !in_document) {
+        // An item only the kept ones hold.
+        const item_mark before = kept_->kept_mark(feed, key);
+        if (before != item_mark::unknown && (before == item_mark::read) != read) {
+            kept_->set_read(feed, key, read);
+            if (item)
+                item->flags = read ? (item->flags | read_flag) : (item->flags & ~read_flag);
+            return true;
+        }
+    }
     if (!item || static_cast<bool>(item->flags & read_flag) == read)
         return false;
+    if (kept_)
+        kept_->set_read(feed, key, read);
     item->flags = read ? (item->flags | read_flag) : (item->flags & ~read_flag);
     if (item->flags & in_document_flag)
         items.counts.unread += read ? -1 : 1;
@@ -353,12 +390,17 @@ bool read_state::set_read(const std::string& feed, std::uint64_t key, bool read)
 int read_state::mark_feed_read(const std::string& feed) {
     std::lock_guard guard(lock_);
     const auto found = feeds_.find(feed);
-    if (found == feeds_.end() || found->second.counts.unread == 0)
+    if (found == feeds_.end())
         return 0;
+    const int kept_unread = kept_ ? kept_->kept_count(feed).unread : 0;
+    if (found->second.counts.unread == 0 && kept_unread == 0)
+        return 0;
+    if (kept_)
+        kept_->mark_feed_read(feed);
     for (entry& item : found->second.entries)
         if (item.flags & in_document_flag)
             item.flags |= read_flag;
-    const int marked = found->second.counts.unread;
+    const int marked = found->second.counts.unread + kept_unread;
     found->second.counts.unread = 0;
     changed();
     return marked;
@@ -367,6 +409,11 @@ int read_state::mark_feed_read(const std::string& feed) {
 int read_state::mark_all_read() {
     std::lock_guard guard(lock_);
     int marked = 0;
+    if (kept_) {
+        for (const auto& [name, items] : feeds_)
+            marked += kept_->kept_count(name).unread;
+        kept_->mark_all_read();
+    }
     for (auto& [name, items] : feeds_) {
         if (items.counts.unread == 0)
             continue;
@@ -383,6 +430,8 @@ int read_state::mark_all_read() {
 
 void read_state::forget_feed(const std::string& feed) {
     std::lock_guard guard(lock_);
+    if (kept_)
+        kept_->forget_feed(feed);
     if (feeds_.erase(feed))
         changed();
 }

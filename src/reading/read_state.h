@@ -39,9 +39,34 @@ enum class item_mark : std::uint8_t {
     read,
 };
 
+// One item the store holds for a feed, for handing the marks on.
+struct marked_key {
+    std::uint64_t key = 0;
+    bool read = false;
+    bool fresh = false;
+    bool in_document = false; // in the feed's last stored document
+};
+
 struct unread_count {
     int total = 0;  // items of the last stored document
     int unread = 0; // of those, not read
+};
+
+// Where the marks are kept for good, with the items that left their feed's document (the
+// item store): told of every change as it is made, and asked for the items the documents no
+// longer hold.
+class kept_marks {
+public:
+    virtual ~kept_marks() = default;
+    // Each on the disk when it returns.
+    virtual void set_read(const std::string& feed, std::uint64_t key, bool read) = 0;
+    virtual void mark_feed_read(const std::string& feed) = 0;
+    virtual void mark_all_read() = 0;
+    virtual void forget_feed(const std::string& feed) = 0;
+    // The feed's items kept after they left its document, and of those the unread.
+    virtual unread_count kept_count(const std::string& feed) const = 0;
+    // How a kept item stands; unknown when it is not kept.
+    virtual item_mark kept_mark(const std::string& feed, std::uint64_t key) const = 0;
 };
 
 class read_state {
@@ -66,6 +91,12 @@ public:
         std::lock_guard saving(saving_);
         path_ = std::move(path);
     }
+    // From now on every change is handed to `kept` as well, and counts and marks take in
+    // the items it keeps; null: none. Outlives the store or is unset first.
+    void keep_marks_in(kept_marks* kept) {
+        std::lock_guard guard(lock_);
+        kept_ = kept;
+    }
     // Reads the file, replacing what is held. A damaged file is read as far as it goes and
     // kept beside itself (keep_damaged_copy) before anything is written over it; the store
     // is then written clean at the next save. A FIFO, device, directory, broken link or
@@ -85,6 +116,8 @@ public:
     void adopt_document(const std::string& feed, const std::vector<std::uint64_t>& keys,
                         std::int32_t today);
     bool knows(const std::string& feed) const;
+    // Every item the store holds for the feed, in key order.
+    std::vector<marked_key> marks_of(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<unread_count> count(const std::string& feed) const;
     item_mark mark(const std::string& feed, std::uint64_t key) const;
@@ -158,6 +191,7 @@ private:
     bool due_at(std::chrono::steady_clock::time_point now) const;
 
     std::string path_;
+    kept_marks* kept_ = nullptr;
     read_report report_;
     mutable std::mutex lock_;
     std::unordered_map<std::string, feed_items> feeds_;

@@ -33,13 +33,13 @@ long mark_feed(feed_t& record, read_state& store, const feed_paths& paths, std::
 } // namespace
 
 std::string reading_key(const feed_t& record) {
-    return feed_file_name(record);
+    return feed_identity(record);
 }
 
 bool adopt_stored_document(read_state& store, const feed_t& record, const feed_paths& paths,
                            std::int32_t today) {
     const std::string key = reading_key(record);
-    return adopt_stored_document(store, key, paths.document_path_named(key), today);
+    return adopt_stored_document(store, key, paths.document_path(record), today);
 }
 
 bool adopt_stored_document(read_state& store, const std::string& key,

@@ -13,7 +13,7 @@
 
 namespace orvik {
 
-// The store's name for a feed: the base name of its files.
+// The store's name for a feed: its stable identity (feed_identity).
 std::string reading_key(const feed_t& record);
 
 // A feed stored before the store knew it: its stored document becomes the feed's previous

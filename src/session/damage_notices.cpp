@@ -1,9 +1,11 @@
 #include "session/damage_notices.h"
 
 #include "content/ansi.h"
+#include "items/item_store.h"
 #include "net/download_result.h"
 #include "session/session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -113,6 +115,15 @@ std::vector<std::string> damage_notices(const session& program) {
                           copy_sentence(report));
     if (auto marks = read_marks_notice(program))
         notices.push_back(std::move(*marks));
+    // A program directory that cannot be written is told below, the store with it.
+    const bool program_dir_unwritable =
+        std::any_of(program.unwritable_dirs().begin(), program.unwritable_dirs().end(),
+                    [](const session::unwritable_dir& dir) { return dir.role == "program"; });
+    if (const std::string store = items::opening_notice(program.kept_items->opening(),
+                                                        quoted_name(program.kept_items->path()));
+        !store.empty() && !(program_dir_unwritable && program.kept_items->opening().health ==
+                                                          items::store_health::unwritable))
+        notices.push_back(store);
     add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
                     ansi("Прочитано каналов"));
     add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),

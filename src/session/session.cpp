@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
+#include "items/kept_document.h"
 #include "reading/reading_marks.h"
 #include "view/page_generator.h"
 #include "view/template_colors.h"
@@ -27,6 +28,11 @@ session::session(const std::string& program_dir, const clock& time)
     set_program_dirs(core, program_dir);
     reading.set_path(core.program_dir + read_marks_file_name);
     reading.load();
+    kept_items = std::make_unique<items::item_store>(core.program_dir + items::store_file_name);
+    // read.dat's last save may be older than the last marks.
+    items::take_back_marks(*kept_items, reading, day_number(time_.now()));
+    kept_marks = std::make_unique<items::store_marks>(*kept_items);
+    reading.keep_marks_in(kept_marks.get());
     load_settings(core);
     const document_dirs documents = chosen_document_dirs(core);
     create_working_dirs(core, documents);
@@ -49,6 +55,7 @@ session::session(const std::string& program_dir, const clock& time)
     downloads->feed_list = &feed_list;
     downloads->time = &time_;
     downloads->reading = &reading;
+    downloads->items = kept_items.get();
     log.set_sources([this] { return proxy_lock_ptr<thread_pool>(pool.pool_ref())->total_bytes; },
                     [this] { return known_secrets(*this); });
 }
@@ -86,8 +93,41 @@ bool session::open_lists(platform::tree_view& tree, const std::vector<std::strin
     const bool opened = open_feed_list_at_start(feed_list, tree, arguments, values(),
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
+    take_in_stored_documents(tree);
+    drop_old_items(tree);
     show_unread_counts(tree, reading);
     return opened;
+}
+
+void session::take_in_stored_documents(const platform::tree_view& tree,
+                                       const std::function<void(int done, int total)>& progress) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(time_.now().time_since_epoch()).count();
+    if (items::take_in_stored_documents(*kept_items, tree, paths(), reading, now, progress) > 0) {
+        // The marks know the feeds the store took in from now on.
+        reading.keep_marks_in(nullptr);
+        items::take_back_marks(*kept_items, reading, day_number(time_.now()));
+        reading.keep_marks_in(kept_marks.get());
+    }
+}
+
+void session::drop_old_items(const platform::tree_view& tree) {
+    const items::retention usual =
+        items::read_retention(values().items_keep).value_or(items::retention());
+    std::vector<std::pair<std::string, items::retention>> rules;
+    tree.for_each([&](platform::tree_node& node) {
+        if (const feed_t* record = record_of(node); record && !is_folder(*record))
+            rules.emplace_back(reading_key(*record),
+                               items::read_retention(record->keep.value()).value_or(usual));
+    });
+    if (dropping_.valid())
+        dropping_.wait();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(time_.now().time_since_epoch()).count();
+    dropping_ = std::async(std::launch::async, [store = kept_items.get(), rules, now] {
+        for (const auto& [feed, rule] : rules)
+            store->apply_retention(feed, rule, now);
+    });
 }
 
 refresh_parts session::refresh_context(platform::tree_view& tree, download_events* events) {
@@ -117,6 +157,7 @@ browse_parts session::browse_context(const window_parts& window) {
     parts.news_list_filler = &news_list_filler;
     parts.page_generator = &page_generator;
     parts.reading = &reading;
+    parts.items = kept_items.get();
     parts.pool = pool.pool_ref();
     parts.program_dir = core.program_dir;
     parts.paths = paths();
@@ -152,6 +193,7 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
     parts.pool = pool.pool_ref();
     parts.paths = paths();
     parts.reading = &reading;
+    parts.items = kept_items.get();
     return parts;
 }
 

@@ -9,6 +9,8 @@
 #include "core/program.h"
 #include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
+#include "items/item_store.h"
+#include "items/store_marks.h"
 #include "log/download_log.h"
 #include "manage/feed_list_commands.h"
 #include "net/download_events.h"
@@ -21,6 +23,7 @@
 #include "view/rss2list.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +61,11 @@ public:
     opml2tree link_list;
     rss2list news_list_filler;
     rss2html page_generator; // the shared one; the workers make their own
+    // Every item the feeds brought (items.db in the program directory), opened at start; a
+    // file that could not be used is told once (kept_items->opening()). Every read mark is
+    // stored in it as it is made.
+    std::unique_ptr<items::item_store> kept_items;
+    std::unique_ptr<items::store_marks> kept_marks;
     // The read marks (read.dat in the program directory), loaded at start; written a few
     // seconds after a change (save_if_due), with the lists, and once more after the pool's
     // last worker has ended.
@@ -103,6 +111,16 @@ public:
     // loaded. False when the feed list could not be read cleanly.
     bool open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments);
 
+    // Takes into the item store the stored document of every feed of `tree` it does not know
+    // yet, with its read marks (a first start, or a store made anew); `progress(done, total)`
+    // after each such feed. Part of open_lists; a caller that opens a list otherwise calls it.
+    void take_in_stored_documents(const platform::tree_view& tree,
+                                  const std::function<void(int done, int total)>& progress = {});
+    // Drops on a thread of its own the kept items of every feed of `tree` that their rules
+    // (the feed's, else the settings') no longer keep; part of open_lists. The last such
+    // pass is waited for by the next and at the end.
+    void drop_old_items(const platform::tree_view& tree);
+
     // The refresh commands' context over `tree`; the caller adds what only a window has
     // (the desktop, the scheduler's timer, the options dialog).
     refresh_parts refresh_context(platform::tree_view& tree, download_events* events);
@@ -118,6 +136,8 @@ private:
     const clock& time_;
     feed_paths paths_;
     std::vector<unwritable_dir> unwritable_dirs_;
+    // Destroyed first: the pass still uses the store.
+    std::future<void> dropping_;
 };
 
 // Every password the workers may use: the server's and the proxy's from the settings and

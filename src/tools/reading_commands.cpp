@@ -2,6 +2,11 @@
 // line per feed: unread, TAB, total, TAB, title in UTF-8. It only reads, so it also runs
 // beside the window (and then shows the marks as last written, a few seconds old at most).
 //
+// orvik-tool items ADDRESS: every item the store keeps of the feeds of that address, those
+// that left the feed included, in the order the window lists them: identity, TAB, status
+// (read, unread or new, then "kept" for one that left the feed), TAB, date as written, TAB,
+// title; UTF-8.
+//
 // orvik-tool mark-read --all | --feed ADDRESS: marks every item of the list's feeds, or of
 // the feeds of that address, read in the store the window keeps. Exit 1, with nothing
 // changed, for an address not in the list, a list that cannot be read, and when a running
@@ -57,6 +62,7 @@ struct opened_list {
         }
         if (!open_feed_list(program->feed_list, tree, path))
             std::fprintf(stderr, "%s was not read whole; the feeds read are shown\n", path.c_str());
+        program->take_in_stored_documents(tree);
         return true;
     }
 };
@@ -80,8 +86,11 @@ int print_unread(const orvik::tool::arguments& args) {
         const feed_t* record = record_of(node);
         if (!record || is_folder(*record))
             return;
-        const long total =
+        long total =
             record->count.is_set() ? std::max(0L, std::atol(record->count.value().c_str())) : 0;
+        // The items kept after they left the feed count too.
+        if (const auto counted = store.count(reading_key(*record)))
+            total = std::max(total, static_cast<long>(counted->total));
         const long unread = std::min(unread_of(store, *record), total);
         std::printf("%ld\t%ld\t%s\n", unread, total,
                     one_line(text_to_utf8(decode_entities(record->title.value()))).c_str());
@@ -143,6 +152,47 @@ int mark_read(const orvik::tool::arguments& args) {
     return 0;
 }
 
+// The feeds of the list at `address` (as the user types it).
+std::vector<const feed_t*> feeds_at(const platform::tree_view& tree, const std::string& address) {
+    std::vector<const feed_t*> feeds;
+    tree.for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (record && !is_folder(*record) &&
+            text_to_utf8(decode_entities(record->xmlUrl.value())) == address)
+            feeds.push_back(record);
+    });
+    return feeds;
+}
+
+int print_items(const orvik::tool::arguments& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: orvik-tool items ADDRESS\n");
+        return 1;
+    }
+    opened_list list;
+    if (!list.open())
+        return 1;
+    list.program->reading.set_path("");
+    const std::vector<const feed_t*> feeds = feeds_at(list.tree, args[0]);
+    if (feeds.empty()) {
+        std::fprintf(stderr, "no feed of %s has the address %s\n", list.path.c_str(),
+                     args[0].c_str());
+        return 1;
+    }
+    for (const feed_t* feed : feeds)
+        for (const items::stored_item& item :
+             list.program->kept_items->feed_items(reading_key(*feed))) {
+            std::string status = item.read ? "read" : item.fresh ? "new" : "unread";
+            if (!item.in_document)
+                status += " kept";
+            std::printf("%s\t%s\t%s\t%s\n", one_line(item.fields.id).c_str(), status.c_str(),
+                        one_line(text_to_utf8(item.fields.date)).c_str(),
+                        one_line(text_to_utf8(decode_entities(item.fields.title))).c_str());
+        }
+    return 0;
+}
+
+const orvik::tool::registration items_command("items", "ADDRESS", print_items);
 const orvik::tool::registration unread_command("unread", "", print_unread);
 const orvik::tool::registration mark_read_command("mark-read", "--all | --feed ADDRESS", mark_read);
 

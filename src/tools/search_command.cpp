@@ -85,6 +85,7 @@ int search_feeds(const orvik::tool::arguments& args) {
     // New items are those the last downloads brought, as the window's read marks know them.
     search_hooks hooks;
     hooks.reading = &program.reading;
+    hooks.items = program.kept_items.get();
     const std::string& page =
         render_news_search(generator, tree, program.paths().feeds_dir(), options->query, hooks);
     std::fwrite(page.data(), 1, page.size(), stdout);

@@ -142,6 +142,7 @@ int update_feeds(const orvik::tool::arguments& args) {
     opml2tree& list = program.feed_list;
     platform::tree_view tree;
     open_feed_list(list, tree, path);
+    program.take_in_stored_documents(tree);
     // The feeds still readable are updated; the exit code tells a script to look.
     const std::vector<std::string> notices = damage_notices(program);
     for (const std::string& notice : notices)

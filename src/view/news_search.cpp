@@ -8,6 +8,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
 #include "reading/reading_marks.h"
 #include "view/page_entities.h"
 #include "view/page_text.h"
@@ -206,10 +207,57 @@ public:
         // Identities are known only for the items taken, the few that hold the query.
         if (by_identity)
             keep_only_new(document, reading_name);
+        const source_encoding from = encoding_of(document.encoding);
+        feed_title_.reset();
+        add_found(node, feed, document, from, document.title, from);
+        if (hooks_.items && !query_.new_only)
+            search_kept(node, feed, document.title, from);
+    }
+
+private:
+    // The feed's items that left its document, searched as its own were; they are held in
+    // windows-1251. `title` is the document's, in `title_from`.
+    void search_kept(const platform::tree_node& node, const feed_t& feed, std::string title,
+                     source_encoding title_from) {
+        std::vector<items::stored_item> stored = hooks_.items->feed_items(reading_key(feed));
+        channel_t& document = document_;
+        document.clear();
+        document.encoding = "windows-1251";
+        date_texts_.clear();
+        date_ends_.clear();
+        taken_.clear();
+        for (items::stored_item& item : stored) {
+            if (item.in_document)
+                continue;
+            date_texts_ += item.fields.date;
+            date_ends_.push_back(date_texts_.size());
+            if (!matcher_.holds(item.fields.title, document.encoding) &&
+                !matcher_.holds(item.fields.description, document.encoding))
+                continue;
+            taken_.push_back(date_ends_.size() - 1);
+            document.items.push_back(std::move(item.fields));
+        }
+        if (!document.items.empty())
+            add_found(node, feed, document, source_encoding::as_is, title, title_from);
+    }
+
+    // The feed's title as the results name it, made once per feed and only when it is needed.
+    const std::string& feed_title(const std::string& title, source_encoding from) {
+        if (!feed_title_) {
+            std::string shown = title;
+            convert(shown, from);
+            decode_for_result_page(shown);
+            feed_title_ = page_text(shown);
+        }
+        return *feed_title_;
+    }
+
+    // Moves the items taken from `document` that the page keeps to the results, as it shows
+    // them; every one is counted.
+    void add_found(const platform::tree_node& node, const feed_t& feed, channel_t& document,
+                   source_encoding from, const std::string& title, source_encoding title_from) {
         const std::vector<date_time> keys = sort_keys();
         bool resolved = false;
-        const source_encoding from = encoding_of(document.encoding);
-        std::string channel_title;
         for (size_t i = 0; i < document.items.size(); ++i) {
             ++found_;
             if (hooks_.show_status)
@@ -223,19 +271,14 @@ public:
             if (!resolved) {
                 if (feed.xmlUrl.is_set())
                     document.resolve_links(feed.xmlUrl.value());
-                convert(document.title, from);
-                channel_title = document.title;
-                decode_for_result_page(channel_title);
-                channel_title = page_text(channel_title);
                 resolved = true;
             }
             candidate.item = std::move(document.items[i]);
-            prepare_for_page(candidate.item, from, channel_title, node);
+            prepare_for_page(candidate.item, from, feed_title(title, title_from), node);
             keep(std::move(candidate));
         }
     }
 
-private:
     // The date text of item `index` of the document last searched.
     std::string_view date_text(size_t index) const {
         const size_t begin = index == 0 ? 0 : date_ends_[index - 1];
@@ -349,6 +392,8 @@ private:
     std::vector<found_item> kept_;
     size_t kept_limit_ = 0;
     size_t found_ = 0;
+    // The title of the feed being searched as the results show it, once made.
+    std::optional<std::string> feed_title_;
 };
 
 // Which matches the page shows, when it does not show them all, and the way to the next.

@@ -24,6 +24,9 @@ inline constexpr std::size_t default_search_page_size = 500;
 
 // The address of the result page's link to the next matches.
 inline constexpr std::string_view next_results_address = "feed://next";
+namespace items {
+class item_store;
+}
 
 struct search_query {
     std::string text; // windows-1251, as typed
@@ -52,6 +55,9 @@ struct search_hooks {
     // marked search keeps with new_only. Without them, or for a feed they do not know, new
     // is what is dated after the feed's last visit or has a date that cannot be read.
     const read_state* reading = nullptr;
+    // The items kept after they left their feeds: searched after each document's own (the
+    // marked search, unless it wants only new items). Null: documents only.
+    const items::item_store* items = nullptr;
 };
 
 // The position of `query` in `text`, or npos; unless the case must match, `query` is lower

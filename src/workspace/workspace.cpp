@@ -608,6 +608,7 @@ void workspace::search(bool numbered) {
     };
     hooks.process_messages = [&window] { window.process_events(true); };
     hooks.reading = &program_.reading;
+    hooks.items = program_.kept_items.get();
     try {
         // This search has no stop; the flag stays down, so Escape changes nothing.
         bool stop_ignored = true;

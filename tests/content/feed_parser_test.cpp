@@ -362,6 +362,22 @@ TEST(feed_parser, item_fields_fall_back_in_order) {
     EXPECT_EQ(channel.item(5).author, "");
 }
 
+TEST(feed_parser, an_item_s_enclosure_is_the_rss_one_else_the_atom_link_of_that_kind) {
+    const channel_t channel = parsed_text(R"(<rss><channel>
+<item><title>1</title><enclosure url="http://h/a.mp3" length="1" type="audio/mpeg"/></item>
+<item><title>2</title></item>
+</channel></rss>)");
+    ASSERT_EQ(channel.size(), 2u);
+    EXPECT_EQ(channel.item(0).enclosure, "http://h/a.mp3");
+    EXPECT_EQ(channel.item(1).enclosure, "");
+    const channel_t atom = parsed_text(R"(<feed>
+<entry><link href="page"/><link rel="enclosure" href="http://h/b.ogg"/></entry>
+</feed>)");
+    ASSERT_EQ(atom.size(), 1u);
+    EXPECT_EQ(atom.item(0).enclosure, "http://h/b.ogg");
+    EXPECT_EQ(atom.item(0).link, "page");
+}
+
 TEST(feed_parser, header_fields_fall_back_in_order) {
     const channel_t atom = parsed_text(
         R"(<feed><title>T</title><subtitle>S</subtitle><link rel="self" href="h"/></feed>)");

@@ -1,6 +1,7 @@
 #include "content/ansi.h"
 #include "core/secret_store.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_paths.h"
 #include "feeds/opml2tree.h"
 #include "test_support.h"
 
@@ -97,7 +98,7 @@ TEST_F(feed_list, reads_utf8_lists_and_saves_them_in_windows_1251) {
     EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<opml "
                                   "version=\"1.0\">\n"));
     EXPECT_NE(saved.find(ansi("title=\"Лента.ру : Главное\" text=\"Лента.ру : Главное\" "
-                              "xmlUrl=\"https://lenta.ru/rss/top7\" count=\"0\" type=\"rss\"")),
+                              "xmlUrl=\"https://lenta.ru/rss/top7\" count=\"0\" feedId=\"")),
               std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("htmlUrl"), std::string::npos) << "unknown attributes are not kept";
@@ -179,9 +180,11 @@ TEST_F(feed_list, writes_groups_state_and_protected_passwords_back) {
     EXPECT_EQ(saved.find("group=\"x\""), std::string::npos);
     EXPECT_EQ(saved.find("old-clear-secret"), std::string::npos);
     EXPECT_NE(saved.find("password=\"enc1:"), std::string::npos);
-    EXPECT_NE(saved.find(ansi("<outline title=\"Внутри\" text=\"Внутри\" "
-                              "xmlUrl=\"http://example.org/in\" count=\"0\" type=\"rss\" />")),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(ansi("<outline title=\"Внутри\" text=\"Внутри\" "
+                        "xmlUrl=\"http://example.org/in\" count=\"0\" feedId=\"example.org.in\" "
+                        "type=\"rss\" />")),
+        std::string::npos)
         << "filling gives a feed without a count the count 0";
 
     opml2tree again{secrets};
@@ -345,4 +348,61 @@ TEST_F(feed_list, the_modified_flag_is_guarded_by_the_lists_lock) {
     EXPECT_FALSE(taken_while_locked);
     std::thread([&] { orvik::proxy_lock_ptr<opml2tree>(list)->set_modified(); }).join();
     EXPECT_TRUE(list.modified());
+}
+
+TEST_F(feed_list, every_feed_keeps_one_identity_of_its_own_across_loads_and_saves) {
+    const std::string path = dir.file("feeds.opml");
+    // Two lists pasted into one: the same feed twice, and an identity given twice.
+    test_support::write_bytes(path, R"(<?xml version="1.0" encoding="windows-1251"?>
+<opml version="1.0"><head/><body>
+<outline title="A" text="A" xmlUrl="http://127.0.0.1/a"/>
+<outline title="B" text="B" xmlUrl="http://127.0.0.1/b" feedId="kept"/>
+<outline title="C" text="C" xmlUrl="http://127.0.0.1/c" feedId="kept"/>
+<outline title="A again" text="A again" xmlUrl="http://127.0.0.1/a"/>
+<outline title="Folder" text="Folder"/>
+</body></opml>)");
+    ASSERT_TRUE(open(path));
+    const auto identity = [&](const char* caption) {
+        return feed_identity(*record_of(*node(caption)));
+    };
+    EXPECT_EQ(identity("A"), feed_file_name(*record_of(*node("A"))));
+    EXPECT_EQ(identity("B"), "kept");
+    EXPECT_EQ(identity("C"), "kept-2");
+    EXPECT_NE(identity("A again"), identity("A"));
+    EXPECT_EQ(identity("A again"), feed_file_name(*record_of(*node("A again"))));
+    EXPECT_FALSE(record_of(*node("Folder"))->feedId.is_set());
+    EXPECT_TRUE(list.modified()) << "a changed identity is worth a save";
+    const std::string saved = save_and_read();
+    EXPECT_NE(saved.find("feedId=\"kept-2\""), std::string::npos) << saved;
+
+    // The identity stays when the address changes.
+    opml2tree again{secrets};
+    platform::tree_view again_tree;
+    ASSERT_TRUE(again.load(dir.file("saved.opml")));
+    again.attach(&again_tree);
+    again.fill();
+    EXPECT_FALSE(again.modified());
+    feed_t& a = *record_of(*again_tree.top(0));
+    const std::string before = feed_identity(a);
+    a.xmlUrl = std::string("http://127.0.0.1/moved");
+    settle_file_name(*again_tree.top(0));
+    EXPECT_EQ(feed_identity(a), before);
+    EXPECT_NE(feed_file_name(a), before);
+}
+
+TEST_F(feed_list, a_new_feed_gets_an_identity_no_other_feed_has) {
+    const std::string path = dir.file("feeds.opml");
+    test_support::write_bytes(path, R"(<?xml version="1.0" encoding="windows-1251"?>
+<opml version="1.0"><head/><body>
+<outline title="A" text="A" xmlUrl="http://127.0.0.1/moved" feedId="127.0.0.1_a"/>
+</body></opml>)");
+    ASSERT_TRUE(open(path));
+    auto record = std::make_unique<feed_t>();
+    record->title = std::string("New");
+    record->xmlUrl = std::string("http://127.0.0.1/a");
+    tree_node& added = tree.add(nullptr, "New", std::move(record));
+    settle_file_name(added);
+    EXPECT_EQ(record_of(*node("A"))->feedId.value(), "127.0.0.1_a");
+    EXPECT_NE(feed_identity(*record_of(added)), "127.0.0.1_a");
+    EXPECT_TRUE(record_of(added)->feedId.has_content());
 }

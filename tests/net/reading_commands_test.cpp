@@ -93,14 +93,14 @@ TEST_F(reading_commands_test, NewByIdentityUnreadCountsAndMarkingRead) {
     EXPECT_EQ(marked.exit_code, 0) << marked.err;
     EXPECT_EQ(tool({"unread"}).out, "0\t3\tNews & views\n1\t1\tOther\n");
 
-    // One more item comes: only it is unread.
+    // One more item comes: only it is unread; b and c, gone from the feed, are kept read.
     serve(rss(item("d", "Tue, 01 Jan 2002 00:00:00 GMT") +
               item("a", "Wed, 09 Dec 2026 10:00:00 GMT")));
     ASSERT_EQ(update().exit_code, 0);
-    EXPECT_EQ(tool({"unread"}).out, "1\t2\tNews & views\n1\t1\tOther\n");
+    EXPECT_EQ(tool({"unread"}).out, "1\t4\tNews & views\n1\t1\tOther\n");
 
     EXPECT_EQ(tool({"mark-read", "--all"}).exit_code, 0);
-    EXPECT_EQ(tool({"unread"}).out, "0\t2\tNews & views\n0\t1\tOther\n");
+    EXPECT_EQ(tool({"unread"}).out, "0\t4\tNews & views\n0\t1\tOther\n");
 }
 
 TEST_F(reading_commands_test, RefusalsChangeNothing) {

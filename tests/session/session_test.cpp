@@ -9,6 +9,7 @@
 #include "feeds/feed_tree_look.h"
 #include "local_servers.h"
 #include "platform/manual_dispatcher.h"
+#include "reading/reading_marks.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "test_support.h"
@@ -18,6 +19,10 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using test_support::temp_dir;
 using test_support::write_bytes;
@@ -278,3 +283,77 @@ TEST(session, says_at_start_when_no_regular_file_stands_in_the_read_marks_place)
     EXPECT_TRUE(std::filesystem::is_symlink(home.file("read.dat")));
     EXPECT_FALSE(std::filesystem::exists(home.file("gone.dat")));
 }
+
+namespace {
+
+const char* const two_item_document =
+    "<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss version=\"2.0\"><channel><title>T"
+    "</title><item><title>One</title><guid>g1</guid></item><item><title>Two</title><guid>g2"
+    "</guid></item></channel></rss>";
+
+// A program directory with one feed whose document is stored.
+std::string stored_feed_home(const temp_dir& home) {
+    const std::string address = "http://127.0.0.1:9/feed";
+    write_bytes(home.file("feeds.opml"),
+                "<?xml version=\"1.0\" encoding=\"windows-1251\"?><opml version=\"1.0\"><head />"
+                "<body><outline title=\"Local\" xmlUrl=\"" +
+                    address + "\" /></body></opml>");
+    std::filesystem::create_directories(home.file("rss"));
+    write_bytes(home.file("rss/" + orvik::url_to_file_name(address) + ".xml"), two_item_document);
+    return home.file("feeds.opml");
+}
+
+TEST(session, a_read_mark_survives_a_kill_right_after_it_was_made) {
+    temp_dir home;
+    const std::string list = stored_feed_home(home);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        orvik::session program(home.path().string());
+        platform::tree_view tree;
+        program.open_lists(tree, {list});
+        const std::string feed = orvik::reading_key(*orvik::record_of(*tree.first()));
+        const bool marked = program.reading.set_read(feed, orvik::identity_key("g2"));
+        // Killed at once: no destructor, no save of read.dat.
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(marked ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    orvik::session again(home.path().string());
+    platform::tree_view tree;
+    ASSERT_TRUE(again.open_lists(tree, {list}));
+    const std::string feed = orvik::reading_key(*orvik::record_of(*tree.first()));
+    EXPECT_EQ(again.reading.mark(feed, orvik::identity_key("g2")), orvik::item_mark::read);
+    EXPECT_EQ(again.reading.mark(feed, orvik::identity_key("g1")), orvik::item_mark::unread);
+    ASSERT_TRUE(again.reading.count(feed));
+    EXPECT_EQ(again.reading.count(feed)->unread, 1);
+    again.feed_list.attach(nullptr);
+}
+
+TEST(session, a_damaged_item_store_is_told_once_kept_and_made_again_from_the_documents) {
+    temp_dir home;
+    const std::string list = stored_feed_home(home);
+    write_bytes(home.file("items.db"), std::string(4096, '\x7f'));
+    {
+        orvik::session program(home.path().string());
+        platform::tree_view tree;
+        ASSERT_TRUE(program.open_lists(tree, {list}));
+        const std::vector<std::string> notices = orvik::damage_notices(program);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(orvik::ansi("повреждено")), std::string::npos);
+        EXPECT_EQ(test_support::read_bytes(home.file("items.db.damaged")),
+                  std::string(4096, '\x7f'));
+        const std::string feed = orvik::reading_key(*orvik::record_of(*tree.first()));
+        EXPECT_EQ(program.kept_items->count(feed)->total, 2);
+        program.feed_list.attach(nullptr);
+    }
+    orvik::session again(home.path().string());
+    platform::tree_view tree;
+    ASSERT_TRUE(again.open_lists(tree, {list}));
+    EXPECT_TRUE(orvik::damage_notices(again).empty());
+    again.feed_list.attach(nullptr);
+}
+
+} // namespace

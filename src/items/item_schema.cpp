@@ -1,0 +1,80 @@
+#include "items/item_schema.h"
+
+#include <sqlite3.h>
+
+#include <iterator>
+#include <string>
+
+namespace orvik::items {
+
+namespace {
+
+// Migration N takes a file from version N to N + 1. Released entries never change; a new
+// schema is a new entry.
+constexpr const char* migrations[] = {
+    // 1: feeds by their stable identity; items by feed and identity key, with the fields as
+    // parsed and their statuses; position is the item's place in the last document that held
+    // it. Dropped items keep their key so that a re-sent one is not new.
+    R"sql(
+CREATE TABLE feeds (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE
+);
+CREATE TABLE items (
+    feed INTEGER NOT NULL REFERENCES feeds(id) ON DELETE CASCADE,
+    key INTEGER NOT NULL,
+    identity TEXT NOT NULL,
+    title TEXT NOT NULL DEFAULT '',
+    link TEXT NOT NULL DEFAULT '',
+    description TEXT NOT NULL DEFAULT '',
+    author TEXT NOT NULL DEFAULT '',
+    category TEXT NOT NULL DEFAULT '',
+    date TEXT NOT NULL DEFAULT '',
+    enclosure TEXT NOT NULL DEFAULT '',
+    first_seen INTEGER NOT NULL,
+    last_seen INTEGER NOT NULL,
+    position INTEGER NOT NULL DEFAULT 0,
+    in_document INTEGER NOT NULL DEFAULT 0,
+    read INTEGER NOT NULL DEFAULT 0,
+    fresh INTEGER NOT NULL DEFAULT 0,
+    starred INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (feed, key)
+);
+CREATE INDEX items_in_order ON items (feed, in_document, last_seen, position);
+CREATE TABLE dropped (
+    feed INTEGER NOT NULL REFERENCES feeds(id) ON DELETE CASCADE,
+    key INTEGER NOT NULL,
+    read INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (feed, key)
+) WITHOUT ROWID;
+)sql",
+};
+
+} // namespace
+
+int current_schema_version() {
+    return static_cast<int>(std::size(migrations));
+}
+
+std::optional<int> schema_version(database& db) {
+    statement version(db, "PRAGMA user_version");
+    if (!version || !version.step())
+        return std::nullopt;
+    return static_cast<int>(version.integer(0));
+}
+
+int migrate(database& db, int from_version) {
+    transaction change(db);
+    if (!change.began())
+        return db.error_code();
+    for (int version = from_version; version < current_schema_version(); ++version)
+        if (const int result = db.exec(migrations[version]); result != SQLITE_OK)
+            return result;
+    const std::string set_version =
+        "PRAGMA user_version = " + std::to_string(current_schema_version());
+    if (const int result = db.exec(set_version.c_str()); result != SQLITE_OK)
+        return result;
+    return change.commit();
+}
+
+} // namespace orvik::items

@@ -1,0 +1,751 @@
+#include "items/item_store.h"
+
+#include "content/ansi.h"
+#include "core/files.h"
+#include "items/item_schema.h"
+#include "items/sqlite_handles.h"
+#include "reading/read_state.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <tuple>
+#include <unordered_set>
+
+namespace orvik::items {
+
+namespace {
+
+// SQLite keeps integers signed; keys go in and out bit for bit.
+std::int64_t as_column(std::uint64_t key) {
+    return static_cast<std::int64_t>(key);
+}
+std::uint64_t as_key(std::int64_t column) {
+    return static_cast<std::uint64_t>(column);
+}
+
+std::uint32_t big_endian(const unsigned char* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+std::int64_t file_size(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+// A file that is no SQLite database, or one shorter than its header says while no
+// write-ahead log holds the rest.
+bool looks_damaged(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[100] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const std::streamsize got = in.gcount();
+    if (got == 0)
+        return false; // an empty file is a new database to SQLite
+    static constexpr char magic[] = "SQLite format 3";
+    if (got < static_cast<std::streamsize>(sizeof header) ||
+        std::equal(magic, magic + sizeof magic, header) == false)
+        return true;
+    std::uint32_t page_size = std::uint32_t(header[16]) << 8 | header[17];
+    if (page_size == 1)
+        page_size = 65536;
+    const std::uint32_t pages = big_endian(header + 28);
+    const bool size_valid = big_endian(header + 24) == big_endian(header + 92) && pages > 0;
+    if (!size_valid || file_size(path + "-wal") > 0)
+        return false;
+    return file_size(path) < static_cast<std::int64_t>(page_size) * pages;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+void remove_database_files(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+}
+
+// The columns feed_items and item read, in this order.
+constexpr const char* item_columns =
+    "key, identity, title, link, description, author, category, date, enclosure, first_seen, "
+    "last_seen, position, in_document, read, fresh, starred";
+
+stored_item read_row(const statement& row) {
+    stored_item item;
+    item.key = as_key(row.integer(0));
+    item.fields.id = row.text(1);
+    item.fields.title = row.text(2);
+    item.fields.link = row.text(3);
+    item.fields.description = row.text(4);
+    item.fields.author = row.text(5);
+    item.fields.category = row.text(6);
+    item.fields.date = row.text(7);
+    item.fields.enclosure = row.text(8);
+    item.first_seen = row.integer(9);
+    item.last_seen = row.integer(10);
+    item.position = static_cast<int>(row.integer(11));
+    item.in_document = row.integer(12) != 0;
+    item.read = row.integer(13) != 0;
+    item.fresh = row.integer(14) != 0;
+    item.starred = row.integer(15) != 0;
+    return item;
+}
+
+// Why a file cannot be written, in the user's words.
+std::string reason_for(int code) {
+    switch (code) {
+    case SQLITE_FULL:
+        return ansi("нет места на диске");
+    case SQLITE_READONLY:
+        return ansi("только для чтения");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ansi("нет прав");
+    default:
+        return ansi("файл нельзя открыть");
+    }
+}
+
+} // namespace
+
+std::string opening_notice(const store_opening& opening, const std::string& path) {
+    switch (opening.health) {
+    case store_health::created:
+    case store_health::opened:
+        return {};
+    case store_health::damaged:
+        return ansi("Хранилище новостей ") + path +
+               ansi(" было повреждено. Оно создано заново из сохранённых каналов") +
+               (opening.copy.empty()
+                    ? ansi("; копию повреждённого файла сохранить не удалось.")
+                    : ansi(", повреждённый файл сохранён как ") + opening.copy + ".");
+    case store_health::newer:
+        return ansi("Хранилище новостей ") + path +
+               ansi(" записано более новой версией программы. Оно оставлено как есть; до "
+                    "выхода новости хранятся только в памяти.");
+    case store_health::unwritable:
+        return ansi("В хранилище новостей ") + path + ansi(" нельзя записать (") + opening.reason +
+               ansi("). До выхода новости хранятся только в памяти.");
+    }
+    return {};
+}
+
+std::optional<retention> read_retention(std::string_view text) {
+    using rule = retention::rule;
+    if (text == "usual")
+        return retention{rule::usual, 0};
+    if (text == "everything")
+        return retention{rule::everything, 0};
+    for (const auto& [prefix, kind] :
+         {std::pair{std::string_view("days:"), rule::days}, {"items:", rule::items}}) {
+        if (!text.starts_with(prefix))
+            continue;
+        const std::string_view digits = text.substr(prefix.size());
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size() || number < 0 ||
+            digits.empty())
+            return std::nullopt;
+        return retention{kind, number};
+    }
+    return std::nullopt;
+}
+
+std::string retention_text(const retention& keep) {
+    switch (keep.kind) {
+    case retention::rule::usual:
+        return "usual";
+    case retention::rule::everything:
+        return "everything";
+    case retention::rule::days:
+        return "days:" + std::to_string(keep.number);
+    case retention::rule::items:
+        return "items:" + std::to_string(keep.number);
+    }
+    return "usual";
+}
+
+struct item_store::statements {
+    explicit statements(const database& db)
+        : find_feed(db, "SELECT id FROM feeds WHERE name = ?"),
+          add_feed(db, "INSERT INTO feeds (name) VALUES (?)"),
+          keys(db, "SELECT key FROM items WHERE feed = ?"),
+          dropped_read(db, "SELECT read FROM dropped WHERE feed = ? AND key = ?"),
+          undrop(db, "DELETE FROM dropped WHERE feed = ? AND key = ?"),
+          leave_document(db, "UPDATE items SET in_document = 0, fresh = 0 "
+                             "WHERE feed = ? AND (in_document = 1 OR fresh = 1)"),
+          upsert(db, "INSERT INTO items (feed, key, identity, title, link, description, author, "
+                     "category, date, enclosure, first_seen, last_seen, position, in_document, "
+                     "read, fresh) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11, "
+                     "?12, 1, ?13, ?14) ON CONFLICT (feed, key) DO UPDATE SET "
+                     "identity = ?3, title = ?4, link = ?5, description = ?6, author = ?7, "
+                     "category = ?8, date = ?9, enclosure = ?10, last_seen = ?11, "
+                     "position = ?12, in_document = 1"),
+          count(db, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = ?") {}
+
+    statement find_feed, add_feed, keys, dropped_read, undrop, leave_document, upsert, count;
+};
+
+item_store::item_store(const std::string& path) : path_(path) {
+    open_file();
+}
+
+item_store::~item_store() = default;
+
+bool item_store::use_database(database db) {
+    db_ = std::make_unique<database>(std::move(db));
+    // orvik-tool may write beside the window: a write waits for the other's to end.
+    sqlite3_busy_timeout(db_->get(), 5000);
+    db_->exec("PRAGMA foreign_keys = ON");
+    statements_ = std::make_unique<statements>(*db_);
+    return statements_->upsert && statements_->count;
+}
+
+void item_store::use_memory(bool copy_from_file) {
+    database memory = database::open(":memory:", true);
+    if (copy_from_file) {
+        database source = database::open_immutable(path_);
+        if (source) {
+            sqlite3_backup* copy = sqlite3_backup_init(memory.get(), "main", source.get(), "main");
+            if (copy) {
+                sqlite3_backup_step(copy, -1);
+                sqlite3_backup_finish(copy);
+            }
+        }
+    }
+    if (schema_version(memory) != current_schema_version()) {
+        memory = database::open(":memory:", true);
+        migrate(memory, 0);
+    } else {
+        // What the file held is here: nothing is to be taken in from the documents.
+        opening_.kept_in_memory = true;
+    }
+    use_database(std::move(memory));
+}
+
+void item_store::open_file() {
+    if (path_.empty()) {
+        use_memory(false);
+        return;
+    }
+    if (is_directory(path_)) {
+        opening_.health = store_health::unwritable;
+        opening_.reason = ansi("на его месте папка");
+        use_memory(false);
+        return;
+    }
+    bool existed = exists(path_) && file_size(path_) > 0;
+    if (existed && looks_damaged(path_)) {
+        if (const auto copy = keep_damaged_copy(path_))
+            opening_.copy = *copy;
+        opening_.health = store_health::damaged;
+        remove_database_files(path_);
+        existed = false;
+    }
+    database db = database::open(path_, true);
+    if (!db) {
+        opening_.health = store_health::unwritable;
+        opening_.reason = reason_for(db.error_code());
+        use_memory(false);
+        return;
+    }
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        opening_.health = store_health::unwritable;
+        opening_.reason = ansi("только для чтения");
+        db = database();
+        use_memory(existed);
+        return;
+    }
+    const std::optional<int> version = schema_version(db);
+    if (!version) {
+        // Not a database after all: kept, then made anew.
+        const std::string reason = db.error_text();
+        db = database();
+        if (opening_.copy.empty())
+            if (const auto copy = keep_damaged_copy(path_))
+                opening_.copy = *copy;
+        opening_.health = store_health::damaged;
+        opening_.reason = reason;
+        remove_database_files(path_);
+        existed = false;
+        db = database::open(path_, true);
+        if (!db || !schema_version(db)) {
+            opening_.health = store_health::unwritable;
+            opening_.reason = reason_for(db.error_code());
+            use_memory(false);
+            return;
+        }
+    }
+    if (version && *version > current_schema_version()) {
+        opening_.health = store_health::newer;
+        db = database();
+        use_memory(false);
+        return;
+    }
+    const int from = version.value_or(0);
+    // FULL: a commit is on the disk when it returns, in WAL mode one flush a commit.
+    statement mode(db, "PRAGMA journal_mode = WAL");
+    mode.step();
+    int result = mode.failed() ? db.error_code() : db.exec("PRAGMA synchronous = FULL");
+    mode = statement();
+    if (result == SQLITE_OK && from < current_schema_version())
+        result = migrate(db, from);
+    if (result != SQLITE_OK) {
+        opening_.health = store_health::unwritable;
+        opening_.reason = reason_for(result);
+        db = database();
+        use_memory(existed && from == current_schema_version());
+        return;
+    }
+    if (opening_.health != store_health::damaged)
+        opening_.health = existed && from > 0 ? store_health::opened : store_health::created;
+    use_database(std::move(db));
+}
+
+bool item_store::on_disk() const {
+    return opening_.health == store_health::created || opening_.health == store_health::opened ||
+           (opening_.health == store_health::damaged && !path_.empty());
+}
+
+std::size_t item_store::queued_batches() const {
+    std::lock_guard guard(lock_);
+    return queued_.size();
+}
+
+int item_store::write_error() const {
+    std::lock_guard guard(lock_);
+    return write_error_;
+}
+
+std::optional<std::int64_t> item_store::feed_id(const std::string& feed) const {
+    statement& find = statements_->find_feed;
+    find.reset();
+    find.bind(1, feed);
+    if (!find.step())
+        return std::nullopt;
+    return find.integer(0);
+}
+
+std::int64_t item_store::ensure_feed(const std::string& feed) {
+    if (const auto id = feed_id(feed))
+        return *id;
+    statement& add = statements_->add_feed;
+    add.reset();
+    add.bind(1, feed);
+    run(add);
+    return sqlite3_last_insert_rowid(db_->get());
+}
+
+item_counts item_store::count_of(std::int64_t feed) const {
+    statement& count = statements_->count;
+    count.reset();
+    count.bind(1, feed);
+    item_counts counts;
+    if (count.step()) {
+        counts.total = static_cast<int>(count.integer(0));
+        counts.unread = static_cast<int>(count.integer(1));
+    }
+    return counts;
+}
+
+void item_store::run(statement& change) {
+    change.step();
+    if (change.failed())
+        step_failed_ = true;
+}
+
+void item_store::store_one(std::int64_t feed, const feed_document& document, std::int64_t now,
+                           document_outcome& outcome) {
+    std::unordered_set<std::uint64_t> known;
+    statement& keys = statements_->keys;
+    keys.reset();
+    keys.bind(1, feed);
+    while (keys.step())
+        known.insert(as_key(keys.integer(0)));
+    statement& leave = statements_->leave_document;
+    leave.reset();
+    leave.bind(1, feed);
+    run(leave);
+    std::unordered_set<std::uint64_t> taken;
+    int position = 0;
+    for (const item_t& item : document.items) {
+        const std::uint64_t key = identity_key(item.id);
+        // An identity given twice is the first item's.
+        if (!taken.insert(key).second)
+            continue;
+        bool read = false;
+        bool fresh = false;
+        if (!known.count(key)) {
+            statement& dropped = statements_->dropped_read;
+            dropped.reset();
+            dropped.bind(1, feed).bind(2, as_column(key));
+            if (dropped.step()) {
+                // Dropped once: not new when sent again, and read if it was.
+                read = dropped.integer(0) != 0;
+                statement& undrop = statements_->undrop;
+                undrop.reset();
+                undrop.bind(1, feed).bind(2, as_column(key));
+                run(undrop);
+            } else {
+                fresh = true;
+                ++outcome.new_items;
+            }
+        }
+        statement& upsert = statements_->upsert;
+        upsert.reset();
+        upsert.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
+        upsert.bind(5, item.link).bind(6, item.description).bind(7, item.author);
+        upsert.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
+        upsert.bind(11, now).bind(12, std::int64_t{position++});
+        upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
+        run(upsert);
+    }
+    drop_kept(feed, document.keep, now);
+    enforce_cap(feed);
+    outcome.counts = count_of(feed);
+}
+
+void item_store::enforce_cap(std::int64_t feed) {
+    // The document's own and starred items stay; of the rest the oldest read go first.
+    statement drop(*db_,
+                   "DELETE FROM items WHERE feed = ?1 AND key IN (SELECT key FROM items WHERE "
+                   "feed = ?1 AND in_document = 0 AND starred = 0 ORDER BY read DESC, "
+                   "last_seen ASC, position DESC LIMIT max(0, (SELECT count(*) FROM items "
+                   "WHERE feed = ?1) - ?2))");
+    drop.bind(1, feed).bind(2, std::int64_t{hard_cap_per_feed});
+    run(drop);
+}
+
+int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t now) {
+    constexpr std::int64_t day = 24 * 60 * 60;
+    // The kept items to drop: those that left before `before` (read ones only unless
+    // `unread_too`), then beyond `most` the oldest, read before unread.
+    std::optional<std::int64_t> before;
+    bool unread_too = false;
+    std::optional<int> most;
+    switch (keep.kind) {
+    case retention::rule::everything:
+        return 0;
+    case retention::rule::usual:
+        before = now - retention::usual_days * day;
+        most = retention::usual_most;
+        break;
+    case retention::rule::days:
+        before = now - keep.number * day;
+        unread_too = true;
+        break;
+    case retention::rule::items:
+        most = keep.number;
+        break;
+    }
+    int dropped = 0;
+    const auto drop_where = [&](const std::string& condition, std::int64_t bound) {
+        statement remember(*db_, "INSERT OR REPLACE INTO dropped (feed, key, read) SELECT feed, "
+                                 "key, read FROM items WHERE " +
+                                     condition);
+        remember.bind(1, feed).bind(2, bound);
+        run(remember);
+        statement drop(*db_, "DELETE FROM items WHERE " + condition);
+        drop.bind(1, feed).bind(2, bound);
+        run(drop);
+        dropped += sqlite3_changes(db_->get());
+    };
+    const std::string kept = "feed = ?1 AND in_document = 0 AND starred = 0";
+    if (before)
+        drop_where(kept + " AND last_seen < ?2" + (unread_too ? "" : " AND read = 1"), *before);
+    if (most)
+        drop_where(kept + " AND key IN (SELECT key FROM items WHERE " + kept +
+                       " ORDER BY read DESC, last_seen ASC, position DESC LIMIT max(0, (SELECT "
+                       "count(*) FROM items WHERE feed = ?1 AND in_document = 0) - ?2))",
+                   *most);
+    return dropped;
+}
+
+int item_store::apply_retention(const std::string& feed, const retention& keep, std::int64_t now) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return 0;
+    int dropped = 0;
+    run_change([&] {
+        dropped = drop_kept(*id, keep, now);
+        return dropped > 0;
+    });
+    return dropped;
+}
+
+bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now,
+                             std::vector<document_outcome>* outcomes) {
+    transaction change(*db_);
+    if (!change.began()) {
+        write_error_ = db_->error_code();
+        return false;
+    }
+    step_failed_ = false;
+    std::vector<document_outcome> results(batch.size());
+    for (std::size_t i = 0; i < batch.size() && !step_failed_; ++i)
+        store_one(ensure_feed(batch[i].feed), batch[i], now, results[i]);
+    if (step_failed_) {
+        write_error_ = db_->error_code();
+        return false;
+    }
+    if (const int result = change.commit(); result != SQLITE_OK) {
+        write_error_ = result;
+        return false;
+    }
+    write_error_ = 0;
+    if (outcomes)
+        *outcomes = std::move(results);
+    return true;
+}
+
+std::optional<std::vector<document_outcome>>
+item_store::store_documents(std::vector<feed_document> batch, std::int64_t now) {
+    std::lock_guard guard(lock_);
+    queued_.push_back(std::move(batch));
+    // Earlier batches first: a document they hold is older than this batch's.
+    while (queued_.size() > 1) {
+        if (!write_batch(queued_.front(), now, nullptr))
+            return std::nullopt;
+        queued_.erase(queued_.begin());
+    }
+    std::vector<document_outcome> outcomes;
+    if (!write_batch(queued_.front(), now, &outcomes))
+        return std::nullopt;
+    queued_.clear();
+    return outcomes;
+}
+
+bool item_store::adopt_feed(const feed_document& document, const prior_marks& marks,
+                            std::int64_t now) {
+    std::lock_guard guard(lock_);
+    if (feed_id(document.feed))
+        return false;
+    transaction change(*db_);
+    if (!change.began())
+        return false;
+    step_failed_ = false;
+    const std::int64_t feed = ensure_feed(document.feed);
+    document_outcome ignored;
+    store_one(feed, document, now, ignored);
+    const std::unordered_set<std::uint64_t> read(marks.read.begin(), marks.read.end());
+    const std::unordered_set<std::uint64_t> fresh(marks.fresh.begin(), marks.fresh.end());
+    statement set(*db_, "UPDATE items SET read = ?3, fresh = ?4 WHERE feed = ?1 AND key = ?2");
+    statement keys(*db_, "SELECT key FROM items WHERE feed = ?");
+    keys.bind(1, feed);
+    std::vector<std::uint64_t> held;
+    while (keys.step())
+        held.push_back(as_key(keys.integer(0)));
+    for (const std::uint64_t key : held) {
+        set.reset();
+        set.bind(1, feed).bind(2, as_column(key));
+        set.bind(3, std::int64_t{read.count(key) > 0}).bind(4, std::int64_t{fresh.count(key) > 0});
+        run(set);
+    }
+    statement remember(*db_, "INSERT OR REPLACE INTO dropped (feed, key, read) VALUES (?, ?, ?)");
+    const std::unordered_set<std::uint64_t> held_set(held.begin(), held.end());
+    const std::unordered_set<std::uint64_t> remembered_read(marks.remembered_read.begin(),
+                                                            marks.remembered_read.end());
+    for (const std::uint64_t key : marks.remembered) {
+        if (held_set.count(key))
+            continue;
+        remember.reset();
+        remember.bind(1, feed).bind(2, as_column(key));
+        remember.bind(3, std::int64_t{remembered_read.count(key) > 0});
+        run(remember);
+    }
+    return !step_failed_ && change.commit() == SQLITE_OK;
+}
+
+std::vector<stored_item> item_store::feed_items(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    std::vector<stored_item> items;
+    const auto id = feed_id(feed);
+    if (!id)
+        return items;
+    statement rows(*db_, std::string("SELECT ") + item_columns +
+                             " FROM items WHERE feed = ? ORDER BY in_document DESC, "
+                             "CASE WHEN in_document THEN 0 ELSE -last_seen END, position");
+    rows.bind(1, *id);
+    while (rows.step())
+        items.push_back(read_row(rows));
+    return items;
+}
+
+std::optional<stored_item> item_store::item(const std::string& feed, std::uint64_t key) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return std::nullopt;
+    statement row(*db_,
+                  std::string("SELECT ") + item_columns + " FROM items WHERE feed = ? AND key = ?");
+    row.bind(1, *id).bind(2, as_column(key));
+    if (!row.step())
+        return std::nullopt;
+    return read_row(row);
+}
+
+bool item_store::knows(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    return feed_id(feed).has_value();
+}
+
+std::optional<item_counts> item_store::count(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return std::nullopt;
+    return count_of(*id);
+}
+
+item_counts item_store::kept_count(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return {};
+    statement count(*db_, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items "
+                          "WHERE feed = ? AND in_document = 0");
+    count.bind(1, *id);
+    if (!count.step())
+        return {};
+    return {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+}
+
+void item_store::for_each_mark(
+    const std::function<void(const std::string& feed, std::uint64_t key, bool read)>& visit) const {
+    std::vector<std::tuple<std::string, std::uint64_t, bool>> marks;
+    {
+        std::lock_guard guard(lock_);
+        statement rows(*db_, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
+                             "feeds.id = items.feed WHERE items.in_document = 1");
+        while (rows.step())
+            marks.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
+    }
+    for (const auto& [feed, key, read] : marks)
+        visit(feed, key, read);
+}
+
+std::unordered_map<std::string, item_counts> item_store::counts() const {
+    std::lock_guard guard(lock_);
+    std::unordered_map<std::string, item_counts> result;
+    statement rows(*db_, "SELECT feeds.name, count(items.key), coalesce(sum(items.read = 0), 0) "
+                         "FROM feeds LEFT JOIN items ON items.feed = feeds.id GROUP BY feeds.id");
+    while (rows.step())
+        result[rows.text(0)] = {static_cast<int>(rows.integer(1)),
+                                static_cast<int>(rows.integer(2))};
+    return result;
+}
+
+bool item_store::run_change(const std::function<bool()>& change) {
+    transaction writing(*db_);
+    if (!writing.began()) {
+        write_error_ = db_->error_code();
+        return false;
+    }
+    step_failed_ = false;
+    const bool changed = change();
+    if (step_failed_) {
+        write_error_ = db_->error_code();
+        return false;
+    }
+    if (const int result = writing.commit(); result != SQLITE_OK) {
+        write_error_ = result;
+        return false;
+    }
+    return changed;
+}
+
+bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return false;
+    return run_change([&] {
+        statement set(*db_,
+                      "UPDATE items SET read = ?3 WHERE feed = ?1 AND key = ?2 AND read != ?3");
+        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{read});
+        run(set);
+        return sqlite3_changes(db_->get()) > 0;
+    });
+}
+
+bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool starred) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return false;
+    return run_change([&] {
+        statement set(
+            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+        run(set);
+        return sqlite3_changes(db_->get()) > 0;
+    });
+}
+
+int item_store::mark_feed_read(const std::string& feed) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return 0;
+    int marked = 0;
+    run_change([&] {
+        statement set(*db_, "UPDATE items SET read = 1 WHERE feed = ? AND read = 0");
+        set.bind(1, *id);
+        run(set);
+        marked = sqlite3_changes(db_->get());
+        return marked > 0;
+    });
+    return marked;
+}
+
+int item_store::mark_all_read() {
+    std::lock_guard guard(lock_);
+    int marked = 0;
+    run_change([&] {
+        statement set(*db_, "UPDATE items SET read = 1 WHERE read = 0");
+        run(set);
+        marked = sqlite3_changes(db_->get());
+        return marked > 0;
+    });
+    return marked;
+}
+
+bool item_store::forget_feed(const std::string& feed) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return false;
+    return run_change([&] {
+        statement forget(*db_, "DELETE FROM feeds WHERE id = ?");
+        forget.bind(1, *id);
+        run(forget);
+        return true;
+    });
+}
+
+bool item_store::rename_feed(const std::string& from, const std::string& to) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(from);
+    if (!id || feed_id(to))
+        return false;
+    return run_change([&] {
+        statement rename(*db_, "UPDATE feeds SET name = ? WHERE id = ?");
+        rename.bind(1, to).bind(2, *id);
+        run(rename);
+        return true;
+    });
+}
+
+} // namespace orvik::items

@@ -1,0 +1,209 @@
+#pragma once
+// The item store: every item each feed has brought, kept after it leaves the feed's
+// document, with its statuses (read, new in the last download, starred), in one SQLite file
+// (items.db in the program directory, WAL). Feeds are known by their stable identity, items
+// by identity_key of their identity. Text is kept as the program holds it. Safe for the
+// workers and the main thread at once: calls are serialised, each write is one transaction.
+
+#include "content/channel.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvik::items {
+
+class database;
+class statement;
+
+// The store's file in the program directory.
+inline constexpr const char* store_file_name = "items.db";
+
+// How the file stood when the store was opened.
+enum class store_health {
+    created,    // there was none: a new, empty store
+    opened,     // read as it was
+    damaged,    // not a store, or cut short: kept beside itself, a new one made in its place
+    newer,      // written by a newer program: left as it is, this run keeps items in memory
+    unwritable, // cannot be written (a directory in its place, read-only, no room): this run
+                // keeps in memory what could be read of it
+};
+
+struct store_opening {
+    store_health health = store_health::created;
+    std::string copy;   // damaged: where the file's bytes were kept ("" when no copy could be made)
+    std::string reason; // SQLite's words for what failed
+    bool kept_in_memory = false; // unwritable: what the file held was copied into memory
+    // Nothing came from the file: what the stored documents hold is to be taken in.
+    bool needs_filling() const { return health != store_health::opened && !kept_in_memory; }
+    // Whether the user is to be told, once.
+    bool worth_telling() const {
+        return health != store_health::created && health != store_health::opened;
+    }
+};
+
+// The plain words telling the user how the store was found (windows-1251); "" when there
+// is nothing to tell.
+std::string opening_notice(const store_opening& opening, const std::string& path);
+
+struct stored_item {
+    std::uint64_t key = 0;
+    item_t fields;               // as parsed; fields.id is the identity
+    std::int64_t first_seen = 0; // seconds since 1970, in the feed's document
+    std::int64_t last_seen = 0;
+    int position = 0;         // its place in the last document that held it
+    bool in_document = false; // held by the feed's last document
+    bool read = false;
+    bool fresh = false; // new in the feed's last download
+    bool starred = false;
+};
+
+struct item_counts {
+    int total = 0;  // every item kept, the document's own and those that left
+    int unread = 0; // of those, not read
+};
+
+// How long a feed's items are kept after they left its document. Starred items always are.
+struct retention {
+    enum class rule : std::uint8_t {
+        usual,      // read ones usual_days after they left, unread until read; at most usual_most
+        everything, // all of them
+        days,       // read or not, `number` days after they left
+        items,      // at most `number` of them: the oldest read go first, then the oldest unread
+    };
+    static constexpr int usual_days = 90;
+    static constexpr int usual_most = 2000;
+    rule kind = rule::usual;
+    int number = 0;
+    bool operator==(const retention&) const = default;
+};
+
+// The rule as the settings and the feed list write it: "usual", "everything", "days:N",
+// "items:N"; nothing for any other text.
+std::optional<retention> read_retention(std::string_view text);
+std::string retention_text(const retention& rule);
+
+// A feed's document to be stored: its items in document order, and the rule its kept items
+// follow.
+struct feed_document {
+    std::string feed;
+    std::vector<item_t> items;
+    retention keep = {};
+};
+
+// What storing a document did to its feed.
+struct document_outcome {
+    int new_items = 0; // identities the feed never brought before
+    item_counts counts;
+};
+
+// What a feed's items were before the store knew them, for taking them in once.
+struct prior_marks {
+    std::vector<std::uint64_t> read;       // keys of items read
+    std::vector<std::uint64_t> fresh;      // keys of items the last download brought
+    std::vector<std::uint64_t> remembered; // keys of items no longer held, read or not
+    std::vector<std::uint64_t> remembered_read;
+};
+
+class item_store {
+public:
+    // No feed keeps more items than this, whatever the retention rules say: the oldest not
+    // starred go first, read before unread.
+    static constexpr int hard_cap_per_feed = 20000;
+
+    // Opens the file at `path` ("" keeps the store in memory). A file that cannot be used is
+    // dealt with as store_health says; the store is always usable.
+    explicit item_store(const std::string& path);
+    ~item_store();
+    item_store(const item_store&) = delete;
+    item_store& operator=(const item_store&) = delete;
+
+    const store_opening& opening() const { return opening_; }
+    const std::string& path() const { return path_; }
+    // Whether what is stored reaches the file (false: memory only this run).
+    bool on_disk() const;
+
+    // Stores the documents of a batch in one transaction: each feed's items take their place,
+    // the document's items are marked held and seen `now` (seconds since 1970), those it no
+    // longer holds are kept. A batch that cannot be written stays queued and goes first in
+    // the next; nothing then (write_error() says why). Outcomes in batch order.
+    std::optional<std::vector<document_outcome>> store_documents(std::vector<feed_document> batch,
+                                                                 std::int64_t now);
+    // Batches waiting after a failed write.
+    std::size_t queued_batches() const;
+    // SQLite's code of the last failed write (13 a full disk), 0 after one that worked.
+    int write_error() const;
+
+    // Drops the feed's kept items the rule no longer keeps (`now` in seconds since 1970),
+    // remembering their identities so that a feed sending one again does not make it new.
+    // Returns how many went. Also part of every store_documents.
+    int apply_retention(const std::string& feed, const retention& rule, std::int64_t now);
+
+    // Takes in a feed the store does not know yet with its items and what was known of them
+    // (the stored document and the read marks before the store); nothing new is counted.
+    // False when the feed is known already or the write failed.
+    bool adopt_feed(const feed_document& document, const prior_marks& marks, std::int64_t now);
+
+    // A feed's items: the document's own in document order, then the kept ones, those that
+    // left last first.
+    std::vector<stored_item> feed_items(const std::string& feed) const;
+    std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
+    bool knows(const std::string& feed) const;
+    // Nothing for a feed the store does not know.
+    std::optional<item_counts> count(const std::string& feed) const;
+    // The feed's items that left its document, and of those the unread; zero for a feed the
+    // store does not know.
+    item_counts kept_count(const std::string& feed) const;
+    // Calls `visit` with the read state of every item a feed's document holds.
+    void for_each_mark(const std::function<void(const std::string& feed, std::uint64_t key,
+                                                bool read)>& visit) const;
+    // Every known feed's counts.
+    std::unordered_map<std::string, item_counts> counts() const;
+
+    // Each of these is a transaction of its own, on the disk when it returns. True when
+    // anything changed.
+    bool set_read(const std::string& feed, std::uint64_t key, bool read = true);
+    bool set_starred(const std::string& feed, std::uint64_t key, bool starred = true);
+    // Returns how many were unread.
+    int mark_feed_read(const std::string& feed);
+    int mark_all_read();
+    // Deletes the feed and everything kept of it.
+    bool forget_feed(const std::string& feed);
+    // Moves the feed's items to another identity (unknown until then).
+    bool rename_feed(const std::string& from, const std::string& to);
+
+private:
+    struct statements;
+    void open_file();
+    bool use_database(database db);
+    void use_memory(bool copy_from_file);
+    bool write_batch(std::vector<feed_document>& batch, std::int64_t now,
+                     std::vector<document_outcome>* outcomes);
+    std::optional<std::int64_t> feed_id(const std::string& feed) const;
+    std::int64_t ensure_feed(const std::string& feed);
+    void store_one(std::int64_t feed, const feed_document& document, std::int64_t now,
+                   document_outcome& outcome);
+    void enforce_cap(std::int64_t feed);
+    int drop_kept(std::int64_t feed, const retention& rule, std::int64_t now);
+    item_counts count_of(std::int64_t feed) const;
+    bool run_change(const std::function<bool()>& change);
+    // Steps a statement without rows, noting a failure for the transaction under way.
+    void run(statement& change);
+
+    std::string path_;
+    store_opening opening_;
+    mutable std::mutex lock_;
+    std::unique_ptr<database> db_;
+    std::unique_ptr<statements> statements_;
+    std::vector<std::vector<feed_document>> queued_;
+    int write_error_ = 0;
+    bool step_failed_ = false; // a step of the transaction under way failed
+};
+
+} // namespace orvik::items
