@@ -149,9 +149,8 @@ TEST_F(reading_commands_test, ADamagedStoreKeepsTheListAndIsWrittenClean) {
 
     const auto listed = tool({"unread"});
     EXPECT_EQ(listed.exit_code, 0);
-    EXPECT_TRUE(listed.out == "1\t1\tNews & views\n0\t1\tOther\n" ||
-                listed.out == "0\t1\tNews & views\n1\t1\tOther\n")
-        << listed.out;
+    // The item store keeps the marks that were taken in: the damage costs none of them.
+    EXPECT_EQ(listed.out, "0\t1\tNews & views\n0\t1\tOther\n");
     // Said once, as the window says it.
     EXPECT_EQ(occurrences(listed.err, "повреждён"), 1u) << listed.err;
     EXPECT_NE(listed.err.find("read.dat"), std::string::npos) << listed.err;
