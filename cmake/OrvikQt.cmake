@@ -5,7 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg N
 file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
 add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
 set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
-target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
+target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_catalogue_qt orvik_content
                       Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg)
 
 file(GLOB orvik_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)

@@ -44,6 +44,7 @@ constexpr shown_setting<std::string> shown_texts[] = {
     {&option_values::feeds_dir, &settings::paths_rss_dir},
     {&option_values::pages_dir, &settings::paths_html_dir},
     {&option_values::feed_list_file, &settings::paths_opml_file},
+    {&option_values::language, &settings::windows_language},
     {&option_values::sync_server, &settings::sync_server},
     {&option_values::sync_user, &settings::sync_user},
     {&option_values::sync_password, &settings::sync_password},

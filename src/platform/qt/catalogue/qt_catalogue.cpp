@@ -1,0 +1,75 @@
+#include "platform/qt/catalogue/qt_catalogue.h"
+
+#include "content/texts.h"
+#include "core/program.h"
+#include "xml/node.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QTranslator>
+#include <cstdlib>
+
+namespace orvik {
+namespace {
+
+// lupdate keeps the version entry in every catalogue; its translation is the version the
+// catalogue was made for.
+constexpr auto version_entry = text_id("catalogue", "version");
+
+} // namespace
+
+catalogue_outcome install_catalogue(interface_language wanted, const std::vector<std::string>& dirs,
+                                    const std::string& version, QCoreApplication* application) {
+    if (wanted == interface_language::russian)
+        return {};
+    const std::string file_name = "orvik_" + std::string(language_code(wanted)) + ".qm";
+    std::string path;
+    for (const std::string& dir : dirs)
+        if (!dir.empty() && QFileInfo(QString::fromStdString(dir + file_name)).isFile()) {
+            path = dir + file_name;
+            break;
+        }
+    if (path.empty())
+        return {interface_language::russian, "no catalogue " + file_name + " found; Russian texts"};
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QString::fromStdString(path)))
+        return {interface_language::russian, path + " cannot be read; Russian texts"};
+    const QString made_for = translator->translate(version_entry.context, version_entry.source);
+    if (made_for != QString::fromStdString(version))
+        return {interface_language::russian, path + " was made for version \"" +
+                                                 made_for.toStdString() + "\", not " + version +
+                                                 "; Russian texts"};
+    // Shared by the Qt side and the workers' texts for the rest of the run.
+    QTranslator* shared = translator.release();
+    if (application)
+        QCoreApplication::installTranslator(shared);
+    install_text_translator([shared](const char* context, const char* source) {
+        return shared->translate(context, source).toStdString();
+    });
+    return {wanted, {}};
+}
+
+interface_language program_language(const std::string& program_dir) {
+    // Only read: the settings object would write a file of defaults where there was none.
+    std::string choice;
+    orvik::xml::node stored;
+    if (stored.load(program_dir + "settings.xml"))
+        if (const auto windows = stored.find("windows"); windows != stored.end())
+            if (const auto found = windows->find_attribute("language");
+                found != windows->attributes_end())
+                choice = found->value;
+    return chosen_language(choice,
+                           [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+std::vector<std::string> catalogue_dirs() {
+    const std::string own = executable_dir();
+    std::vector<std::string> dirs;
+    if (!own.empty())
+        dirs.push_back(own + "translations/");
+    if (const std::string installed = installed_data_dir(own); !installed.empty())
+        dirs.push_back(installed + "translations/");
+    return dirs;
+}
+
+} // namespace orvik
