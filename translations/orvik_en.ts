@@ -32,6 +32,553 @@
     </message>
 </context>
 <context>
+    <name>commands</name>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Каналы</source>
+        <translation>F&amp;eeds</translation>
+    </message>
+    <message>
+        <source>В&amp;кладки</source>
+        <translation>&amp;Tabs</translation>
+    </message>
+    <message>
+        <source>&amp;Избранное</source>
+        <translation>&amp;Saved links</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Импорт/Экспорт каналов</source>
+        <translation>&amp;Import/Export feeds</translation>
+    </message>
+    <message>
+        <source>&amp;Автоматическое обновление</source>
+        <translation>&amp;Automatic refresh</translation>
+    </message>
+    <message>
+        <source>Цвет</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Импорт/Экспорт</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <source>Отладка</source>
+        <translation>Debugging</translation>
+    </message>
+    <message>
+        <source>Новый канал</source>
+        <translation>New feed</translation>
+    </message>
+    <message>
+        <source>Новый каталог</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Изменить состояние</source>
+        <translation>Change state</translation>
+    </message>
+    <message>
+        <source>Сортировать</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Автосвертывание</source>
+        <translation>Auto collapse</translation>
+    </message>
+    <message>
+        <source>Убрать отметки</source>
+        <translation>Clear marks</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть файл каналов...</source>
+        <translation>&amp;Open feed list...</translation>
+    </message>
+    <message>
+        <source>Экспоритровать каналы (в OPML)</source>
+        <translation>Export feeds (to OPML)</translation>
+    </message>
+    <message>
+        <source>Экспоритровать каналы (в OPML) UTF-8</source>
+        <translation>Export feeds (to OPML) UTF-8</translation>
+    </message>
+    <message>
+        <source>Экспоритровать каналы (в HTML)</source>
+        <translation>Export feeds (to HTML)</translation>
+    </message>
+    <message>
+        <source>Импортировать каналы (из OPML)</source>
+        <translation>Import feeds (from OPML)</translation>
+    </message>
+    <message>
+        <source>Извлечь ссылки из HTML файла</source>
+        <translation>Extract links from an HTML file</translation>
+    </message>
+    <message>
+        <source>Извлечь ссылки из буфера обмена</source>
+        <translation>Extract links from the clipboard</translation>
+    </message>
+    <message>
+        <source>Сохранить список каналов</source>
+        <translation>Save the feed list</translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation>Next item</translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation>Previous item</translation>
+    </message>
+    <message>
+        <source>Вперед</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Следующий канал</source>
+        <translation>Next feed</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Предыдущий канал</source>
+        <translation>Previous feed</translation>
+    </message>
+    <message>
+        <source>Вернуться к предыдущему</source>
+        <translation>Go back to the previous one</translation>
+    </message>
+    <message>
+        <source>Открыть ссылку</source>
+        <translation>Open link</translation>
+    </message>
+    <message>
+        <source>Открыть ссылку в браузере</source>
+        <translation>Open link in the browser</translation>
+    </message>
+    <message>
+        <source>Открыть все ссылки</source>
+        <translation>Open all links</translation>
+    </message>
+    <message>
+        <source>Копировать ссылку</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>Копировать ссылку на канал</source>
+        <translation>Copy the feed&apos;s link</translation>
+    </message>
+    <message>
+        <source>Показывать список новостей</source>
+        <translation>Show the news list</translation>
+    </message>
+    <message>
+        <source>Светлый...</source>
+        <translation>Light...</translation>
+    </message>
+    <message>
+        <source>Темный...</source>
+        <translation>Dark...</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Свернуть дерево каналов</source>
+        <translation>Collapse the feed tree</translation>
+    </message>
+    <message>
+        <source>Развернуть</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>Развернуть дерево каналов</source>
+        <translation>Expand the feed tree</translation>
+    </message>
+    <message>
+        <source>Отметить как прочитанное</source>
+        <translation>Mark as read</translation>
+    </message>
+    <message>
+        <source>Отметить как непрочитанное</source>
+        <translation>Mark as unread</translation>
+    </message>
+    <message>
+        <source>Отметить канал как прочитанный</source>
+        <translation>Mark feed as read</translation>
+    </message>
+    <message>
+        <source>Отметить прочитанными все записи выбранного канала</source>
+        <translation>Mark every item of the selected feed as read</translation>
+    </message>
+    <message>
+        <source>Отметить каталог как прочитанный</source>
+        <translation>Mark folder as read</translation>
+    </message>
+    <message>
+        <source>Отметить прочитанными все записи каналов каталога</source>
+        <translation>Mark every item of the folder&apos;s feeds as read</translation>
+    </message>
+    <message>
+        <source>Отметить все как прочитанные</source>
+        <translation>Mark all as read</translation>
+    </message>
+    <message>
+        <source>Отметить прочитанными все записи всех каналов</source>
+        <translation>Mark every item of every feed as read</translation>
+    </message>
+    <message>
+        <source>Следующая непрочитанная запись</source>
+        <translation>Next unread item</translation>
+    </message>
+    <message>
+        <source>Перейти к следующей непрочитанной записи</source>
+        <translation>Go to the next unread item</translation>
+    </message>
+    <message>
+        <source>Только непрочитанные</source>
+        <translation>Unread only</translation>
+    </message>
+    <message>
+        <source>Новая вкладка</source>
+        <translation>New tab</translation>
+    </message>
+    <message>
+        <source>Закрыть вкладку</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>Закрыть все вкладки</source>
+        <translation>Close all tabs</translation>
+    </message>
+    <message>
+        <source>Обновить вкладки</source>
+        <translation>Reload tabs</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Домой</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Увеличить шрифт</source>
+        <translation>Larger font</translation>
+    </message>
+    <message>
+        <source>Уменьшить шрифт</source>
+        <translation>Smaller font</translation>
+    </message>
+    <message>
+        <source>Печать...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Печать страницы</source>
+        <translation>Print the page</translation>
+    </message>
+    <message>
+        <source>&amp;Предварительный просмотр...</source>
+        <translation>Print pre&amp;view...</translation>
+    </message>
+    <message>
+        <source>Сохранить данные как...</source>
+        <translation>Save data as...</translation>
+    </message>
+    <message>
+        <source>Копировать выделенное</source>
+        <translation>Copy selection</translation>
+    </message>
+    <message>
+        <source>Открыть в браузере</source>
+        <translation>Open in the browser</translation>
+    </message>
+    <message>
+        <source>Показать на отдельной вкладке</source>
+        <translation>Show on a tab of its own</translation>
+    </message>
+    <message>
+        <source>Отобразить пункт на вкладке</source>
+        <translation>Show the item on a tab</translation>
+    </message>
+    <message>
+        <source>Показывать панель навигации</source>
+        <translation>Show the navigation bar</translation>
+    </message>
+    <message>
+        <source>&amp;Выход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Обновить канал</source>
+        <translation>Refresh feed</translation>
+    </message>
+    <message>
+        <source>Обновить все</source>
+        <translation>Refresh all</translation>
+    </message>
+    <message>
+        <source>Обновить все незакачанные</source>
+        <translation>Refresh all not yet downloaded</translation>
+    </message>
+    <message>
+        <source>Обновить все сбойные</source>
+        <translation>Refresh all failed</translation>
+    </message>
+    <message>
+        <source>Принудительно обновить канал</source>
+        <translation>Force refresh of the feed</translation>
+    </message>
+    <message>
+        <source>Остановить все</source>
+        <translation>Stop all</translation>
+    </message>
+    <message>
+        <source>Остановить выбранный канал</source>
+        <translation>Stop the selected feed</translation>
+    </message>
+    <message>
+        <source>Приостановить обновление каналов</source>
+        <translation>Pause refreshing feeds</translation>
+    </message>
+    <message>
+        <source>Продолжить обновление каналов</source>
+        <translation>Resume refreshing feeds</translation>
+    </message>
+    <message>
+        <source>Обновить по расписанию сейчас</source>
+        <translation>Run the schedule now</translation>
+    </message>
+    <message>
+        <source>Начать обновление</source>
+        <translation>Start refreshing</translation>
+    </message>
+    <message>
+        <source>Переформировать загруженные данные </source>
+        <translation>Rebuild the downloaded data </translation>
+    </message>
+    <message>
+        <source>Переформировать только устаревшие данные</source>
+        <translation>Rebuild only outdated data</translation>
+    </message>
+    <message>
+        <source>Перечитать RSS файл канала</source>
+        <translation>Reread the feed&apos;s RSS file</translation>
+    </message>
+    <message>
+        <source>Автономный режим</source>
+        <translation>Work offline</translation>
+    </message>
+    <message>
+        <source>Обновлять каналы по расписанию</source>
+        <translation>Refresh feeds on schedule</translation>
+    </message>
+    <message>
+        <source>Не обновлять каналы</source>
+        <translation>Do not refresh feeds</translation>
+    </message>
+    <message>
+        <source>Обновлять все каналы при запуске</source>
+        <translation>Refresh all feeds at start</translation>
+    </message>
+    <message>
+        <source>Использовать прокси</source>
+        <translation>Use the proxy</translation>
+    </message>
+    <message>
+        <source>Синхронизировать</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Синхронизировать каналы и отметки о прочтении с сервером</source>
+        <translation>Sync feeds and read marks with the server</translation>
+    </message>
+    <message>
+        <source>Показать обновленные каналы</source>
+        <translation>Show updated feeds</translation>
+    </message>
+    <message>
+        <source>Показать обновленные каналы в отдельном окне</source>
+        <translation>Show updated feeds in a window of their own</translation>
+    </message>
+    <message>
+        <source>Вести протокол загрузки</source>
+        <translation>Keep the download log</translation>
+    </message>
+    <message>
+        <source>Показать окно отладочной информации...</source>
+        <translation>Show the debugging window...</translation>
+    </message>
+    <message>
+        <source>Показать протокол загрузки...</source>
+        <translation>Show the download log...</translation>
+    </message>
+    <message>
+        <source>Избранные ссылки...</source>
+        <translation>Saved links...</translation>
+    </message>
+    <message>
+        <source>Сохранить ссылку в избранное</source>
+        <translation>Save the link</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Открыть все</source>
+        <translation>Open all</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть все избранные ссылки</source>
+        <translation>&amp;Open all saved links</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Очистить избранные ссылки</source>
+        <translation>Clear saved links</translation>
+    </message>
+    <message>
+        <source>Загрузить избранную ссылку</source>
+        <translation>Download the saved link</translation>
+    </message>
+    <message>
+        <source>Загрузить все избранные ссылки</source>
+        <translation>Download all saved links</translation>
+    </message>
+    <message>
+        <source>Показать загруженный файл</source>
+        <translation>Show the downloaded file</translation>
+    </message>
+    <message>
+        <source>Показать все загруженные файлы</source>
+        <translation>Show all downloaded files</translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Развернуть панель просмотра</source>
+        <translation>Enlarge the view</translation>
+    </message>
+    <message>
+        <source>Выйти из развернутого режима</source>
+        <translation>Leave the enlarged view</translation>
+    </message>
+    <message>
+        <source>Увеличить шрифт панелей</source>
+        <translation>Larger font in the panes</translation>
+    </message>
+    <message>
+        <source>Уменьшить шрифт панелей</source>
+        <translation>Smaller font in the panes</translation>
+    </message>
+    <message>
+        <source>Шрифт...</source>
+        <translation>Font...</translation>
+    </message>
+    <message>
+        <source>Показывать панель инструментов</source>
+        <translation>Show the tool bar</translation>
+    </message>
+    <message>
+        <source>Показывать подписи к кнопкам</source>
+        <translation>Show button captions</translation>
+    </message>
+    <message>
+        <source>Сворачивать в область уведомлений</source>
+        <translation>Minimise to the notification area</translation>
+    </message>
+    <message>
+        <source>Показать список каналов</source>
+        <translation>Show the feed list</translation>
+    </message>
+    <message>
+        <source>Показать RSS файл канала</source>
+        <translation>Show the feed&apos;s RSS file</translation>
+    </message>
+    <message>
+        <source>Показать сбойные данные</source>
+        <translation>Show the failed data</translation>
+    </message>
+    <message>
+        <source>Показать сбойные данные как RSS</source>
+        <translation>Show the failed data as RSS</translation>
+    </message>
+    <message>
+        <source>Копировать сбойные данные</source>
+        <translation>Copy the failed data</translation>
+    </message>
+    <message>
+        <source>Показать данные из буфера обмена</source>
+        <translation>Show data from the clipboard</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>&amp;Настройки...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>Поиск в новостях</source>
+        <translation>Search the news</translation>
+    </message>
+    <message>
+        <source>Выделить обновленные за сутки</source>
+        <translation>Mark feeds updated in the last day</translation>
+    </message>
+    <message>
+        <source>Выделить обновленные сегодня</source>
+        <translation>Mark feeds updated today</translation>
+    </message>
+    <message>
+        <source>Подсветка обновленных каналов...</source>
+        <translation>Highlight updated feeds...</translation>
+    </message>
+</context>
+<context>
     <name>debug</name>
     <message>
         <source>Протокол загрузки</source>
@@ -509,6 +1056,13 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     <message>
         <source>Адрес:</source>
         <translation>Address:</translation>
+    </message>
+</context>
+<context>
+    <name>workspace</name>
+    <message>
+        <source>Непрочитанных записей нет</source>
+        <translation>No unread items</translation>
     </message>
 </context>
 </TS>
