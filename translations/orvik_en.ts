@@ -788,6 +788,41 @@
     </message>
 </context>
 <context>
+    <name>net</name>
+    <message>
+        <source>Загрузка...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>Канал не обновлялся.</source>
+        <translation>The feed has not changed.</translation>
+    </message>
+    <message>
+        <source>Обновлено. (%1 байт).</source>
+        <translation>Updated. (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>Ошибка загрузки.</source>
+        <translation>Download failed.</translation>
+    </message>
+    <message>
+        <source>Нет данных.</source>
+        <translation>No data.</translation>
+    </message>
+    <message>
+        <source>Сбойные данные.</source>
+        <translation>Broken data.</translation>
+    </message>
+    <message>
+        <source>404 - Not Found.</source>
+        <translation>404 - Not Found.</translation>
+    </message>
+    <message>
+        <source>Сервер просит не запрашивать канал до %1.</source>
+        <translation>The server asks not to request the feed before %1.</translation>
+    </message>
+</context>
+<context>
     <name>options</name>
     <message>
         <source>Автоматически</source>

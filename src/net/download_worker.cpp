@@ -5,6 +5,7 @@
 #include "content/file_names.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_status.h"
 #include "net/document_checks.h"
 #include "net/download_checks.h"
 #include "reading/reading_marks.h"
@@ -685,7 +686,7 @@ void download_worker::notify_failed() {
         // The run broke off: the record must not keep saying it is being downloaded.
         if (feed_t* record = record_of(*node_);
             record && feed_state_of(*node_) == feed_state::downloading)
-            record->status = ansi("Ошибка загрузки.");
+            set_status(*record, status_codes::load_error);
         set_feed_state(*node_, feed_state::failed);
     });
 }

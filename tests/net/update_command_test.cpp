@@ -156,3 +156,38 @@ TEST_F(update_command_test, ADamagedListIsUpdatedAsFarAsItGoesKeptAndReported) {
 }
 
 } // namespace
+
+// The command line speaks the desktop's language; the list keeps what it always kept.
+TEST_F(update_command_test, SpeaksTheDesktopsLanguage) {
+    struct case_t {
+        const char* lang;
+        const char* updated;
+        const char* unchanged;
+    };
+    const case_t cases[] = {
+        {"en_US.UTF-8", "T\tupdated\tUpdated. (", "T\tunchanged\tThe feed has not changed.\n"},
+        {"ru_RU.UTF-8", "T\tupdated\tОбновлено. (", "T\tunchanged\tКанал не обновлялся.\n"},
+        {"C", "T\tupdated\tОбновлено. (", "T\tunchanged\tКанал не обновлялся.\n"},
+    };
+    // A feed whose tag did not change is left after its HEAD: "unchanged".
+    test_support::write_bytes(home.file("settings.xml"),
+                              "<settings><download auto_release=\"true\" /></settings>\n");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        ::unsetenv(name);
+    const char* was = std::getenv("LANG");
+    const std::string old_lang = was ? was : "";
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ::setenv("LANG", c.lang, 1);
+        const std::string list = home.file(std::string("list-") + c.lang + ".opml");
+        test_support::write_bytes(list, feed_list({{"T", server.url("/tagged?") + c.lang}}));
+        const auto first = test_support::run({ORVIK_TOOL_PATH, "update", list});
+        EXPECT_NE(first.out.find(c.updated), std::string::npos) << first.out << first.err;
+        const auto second = test_support::run({ORVIK_TOOL_PATH, "update", list});
+        EXPECT_NE(second.out.find(c.unchanged), std::string::npos) << second.out << second.err;
+    }
+    if (was)
+        ::setenv("LANG", old_lang.c_str(), 1);
+    else
+        ::unsetenv("LANG");
+}
