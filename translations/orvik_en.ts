@@ -25,6 +25,103 @@
     </message>
 </context>
 <context>
+    <name>browse</name>
+    <message>
+        <source>Экспорт каналов</source>
+        <translation>Export feeds</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл </source>
+        <translation>Could not write the file </translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить список каналов.</source>
+        <translation>Could not save the feed list.</translation>
+    </message>
+    <message>
+        <source>в </source>
+        <translation>in </translation>
+    </message>
+    <message>
+        <source> канале</source>
+        <translation> feed</translation>
+    </message>
+    <message>
+        <source> каналах</source>
+        <translation> feeds</translation>
+    </message>
+    <message>
+        <source>Новые записи: </source>
+        <translation>New items: </translation>
+    </message>
+    <message>
+        <source> и ещё </source>
+        <translation> and more </translation>
+    </message>
+    <message>
+        <source>Заголовок</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Тема</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Ссылка</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>  (Без имени)  </source>
+        <translation>  (Untitled)  </translation>
+    </message>
+    <message>
+        <source>Не удалось открыть в браузере:
+</source>
+        <translation>Could not open in the browser:
+</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Канал &quot;</source>
+        <translation>The feed &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; находится в процессе обновления</source>
+        <translation>&quot; is being refreshed</translation>
+    </message>
+    <message>
+        <source>канал не загружен</source>
+        <translation>the feed is not downloaded</translation>
+    </message>
+    <message>
+        <source> - канал не загружен</source>
+        <translation> - the feed is not downloaded</translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+</context>
+<context>
     <name>catalogue</name>
     <message>
         <source>version</source>

@@ -6,6 +6,7 @@
 #include "content/character_references.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -99,15 +100,17 @@ diagnostic_views::diagnostic_views(const browse_parts& parts, page_tabs& tabs)
 
 bool diagnostic_views::export_feed_list_page() {
     const std::vector<platform::file_filter> filters = {{"*.html", "*.html"}, {"*.*", "*"}};
-    auto path = parts_.desktop->save_file_dialog(ansi("Экспорт каналов"), filters, "feeds.html");
+    auto path = parts_.desktop->save_file_dialog(tr_text("browse", "Экспорт каналов"), filters,
+                                                 "feeds.html");
     if (!path)
         return false;
     if (std::filesystem::path(*path).extension().empty())
         *path += ".html";
     if (write_text_file(*path, feed_list_page(parts_, "")))
         return true;
-    parts_.desktop->message_box(ansi("Не удалось записать файл ") + *path + ".", ansi("Ошибка"),
-                                platform::message_buttons::ok, platform::message_icon::error);
+    parts_.desktop->message_box(tr_text("browse", "Не удалось записать файл ") + *path + ".",
+                                tr_text("browse", "Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
     return false;
 }
 
@@ -163,7 +166,7 @@ void diagnostic_views::show_clipboard_feed() {
 }
 
 void diagnostic_views::show_help() {
-    tabs_.OpenUrlInTab(help_index(), ansi("Справка"), true);
+    tabs_.OpenUrlInTab(help_index(), tr_text("browse", "Справка"), true);
 }
 
 } // namespace orvik
