@@ -765,6 +765,21 @@
     </message>
 </context>
 <context>
+    <name>feeds</name>
+    <message>
+        <source>вложен глубже </source>
+        <translation>is nested deeper than </translation>
+    </message>
+    <message>
+        <source> уровней и не прочитан: такой список, вероятно, испорчен.</source>
+        <translation> levels and was not read: such a list is probably damaged.</translation>
+    </message>
+    <message>
+        <source>Файл «</source>
+        <translation>The file &quot;</translation>
+    </message>
+</context>
+<context>
     <name>font</name>
     <message>
         <source>Шрифт</source>
