@@ -898,6 +898,50 @@
         <source>Копировать все ссылки</source>
         <translation>Copy all links</translation>
     </message>
+    <message>
+        <source>Ссылка не добавлена: сохранять можно только адреса http:// и https://.</source>
+        <translation>The link was not added: only http:// and https:// addresses can be saved.</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Ссылка сейчас загружается. Удалите её, когда загрузка закончится.</source>
+        <translation>The link is being downloaded. Delete it when the download is over.</translation>
+    </message>
+    <message>
+        <source>Удалить все ссылки?</source>
+        <translation>Delete all links?</translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл </source>
+        <translation>Could not write the file </translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл </source>
+        <translation>Could not read the file </translation>
+    </message>
+    <message>
+        <source>. Ссылки остались прежними.</source>
+        <translation>. The links stay as they were.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить избранные ссылки в файл </source>
+        <translation>Could not save the links to the file </translation>
+    </message>
 </context>
 <context>
     <name>net</name>
