@@ -944,6 +944,17 @@
     </message>
 </context>
 <context>
+    <name>log</name>
+    <message>
+        <source>Всего загружено: </source>
+        <translation>Downloaded in all: </translation>
+    </message>
+    <message>
+        <source> байт</source>
+        <translation> bytes</translation>
+    </message>
+</context>
+<context>
     <name>net</name>
     <message>
         <source>Загрузка...</source>
