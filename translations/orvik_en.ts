@@ -955,6 +955,145 @@
     </message>
 </context>
 <context>
+    <name>manage</name>
+    <message>
+        <source>Извлечь ссылки из HTML файла</source>
+        <translation>Extract links from an HTML file</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл </source>
+        <translation>Could not read the file </translation>
+    </message>
+    <message>
+        <source>Результат поиска</source>
+        <translation>Search result</translation>
+    </message>
+    <message>
+        <source>Ссылки на каналы RSS не найдены</source>
+        <translation>No links to RSS feeds found</translation>
+    </message>
+    <message>
+        <source>Адрес канала должен начинаться с http:// или https://.</source>
+        <translation>A feed&apos;s address must start with http:// or https://.</translation>
+    </message>
+    <message>
+        <source>&quot; - не адрес канала. Введите адрес вида https://example.com/rss.</source>
+        <translation>&quot; is not a feed address. Type an address like https://example.com/rss.</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>неизвестно</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Новый канал</source>
+        <translation>New feed</translation>
+    </message>
+    <message>
+        <source>Новый каталог</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Канал: </source>
+        <translation>Feed: </translation>
+    </message>
+    <message>
+        <source>с таким адресом уже есть в списке. </source>
+        <translation>with this address is already in the list. </translation>
+    </message>
+    <message>
+        <source>Добавить канал?</source>
+        <translation>Add the feed?</translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>&quot; - неверное число.</source>
+        <translation>&quot; is not a valid number.</translation>
+    </message>
+    <message>
+        <source>Список каналов не сохранен.</source>
+        <translation>The feed list was not saved.</translation>
+    </message>
+    <message>
+        <source>Свойства канала</source>
+        <translation>Feed properties</translation>
+    </message>
+    <message>
+        <source>Свойства каталога</source>
+        <translation>Folder properties</translation>
+    </message>
+    <message>
+        <source>ссылку</source>
+        <translation>link</translation>
+    </message>
+    <message>
+        <source>ссылки</source>
+        <translation>links</translation>
+    </message>
+    <message>
+        <source>ссылок</source>
+        <translation>links</translation>
+    </message>
+    <message>
+        <source>Удалить ссылку: </source>
+        <translation>Delete the link: </translation>
+    </message>
+    <message>
+        <source>Удалить </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>и еще </source>
+        <translation>and more </translation>
+    </message>
+    <message>
+        <source>Канал загружается. Остановите загрузку и повторите удаление.</source>
+        <translation>The feed is downloading. Stop the download and delete again.</translation>
+    </message>
+    <message>
+        <source>Открыть файл каналов</source>
+        <translation>Open a feed list</translation>
+    </message>
+    <message>
+        <source>Список каналов можно сменить, когда закончится обновление каналов.</source>
+        <translation>The feed list can be changed once the feeds are refreshed.</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить список каналов </source>
+        <translation>Could not save the feed list </translation>
+    </message>
+    <message>
+        <source>Список каналов прочитан не полностью.</source>
+        <translation>The feed list was not read whole.</translation>
+    </message>
+    <message>
+        <source>Экспорт каналов</source>
+        <translation>Export feeds</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл </source>
+        <translation>Could not write the file </translation>
+    </message>
+    <message>
+        <source>Список каналов сохранен.</source>
+        <translation>The feed list was saved.</translation>
+    </message>
+    <message>
+        <source>Ошибка.</source>
+        <translation>Error.</translation>
+    </message>
+</context>
+<context>
     <name>net</name>
     <message>
         <source>Загрузка...</source>
