@@ -1127,6 +1127,130 @@
         <source>Сервер просит не запрашивать канал до %1.</source>
         <translation>The server asks not to request the feed before %1.</translation>
     </message>
+    <message>
+        <source>Заголовок канала: </source>
+        <translation>Feed title: </translation>
+    </message>
+    <message>
+        <source>Дата последнего обновления: </source>
+        <translation>Last updated: </translation>
+    </message>
+    <message>
+        <source>Размер отправленных запросов: </source>
+        <translation>Requests sent: </translation>
+    </message>
+    <message>
+        <source> байт</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>Размер полученных заголовков: </source>
+        <translation>Headers received: </translation>
+    </message>
+    <message>
+        <source>Объем отправленных данных: </source>
+        <translation>Data sent: </translation>
+    </message>
+    <message>
+        <source>Объем полученных данных: </source>
+        <translation>Data received: </translation>
+    </message>
+    <message>
+        <source>Скорость загрузки: </source>
+        <translation>Download speed: </translation>
+    </message>
+    <message>
+        <source> байт/с</source>
+        <translation> bytes/s</translation>
+    </message>
+    <message>
+        <source>Длительность соединения: </source>
+        <translation>Connection time: </translation>
+    </message>
+    <message>
+        <source> секунд</source>
+        <translation> seconds</translation>
+    </message>
+    <message>
+        <source>Количество переадресаций: </source>
+        <translation>Redirects: </translation>
+    </message>
+    <message>
+        <source>Документ оборван, прежний был целым: он и остаётся.</source>
+        <translation>The document is cut short and the old one was whole: the old one stays.</translation>
+    </message>
+    <message>
+        <source>Проверка заголовка пропущена: канал ещё не загружался.</source>
+        <translation>Header check skipped: the feed was never downloaded.</translation>
+    </message>
+    <message>
+        <source>Запрос GET...</source>
+        <translation>GET request...</translation>
+    </message>
+    <message>
+        <source>Сервер запросил пароль открытым текстом по http; общий пароль отправляется только по https.</source>
+        <translation>The server asked for a password in clear text over http; the shared password is sent only over https.</translation>
+    </message>
+    <message>
+        <source>Запрос HEAD...</source>
+        <translation>HEAD request...</translation>
+    </message>
+    <message>
+        <source>Ответ от прокси-сервера UserGate. Загрузка будет остановлена.</source>
+        <translation>Answer from a UserGate proxy server. The download stops.</translation>
+    </message>
+    <message>
+        <source>ETag не изменялся, загрузка будет остановлена.</source>
+        <translation>The ETag has not changed, the download stops.</translation>
+    </message>
+    <message>
+        <source>ETag в заголовке не найден.</source>
+        <translation>No ETag in the header.</translation>
+    </message>
+    <message>
+        <source>Last-Modified в заголовке не найден.</source>
+        <translation>No Last-Modified in the header.</translation>
+    </message>
+    <message>
+        <source>Ошибка при проверке Last-Modified в заголовке.</source>
+        <translation>Error checking Last-Modified in the header.</translation>
+    </message>
+    <message>
+        <source>Last-Modified старый, загрузка будет остановлена.</source>
+        <translation>Last-Modified is old, the download stops.</translation>
+    </message>
+    <message>
+        <source>Данные в формате HTML.</source>
+        <translation>The data is HTML.</translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Загрузка.</source>
+        <translation>Downloading.</translation>
+    </message>
+    <message>
+        <source>Задайте параметры сервера в настройках прокси.</source>
+        <translation>Set the server in the proxy options.</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Чтение файлов RSS с диска</source>
+        <translation>Reading RSS files from disk</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source> из </source>
+        <translation> of </translation>
+    </message>
 </context>
 <context>
     <name>options</name>

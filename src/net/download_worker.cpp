@@ -3,6 +3,7 @@
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_status.h"
@@ -327,7 +328,7 @@ bool download_worker::cut_short(const download_request& request, const std::stri
     if (!orvik::xml::read_text_file(path, stored) ||
         check_markup(stored) != markup_state::well_formed)
         return false;
-    notify_log(ansi("Документ оборван, прежний был целым: он и остаётся."));
+    notify_log(tr_text("net", "Документ оборван, прежний был целым: он и остаётся."));
     return true;
 }
 
@@ -347,11 +348,12 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (tests_allowed_) {
             header_tested = header_test_can_stop(request);
             if (!header_tested)
-                notify_log(ansi("Проверка заголовка пропущена: канал ещё не загружался."));
+                notify_log(
+                    tr_text("net", "Проверка заголовка пропущена: канал ещё не загружался."));
             else if (!header_test(request, result))
                 return result;
         }
-        notify_log(ansi("Запрос GET..."));
+        notify_log(tr_text("net", "Запрос GET..."));
         last_percent_ = -1;
         // Waiting for room is no server's slowness: it does not count against the time-out.
         const auto asked = std::chrono::steady_clock::now();
@@ -378,8 +380,9 @@ fetch_result download_worker::fetch(const download_request& request) {
             locked->total_bytes += result.byte_count;
         }
         if (transfer->credentials_withheld())
-            notify_log(ansi("Сервер запросил пароль открытым текстом по http; общий пароль "
-                            "отправляется только по https."));
+            notify_log(tr_text("net",
+                               "Сервер запросил пароль открытым текстом по http; общий пароль "
+                               "отправляется только по https."));
         if (const long status = transfer->status_code(); status >= 400) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
@@ -442,7 +445,7 @@ bool download_worker::header_test_can_stop(const download_request& request) cons
 }
 
 bool download_worker::header_test(const download_request& request, fetch_result& result) {
-    notify_log(ansi("Запрос HEAD..."));
+    notify_log(tr_text("net", "Запрос HEAD..."));
     transfer->head(request.address);
     notify_log("HEAD - Ok.");
     const long status = transfer->status_code();
@@ -458,7 +461,7 @@ bool download_worker::header_test(const download_request& request, fetch_result&
     const auto& headers = transfer->headers;
     const auto server = headers.find("Server");
     if (server != headers.end() && server->second.find("UserGate") != std::string::npos) {
-        notify_log(ansi("Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
+        notify_log(tr_text("net", "Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
         log_report();
         result.outcome = fetch_result::kind::failed;
         result.message = "UserGate error.";
@@ -468,23 +471,23 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         const auto tag = etag_of_answer(request.etag);
         if (!tag) {
             check_state_ = unchanged;
-            notify_log(ansi("ETag не изменялся, загрузка будет остановлена."));
+            notify_log(tr_text("net", "ETag не изменялся, загрузка будет остановлена."));
         } else if (!tag->empty()) {
             result.new_etag = tag;
         }
     } else {
-        notify_log(ansi("ETag в заголовке не найден."));
+        notify_log(tr_text("net", "ETag в заголовке не найден."));
         const auto modified = transfer->answer_header("Last-Modified");
         if (!modified) {
-            notify_log(ansi("Last-Modified в заголовке не найден."));
+            notify_log(tr_text("net", "Last-Modified в заголовке не найден."));
         } else {
             const auto stored = read_date_text(request.stored_date);
             const auto served = read_server_date(*modified);
             if (!stored || (!modified->empty() && !served)) {
-                notify_log(ansi("Ошибка при проверке Last-Modified в заголовке."));
+                notify_log(tr_text("net", "Ошибка при проверке Last-Modified в заголовке."));
             } else if (served && *served < *stored) {
                 check_state_ = unchanged;
-                notify_log(ansi("Last-Modified старый, загрузка будет остановлена."));
+                notify_log(tr_text("net", "Last-Modified старый, загрузка будет остановлена."));
             }
         }
     }
@@ -542,7 +545,7 @@ store_result download_worker::store_document(const download_request& request,
         channel.reset();
     }
     if (is_html) {
-        notify_log(ansi("Данные в формате HTML."));
+        notify_log(tr_text("net", "Данные в формате HTML."));
         if (body.find("<title>404") != std::string::npos) {
             result.outcome = store_result::kind::not_found;
             result.failed_data = body;
@@ -716,7 +719,7 @@ void download_worker::run_ended() {
         proxy_lock_ptr<thread_pool> locked(pool);
         // The others may still be downloading: only the last one to end says the run is done.
         const bool last = locked->all_finished();
-        message_ = last ? ansi("Готово.") : locked->progress_text();
+        message_ = last ? tr_text("net", "Готово.") : locked->progress_text();
         if (!context_->events)
             return;
         context_->events->status_panel(1, message_);
