@@ -1460,6 +1460,110 @@ are read again</translation>
         <source>Выберите папку:</source>
         <translation>Choose a folder:</translation>
     </message>
+    <message>
+        <source>от </source>
+        <translation>from </translation>
+    </message>
+    <message>
+        <source> до </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>Масштаб окон программы: введите целое число </source>
+        <translation>Scale of the program&apos;s windows: type a whole number </translation>
+    </message>
+    <message>
+        <source>Количество потоков загрузки: введите целое число </source>
+        <translation>Downloads at once: type a whole number </translation>
+    </message>
+    <message>
+        <source>Максимальное время ожидания загрузки: введите целое число секунд </source>
+        <translation>Longest wait for a download: type a whole number of seconds </translation>
+    </message>
+    <message>
+        <source>Порт прокси-сервера: введите целое число </source>
+        <translation>Proxy server port: type a whole number </translation>
+    </message>
+    <message>
+        <source>Синхронизация: укажите адрес сервера.</source>
+        <translation>Sync: give the server&apos;s address.</translation>
+    </message>
+    <message>
+        <source>Синхронизация: адрес сервера должен начинаться с http:// или https://.</source>
+        <translation>Sync: the server&apos;s address must start with http:// or https://.</translation>
+    </message>
+    <message>
+        <source>Синхронизация: в адресе сервера не может быть пробелов.</source>
+        <translation>Sync: the server&apos;s address cannot hold spaces.</translation>
+    </message>
+    <message>
+        <source>Синхронизация: укажите имя пользователя.</source>
+        <translation>Sync: give the user name.</translation>
+    </message>
+    <message>
+        <source>Файл шаблона отображения не найден или не читается: </source>
+        <translation>The page template file is missing or unreadable: </translation>
+    </message>
+    <message>
+        <source>Файл </source>
+        <translation>The file </translation>
+    </message>
+    <message>
+        <source> не является шаблоном отображения: это не документ XML.</source>
+        <translation> is not a page template: it is not an XML document.</translation>
+    </message>
+    <message>
+        <source>Файл стилей не найден или не читается: </source>
+        <translation>The style sheet is missing or unreadable: </translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку </source>
+        <translation>Could not create the folder </translation>
+    </message>
+    <message>
+        <source> или записать в неё.</source>
+        <translation> or write into it.</translation>
+    </message>
+    <message>
+        <source>Укажите файл списка каналов OPML или снимите флажок «Путь к файлу каналов OPML».</source>
+        <translation>Give the OPML feed list file or clear the box &quot;OPML feed list file&quot;.</translation>
+    </message>
+    <message>
+        <source>Файл списка каналов не найден или не читается: </source>
+        <translation>The feed list file is missing or unreadable: </translation>
+    </message>
+    <message>
+        <source> не является списком каналов OPML.</source>
+        <translation> is not an OPML feed list.</translation>
+    </message>
+    <message>
+        <source>Список каналов можно сменить, когда закончится обновление каналов.</source>
+        <translation>The feed list can be changed once the feeds are refreshed.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить список каналов </source>
+        <translation>Could not save the feed list </translation>
+    </message>
+    <message>
+        <source>, поэтому он не заменён.</source>
+        <translation>, so it was not replaced.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить настройки в файл </source>
+        <translation>Could not save the options to the file </translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать файл стилей </source>
+        <translation>Could not copy the style sheet </translation>
+    </message>
+    <message>
+        <source> в </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>paged_dialog</name>
