@@ -1613,6 +1613,49 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     </message>
 </context>
 <context>
+    <name>web_view</name>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперед</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Копировать адрес ссылки</source>
+        <translation>Copy link address</translation>
+    </message>
+    <message>
+        <source>Выделить все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Сохранить страницу как...</source>
+        <translation>Save page as...</translation>
+    </message>
+    <message>
+        <source>Печать...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Просмотр HTML-кода</source>
+        <translation>View HTML source</translation>
+    </message>
+    <message>
+        <source>Исходный код: </source>
+        <translation>Source: </translation>
+    </message>
+</context>
+<context>
     <name>window</name>
     <message>
         <source>Панель инструментов</source>
