@@ -1573,6 +1573,13 @@ are read again</translation>
     </message>
 </context>
 <context>
+    <name>reading</name>
+    <message>
+        <source>Orvik RSS Aggregator: непрочитанных </source>
+        <translation>Orvik RSS Aggregator: unread </translation>
+    </message>
+</context>
+<context>
     <name>search</name>
     <message>
         <source>Поиск</source>
