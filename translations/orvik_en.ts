@@ -1611,6 +1611,85 @@ are read again</translation>
     </message>
 </context>
 <context>
+    <name>session</name>
+    <message>
+        <source> Сохранить копию файла не удалось, поэтому программа не будет записывать его поверх.</source>
+        <translation> A copy of the file could not be kept, so the program will not write over it.</translation>
+    </message>
+    <message>
+        <source> Копия файла в прежнем виде сохранена рядом с ним как </source>
+        <translation> A copy of the file as it was is kept beside it as </translation>
+    </message>
+    <message>
+        <source> повреждён и прочитан не целиком. </source>
+        <translation> is damaged and was not read whole. </translation>
+    </message>
+    <message>
+        <source>В папку документов каналов </source>
+        <translation>The feed documents folder </translation>
+    </message>
+    <message>
+        <source>Загруженные каналы не будут сохранены.</source>
+        <translation>Downloaded feeds will not be saved.</translation>
+    </message>
+    <message>
+        <source>В папку страниц каналов </source>
+        <translation>The feed pages folder </translation>
+    </message>
+    <message>
+        <source>Страницы каналов не будут обновляться.</source>
+        <translation>Feed pages will not be updated.</translation>
+    </message>
+    <message>
+        <source>В папку программы </source>
+        <translation>The program folder </translation>
+    </message>
+    <message>
+        <source>Настройки, список каналов и избранное не будут сохранены.</source>
+        <translation>Options, the feed list and the saved links will not be saved.</translation>
+    </message>
+    <message>
+        <source> нельзя записать: </source>
+        <translation> cannot be written: </translation>
+    </message>
+    <message>
+        <source>Файл настроек </source>
+        <translation>The options file </translation>
+    </message>
+    <message>
+        <source> повреждён и прочитан не целиком; недостающие настройки получили значения по умолчанию.</source>
+        <translation> is damaged and was not read whole; the missing options took their defaults.</translation>
+    </message>
+    <message>
+        <source> записан в кодировке UTF-16 с символами, которые программа не читает; действуют настройки по умолчанию.</source>
+        <translation> is written in UTF-16 with characters the program does not read; the default options apply.</translation>
+    </message>
+    <message>
+        <source>Файл отметок о прочтении </source>
+        <translation>The read marks file </translation>
+    </message>
+    <message>
+        <source> повреждён и прочитан не целиком; прочитанные отметки сохранены, остальные сообщения считаются непрочитанными.</source>
+        <translation> is damaged and was not read whole; the marks read are kept, the other items count as unread.</translation>
+    </message>
+    <message>
+        <source>Файл списка каналов</source>
+        <translation>The feed list file</translation>
+    </message>
+    <message>
+        <source>Прочитано каналов</source>
+        <translation>Feeds read</translation>
+    </message>
+    <message>
+        <source>Файл сохранённых ссылок</source>
+        <translation>The saved links file</translation>
+    </message>
+    <message>
+        <source>Прочитано ссылок</source>
+        <translation>Links read</translation>
+    </message>
+</context>
+<context>
     <name>single_instance</name>
     <message>
         <source>Orvik RSS Aggregator уже работает с каталогом %1.
