@@ -1699,6 +1699,109 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     </message>
 </context>
 <context>
+    <name>sync</name>
+    <message>
+        <source>Не удалось записать состояние синхронизации в каталог программы.</source>
+        <translation>Could not write the sync state into the program folder.</translation>
+    </message>
+    <message>
+        <source>Пароль передаётся по сети незашифрованным (http).</source>
+        <translation>The password travels unencrypted (http).</translation>
+    </message>
+    <message>
+        <source>Не указан адрес сервера.</source>
+        <translation>No server address given.</translation>
+    </message>
+    <message>
+        <source>Синхронизация: вход на сервер</source>
+        <translation>Sync: logging in</translation>
+    </message>
+    <message>
+        <source>Синхронизация: каналы</source>
+        <translation>Sync: feeds</translation>
+    </message>
+    <message>
+        <source>Синхронизация: новые статьи</source>
+        <translation>Sync: new articles</translation>
+    </message>
+    <message>
+        <source>Синхронизация: отметки программы</source>
+        <translation>Sync: the program&apos;s marks</translation>
+    </message>
+    <message>
+        <source>Синхронизация: отметки сервера</source>
+        <translation>Sync: the server&apos;s marks</translation>
+    </message>
+    <message>
+        <source>Синхронизация завершена</source>
+        <translation>Sync done</translation>
+    </message>
+    <message>
+        <source>Неверное имя пользователя или пароль.</source>
+        <translation>Wrong user name or password.</translation>
+    </message>
+    <message>
+        <source>Доступ через API выключен в настройках пользователя на сервере.</source>
+        <translation>API access is off in the user&apos;s settings on the server.</translation>
+    </message>
+    <message>
+        <source>Сервер завершил сеанс.</source>
+        <translation>The server ended the session.</translation>
+    </message>
+    <message>
+        <source>Сервер не принял запрос.</source>
+        <translation>The server did not accept the request.</translation>
+    </message>
+    <message>
+        <source>Сервер сообщил об ошибке.</source>
+        <translation>The server reported an error.</translation>
+    </message>
+    <message>
+        <source>Сервер сообщил об ошибке: </source>
+        <translation>The server reported an error: </translation>
+    </message>
+    <message>
+        <source>Сервер прислал не то, что ожидалось.</source>
+        <translation>The server sent something unexpected.</translation>
+    </message>
+    <message>
+        <source>Ошибка сети.</source>
+        <translation>Network error.</translation>
+    </message>
+    <message>
+        <source>Синхронизация прервана.</source>
+        <translation>Sync broken off.</translation>
+    </message>
+    <message>
+        <source>Ответ сервера слишком велик.</source>
+        <translation>The server&apos;s answer is too large.</translation>
+    </message>
+    <message>
+        <source>По этому адресу нет API Tiny Tiny RSS.</source>
+        <translation>There is no Tiny Tiny RSS API at this address.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в доступе.</source>
+        <translation>The server denied access.</translation>
+    </message>
+    <message>
+        <source>Сервер перенаправляет запрос: укажите адрес, на который он ведёт.</source>
+        <translation>The server redirects the request: give the address it leads to.</translation>
+    </message>
+    <message>
+        <source>Сервер ответил ошибкой HTTP </source>
+        <translation>The server answered with HTTP error </translation>
+    </message>
+    <message>
+        <source>Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).</source>
+        <translation>The server did not answer like Tiny Tiny RSS (no JSON API answer).</translation>
+    </message>
+    <message>
+        <source>Сервер не открыл сеанс.</source>
+        <translation>The server opened no session.</translation>
+    </message>
+</context>
+<context>
     <name>web_view</name>
     <message>
         <source>Назад</source>

@@ -4,6 +4,7 @@
 #include "content/character_references.h"
 #include "content/date_parser.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
@@ -320,7 +321,8 @@ std::optional<bool> local_read(const read_state& store, const local_item& item) 
 
 void check_saved(bool saved) {
     if (!saved)
-        throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
+        throw sync_error(tr_utf8(
+            text_id("sync", "Не удалось записать состояние синхронизации в каталог программы.")));
 }
 
 // The sync's files in the program directory, as last read or written.
@@ -621,7 +623,8 @@ std::string comparable_address(std::string_view address) {
 sync_result check_account(const account& user, long timeout_ms) {
     sync_result result;
     if (password_in_clear(user.address))
-        result.warning = "Пароль передаётся по сети незашифрованным (http).";
+        result.warning =
+            tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
     try {
         ttrss_client client(user.address, timeout_ms);
         result.api_level = client.login(user.user, user.password);
@@ -655,7 +658,8 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
             progress(text);
     };
     if (password_in_clear(user.address))
-        result.warning = "Пароль передаётся по сети незашифрованным (http).";
+        result.warning =
+            tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
     files saved(dir_);
     server_state state = saved.load_state();
     std::vector<queued_mark> queue = saved.load_queue();
@@ -665,11 +669,11 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         queue_changes(state, queue, match, store_);
         check_saved(saved.save(state, queue));
         if (user.address.empty())
-            throw sync_error("Не указан адрес сервера.");
+            throw sync_error(tr_utf8(text_id("sync", "Не указан адрес сервера.")));
 
         const int parallel =
             on_loopback(user.address) ? std::max(connections, loopback_connections) : connections;
-        say("Синхронизация: вход на сервер");
+        say(tr_utf8(text_id("sync", "Синхронизация: вход на сервер")));
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
@@ -678,7 +682,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         // read on the server in the last day, asked at once. The last day's reading holds
         // every article read on the server since the last sync when that was less than 20
         // hours ago; after a longer pause every feed's unread articles are read whole below.
-        say("Синхронизация: каналы");
+        say(tr_utf8(text_id("sync", "Синхронизация: каналы")));
         const bool first = state.articles.empty();
         const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
@@ -743,7 +747,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         result.server_feeds = static_cast<int>(server_feeds.size());
         match.learn_feeds(server_feeds);
 
-        say("Синхронизация: новые статьи");
+        say(tr_utf8(text_id("sync", "Синхронизация: новые статьи")));
         if (fresh.size() >= static_cast<size_t>(ttrss_client::headlines_page)) {
             // Many new articles: feed by feed, as the pages of one long list could shift
             // while they are read. The longest feeds first, so that the sessions end together.
@@ -781,11 +785,11 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
                 changed.push_back(feed.id);
 
         if (!queue.empty()) {
-            say("Синхронизация: отметки программы");
+            say(tr_utf8(text_id("sync", "Синхронизация: отметки программы")));
             result.marks_sent += send_queue(client, state, queue, saved);
         }
         if (!changed.empty()) {
-            say("Синхронизация: отметки сервера");
+            say(tr_utf8(text_id("sync", "Синхронизация: отметки сервера")));
             const auto pages = fetch_feeds(client, changed, view_mode::unread, 0, parallel);
             std::map<std::int64_t, std::set<std::int64_t>> unread_of;
             for (size_t i = 0; i < changed.size(); ++i) {
@@ -837,7 +841,7 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         check_saved(saved.save(state, queue));
         client.logout();
         result.ok = true;
-        say("Синхронизация завершена");
+        say(tr_utf8(text_id("sync", "Синхронизация завершена")));
     } catch (const sync_error& error) {
         result.reason = error.what();
         saved.save(state, queue);

@@ -1,6 +1,7 @@
 #include "sync/ttrss_client.h"
 
 #include "content/character_references.h"
+#include "content/texts.h"
 #include "net/orvikcurl.h"
 
 #include <curl/curl.h>
@@ -72,16 +73,17 @@ int stop_when_cancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_
 
 std::string reason_for_error(const std::string& error) {
     if (error == "LOGIN_ERROR")
-        return "Неверное имя пользователя или пароль.";
+        return tr_utf8(text_id("sync", "Неверное имя пользователя или пароль."));
     if (error == "API_DISABLED")
-        return "Доступ через API выключен в настройках пользователя на сервере.";
+        return tr_utf8(
+            text_id("sync", "Доступ через API выключен в настройках пользователя на сервере."));
     if (error == "NOT_LOGGED_IN")
-        return "Сервер завершил сеанс.";
+        return tr_utf8(text_id("sync", "Сервер завершил сеанс."));
     if (error == "INCORRECT_USAGE")
-        return "Сервер не принял запрос.";
+        return tr_utf8(text_id("sync", "Сервер не принял запрос."));
     if (error.empty())
-        return "Сервер сообщил об ошибке.";
-    return "Сервер сообщил об ошибке: " + error.substr(0, 80) + ".";
+        return tr_utf8(text_id("sync", "Сервер сообщил об ошибке."));
+    return tr_utf8(text_id("sync", "Сервер сообщил об ошибке: ")) + error.substr(0, 80) + ".";
 }
 
 std::int64_t number(const nlohmann::json& value) {
@@ -114,7 +116,7 @@ std::int64_t number(const nlohmann::json& object, const char* key) {
 // By value: the caller loops over a call's temporary answer.
 nlohmann::json list_of(nlohmann::json content) {
     if (!content.is_array())
-        throw sync_error("Сервер прислал не то, что ожидалось.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер прислал не то, что ожидалось.")));
     return content;
 }
 
@@ -168,9 +170,9 @@ std::unique_ptr<ttrss_client> ttrss_client::twin() const {
 std::string ttrss_client::post(const std::string& body) {
     CURL* h = static_cast<CURL*>(curl_);
     if (!h)
-        throw sync_error("Ошибка сети.");
+        throw sync_error(tr_utf8(text_id("sync", "Ошибка сети.")));
     if (cancel && cancel->load())
-        throw sync_error("Синхронизация прервана.");
+        throw sync_error(tr_utf8(text_id("sync", "Синхронизация прервана.")));
     answer_buffer answer;
     answer.limit = max_answer_bytes;
     char error_text[CURL_ERROR_SIZE] = {};
@@ -200,21 +202,23 @@ std::string ttrss_client::post(const std::string& body) {
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(headers);
     if (answer.too_large)
-        throw sync_error("Ответ сервера слишком велик.");
+        throw sync_error(tr_utf8(text_id("sync", "Ответ сервера слишком велик.")));
     if (code == CURLE_ABORTED_BY_CALLBACK)
-        throw sync_error("Синхронизация прервана.");
+        throw sync_error(tr_utf8(text_id("sync", "Синхронизация прервана.")));
     if (code != CURLE_OK)
         throw sync_error(text_to_utf8(failure_reason(code, error_text, timeout_ms_)));
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status == 404)
-        throw sync_error("По этому адресу нет API Tiny Tiny RSS.");
+        throw sync_error(tr_utf8(text_id("sync", "По этому адресу нет API Tiny Tiny RSS.")));
     if (status == 401 || status == 403)
-        throw sync_error("Сервер отказал в доступе.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер отказал в доступе.")));
     if (status >= 300 && status < 400)
-        throw sync_error("Сервер перенаправляет запрос: укажите адрес, на который он ведёт.");
+        throw sync_error(tr_utf8(
+            text_id("sync", "Сервер перенаправляет запрос: укажите адрес, на который он ведёт.")));
     if (status != 200)
-        throw sync_error("Сервер ответил ошибкой HTTP " + std::to_string(status) + ".");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил ошибкой HTTP ")) +
+                         std::to_string(status) + ".");
     return std::move(answer.body);
 }
 
@@ -225,7 +229,8 @@ nlohmann::json ttrss_client::call(const std::string& op, nlohmann::json argument
     const std::string body = post(arguments.dump());
     nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object() || !answer.contains("status"))
-        throw sync_error("Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).");
+        throw sync_error(tr_utf8(
+            text_id("sync", "Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).")));
     nlohmann::json content = answer.value("content", nlohmann::json());
     if (number(answer["status"]) != 0) {
         std::string error = content.is_object() ? text(content, "error") : std::string();
@@ -240,7 +245,7 @@ int ttrss_client::login(const std::string& user, const std::string& password) {
     session_.clear();
     nlohmann::json content = call("login", {{"user", user}, {"password", password}});
     if (!content.is_object() || text(content, "session_id").empty())
-        throw sync_error("Сервер не открыл сеанс.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер не открыл сеанс.")));
     session_ = text(content, "session_id");
     return static_cast<int>(number(content, "api_level"));
 }
