@@ -1802,6 +1802,61 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     </message>
 </context>
 <context>
+    <name>view</name>
+    <message>
+        <source>Найдено: </source>
+        <translation>Found: </translation>
+    </message>
+    <message>
+        <source>Поиск: </source>
+        <translation>Search: </translation>
+    </message>
+    <message>
+        <source>Результат поиска: </source>
+        <translation>Search result: </translation>
+    </message>
+    <message>
+        <source>Поиск...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Ничего не найдено.</source>
+        <translation>&lt;br&gt;Nothing found.</translation>
+    </message>
+    <message>
+        <source> Поиск шёл только в новом.</source>
+        <translation> Only new items were searched.</translation>
+    </message>
+    <message>
+        <source> Поиск шёл только в новом, а новых новостей с начала работы программы нет.</source>
+        <translation> Only new items were searched, and none came since the program started.</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Отмечены не все совпадения: их слишком много для одной страницы.</source>
+        <translation>&lt;br&gt;Not every match is marked: there are too many for one page.</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Время: </source>
+        <translation>Time: </translation>
+    </message>
+    <message>
+        <source> сек.</source>
+        <translation> s.</translation>
+    </message>
+    <message>
+        <source>Найдено </source>
+        <translation>Found </translation>
+    </message>
+    <message>
+        <source>Готово.</source>
+        <translation>Done.</translation>
+    </message>
+</context>
+<context>
     <name>web_view</name>
     <message>
         <source>Назад</source>

@@ -6,6 +6,7 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "reading/reading_marks.h"
@@ -199,7 +200,7 @@ public:
             decode_item_for_page(item, result_page_encoding);
             ++found_;
             if (hooks_.show_status)
-                hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
+                hooks_.show_status(1, tr_text("view", "Найдено: ") + std::to_string(found_));
             if (!channel_title.empty())
                 item.author += " (" + channel_title + ")";
             item.author =
@@ -392,7 +393,7 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
             continue;
         feed_t& feed = *record_of(*node);
         if (hooks.show_status)
-            hooks.show_status(0, ansi("Поиск: ") + decode_entities(feed.title.value()));
+            hooks.show_status(0, tr_text("view", "Поиск: ") + decode_entities(feed.title.value()));
         visit(*node, feed);
     }
 }
@@ -403,27 +404,28 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     marked_search search(query, hooks);
     channel_t result;
     const std::string shown_query = query_page_text(search.query_text());
-    result.description = ansi("Результат поиска: ") + shown_query;
+    result.description = tr_text("view", "Результат поиска: ") + shown_query;
     if (hooks.show_status)
-        hooks.show_status(1, ansi("Поиск..."));
+        hooks.show_status(1, tr_text("view", "Поиск..."));
     size_t searched = 0;
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
         ++searched;
         search.search_feed(node, feed, feeds_dir + document_file_name(feed), result);
     });
-    result.title = ansi("Поиск: ") + shown_query;
+    result.title = tr_text("view", "Поиск: ") + shown_query;
     // An empty page would leave the user guessing whether the search ran at all.
     if (result.items.empty()) {
-        result.description += ansi("<br>Ничего не найдено.");
+        result.description += tr_text("view", "<br>Ничего не найдено.");
         if (query.new_only)
-            result.description += searched ? ansi(" Поиск шёл только в новом.")
-                                           : ansi(" Поиск шёл только в новом, а новых "
-                                                  "новостей с начала работы программы нет.");
+            result.description += searched
+                                      ? tr_text("view", " Поиск шёл только в новом.")
+                                      : tr_text("view", " Поиск шёл только в новом, а новых "
+                                                        "новостей с начала работы программы нет.");
     }
     sort_newest_first(result.items, search.sort_keys());
     if (mark_items(result.items, search.query()))
         result.description +=
-            ansi("<br>Отмечены не все совпадения: их слишком много для одной страницы.");
+            tr_text("view", "<br>Отмечены не все совпадения: их слишком много для одной страницы.");
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - began);
     if (hooks.show_status)
@@ -439,8 +441,8 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
     const std::string& page = generator.render_channel(result, item_fields::decoded_for_page);
     generator.process_messages = nullptr;
     if (hooks.show_status) {
-        hooks.show_status(0, ansi("Готово"));
-        hooks.show_status(1, ansi("Готово"));
+        hooks.show_status(0, tr_text("view", "Готово"));
+        hooks.show_status(1, tr_text("view", "Готово"));
     }
     return page;
 }
@@ -456,7 +458,7 @@ std::string elapsed_text(long long milliseconds) {
         digits.erase(digits.find_last_not_of('0') + 1);
         seconds += "," + digits;
     }
-    return ansi("Время: ") + seconds + ansi(" сек.");
+    return tr_text("view", "Время: ") + seconds + tr_text("view", " сек.");
 }
 
 } // namespace orvik
