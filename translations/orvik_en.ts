@@ -1920,5 +1920,39 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
         <source>Непрочитанных записей нет</source>
         <translation>No unread items</translation>
     </message>
+    <message>
+        <source>
+Подписка на сервере синхронизации тоже будет отменена.</source>
+        <translation>
+The subscription on the sync server will be cancelled too.</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить список каналов или избранное. Изменения будут потеряны.</source>
+        <translation>Could not save the feed list or the saved links. The changes will be lost.</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Синхронизация...</source>
+        <translation>Syncing...</translation>
+    </message>
+    <message>
+        <source>Обновленные каналы</source>
+        <translation>Updated feeds</translation>
+    </message>
+    <message>
+        <source>Поиск: </source>
+        <translation>Search: </translation>
+    </message>
+    <message>
+        <source>Не удалось записать </source>
+        <translation>Could not write </translation>
+    </message>
 </context>
 </TS>
