@@ -1251,6 +1251,94 @@
         <source> из </source>
         <translation> of </translation>
     </message>
+    <message>
+        <source>Ошибка HTTP %1.</source>
+        <translation>HTTP error %1.</translation>
+    </message>
+    <message>
+        <source>Документ слишком сложен для разбора.</source>
+        <translation>The document is too complex to read.</translation>
+    </message>
+    <message>
+        <source>Сервер не ответил вовремя.</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>Сервер не ответил за %1 с.</source>
+        <translation>The server did not answer within %1 s.</translation>
+    </message>
+    <message>
+        <source>Не удалось соединиться с сервером.</source>
+        <translation>Could not connect to the server.</translation>
+    </message>
+    <message>
+        <source>Неверный адрес.</source>
+        <translation>Bad address.</translation>
+    </message>
+    <message>
+        <source>Сервер не найден.</source>
+        <translation>Server not found.</translation>
+    </message>
+    <message>
+        <source>Прокси-сервер не найден.</source>
+        <translation>Proxy server not found.</translation>
+    </message>
+    <message>
+        <source>Прокси-сервер отказал в соединении.</source>
+        <translation>The proxy server refused the connection.</translation>
+    </message>
+    <message>
+        <source>Сертификат сервера не прошёл проверку.</source>
+        <translation>The server&apos;s certificate failed verification.</translation>
+    </message>
+    <message>
+        <source>Не удалось установить защищённое соединение.</source>
+        <translation>Could not set up a secure connection.</translation>
+    </message>
+    <message>
+        <source>Ошибка сертификата защищённого соединения.</source>
+        <translation>Certificate error of the secure connection.</translation>
+    </message>
+    <message>
+        <source>Слишком много перенаправлений.</source>
+        <translation>Too many redirects.</translation>
+    </message>
+    <message>
+        <source>Сервер закрыл соединение, ничего не ответив.</source>
+        <translation>The server closed the connection without an answer.</translation>
+    </message>
+    <message>
+        <source>Соединение с сервером прервалось.</source>
+        <translation>The connection to the server broke off.</translation>
+    </message>
+    <message>
+        <source>Сервер ответил не по протоколу HTTP.</source>
+        <translation>The server did not answer in HTTP.</translation>
+    </message>
+    <message>
+        <source>Сервер прислал повреждённые сжатые данные.</source>
+        <translation>The server sent damaged compressed data.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в доступе.</source>
+        <translation>The server denied access.</translation>
+    </message>
+    <message>
+        <source>Загрузка прервана.</source>
+        <translation>Download broken off.</translation>
+    </message>
+    <message>
+        <source>Ошибка сети (код %1).</source>
+        <translation>Network error (code %1).</translation>
+    </message>
+    <message>
+        <source>Ответ сервера слишком велик.</source>
+        <translation>The server&apos;s answer is too large.</translation>
+    </message>
+    <message>
+        <source>Документ больше %1 МБ.</source>
+        <translation>The document is larger than %1 MB.</translation>
+    </message>
 </context>
 <context>
     <name>options</name>

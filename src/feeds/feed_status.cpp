@@ -22,6 +22,29 @@ constexpr status_row status_table[] = {
     {status_codes::bad_data, text_id("net", "Сбойные данные.")},
     {status_codes::not_found, text_id("net", "404 - Not Found.")},
     {status_codes::retry_wait, text_id("net", "Сервер просит не запрашивать канал до %1.")},
+    {status_codes::http_error, text_id("net", "Ошибка HTTP %1.")},
+    {status_codes::too_complex, text_id("net", "Документ слишком сложен для разбора.")},
+    {status_codes::timeout, text_id("net", "Сервер не ответил вовремя.")},
+    {status_codes::timeout_after, text_id("net", "Сервер не ответил за %1 с.")},
+    {status_codes::cannot_connect, text_id("net", "Не удалось соединиться с сервером.")},
+    {status_codes::bad_address, text_id("net", "Неверный адрес.")},
+    {status_codes::host_not_found, text_id("net", "Сервер не найден.")},
+    {status_codes::proxy_not_found, text_id("net", "Прокси-сервер не найден.")},
+    {status_codes::proxy_refused, text_id("net", "Прокси-сервер отказал в соединении.")},
+    {status_codes::certificate_rejected, text_id("net", "Сертификат сервера не прошёл проверку.")},
+    {status_codes::secure_connection_failed,
+     text_id("net", "Не удалось установить защищённое соединение.")},
+    {status_codes::certificate_error, text_id("net", "Ошибка сертификата защищённого соединения.")},
+    {status_codes::too_many_redirects, text_id("net", "Слишком много перенаправлений.")},
+    {status_codes::got_nothing, text_id("net", "Сервер закрыл соединение, ничего не ответив.")},
+    {status_codes::connection_broken, text_id("net", "Соединение с сервером прервалось.")},
+    {status_codes::not_http, text_id("net", "Сервер ответил не по протоколу HTTP.")},
+    {status_codes::bad_compression, text_id("net", "Сервер прислал повреждённые сжатые данные.")},
+    {status_codes::access_denied, text_id("net", "Сервер отказал в доступе.")},
+    {status_codes::aborted, text_id("net", "Загрузка прервана.")},
+    {status_codes::network_error, text_id("net", "Ошибка сети (код %1).")},
+    {status_codes::answer_too_large, text_id("net", "Ответ сервера слишком велик.")},
+    {status_codes::document_too_large, text_id("net", "Документ больше %1 МБ.")},
 };
 
 const status_row* row_of(std::string_view code) {
@@ -49,23 +72,37 @@ std::vector<std::string_view> arguments_of(std::string_view code) {
 } // namespace
 
 std::string_view status_code_name(std::string_view code) {
-    return code.substr(0, code.find('|'));
+    return code.substr(0, code.find_first_of("|;"));
+}
+
+// Each part's text by `make`, joined by spaces; empty when a part is unknown.
+template <typename Make> std::string joined_text(std::string_view code, const Make& make) {
+    std::string text;
+    while (!code.empty()) {
+        const std::size_t end = code.find(';');
+        const std::string_view part = code.substr(0, end);
+        const status_row* row = row_of(part);
+        if (!row)
+            return {};
+        const auto a = arguments_of(part);
+        if (!text.empty())
+            text += ' ';
+        text += make(row->text, {a[0], a[1], a[2]});
+        code = end == std::string_view::npos ? std::string_view() : code.substr(end + 1);
+    }
+    return text;
 }
 
 std::string status_text(std::string_view code) {
-    const status_row* row = row_of(code);
-    if (!row)
-        return {};
-    const auto a = arguments_of(code);
-    return tr_text(row->text, {a[0], a[1], a[2]});
+    return joined_text(code, [](const text_id& id, std::initializer_list<std::string_view> a) {
+        return tr_text(id, a);
+    });
 }
 
 std::string russian_status_text(std::string_view code) {
-    const status_row* row = row_of(code);
-    if (!row)
-        return {};
-    const auto a = arguments_of(code);
-    return russian_text(row->text, {a[0], a[1], a[2]});
+    return joined_text(code, [](const text_id& id, std::initializer_list<std::string_view> a) {
+        return russian_text(id, a);
+    });
 }
 
 void set_status(feed_t& record, std::string_view code) {

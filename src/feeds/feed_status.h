@@ -10,7 +10,8 @@ namespace orvik {
 
 class feed_t;
 
-// The codes; arguments follow a code after '|' ("updated|1234").
+// The codes; arguments follow a code after '|' ("updated|1234"), and a status of several
+// parts joins their codes with ';' ("http_error|503;retry_wait|16.12.2026 10:00:00").
 namespace status_codes {
 inline constexpr std::string_view downloading = "downloading";
 inline constexpr std::string_view unchanged = "unchanged";
@@ -20,13 +21,37 @@ inline constexpr std::string_view no_data = "no_data";
 inline constexpr std::string_view bad_data = "bad_data";
 inline constexpr std::string_view not_found = "not_found";
 inline constexpr std::string_view retry_wait = "retry_wait"; // |the date asked for
+inline constexpr std::string_view http_error = "http_error"; // |the HTTP status
+inline constexpr std::string_view too_complex = "too_complex";
+// A transfer that failed, as the network library said.
+inline constexpr std::string_view timeout = "timeout";
+inline constexpr std::string_view timeout_after = "timeout_after"; // |seconds
+inline constexpr std::string_view cannot_connect = "cannot_connect";
+inline constexpr std::string_view bad_address = "bad_address";
+inline constexpr std::string_view host_not_found = "host_not_found";
+inline constexpr std::string_view proxy_not_found = "proxy_not_found";
+inline constexpr std::string_view proxy_refused = "proxy_refused";
+inline constexpr std::string_view certificate_rejected = "certificate_rejected";
+inline constexpr std::string_view secure_connection_failed = "secure_connection_failed";
+inline constexpr std::string_view certificate_error = "certificate_error";
+inline constexpr std::string_view too_many_redirects = "too_many_redirects";
+inline constexpr std::string_view got_nothing = "got_nothing";
+inline constexpr std::string_view connection_broken = "connection_broken";
+inline constexpr std::string_view not_http = "not_http";
+inline constexpr std::string_view bad_compression = "bad_compression";
+inline constexpr std::string_view access_denied = "access_denied";
+inline constexpr std::string_view aborted = "aborted";
+inline constexpr std::string_view network_error = "network_error"; // |the library's code
+inline constexpr std::string_view answer_too_large = "answer_too_large";
+inline constexpr std::string_view document_too_large = "document_too_large"; // |megabytes
 } // namespace status_codes
 
 // The code's name, without its arguments.
 std::string_view status_code_name(std::string_view code);
 
-// The status text of `code` in the chosen language (windows-1251); empty for a code the
-// program does not know (a list from a later version), whose stored text then stands.
+// The status text of `code` in the chosen language (windows-1251), its parts joined by a
+// space; empty when a part is a code the program does not know (a list from a later
+// version), whose stored text then stands.
 std::string status_text(std::string_view code);
 // The same in Russian, as the list stores it.
 std::string russian_status_text(std::string_view code);

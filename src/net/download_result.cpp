@@ -303,10 +303,16 @@ void apply_download(platform::tree_node& node, download_result& result,
     case fetch_result::kind::failed:
         if (result.fetch.retry_until) {
             record->retryAfter = format_date_text(local_date_time(*result.fetch.retry_until));
-            result.fetch.message +=
-                " " + russian_status_text(wait_status(record->retryAfter.value()));
+            const std::string wait = wait_status(record->retryAfter.value());
+            if (result.fetch.message_code.empty())
+                result.fetch.message += " " + status_text(wait);
+            else
+                result.fetch.message_code += ";" + wait;
         }
-        apply.fail(result.fetch.message);
+        if (result.fetch.message_code.empty())
+            apply.fail(result.fetch.message);
+        else
+            apply.fail_with(result.fetch.message_code);
         if (!result.fetch.failed_data.empty())
             record->failed_data = std::move(result.fetch.failed_data);
         break;

@@ -41,6 +41,7 @@ struct fetch_result {
     kind outcome = kind::failed;
     std::string body;                    // the document, for `document`, until stored
     std::string message;                 // the reason, for `failed`
+    std::string message_code;            // its status code, when the program has one
     std::string failed_data;             // an error page the server sent, for `failed`
     std::optional<std::string> new_etag; // a tag the header test saw, kept once stored
     // The GET's Last-Modified as the list keeps it ("" for none), kept once stored.

@@ -24,8 +24,8 @@
 namespace orvik {
 namespace {
 
-std::string http_error_text(long status) {
-    return ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+std::string http_error_code(long status) {
+    return std::string(status_codes::http_error) + "|" + std::to_string(status);
 }
 
 // The content test looks only at the start of a download.
@@ -295,7 +295,8 @@ void download_worker::download(const download_request& request) {
             if (parse_bytes > thread_pool::parse_memory_limit) {
                 // Alone it would take more than all documents together may.
                 result.fetch.outcome = fetch_result::kind::failed;
-                result.fetch.message = ansi("Документ слишком сложен для разбора.");
+                result.fetch.message_code = std::string(status_codes::too_complex);
+                result.fetch.message = status_text(result.fetch.message_code);
             } else if (cut_short(request, result.fetch.body)) {
                 result.store.emplace();
                 result.store->outcome = store_result::kind::bad_data;
@@ -386,7 +387,8 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (const long status = transfer->status_code(); status >= 400) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
-            result.message = http_error_text(status);
+            result.message_code = http_error_code(status);
+            result.message = status_text(result.message_code);
             result.retry_until = retry_after_moment(
                 status, transfer->answer_header("Retry-After").value_or(""), now());
             result.failed_data = std::move(result.body);
@@ -411,6 +413,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (result.outcome == fetch_result::kind::failed)
             notify_log(failure.what());
         result.message = failure.reason();
+        result.message_code = failure.code();
     } catch (...) {
         result.outcome = fetch_result::kind::error;
     }
@@ -454,7 +457,8 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         // Asked to wait, the GET would be one request too many.
         log_report();
         result.outcome = fetch_result::kind::failed;
-        result.message = http_error_text(status);
+        result.message_code = http_error_code(status);
+        result.message = status_text(result.message_code);
         result.retry_until = until;
         return false;
     }
