@@ -42,7 +42,8 @@ if(orvik_gui_test_sources)
     target_compile_definitions(test_gui PRIVATE
         ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         ORVIK_TOOL_PATH="$<TARGET_FILE:orvik-tool>"
-        ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>")
+        ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>"
+        ORVIK_LRELEASE_PATH="$<TARGET_FILE:Qt6::lrelease>")
     add_dependencies(test_gui orvik-rss orvik-tool)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

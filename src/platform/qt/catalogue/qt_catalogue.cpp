@@ -16,6 +16,17 @@ namespace {
 // catalogue was made for.
 constexpr auto version_entry = text_id("catalogue", "version");
 
+// The catalogue in use and whether Qt's translate() has it too.
+struct installed_catalogue {
+    std::unique_ptr<QTranslator> translator;
+    bool in_application = false;
+};
+
+installed_catalogue& installed() {
+    static installed_catalogue catalogue;
+    return catalogue;
+}
+
 } // namespace
 
 catalogue_outcome install_catalogue(interface_language wanted, const std::vector<std::string>& dirs,
@@ -40,13 +51,23 @@ catalogue_outcome install_catalogue(interface_language wanted, const std::vector
                                                  made_for.toStdString() + "\", not " + version +
                                                  "; Russian texts"};
     // Shared by the Qt side and the workers' texts for the rest of the run.
-    QTranslator* shared = translator.release();
+    uninstall_catalogue();
+    QTranslator* shared = translator.get();
+    installed() = {std::move(translator), application != nullptr};
     if (application)
         QCoreApplication::installTranslator(shared);
     install_text_translator([shared](const char* context, const char* source) {
         return shared->translate(context, source).toStdString();
     });
     return {wanted, {}};
+}
+
+void uninstall_catalogue() {
+    install_text_translator({});
+    installed_catalogue& current = installed();
+    if (current.translator && current.in_application)
+        QCoreApplication::removeTranslator(current.translator.get());
+    current = {};
 }
 
 interface_language program_language(const std::string& program_dir) {

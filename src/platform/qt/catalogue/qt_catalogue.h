@@ -30,6 +30,9 @@ catalogue_outcome install_catalogue(interface_language wanted, const std::vector
                                     const std::string& version,
                                     QCoreApplication* application = nullptr);
 
+// Takes the installed catalogue away again: Russian from then on (tests switch languages).
+void uninstall_catalogue();
+
 // The language of a program keeping its files in `program_dir`: the settings' choice there,
 // else the desktop's.
 interface_language program_language(const std::string& program_dir);
