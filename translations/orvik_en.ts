@@ -1030,19 +1030,19 @@
     </message>
     <message>
         <source>ссылку</source>
-        <translation>link</translation>
+        <translation>entry</translation>
     </message>
     <message>
         <source>ссылки</source>
-        <translation>links</translation>
+        <translation>entries</translation>
     </message>
     <message>
         <source>ссылок</source>
-        <translation>links</translation>
+        <translation>entries</translation>
     </message>
     <message>
         <source>Удалить ссылку: </source>
-        <translation>Delete the link: </translation>
+        <translation>Delete </translation>
     </message>
     <message>
         <source>Удалить </source>

@@ -48,7 +48,7 @@ const language_case languages[] = {
     {"Russian", interface_language::russian, "&Файл", "Новый канал",
      "Не удалось соединиться с сервером.", "Настройки", "Оформление", "Удалить ссылку: \"Broken\""},
     {"English", interface_language::english, "&File", "New feed",
-     "Could not connect to the server.", "Options", "Appearance", "Delete the link: \"Broken\""},
+     "Could not connect to the server.", "Options", "Appearance", "Delete \"Broken\""},
 };
 
 // A feed the last run failed to reach, as the list keeps it: the Russian reason and its code.
