@@ -20,7 +20,7 @@ add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(orvik-rss PRIVATE orvik_app)
 
 # The help pages go beside the program, which opens help/index.html in its own directory.
-file(GLOB orvik_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+file(GLOB_RECURSE orvik_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
 set(orvik_help_stamp ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
 add_custom_command(OUTPUT ${orvik_help_stamp}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/help

@@ -3,6 +3,7 @@
 #include "app/paged_dialog.h"
 
 #include "platform/desktop.h"
+#include "platform/qt/catalogue/qt_catalogue.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_text.h"
 #include "sync/sync.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
@@ -214,6 +216,11 @@ QWidget* TOptionsForm::more_page() {
     LanguageBox->addItem(qt_text("options", "Автоматически"), QString());
     LanguageBox->addItem(QString::fromUtf8("Русский"), QString("ru"));
     LanguageBox->addItem(QString("English"), QString("en"));
+    for (const std::string& code : catalogue_languages(catalogue_dirs()))
+        if (code != english_language) {
+            const QString name = QString::fromStdString(code);
+            LanguageBox->addItem(QLocale(name).nativeLanguageName(), name);
+        }
     language->addWidget(new QLabel(qt_text("options", "Язык интерфейса")));
     language->addWidget(LanguageBox);
     language->addStretch();

@@ -6,6 +6,7 @@
 #include "content/character_references.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "content/language.h"
 #include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
@@ -112,6 +113,16 @@ bool diagnostic_views::export_feed_list_page() {
                                 tr_text("browse", "Ошибка"), platform::message_buttons::ok,
                                 platform::message_icon::error);
     return false;
+}
+
+std::string diagnostic_views::help_index() const {
+    const std::string dir = find_help_dir(parts_.program_dir);
+    std::error_code error;
+    if (const std::string& language = text_language();
+        language != russian_language &&
+        std::filesystem::is_regular_file(dir + language + "/index.html", error))
+        return dir + language + "/index.html";
+    return dir + "index.html";
 }
 
 void diagnostic_views::show_feed_list_page() {

@@ -1,9 +1,5 @@
 #include "content/language.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 namespace orvik {
 namespace {
 
@@ -20,55 +16,45 @@ std::string language_of(std::string_view locale) {
     return language;
 }
 
-std::optional<interface_language> catalogued(const std::string& language) {
-    if (language == "ru")
-        return interface_language::russian;
-    if (language == "en")
-        return interface_language::english;
-    return std::nullopt;
+bool catalogued(const std::string& language, const catalogue_check& has_catalogue) {
+    if (language == russian_language)
+        return true;
+    return has_catalogue ? has_catalogue(language) : language == english_language;
 }
 
-interface_language from_list(std::string_view list) {
+std::string from_list(std::string_view list, const catalogue_check& has_catalogue) {
     bool named = false;
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
         const std::string language = language_of(list.substr(0, colon));
         if (!language.empty()) {
             named = true;
-            if (const auto found = catalogued(language))
-                return *found;
+            if (catalogued(language, has_catalogue))
+                return language;
         }
         list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
     }
-    return named ? interface_language::english : interface_language::russian;
+    return std::string(named ? english_language : russian_language);
 }
 
 } // namespace
 
-interface_language desktop_language(const environment_reader& environment) {
+std::string desktop_language(const environment_reader& environment,
+                             const catalogue_check& has_catalogue) {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = environment(name);
         if (value && *value)
-            return from_list(value);
+            return from_list(value, has_catalogue);
     }
-    return interface_language::russian;
+    return std::string(russian_language);
 }
 
-interface_language desktop_language() {
-    return desktop_language([](const char* name) -> const char* { return std::getenv(name); });
-}
-
-interface_language chosen_language(std::string_view setting,
-                                   const environment_reader& environment) {
-    if (setting == "ru")
-        return interface_language::russian;
-    if (setting == "en")
-        return interface_language::english;
-    return desktop_language(environment);
-}
-
-std::string_view language_code(interface_language language) {
-    return language == interface_language::english ? "en" : "ru";
+std::string chosen_language(std::string_view setting, const environment_reader& environment,
+                            const catalogue_check& has_catalogue) {
+    const std::string chosen(setting);
+    if (!chosen.empty() && catalogued(chosen, has_catalogue))
+        return chosen;
+    return desktop_language(environment, has_catalogue);
 }
 
 } // namespace orvik

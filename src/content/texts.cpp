@@ -21,7 +21,20 @@ std::string translated_utf8(const text_id& id) {
     return id.source;
 }
 
+std::string& chosen_language_code() {
+    static std::string code = "ru";
+    return code;
+}
+
 } // namespace
+
+void set_text_language(std::string code) {
+    chosen_language_code() = std::move(code);
+}
+
+const std::string& text_language() {
+    return chosen_language_code();
+}
 
 void install_text_translator(text_translator translator) {
     installed_translator() = std::move(translator);

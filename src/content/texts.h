@@ -31,6 +31,11 @@ using text_translator = std::function<std::string(const char* context, const cha
 // and threads started.
 void install_text_translator(text_translator translator);
 
+// The chosen language's code ("ru" until a catalogue is installed), for what has a folder
+// per language (the help).
+void set_text_language(std::string code);
+const std::string& text_language();
+
 // The text in the chosen language, windows-1251, with %1..%9 replaced by `arguments`
 // (windows-1251, put in as they are).
 std::string tr_text(const char* context, const char* source);

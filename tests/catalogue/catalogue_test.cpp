@@ -170,8 +170,8 @@ TEST_F(CatalogueLoading, AnUnusableCatalogueLeavesRussianAndSaysWhy) {
         fs::create_directories(dir_);
         const std::string dir = c.prepare(*this);
         const catalogue_outcome outcome =
-            install_catalogue(interface_language::english, {dir}, program_version);
-        EXPECT_EQ(outcome.language, interface_language::russian) << c.name;
+            install_catalogue(std::string(english_language), {dir}, program_version);
+        EXPECT_EQ(outcome.language, std::string(russian_language)) << c.name;
         EXPECT_FALSE(outcome.problem.empty()) << c.name;
         EXPECT_EQ(outcome.problem.find('\n'), std::string::npos) << c.name;
         EXPECT_EQ(tr_text("net", "Канал не обновлялся."), ansi("Канал не обновлялся.")) << c.name;
@@ -180,12 +180,13 @@ TEST_F(CatalogueLoading, AnUnusableCatalogueLeavesRussianAndSaysWhy) {
 
 TEST_F(CatalogueLoading, AGoodCatalogueTranslatesAndRussianNeedsNone) {
     const std::string dir = built(catalogue_text(program_version));
-    EXPECT_EQ(install_catalogue(interface_language::russian, {dir}, program_version).problem, "");
+    EXPECT_EQ(install_catalogue(std::string(russian_language), {dir}, program_version).problem, "");
     EXPECT_EQ(tr_text("net", "Канал не обновлялся."), ansi("Канал не обновлялся."));
     // The first directory that has the file is used.
-    const catalogue_outcome outcome = install_catalogue(
-        interface_language::english, {"/nonexistent/", dir, "/also-nonexistent/"}, program_version);
-    EXPECT_EQ(outcome.language, interface_language::english);
+    const catalogue_outcome outcome =
+        install_catalogue(std::string(english_language),
+                          {"/nonexistent/", dir, "/also-nonexistent/"}, program_version);
+    EXPECT_EQ(outcome.language, std::string(english_language));
     EXPECT_EQ(outcome.problem, "");
     EXPECT_EQ(tr_text("net", "Канал не обновлялся."), "The feed has not changed.");
     EXPECT_EQ(tr_text("net", "Нет такого текста"), ansi("Нет такого текста"));
@@ -193,8 +194,8 @@ TEST_F(CatalogueLoading, AGoodCatalogueTranslatesAndRussianNeedsNone) {
 
 TEST(BuiltCatalogue, TheProgramsEnglishCatalogueLoadsFromBesideTheProgram) {
     const catalogue_outcome outcome =
-        install_catalogue(interface_language::english, catalogue_dirs(), program_version);
-    EXPECT_EQ(outcome.language, interface_language::english) << outcome.problem;
+        install_catalogue(std::string(english_language), catalogue_dirs(), program_version);
+    EXPECT_EQ(outcome.language, std::string(english_language)) << outcome.problem;
     EXPECT_EQ(tr_text("options", "Язык интерфейса"), "Interface language");
     install_text_translator({});
 }

@@ -18,11 +18,13 @@ environment_reader environment_of(const std::map<std::string, std::string>& vari
     };
 }
 
+const std::string russian(russian_language);
+const std::string english(english_language);
+
 TEST(DesktopLanguage, TheFirstVariableThatNamesALocaleDecides) {
-    using enum interface_language;
     struct case_t {
         std::map<std::string, std::string> environment;
-        interface_language expected;
+        std::string expected;
     };
     const case_t cases[] = {
         {{}, russian},
@@ -54,8 +56,22 @@ TEST(DesktopLanguage, TheFirstVariableThatNamesALocaleDecides) {
     }
 }
 
+TEST(DesktopLanguage, ALanguageATranslatorAddedIsChosenByItsCatalogue) {
+    const catalogue_check german = [](std::string_view code) {
+        return code == "de" || code == "en";
+    };
+    EXPECT_EQ(desktop_language(environment_of({{"LANG", "de_AT.UTF-8"}}), german), "de");
+    EXPECT_EQ(desktop_language(environment_of({{"LANGUAGE", "fr:de:ru"}}), german), "de");
+    EXPECT_EQ(desktop_language(environment_of({{"LANG", "fr_FR.UTF-8"}}), german), english);
+    EXPECT_EQ(desktop_language(environment_of({{"LANG", "ru_RU.UTF-8"}}), german), russian);
+    // Without its catalogue a language is English, also when chosen in the options.
+    const catalogue_check none = [](std::string_view) { return false; };
+    EXPECT_EQ(desktop_language(environment_of({{"LANG", "de_AT.UTF-8"}}), none), english);
+    EXPECT_EQ(chosen_language("de", environment_of({{"LANG", "ru_RU"}}), german), "de");
+    EXPECT_EQ(chosen_language("de", environment_of({{"LANG", "ru_RU"}}), none), russian);
+}
+
 TEST(DesktopLanguage, TheOptionsChoiceOverridesTheDesktop) {
-    using enum interface_language;
     const auto english_desktop = environment_of({{"LANG", "en_US.UTF-8"}});
     const auto russian_desktop = environment_of({{"LANG", "ru_RU.UTF-8"}});
     EXPECT_EQ(chosen_language("ru", english_desktop), russian);

@@ -35,20 +35,21 @@ namespace {
 
 struct language_case {
     const char* name;
-    interface_language language;
+    const char* language;
     const char* file_menu;
     const char* new_feed;
     const char* failure;
     const char* options_title;
     const char* first_page;
     const char* delete_question;
+    const char* help_page; // the end of the help's address
 };
 
 const language_case languages[] = {
-    {"Russian", interface_language::russian, "&Файл", "Новый канал",
-     "Не удалось соединиться с сервером.", "Настройки", "Оформление", "Удалить ссылку: \"Broken\""},
-    {"English", interface_language::english, "&File", "New feed",
-     "Could not connect to the server.", "Options", "Appearance", "Delete \"Broken\""},
+    {"Russian", "ru", "&Файл", "Новый канал", "Не удалось соединиться с сервером.", "Настройки",
+     "Оформление", "Удалить ссылку: \"Broken\"", "/help/index.html"},
+    {"English", "en", "&File", "New feed", "Could not connect to the server.", "Options",
+     "Appearance", "Delete \"Broken\"", "/help/en/index.html"},
 };
 
 // A feed the last run failed to reach, as the list keeps it: the Russian reason and its code.
@@ -87,6 +88,8 @@ TEST_P(InterfaceLanguageTest, TheWindowsMainPathsSpeakTheLanguage) {
     ASSERT_FALSE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.menuBar()->actions().front()->text(), QString::fromUtf8(c.file_menu));
     EXPECT_EQ(form.findChild<QAction*>("NewFeedAction")->text(), QString::fromUtf8(c.new_feed));
+
+    EXPECT_TRUE(form.space().help_index().ends_with(c.help_page)) << form.space().help_index();
 
     // The failed feed says why in its tool tip and, selected, in the status bar.
     platform::tree_node* broken = form.feed_tree().first();
@@ -182,10 +185,9 @@ protected:
 
 TEST_F(PseudoTranslationTest, TextsTwiceAsLongStillFitTheirControls) {
     const std::string dir = doubled_catalogue(home.path() / "pseudo");
-    ASSERT_EQ(install_catalogue(interface_language::english, {dir}, program_version,
-                                QCoreApplication::instance())
-                  .language,
-              interface_language::english);
+    ASSERT_EQ(
+        install_catalogue("en", {dir}, program_version, QCoreApplication::instance()).language,
+        "en");
     session program(find_program_dir());
     TMainForm form(program, {});
     form.resize(1280, 800);

@@ -4,10 +4,12 @@
 #include "core/program.h"
 #include "xml/node.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QTranslator>
 #include <cstdlib>
+#include <set>
 
 namespace orvik {
 namespace {
@@ -29,11 +31,13 @@ installed_catalogue& installed() {
 
 } // namespace
 
-catalogue_outcome install_catalogue(interface_language wanted, const std::vector<std::string>& dirs,
+catalogue_outcome install_catalogue(const std::string& wanted, const std::vector<std::string>& dirs,
                                     const std::string& version, QCoreApplication* application) {
-    if (wanted == interface_language::russian)
+    if (wanted == russian_language) {
+        uninstall_catalogue();
         return {};
-    const std::string file_name = "orvik_" + std::string(language_code(wanted)) + ".qm";
+    }
+    const std::string file_name = "orvik_" + wanted + ".qm";
     std::string path;
     for (const std::string& dir : dirs)
         if (!dir.empty() && QFileInfo(QString::fromStdString(dir + file_name)).isFile()) {
@@ -41,21 +45,23 @@ catalogue_outcome install_catalogue(interface_language wanted, const std::vector
             break;
         }
     if (path.empty())
-        return {interface_language::russian, "no catalogue " + file_name + " found; Russian texts"};
+        return {std::string(russian_language),
+                "no catalogue " + file_name + " found; Russian texts"};
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QString::fromStdString(path)))
-        return {interface_language::russian, path + " cannot be read; Russian texts"};
+        return {std::string(russian_language), path + " cannot be read; Russian texts"};
     const QString made_for = translator->translate(version_entry.context, version_entry.source);
     if (made_for != QString::fromStdString(version))
-        return {interface_language::russian, path + " was made for version \"" +
-                                                 made_for.toStdString() + "\", not " + version +
-                                                 "; Russian texts"};
+        return {std::string(russian_language), path + " was made for version \"" +
+                                                   made_for.toStdString() + "\", not " + version +
+                                                   "; Russian texts"};
     // Shared by the Qt side and the workers' texts for the rest of the run.
     uninstall_catalogue();
     QTranslator* shared = translator.get();
     installed() = {std::move(translator), application != nullptr};
     if (application)
         QCoreApplication::installTranslator(shared);
+    set_text_language(wanted);
     install_text_translator([shared](const char* context, const char* source) {
         return shared->translate(context, source).toStdString();
     });
@@ -64,13 +70,14 @@ catalogue_outcome install_catalogue(interface_language wanted, const std::vector
 
 void uninstall_catalogue() {
     install_text_translator({});
+    set_text_language(std::string(russian_language));
     installed_catalogue& current = installed();
     if (current.translator && current.in_application)
         QCoreApplication::removeTranslator(current.translator.get());
     current = {};
 }
 
-interface_language program_language(const std::string& program_dir) {
+std::string program_language(const std::string& program_dir) {
     // Only read: the settings object would write a file of defaults where there was none.
     std::string choice;
     orvik::xml::node stored;
@@ -79,8 +86,29 @@ interface_language program_language(const std::string& program_dir) {
             if (const auto found = windows->find_attribute("language");
                 found != windows->attributes_end())
                 choice = found->value;
-    return chosen_language(choice,
-                           [](const char* name) -> const char* { return std::getenv(name); });
+    const std::vector<std::string> dirs = catalogue_dirs();
+    return chosen_language(
+        choice, [](const char* name) -> const char* { return std::getenv(name); },
+        [&dirs](std::string_view code) { return has_catalogue(dirs, code); });
+}
+
+bool has_catalogue(const std::vector<std::string>& dirs, std::string_view code) {
+    for (const std::string& dir : dirs)
+        if (!dir.empty() &&
+            QFileInfo(QString::fromStdString(dir + "orvik_" + std::string(code) + ".qm")).isFile())
+            return true;
+    return false;
+}
+
+std::vector<std::string> catalogue_languages(const std::vector<std::string>& dirs) {
+    std::set<std::string> codes;
+    for (const std::string& dir : dirs) {
+        const QStringList files =
+            QDir(QString::fromStdString(dir)).entryList({"orvik_*.qm"}, QDir::Files);
+        for (const QString& file : files)
+            codes.insert(file.mid(6, file.size() - 9).toStdString());
+    }
+    return {codes.begin(), codes.end()};
 }
 
 std::vector<std::string> catalogue_dirs() {

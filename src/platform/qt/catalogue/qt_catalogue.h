@@ -15,7 +15,7 @@ class QTranslator;
 namespace orvik {
 
 struct catalogue_outcome {
-    interface_language language = interface_language::russian;
+    std::string language{russian_language};
     // Why the chosen language's catalogue could not be used (a line for the log); empty
     // when it was, or when Russian, which needs none, was chosen.
     std::string problem;
@@ -26,7 +26,7 @@ struct catalogue_outcome {
 // match the program's) leaves the program in Russian. With
 // `application`, Qt's translate() and tr() use it too; the translator lives until the
 // process ends.
-catalogue_outcome install_catalogue(interface_language wanted, const std::vector<std::string>& dirs,
+catalogue_outcome install_catalogue(const std::string& wanted, const std::vector<std::string>& dirs,
                                     const std::string& version,
                                     QCoreApplication* application = nullptr);
 
@@ -35,7 +35,12 @@ void uninstall_catalogue();
 
 // The language of a program keeping its files in `program_dir`: the settings' choice there,
 // else the desktop's.
-interface_language program_language(const std::string& program_dir);
+std::string program_language(const std::string& program_dir);
+
+// Whether one of `dirs` holds the catalogue of a language code.
+bool has_catalogue(const std::vector<std::string>& dirs, std::string_view code);
+// The language codes of the catalogues in `dirs`, sorted, without repeats.
+std::vector<std::string> catalogue_languages(const std::vector<std::string>& dirs);
 
 // The program's catalogue directories: translations/ beside the executable (the build tree)
 // and in the installation's share/orvik-rss/.
