@@ -1339,6 +1339,58 @@
         <source>Документ больше %1 МБ.</source>
         <translation>The document is larger than %1 MB.</translation>
     </message>
+    <message>
+        <source>Не удалось записать документ: %1.</source>
+        <translation>Could not write the document: %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать страницу: %1.</source>
+        <translation>Could not write the page: %1.</translation>
+    </message>
+    <message>
+        <source>нет места на диске</source>
+        <translation>no room on the disk</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>папки нет</source>
+        <translation>the folder is missing</translation>
+    </message>
+    <message>
+        <source>на месте папки файл</source>
+        <translation>a file where the folder should be</translation>
+    </message>
+    <message>
+        <source>на месте файла папка</source>
+        <translation>a folder where the file should be</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя файла</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>открыто слишком много файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>ошибка %1</source>
+        <translation>error %1</translation>
+    </message>
 </context>
 <context>
     <name>options</name>

@@ -3,6 +3,7 @@
 #include "content/texts.h"
 #include "feeds/feed.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvik {
@@ -11,6 +12,7 @@ namespace {
 struct status_row {
     std::string_view code;
     text_id text;
+    bool reason_argument = false; // %1 is made from a reason's code
 };
 
 constexpr status_row status_table[] = {
@@ -45,6 +47,19 @@ constexpr status_row status_table[] = {
     {status_codes::network_error, text_id("net", "Ошибка сети (код %1).")},
     {status_codes::answer_too_large, text_id("net", "Ответ сервера слишком велик.")},
     {status_codes::document_too_large, text_id("net", "Документ больше %1 МБ.")},
+    {status_codes::write_document, text_id("net", "Не удалось записать документ: %1."), true},
+    {status_codes::write_page, text_id("net", "Не удалось записать страницу: %1."), true},
+    {status_codes::no_space, text_id("net", "нет места на диске")},
+    {status_codes::no_permission, text_id("net", "нет прав на запись")},
+    {status_codes::read_only, text_id("net", "диск доступен только для чтения")},
+    {status_codes::no_folder, text_id("net", "папки нет")},
+    {status_codes::file_in_place, text_id("net", "на месте папки файл")},
+    {status_codes::folder_in_place, text_id("net", "на месте файла папка")},
+    {status_codes::name_too_long, text_id("net", "слишком длинное имя файла")},
+    {status_codes::file_too_large, text_id("net", "файл слишком велик")},
+    {status_codes::io_error, text_id("net", "ошибка ввода-вывода")},
+    {status_codes::too_many_files, text_id("net", "открыто слишком много файлов")},
+    {status_codes::error_named, text_id("net", "ошибка %1")},
 };
 
 const status_row* row_of(std::string_view code) {
@@ -85,9 +100,18 @@ template <typename Make> std::string joined_text(std::string_view code, const Ma
         if (!row)
             return {};
         const auto a = arguments_of(part);
+        std::string reason;
+        if (row->reason_argument) {
+            std::string inner(a[0]);
+            std::replace(inner.begin(), inner.end(), '/', '|');
+            reason = joined_text(inner, make);
+            if (reason.empty())
+                return {};
+        }
         if (!text.empty())
             text += ' ';
-        text += make(row->text, {a[0], a[1], a[2]});
+        text +=
+            row->reason_argument ? make(row->text, {reason}) : make(row->text, {a[0], a[1], a[2]});
         code = end == std::string_view::npos ? std::string_view() : code.substr(end + 1);
     }
     return text;

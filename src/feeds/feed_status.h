@@ -44,6 +44,22 @@ inline constexpr std::string_view aborted = "aborted";
 inline constexpr std::string_view network_error = "network_error"; // |the library's code
 inline constexpr std::string_view answer_too_large = "answer_too_large";
 inline constexpr std::string_view document_too_large = "document_too_large"; // |megabytes
+// A file the download could not write; the argument is the reason's code, its own argument
+// after '/' ("write_document|error_named/EBUSY").
+inline constexpr std::string_view write_document = "write_document";
+inline constexpr std::string_view write_page = "write_page";
+// The reasons.
+inline constexpr std::string_view no_space = "no_space";
+inline constexpr std::string_view no_permission = "no_permission";
+inline constexpr std::string_view read_only = "read_only";
+inline constexpr std::string_view no_folder = "no_folder";
+inline constexpr std::string_view file_in_place = "file_in_place";
+inline constexpr std::string_view folder_in_place = "folder_in_place";
+inline constexpr std::string_view name_too_long = "name_too_long";
+inline constexpr std::string_view file_too_large = "file_too_large";
+inline constexpr std::string_view io_error = "io_error";
+inline constexpr std::string_view too_many_files = "too_many_files";
+inline constexpr std::string_view error_named = "error_named"; // |the error's name or number
 } // namespace status_codes
 
 // The code's name, without its arguments.

@@ -12,6 +12,7 @@
 #include "net/download_checks.h"
 #include "net/thread_pool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -140,7 +141,7 @@ public:
             return fail_with(status_codes::not_found);
         case store_result::kind::write_failed:
             // The disk, not the server, is at fault: the status says so and why.
-            fail(write_failure_status(store.write_error, store.page_not_written));
+            fail_with(write_failure_status_code(store.write_error, store.page_not_written));
             record_.viewed = false;
             return;
         }
@@ -202,42 +203,53 @@ bool server_asked_to_wait(const feed_t& record, const std::string& now_text) {
 
 } // namespace
 
-std::string write_failure_reason(int error) {
+std::string write_failure_code(int error) {
+    using namespace status_codes;
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return ansi("нет места на диске");
+        return std::string(no_space);
     case EACCES:
     case EPERM:
-        return ansi("нет прав на запись");
+        return std::string(no_permission);
     case EROFS:
-        return ansi("диск доступен только для чтения");
+        return std::string(read_only);
     case ENOENT:
-        return ansi("папки нет");
+        return std::string(no_folder);
     case ENOTDIR:
-        return ansi("на месте папки файл");
+        return std::string(file_in_place);
     case EISDIR:
-        return ansi("на месте файла папка");
+        return std::string(folder_in_place);
     case ENAMETOOLONG:
-        return ansi("слишком длинное имя файла");
+        return std::string(name_too_long);
     case EFBIG:
-        return ansi("файл слишком велик");
+        return std::string(file_too_large);
     case EIO:
-        return ansi("ошибка ввода-вывода");
+        return std::string(io_error);
     case EMFILE:
     case ENFILE:
-        return ansi("открыто слишком много файлов");
+        return std::string(too_many_files);
     }
     // The C library's own text follows the locale and need not be windows-1251; the
     // error's name is plain ASCII.
     if (const char* name = ::strerrorname_np(error))
-        return ansi("ошибка ") + name;
-    return ansi("ошибка ") + std::to_string(error);
+        return std::string(error_named) + "|" + name;
+    return std::string(error_named) + "|" + std::to_string(error);
+}
+
+std::string write_failure_reason(int error) {
+    return status_text(write_failure_code(error));
+}
+
+std::string write_failure_status_code(int error, bool page) {
+    std::string reason = write_failure_code(error);
+    std::replace(reason.begin(), reason.end(), '|', '/');
+    return std::string(page ? status_codes::write_page : status_codes::write_document) + "|" +
+           reason;
 }
 
 std::string write_failure_status(int error, bool page) {
-    return ansi(page ? "Не удалось записать страницу: " : "Не удалось записать документ: ") +
-           write_failure_reason(error) + ".";
+    return status_text(write_failure_status_code(error, page));
 }
 
 std::optional<download_request> begin_download(platform::tree_node& node,

@@ -84,6 +84,9 @@ std::string write_failure_reason(int error);
 
 // The feed's status after its document (or, with `page`, its page) could not be written.
 std::string write_failure_status(int error, bool page);
+// The same as status codes (feeds/feed_status.h).
+std::string write_failure_code(int error);
+std::string write_failure_status_code(int error, bool page);
 
 struct apply_context {
     lock_ref<thread_pool> pool{nullptr, nullptr}; // updated_flag and the node on display

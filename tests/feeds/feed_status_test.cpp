@@ -98,6 +98,26 @@ TEST_F(feed_status, AListWithoutAKnownCodeShowsItsStoredText) {
     }
 }
 
+TEST_F(feed_status, AReasonInsideAStatusIsMadeInTheSameLanguage) {
+    struct case_t {
+        const char* code;
+        std::string russian;
+    };
+    const case_t cases[] = {
+        {"write_document|no_space", ansi("Не удалось записать документ: нет места на диске.")},
+        {"write_page|error_named/EBUSY", ansi("Не удалось записать страницу: ошибка EBUSY.")},
+        {"http_error|503;retry_wait|16.12.2026 10:00:00",
+         ansi("Ошибка HTTP 503. Сервер просит не запрашивать канал до 16.12.2026 10:00:00.")},
+        // A part this program does not know: nothing, so that the stored text stands.
+        {"write_document|later_reason", ""},
+        {"http_error|503;later_part", ""},
+    };
+    for (const case_t& c : cases) {
+        EXPECT_EQ(russian_status_text(c.code), c.russian) << c.code;
+        EXPECT_EQ(status_text(c.code), c.russian) << c.code << ": no catalogue, Russian";
+    }
+}
+
 TEST_F(feed_status, ArgumentsTravelInTheCode) {
     install_text_translator(english);
     feed_t record;
