@@ -12,6 +12,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help DESTINATION ${orvik_share})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/sample.opml DESTINATION ${orvik_share})
+install(FILES ${orvik_qm_files} DESTINATION ${orvik_share}/translations)
 
 set(orvik_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 install(FILES ${orvik_desktop}/orvik-rss.desktop

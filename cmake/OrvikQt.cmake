@@ -5,7 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets PrintSupport Svg N
 file(GLOB orvik_platform_qt_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/qt/*.cpp)
 add_library(orvik_platform_qt STATIC ${orvik_platform_qt_sources})
 set_target_properties(orvik_platform_qt PROPERTIES AUTOMOC ON)
-target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_content
+target_link_libraries(orvik_platform_qt PUBLIC orvik_platform orvik_catalogue_qt orvik_content
                       Qt6::Widgets Qt6::WebEngineWidgets Qt6::PrintSupport Qt6::Svg Qt6::DBus)
 
 file(GLOB orvik_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
@@ -20,7 +20,7 @@ add_executable(orvik-rss ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(orvik-rss PRIVATE orvik_app)
 
 # The help pages go beside the program, which opens help/index.html in its own directory.
-file(GLOB orvik_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+file(GLOB_RECURSE orvik_help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
 set(orvik_help_stamp ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
 add_custom_command(OUTPUT ${orvik_help_stamp}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/help
@@ -42,7 +42,8 @@ if(orvik_gui_test_sources)
     target_compile_definitions(test_gui PRIVATE
         ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         ORVIK_TOOL_PATH="$<TARGET_FILE:orvik-tool>"
-        ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>")
+        ORVIK_PROGRAM_PATH="$<TARGET_FILE:orvik-rss>"
+        ORVIK_LRELEASE_PATH="$<TARGET_FILE:Qt6::lrelease>")
     add_dependencies(test_gui orvik-rss orvik-tool)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

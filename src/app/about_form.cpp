@@ -13,6 +13,7 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 namespace {
@@ -53,7 +54,7 @@ QLabel* line(const QString& caption, QWidget* parent, const char* name) {
 TAboutForm::TAboutForm(platform::desktop& desktop, std::string help_address, QWidget* owner)
     : QDialog(owner), desktop_(desktop), help_address_(std::move(help_address)) {
     setObjectName("AboutForm");
-    setWindowTitle(text("О программе"));
+    setWindowTitle(qt_text("about", "О программе"));
 
     auto* icon = new QLabel(this);
     icon->setObjectName("ProgramIcon");
@@ -68,13 +69,15 @@ TAboutForm::TAboutForm(platform::desktop& desktop, std::string help_address, QWi
 
     auto* lines = new QVBoxLayout;
     lines->addWidget(product);
-    lines->addWidget(line(text("версия ") + QString::fromLatin1(program_version), this, "Version"));
-    lines->addWidget(line(text("программа чтения новостей"), this, "Comments"));
-    lines->addWidget(line(text("распространяется свободно"), this, "Copyright"));
+    lines->addWidget(
+        line(qt_text("about", "версия ") + QString::fromLatin1(program_version), this, "Version"));
+    lines->addWidget(line(qt_text("about", "программа чтения новостей"), this, "Comments"));
+    lines->addWidget(line(qt_text("about", "распространяется свободно"), this, "Copyright"));
     lines->addSpacing(8);
     lines->addWidget(line(text("© 2026 Orvik RSS Aggregator developers"), this, "Maker"));
     WebLabel = new link_label(
-        text("Справка по программе"), [this] { desktop_.shell_open(help_address_); }, this);
+        qt_text("about", "Справка по программе"), [this] { desktop_.shell_open(help_address_); },
+        this);
     WebLabel->setObjectName("WebLabel");
     WebLabel->setToolTip(platform::qt::to_qt(help_address_));
     lines->addWidget(WebLabel);

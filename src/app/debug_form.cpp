@@ -13,13 +13,15 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
+
 namespace {
 constexpr int flush_interval_ms = 100;
 }
 
 TDebugForm::TDebugForm(download_log& log, QWidget* owner) : QWidget(owner, Qt::Tool), log_(log) {
     setObjectName("DebugForm");
-    setWindowTitle(QString::fromUtf8("Протокол загрузки"));
+    setWindowTitle(qt_text("debug", "Протокол загрузки"));
     resize(910, 529);
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 

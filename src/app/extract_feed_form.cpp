@@ -11,21 +11,23 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
+
 TExtractFeedForm::TExtractFeedForm(QWidget* parent) : QDialog(parent) {
     setObjectName("ExtractFeedForm");
-    setWindowTitle(QString::fromUtf8("Извлечение ссылок"));
+    setWindowTitle(qt_text("extract_feed", "Извлечение ссылок"));
     ListView1 = new QTreeWidget;
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels({QString::fromUtf8("Название"), "URL"});
+    ListView1->setHeaderLabels({qt_text("extract_feed", "Название"), "URL"});
     ListView1->header()->resizeSection(0, 250);
     ListView1->header()->resizeSection(1, 167);
 
     auto* buttons = new QDialogButtonBox;
     OkButton = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
     OkButton->setDefault(true);
-    buttons->addButton(QString::fromUtf8("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(qt_text("extract_feed", "Отмена"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this,
@@ -36,7 +38,7 @@ TExtractFeedForm::TExtractFeedForm(QWidget* parent) : QDialog(parent) {
     });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8("Извлечение ссылок из HTML")));
+    layout->addWidget(new QLabel(qt_text("extract_feed", "Извлечение ссылок из HTML")));
     layout->addWidget(ListView1);
     layout->addWidget(buttons);
     resize(460, 280);

@@ -16,6 +16,7 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 using platform::qt::from_qt;
@@ -45,9 +46,9 @@ TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
     setObjectName("FeedForm");
     setModal(true);
     PageControl1 = new QTabWidget;
-    PageControl1->addTab(main_page(), text("Основные свойства"));
-    PageControl1->addTab(schedule_page(), text("Расписание"));
-    PageControl1->addTab(login_page(), text("Авторизация"));
+    PageControl1->addTab(main_page(), qt_text("feed", "Основные свойства"));
+    PageControl1->addTab(schedule_page(), qt_text("feed", "Расписание"));
+    PageControl1->addTab(login_page(), qt_text("feed", "Авторизация"));
 
     lay_out_paged_dialog(*this, PageControl1, [this] { accept_checked(); });
     resize(440, 260);
@@ -63,9 +64,9 @@ QWidget* TFeedForm::main_page() {
     ComboBox1 = new QComboBox;
     ComboBox1->setEditable(true); // a new folder's name may be typed
     form->addRow(text("URL:"), Edit2);
-    form->addRow(text("Название:"), Edit1);
-    form->addRow(text("Описание:"), Edit3);
-    form->addRow(text("Каталог:"), ComboBox1);
+    form->addRow(qt_text("feed", "Название:"), Edit1);
+    form->addRow(qt_text("feed", "Описание:"), Edit3);
+    form->addRow(qt_text("feed", "Каталог:"), ComboBox1);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
     connect(Edit1, &QLineEdit::textEdited, this, [this] { title_typed_ = true; });
     return page;
@@ -74,17 +75,17 @@ QWidget* TFeedForm::main_page() {
 QWidget* TFeedForm::schedule_page() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    CheckBox1 = new QCheckBox(text("Выполнять автоматическое обновление"));
+    CheckBox1 = new QCheckBox(qt_text("feed", "Выполнять автоматическое обновление"));
     ComboBox4 = number_list(range(30));
     ComboBox3 = number_list(range(24));
     ComboBox2 =
         number_list({"0", "5", "6", "7", "8", "9", "10", "15", "20", "30", "40", "50", "60"});
-    Label9 = new QLabel(text("неизвестно"));
+    Label9 = new QLabel(qt_text("feed", "неизвестно"));
     form->addRow(CheckBox1);
-    form->addRow(text("Дней:"), ComboBox4);
-    form->addRow(text("Часов:"), ComboBox3);
-    form->addRow(text("Минут:"), ComboBox2);
-    form->addRow(text("Дата последнего обновления:"), Label9);
+    form->addRow(qt_text("feed", "Дней:"), ComboBox4);
+    form->addRow(qt_text("feed", "Часов:"), ComboBox3);
+    form->addRow(qt_text("feed", "Минут:"), ComboBox2);
+    form->addRow(qt_text("feed", "Дата последнего обновления:"), Label9);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     return page;
 }
@@ -95,8 +96,8 @@ QWidget* TFeedForm::login_page() {
     Edit4 = new QLineEdit;
     Edit5 = new QLineEdit;
     Edit5->setEchoMode(QLineEdit::Password);
-    form->addRow(text("Имя:"), Edit4);
-    form->addRow(text("Пароль:"), Edit5);
+    form->addRow(qt_text("feed", "Имя:"), Edit4);
+    form->addRow(qt_text("feed", "Пароль:"), Edit5);
     return page;
 }
 
@@ -184,7 +185,7 @@ void TFeedForm::accept_checked() {
             address.reset();
         }
         if (!address) {
-            QMessageBox::warning(this, text("Ошибка"), to_qt(problem));
+            QMessageBox::warning(this, qt_text("feed", "Ошибка"), to_qt(problem));
             PageControl1->setCurrentIndex(0);
             Edit2->setFocus();
             return;

@@ -15,22 +15,23 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 TFontForm::TFontForm(const QFont& font, std::int32_t color, QWidget* parent) : QDialog(parent) {
     setObjectName("FontForm");
-    setWindowTitle(text("Шрифт"));
+    setWindowTitle(qt_text("font", "Шрифт"));
     // Qt's font dialog has no colour, which the tree and the list keep beside the font.
     FontDialog1 = new QFontDialog(font, this);
     FontDialog1->setObjectName("FontDialog1");
     FontDialog1->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontDialog1->setWindowFlags(Qt::Widget);
-    ColorButton = new QPushButton(text("Цвет..."));
+    ColorButton = new QPushButton(qt_text("font", "Цвет..."));
     ColorButton->setObjectName("ColorButton");
     connect(ColorButton, &QPushButton::clicked, this, [this] { choose_color(); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText("Ok");
-    buttons->button(QDialogButtonBox::Cancel)->setText(text("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qt_text("font", "Отмена"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
@@ -60,7 +61,7 @@ void TFontForm::set_color(std::int32_t color) {
 void TFontForm::choose_color() {
     const QColor initial = color_ != 0 ? platform::qt::from_window_color(color_)
                                        : palette().color(QPalette::WindowText);
-    const QColor chosen = QColorDialog::getColor(initial, this, text("Цвет"));
+    const QColor chosen = QColorDialog::getColor(initial, this, qt_text("font", "Цвет"));
     if (chosen.isValid())
         set_color(chosen.red() + chosen.green() * 256 + chosen.blue() * 65536);
 }

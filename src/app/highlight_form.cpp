@@ -1,5 +1,7 @@
 #include "app/highlight_form.h"
 
+#include "platform/qt/qt_text.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -7,12 +9,14 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
+
 THighlightForm::THighlightForm(std::function<void(int days)> changed, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       changed_(std::move(changed)) {
     setObjectName("HighlightForm");
-    setWindowTitle(QString::fromUtf8("Подсветка каналов"));
+    setWindowTitle(qt_text("highlight", "Подсветка каналов"));
     setModal(false);
     Label2 = new QLabel("0");
     TrackBar1 = new QSlider(Qt::Horizontal);
@@ -26,7 +30,7 @@ THighlightForm::THighlightForm(std::function<void(int days)> changed, QWidget* p
     connect(TrackBar1, &QSlider::valueChanged, this, &THighlightForm::TrackBar1Change);
 
     auto* days = new QHBoxLayout;
-    days->addWidget(new QLabel(QString::fromUtf8("Количество дней:")));
+    days->addWidget(new QLabel(qt_text("highlight", "Количество дней:")));
     days->addWidget(Label2);
     days->addStretch();
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "app/import_feed_form.h"
 
+#include "content/texts.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "workspace/tree_looks.h"
@@ -12,11 +13,14 @@
 
 namespace orvik {
 
+using platform::qt::from_qt;
+using platform::qt::qt_text;
+
 namespace {
 
 QPushButton* button(const char* caption, const char* hint) {
-    auto* made = new QPushButton(QString::fromUtf8(caption));
-    made->setToolTip(QString::fromUtf8(hint));
+    auto* made = new QPushButton(platform::qt::qt_text("import_feed", caption));
+    made->setToolTip(platform::qt::qt_text("import_feed", hint));
     made->setAutoDefault(false);
     return made;
 }
@@ -27,7 +31,7 @@ TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void(
                                  std::function<void()> insert_all, QWidget* parent)
     : QDialog(parent), desktop_(desktop) {
     setObjectName("ImportFeedForm");
-    setWindowTitle(QString::fromUtf8("Импорт каналов из файла OPML"));
+    setWindowTitle(qt_text("import_feed", "Импорт каналов из файла OPML"));
     model_ = std::make_unique<platform::qt::feed_tree_model>(import_.tree());
     model_->set_look(tree_node_look);
     model_->set_icons(platform::qt::load_tree_icons(":/icons/"));
@@ -37,10 +41,14 @@ TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void(
     TreeView1->setDragEnabled(true);
     TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
     StatusBar1 = new QLabel;
-    Button3 = button("Открыть", "Открыть файл OPML");
-    Button1 = button("Вставить", "Вставить выбранный канал в список каналов");
-    Button4 = button("Все", "Вставить все каналы в список каналов");
-    Button2 = button("Отмена", "Закрыть окно");
+    Button3 = button(ORVIK_TEXT("import_feed", "Открыть"),
+                     ORVIK_TEXT("import_feed", "Открыть файл OPML"));
+    Button1 = button(ORVIK_TEXT("import_feed", "Вставить"),
+                     ORVIK_TEXT("import_feed", "Вставить выбранный канал в список каналов"));
+    Button4 = button(ORVIK_TEXT("import_feed", "Все"),
+                     ORVIK_TEXT("import_feed", "Вставить все каналы в список каналов"));
+    Button2 =
+        button(ORVIK_TEXT("import_feed", "Отмена"), ORVIK_TEXT("import_feed", "Закрыть окно"));
 
     connect(model_.get(), &platform::qt::feed_tree_model::expanded_changed, TreeView1,
             [this](const QModelIndex& index, bool expanded) {
@@ -88,7 +96,7 @@ void TImportFeedForm::show_like(const QTreeView& main_tree) {
 
 void TImportFeedForm::Button3Click() {
     const auto path =
-        desktop_.open_file_dialog(platform::qt::ansi_text("Открыть файл OPML"),
+        desktop_.open_file_dialog(from_qt(qt_text("import_feed", "Открыть файл OPML")),
                                   {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
     if (path)
         open_file(*path);

@@ -1,5 +1,6 @@
 #include "app/links_form.h"
 
+#include "content/texts.h"
 #include "links/saved_links.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_color.h"
@@ -24,13 +25,14 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 TLinksForm::TLinksForm(saved_links& links, platform::tree_view& tree,
                        std::function<QAction*(const char*)> action)
     : QMainWindow(nullptr), links_(links), tree_(tree) {
     setObjectName("LinksForm");
-    setWindowTitle(text("Избранное"));
+    setWindowTitle(qt_text("links", "Избранное"));
     resize(544, 375);
 
     model_ = new platform::qt::feed_tree_model(tree_, this);
@@ -76,7 +78,7 @@ TLinksForm::~TLinksForm() {
 
 QAction* TLinksForm::local_action(const char* caption, std::function<void()> run,
                                   const QKeySequence& keys) {
-    auto* made = new QAction(text(caption), this);
+    auto* made = new QAction(qt_text("links", caption), this);
     if (!keys.isEmpty())
         made->setShortcut(keys);
     connect(made, &QAction::triggered, this, [run = std::move(run)] { run(); });
@@ -91,36 +93,42 @@ void TLinksForm::build_menus(const std::function<QAction*(const char*)>& action)
     QAction* download_all = action("DownloadAllSavedLinksAction");
     QAction* show_file = action("ShowSavedFileAction");
     QAction* show_all = action("ShowAllSavedFilesActionExecute");
-    QAction* remove = local_action("Удалить ссылку", [this] { links_.delete_selected(); });
+    QAction* remove =
+        local_action(ORVIK_TEXT("links", "Удалить ссылку"), [this] { links_.delete_selected(); });
     remove->setObjectName("ToolButton5");
-    QAction* paste = local_action("Вставить ссылку из буфера обмена", [this] { links_.paste(); });
+    QAction* paste = local_action(ORVIK_TEXT("links", "Вставить ссылку из буфера обмена"),
+                                  [this] { links_.paste(); });
     paste->setObjectName("N22");
 
-    ToolBar1 = addToolBar(text("Панель инструментов"));
+    ToolBar1 = addToolBar(qt_text("links", "Панель инструментов"));
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->addActions({open, open_all});
     ToolBar1->addSeparator();
     ToolBar1->addActions({remove, clear});
 
-    QMenu* file = menuBar()->addMenu(text("&Файл"));
-    file->addAction(local_action("Открыть...", [this] { links_.open_with_dialog(); }));
+    QMenu* file = menuBar()->addMenu(qt_text("links", "&Файл"));
+    file->addAction(
+        local_action(ORVIK_TEXT("links", "Открыть..."), [this] { links_.open_with_dialog(); }));
     // Ctrl+S here saves what this window shows.
     QAction* save = local_action(
-        "Сохранить", [this] { links_.save(); }, QKeySequence("Ctrl+S"));
+        ORVIK_TEXT("links", "Сохранить"), [this] { links_.save(); }, QKeySequence("Ctrl+S"));
     save->setObjectName("SaveLinksAction");
     file->addAction(save);
     file->addAction(action("ExportSavedLinksAction"));
     file->addSeparator();
-    file->addAction(local_action("&Закрыть", [this] { close(); }));
-    QMenu* links = menuBar()->addMenu(text("&Ссылки"));
+    file->addAction(local_action(ORVIK_TEXT("links", "&Закрыть"), [this] { close(); }));
+    QMenu* links = menuBar()->addMenu(qt_text("links", "&Ссылки"));
     links->addActions({open, open_all, paste, download_all, show_all});
 
     tree_menu_ = new QMenu(this);
     tree_menu_->addActions({open, open_all});
-    tree_menu_->addAction(local_action("Удалить", [this] { links_.delete_selected(); }));
-    tree_menu_->addAction(local_action("Копировать ссылку", [this] { links_.copy_selected(); }));
-    tree_menu_->addAction(local_action("Копировать все ссылки", [this] { links_.copy_all(); }));
+    tree_menu_->addAction(
+        local_action(ORVIK_TEXT("links", "Удалить"), [this] { links_.delete_selected(); }));
+    tree_menu_->addAction(
+        local_action(ORVIK_TEXT("links", "Копировать ссылку"), [this] { links_.copy_selected(); }));
+    tree_menu_->addAction(
+        local_action(ORVIK_TEXT("links", "Копировать все ссылки"), [this] { links_.copy_all(); }));
     tree_menu_->addActions({download, download_all, show_file, show_all});
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -5,6 +5,8 @@
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "core/program.h"
+#include "core/version.h"
+#include "platform/qt/catalogue/qt_catalogue.h"
 #include "platform/qt/qt_web_view.h"
 #include "session/session.h"
 
@@ -21,9 +23,15 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvik RSS Aggregator");
     QApplication::setApplicationDisplayName("Orvik RSS Aggregator");
-    orvik::install_qt_translations(application);
     try {
         const std::string program_dir = orvik::find_program_dir();
+        const orvik::catalogue_outcome language =
+            orvik::install_catalogue(orvik::program_language(program_dir), orvik::catalogue_dirs(),
+                                     orvik::program_version, &application);
+        if (!language.problem.empty())
+            std::fprintf(stderr, "%s\n", language.problem.c_str());
+        if (language.language == orvik::russian_language)
+            orvik::install_qt_translations(application);
         // An installed program keeps the user's files apart; the first start fills them in.
         if (const std::string installed = orvik::installed_data_dir(orvik::executable_dir());
             !installed.empty()) {

@@ -18,6 +18,7 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 namespace {
@@ -90,7 +91,7 @@ QAction* TMainForm::action(const QString& name) const {
 
 void TMainForm::build_commands() {
     for (const command& row : workspace_->commands()) {
-        auto* created = new QAction(text(row.caption.c_str()), this);
+        auto* created = new QAction(qt_text("commands", row.caption.c_str()), this);
         created->setObjectName(QString::fromStdString(row.name));
         if (!row.keys.empty()) {
             created->setShortcut(QKeySequence::fromString(QString::fromStdString(row.keys),
@@ -100,8 +101,8 @@ void TMainForm::build_commands() {
             addAction(created);
         }
         if (!row.hint.empty()) {
-            created->setStatusTip(text(row.hint.c_str()));
-            created->setToolTip(text(row.hint.c_str()));
+            created->setStatusTip(qt_text("commands", row.hint.c_str()));
+            created->setToolTip(qt_text("commands", row.hint.c_str()));
         }
         created->setIcon(command_icon(*style(), row.image));
         created->setCheckable(static_cast<bool>(row.checked));
@@ -123,7 +124,7 @@ void TMainForm::show_checks() {
 }
 
 void TMainForm::build_places() {
-    ToolBar1 = addToolBar(text("Панель инструментов"));
+    ToolBar1 = addToolBar(qt_text("window", "Панель инструментов"));
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(20, 20));
@@ -134,9 +135,9 @@ void TMainForm::build_places() {
         else if (row.place == command_place::navigation_bar)
             place = CoolBar2->findChild<QToolBar*>("ToolBar2");
         else if (row.parent == row.place && *row.caption)
-            place = new QMenu(text(row.caption), menuBar());
+            place = new QMenu(qt_text("commands", row.caption), menuBar());
         else
-            place = new QMenu(text(row.caption), this);
+            place = new QMenu(qt_text("commands", row.caption), this);
         if (*place_object_name(row.place))
             place->setObjectName(place_object_name(row.place));
         places_[row.place] = place;
@@ -157,7 +158,7 @@ void TMainForm::build_places() {
             QAction* shown = action(QString::fromStdString(row.name));
             if (where.caption) {
                 // The same command under the longer caption this place gives it.
-                shown = new QAction(text(where.caption), this);
+                shown = new QAction(qt_text("commands", where.caption), this);
                 connect(shown, &QAction::triggered, action(QString::fromStdString(row.name)),
                         &QAction::trigger);
             }

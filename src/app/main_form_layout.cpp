@@ -8,6 +8,7 @@
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/news_list_model.h"
 #include "platform/qt/news_list_view.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_web_view.h"
 #include "workspace/tree_looks.h"
 
@@ -30,6 +31,8 @@ static void init_tree_icons() {
 }
 
 namespace orvik {
+
+using platform::qt::qt_text;
 
 void TMainForm::build_window() {
     resize(1100, 720);
@@ -70,7 +73,7 @@ void TMainForm::build_window() {
     // manager's layout alone must not rewrite the settings.
     connect(Splitter2, &QSplitter::splitterMoved, this, [this] { list_resized_ = true; });
     build_navigation_bar();
-    PageControl1->addTab(make_tab_page(Splitter2), QString::fromUtf8("Просмотр"));
+    PageControl1->addTab(make_tab_page(Splitter2), qt_text("window", "Просмотр"));
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     setCentralWidget(Splitter1);
@@ -135,7 +138,7 @@ void TMainForm::build_navigation_bar() {
     buttons->setObjectName("ToolBar2");
     buttons->setIconSize(QSize(16, 16));
     layout->addWidget(buttons);
-    layout->addWidget(new QLabel(QString::fromUtf8("Адрес:"), CoolBar2));
+    layout->addWidget(new QLabel(qt_text("window", "Адрес:"), CoolBar2));
     Edit1 = new QLineEdit(CoolBar2);
     Edit1->setObjectName("Edit1");
     Edit1->installEventFilter(this);

@@ -3,10 +3,13 @@
 #include "app/paged_dialog.h"
 
 #include "platform/desktop.h"
+#include "platform/qt/catalogue/qt_catalogue.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_text.h"
 #include "sync/sync.h"
 #include "sync/ttrss_client.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,6 +27,7 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 using platform::qt::from_qt;
@@ -63,17 +68,17 @@ TOptionsForm::TOptionsForm(std::string css_dir, std::string templates_dir,
                            platform::desktop* desktop, QWidget* parent)
     : QDialog(parent), css_dir_(std::move(css_dir)), templates_dir_(std::move(templates_dir)) {
     setObjectName("OptionsForm");
-    setWindowTitle(text("Настройки"));
+    setWindowTitle(qt_text("options", "Настройки"));
     setModal(true);
     if (!desktop)
         own_desktop_ = std::make_unique<platform::qt::qt_desktop>(this);
     desktop_ = desktop ? desktop : own_desktop_.get();
 
     PageControl1 = new QTabWidget;
-    PageControl1->addTab(look_page(), text("Оформление"));
-    PageControl1->addTab(network_page(), text("Сеть"));
-    PageControl1->addTab(more_page(), text("Дополнительно"));
-    PageControl1->addTab(sync_page(), text("Синхронизация"));
+    PageControl1->addTab(look_page(), qt_text("options", "Оформление"));
+    PageControl1->addTab(network_page(), qt_text("options", "Сеть"));
+    PageControl1->addTab(more_page(), qt_text("options", "Дополнительно"));
+    PageControl1->addTab(sync_page(), qt_text("options", "Синхронизация"));
     connect_enabling();
 
     lay_out_paged_dialog(*this, PageControl1, [this] { ok_pressed(); });
@@ -89,21 +94,21 @@ TOptionsForm::~TOptionsForm() {
 QWidget* TOptionsForm::look_page() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    CheckBox5 = new QCheckBox(text("Файл шаблона отображения:"));
+    CheckBox5 = new QCheckBox(qt_text("options", "Файл шаблона отображения:"));
     layout->addWidget(CheckBox5);
     layout->addLayout(path_row(Edit8, Button6));
-    CheckBox7 = new QCheckBox(text("загружать цвета окон из шаблона"));
+    CheckBox7 = new QCheckBox(qt_text("options", "загружать цвета окон из шаблона"));
     CheckBox7->setEnabled(false);
     layout->addWidget(CheckBox7);
     layout->addSpacing(12);
-    CheckBox2 = new QCheckBox(text("Файл стилей CSS (опционально):"));
+    CheckBox2 = new QCheckBox(qt_text("options", "Файл стилей CSS (опционально):"));
     layout->addWidget(CheckBox2);
     layout->addLayout(path_row(Edit3, Button3));
     layout->addSpacing(12);
-    auto* fonts = new QGroupBox(text("Шрифты"));
+    auto* fonts = new QGroupBox(qt_text("options", "Шрифты"));
     auto* font_buttons = new QHBoxLayout(fonts);
-    Button8 = new QPushButton(text("Список каналов..."));
-    Button9 = new QPushButton(text("Список новостей..."));
+    Button8 = new QPushButton(qt_text("options", "Список каналов..."));
+    Button9 = new QPushButton(qt_text("options", "Список новостей..."));
     font_buttons->addWidget(Button8);
     font_buttons->addWidget(Button9);
     layout->addWidget(fonts);
@@ -127,7 +132,7 @@ QWidget* TOptionsForm::look_page() {
 QWidget* TOptionsForm::network_page() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    CheckBox1 = new QCheckBox(text("Использовать прокси-сервер"));
+    CheckBox1 = new QCheckBox(qt_text("options", "Использовать прокси-сервер"));
     layout->addWidget(CheckBox1);
     auto* proxy = new QFormLayout;
     Edit1 = new QLineEdit;
@@ -136,18 +141,18 @@ QWidget* TOptionsForm::network_page() {
     Edit7 = password_edit();
     for (QLineEdit* edit : {Edit1, Edit2, Edit6, Edit7})
         edit->setEnabled(false);
-    proxy->addRow(text("Адрес:"), Edit1);
-    proxy->addRow(text("Порт:"), Edit2);
-    proxy->addRow(text("Имя:"), Edit6);
-    proxy->addRow(text("Пароль:"), Edit7);
+    proxy->addRow(qt_text("options", "Адрес:"), Edit1);
+    proxy->addRow(qt_text("options", "Порт:"), Edit2);
+    proxy->addRow(qt_text("options", "Имя:"), Edit6);
+    proxy->addRow(qt_text("options", "Пароль:"), Edit7);
     layout->addLayout(proxy);
     layout->addSpacing(12);
-    auto* login = new QGroupBox(text("Авторизация"));
+    auto* login = new QGroupBox(qt_text("options", "Авторизация"));
     auto* login_rows = new QFormLayout(login);
     Edit12 = new QLineEdit;
     Edit13 = password_edit();
-    login_rows->addRow(text("Имя:"), Edit12);
-    login_rows->addRow(text("Пароль:"), Edit13);
+    login_rows->addRow(qt_text("options", "Имя:"), Edit12);
+    login_rows->addRow(qt_text("options", "Пароль:"), Edit13);
     layout->addWidget(login);
     layout->addStretch();
     return page;
@@ -157,8 +162,8 @@ QWidget* TOptionsForm::more_page() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(4);
-    CheckBox18 = new QCheckBox(text("Прерывать закачку, если канал не изменялся"));
-    CheckBox10 = new QCheckBox(text("Обновлять каналы по расписанию"));
+    CheckBox18 = new QCheckBox(qt_text("options", "Прерывать закачку, если канал не изменялся"));
+    CheckBox10 = new QCheckBox(qt_text("options", "Обновлять каналы по расписанию"));
     layout->addWidget(CheckBox18);
     layout->addWidget(CheckBox10);
 
@@ -167,29 +172,32 @@ QWidget* TOptionsForm::more_page() {
     Edit11 = new QLineEdit(to_qt(option_values().seconds));
     for (QLineEdit* edit : {Edit10, Edit11})
         edit->setMaximumWidth(60);
-    numbers->addRow(text("Количество потоков загрузки:"), Edit10);
-    numbers->addRow(text("Максимальное время ожидания загрузки (секунд):"), Edit11);
+    numbers->addRow(qt_text("options", "Количество потоков загрузки:"), Edit10);
+    numbers->addRow(qt_text("options", "Максимальное время ожидания загрузки (секунд):"), Edit11);
     layout->addLayout(numbers);
 
-    CheckBox19 = new QCheckBox(text("Минимизировать программу при запуске"));
-    CheckBox8 = new QCheckBox(text("Минимизировать при закрытии"));
-    CheckBox11 = new QCheckBox(text("Отображать список новостей (F8)"));
-    CheckBox12 = new QCheckBox(text("Отображать список новостей в полноэкранном режиме"));
-    CheckBox17 = new QCheckBox(text("Автоматически сортировать список новостей по дате"));
+    CheckBox19 = new QCheckBox(qt_text("options", "Минимизировать программу при запуске"));
+    CheckBox8 = new QCheckBox(qt_text("options", "Минимизировать при закрытии"));
+    CheckBox11 = new QCheckBox(qt_text("options", "Отображать список новостей (F8)"));
+    CheckBox12 =
+        new QCheckBox(qt_text("options", "Отображать список новостей в полноэкранном режиме"));
+    CheckBox17 =
+        new QCheckBox(qt_text("options", "Автоматически сортировать список новостей по дате"));
     for (QCheckBox* box : {CheckBox19, CheckBox8, CheckBox11, CheckBox12, CheckBox17})
         layout->addWidget(box);
 
-    auto* columns = new QGroupBox(text("Отображать колонки в списке новостей:"));
+    auto* columns = new QGroupBox(qt_text("options", "Отображать колонки в списке новостей:"));
     auto* column_boxes = new QHBoxLayout(columns);
-    CheckBox13 = new QCheckBox(text("Автор"));
-    CheckBox14 = new QCheckBox(text("Тема"));
-    CheckBox15 = new QCheckBox(text("Дата"));
+    CheckBox13 = new QCheckBox(qt_text("options", "Автор"));
+    CheckBox14 = new QCheckBox(qt_text("options", "Тема"));
+    CheckBox15 = new QCheckBox(qt_text("options", "Дата"));
     for (QCheckBox* box : {CheckBox13, CheckBox14, CheckBox15})
         column_boxes->addWidget(box);
     layout->addWidget(columns);
-    CheckBox16 = new QCheckBox(text("Открывать ссылки в браузере"));
+    CheckBox16 = new QCheckBox(qt_text("options", "Открывать ссылки в браузере"));
     layout->addWidget(CheckBox16);
-    CheckBox20 = new QCheckBox(text("Сообщать о новых записях, когда окно неактивно"));
+    CheckBox20 =
+        new QCheckBox(qt_text("options", "Сообщать о новых записях, когда окно неактивно"));
     layout->addWidget(CheckBox20);
 
     auto* scale = new QHBoxLayout;
@@ -197,16 +205,32 @@ QWidget* TOptionsForm::more_page() {
     ComboBox1->setEditable(true); // any other number may be typed
     for (const int percent : offered_scales)
         ComboBox1->addItem(QString::number(percent));
-    scale->addWidget(new QLabel(text("Масштабировать окна программы, %")));
+    scale->addWidget(new QLabel(qt_text("options", "Масштабировать окна программы, %")));
     scale->addWidget(ComboBox1);
     scale->addStretch();
     layout->addLayout(scale);
-    layout->addWidget(new QLabel(text("(может потребоваться перезапуск программы)")));
+    auto* language = new QHBoxLayout;
+    LanguageBox = new QComboBox;
+    LanguageBox->setObjectName("LanguageBox");
+    // The languages by their own names; the data is the setting's value.
+    LanguageBox->addItem(qt_text("options", "Автоматически"), QString());
+    LanguageBox->addItem(QString::fromUtf8("Русский"), QString("ru"));
+    LanguageBox->addItem(QString("English"), QString("en"));
+    for (const std::string& code : catalogue_languages(catalogue_dirs()))
+        if (code != english_language) {
+            const QString name = QString::fromStdString(code);
+            LanguageBox->addItem(QLocale(name).nativeLanguageName(), name);
+        }
+    language->addWidget(new QLabel(qt_text("options", "Язык интерфейса")));
+    language->addWidget(LanguageBox);
+    language->addStretch();
+    layout->addLayout(language);
+    layout->addWidget(new QLabel(qt_text("options", "(может потребоваться перезапуск программы)")));
 
     auto* paths = new QGridLayout;
-    CheckBox3 = new QCheckBox(text("Путь к файлам RSS:"));
-    CheckBox4 = new QCheckBox(text("Путь к файлам HTML:"));
-    CheckBox6 = new QCheckBox(text("Путь к файлу каналов OPML:"));
+    CheckBox3 = new QCheckBox(qt_text("options", "Путь к файлам RSS:"));
+    CheckBox4 = new QCheckBox(qt_text("options", "Путь к файлам HTML:"));
+    CheckBox6 = new QCheckBox(qt_text("options", "Путь к файлу каналов OPML:"));
     paths->addWidget(CheckBox3, 0, 0);
     paths->addLayout(path_row(Edit4, Button4), 0, 1);
     paths->addWidget(CheckBox4, 1, 0);
@@ -226,16 +250,16 @@ QWidget* TOptionsForm::more_page() {
 QWidget* TOptionsForm::sync_page() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    CheckBox21 = new QCheckBox(text("Синхронизировать с сервером Tiny Tiny RSS"));
+    CheckBox21 = new QCheckBox(qt_text("options", "Синхронизировать с сервером Tiny Tiny RSS"));
     layout->addWidget(CheckBox21);
     auto* account = new QFormLayout;
     Edit14 = new QLineEdit;
     Edit14->setPlaceholderText("http://host/tt-rss/");
     Edit15 = new QLineEdit;
     Edit16 = password_edit();
-    account->addRow(text("Адрес сервера:"), Edit14);
-    account->addRow(text("Логин:"), Edit15);
-    account->addRow(text("Пароль:"), Edit16);
+    account->addRow(qt_text("options", "Адрес сервера:"), Edit14);
+    account->addRow(qt_text("options", "Логин:"), Edit15);
+    account->addRow(qt_text("options", "Пароль:"), Edit16);
     layout->addLayout(account);
     Label2 = new QLabel;
     Label2->setWordWrap(true);
@@ -243,7 +267,7 @@ QWidget* TOptionsForm::sync_page() {
     Label2->hide();
     layout->addWidget(Label2);
     auto* check_row = new QHBoxLayout;
-    Button10 = new QPushButton(text("Проверить"));
+    Button10 = new QPushButton(qt_text("options", "Проверить"));
     check_row->addWidget(Button10);
     check_row->addStretch();
     layout->addLayout(check_row);
@@ -254,8 +278,9 @@ QWidget* TOptionsForm::sync_page() {
     for (QWidget* control : std::initializer_list<QWidget*>{Edit14, Edit15, Edit16, Button10})
         control->setEnabled(false);
     layout->addSpacing(12);
-    auto* note = new QLabel(text("Каналы и отметки о прочтении сверяются с сервером при запуске, "
-                                 "после каждого обновления и по команде «Синхронизировать»."));
+    auto* note = new QLabel(
+        qt_text("options", "Каналы и отметки о прочтении сверяются с сервером при запуске, "
+                           "после каждого обновления и по команде «Синхронизировать»."));
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch();
@@ -268,9 +293,10 @@ QWidget* TOptionsForm::sync_page() {
 void TOptionsForm::show_address_warning() {
     const std::string address = platform::qt::to_utf8(text_of(Edit14));
     const bool in_clear = !address.empty() && sync::password_in_clear(address);
-    Label2->setText(in_clear ? text("Пароль будет передаваться по сети незашифрованным: "
-                                    "адрес начинается с http://, а не с https://.")
-                             : QString());
+    Label2->setText(in_clear
+                        ? qt_text("options", "Пароль будет передаваться по сети незашифрованным: "
+                                             "адрес начинается с http://, а не с https://.")
+                        : QString());
     Label2->setHidden(!in_clear); // no gap when there is nothing to say
 }
 
@@ -294,11 +320,12 @@ void TOptionsForm::check_account() {
     checking_ = true;
     Button10->setEnabled(false);
     Label3->setStyleSheet(QString());
-    Label3->setText(text("Проверка..."));
+    Label3->setText(qt_text("options", "Проверка..."));
     checker_ = std::thread([this, account, check = checks_, timeout = check_timeout_ms] {
         const sync::sync_result found = sync::check_account(account, timeout);
         const QString said =
-            found.ok ? text("Соединение установлено: уровень API %1, каналов на сервере: %2.")
+            found.ok ? qt_text("options",
+                               "Соединение установлено: уровень API %1, каналов на сервере: %2.")
                            .arg(found.api_level)
                            .arg(found.server_feeds)
                      : QString::fromStdString(found.reason);
@@ -343,21 +370,21 @@ void TOptionsForm::choose_file(QLineEdit* edit, const char* pattern, const std::
                                bool reread_note) {
     std::vector<platform::file_filter> filters{{pattern, pattern}, {"*.*", "*.*"}};
     const auto chosen =
-        desktop_->open_file_dialog(platform::qt::ansi_text("Открыть"), filters, dir);
+        desktop_->open_file_dialog(from_qt(qt_text("options", "Открыть")), filters, dir);
     if (!chosen)
         return;
     set_text(edit, *chosen);
     if (reread_note)
         desktop_->message_box(
-            platform::qt::ansi_text(
-                "Изменения вступят в силу только после повторного\nчтения каналов"),
-            platform::qt::ansi_text("Сообщение"), platform::message_buttons::ok,
+            from_qt(qt_text("options",
+                            "Изменения вступят в силу только после повторного\nчтения каналов")),
+            from_qt(qt_text("options", "Сообщение")), platform::message_buttons::ok,
             platform::message_icon::information);
 }
 
 void TOptionsForm::choose_folder(QLineEdit* edit) {
     const auto chosen =
-        desktop_->folder_dialog(platform::qt::ansi_text("Выберите папку:"), text_of(edit));
+        desktop_->folder_dialog(from_qt(qt_text("options", "Выберите папку:")), text_of(edit));
     if (!chosen)
         return;
     std::string folder = *chosen;
@@ -430,6 +457,7 @@ void TOptionsForm::show_fields(const option_values& fields) {
     for (const auto& [edit, field] : edits)
         set_text(this->*edit, fields.*field);
     ComboBox1->setCurrentText(to_qt(fields.scale));
+    LanguageBox->setCurrentIndex(std::max(0, LanguageBox->findData(to_qt(fields.language))));
     // The answer of a check of what was shown before is not of these fields.
     ++checks_;
     Label3->clear();
@@ -442,6 +470,7 @@ void TOptionsForm::take_fields(option_values& fields) const {
     for (const auto& [edit, field] : edits)
         fields.*field = text_of(this->*edit);
     fields.scale = from_qt(ComboBox1->currentText());
+    fields.language = from_qt(LanguageBox->currentData().toString());
 }
 
 bool TOptionsForm::run(option_values& fields, const check& accept) {
@@ -462,7 +491,7 @@ void TOptionsForm::ok_pressed() {
         option_values typed;
         take_fields(typed);
         if (const std::string problem = (*accept_)(typed); !problem.empty()) {
-            desktop_->message_box(problem, platform::qt::ansi_text("Настройки"),
+            desktop_->message_box(problem, from_qt(qt_text("options", "Настройки")),
                                   platform::message_buttons::ok, platform::message_icon::warning);
             return;
         }

@@ -83,7 +83,9 @@ public:
     QCheckBox* CheckBox16 = nullptr; // links in the browser
     QCheckBox* CheckBox20 = nullptr; // notices of new items
     QComboBox* ComboBox1 = nullptr;  // scale
-    QCheckBox* CheckBox3 = nullptr;  // own feeds directory
+    // The language, from the next start on.
+    QComboBox* LanguageBox = nullptr;
+    QCheckBox* CheckBox3 = nullptr; // own feeds directory
     QLineEdit* Edit4 = nullptr;
     QPushButton* Button4 = nullptr;
     QCheckBox* CheckBox4 = nullptr; // own pages directory

@@ -12,13 +12,14 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
 using platform::qt::text;
 
 TSearchForm::TSearchForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("SearchForm");
-    setWindowTitle(text("Поиск"));
+    setWindowTitle(qt_text("search", "Поиск"));
     setFont(QFont("Tahoma"));
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName("ComboBox1");
@@ -26,23 +27,23 @@ TSearchForm::TSearchForm(QWidget* parent)
     // The list is this run's history; a query is added by "Найти", not by Enter.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(280);
-    CheckBox1 = new QCheckBox(text("Учитывать регистр символов"));
+    CheckBox1 = new QCheckBox(qt_text("search", "Учитывать регистр символов"));
     // Off at first: right after a start nothing is new, and a search finding nothing in
     // what the user reads confuses more than one that finds too much.
-    CheckBox2 = new QCheckBox(text("Искать только в новом"));
-    CheckBox3 = new QCheckBox(text("Искать только в выделенных каналах"));
+    CheckBox2 = new QCheckBox(qt_text("search", "Искать только в новом"));
+    CheckBox3 = new QCheckBox(qt_text("search", "Искать только в выделенных каналах"));
     PageSizeEdit = new QSpinBox;
     PageSizeEdit->setObjectName("PageSizeEdit");
     PageSizeEdit->setRange(10, 100000);
     PageSizeEdit->setSingleStep(100);
     PageSizeEdit->setValue(static_cast<int>(default_search_page_size));
-    Button1 = new QPushButton(text("Найти"));
+    Button1 = new QPushButton(qt_text("search", "Найти"));
     Button1->setDefault(true);
-    Button2 = new QPushButton(text("Отмена"));
+    Button2 = new QPushButton(qt_text("search", "Отмена"));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* label = new QLabel(text("Найти:"));
+    auto* label = new QLabel(qt_text("search", "Найти:"));
     label->setBuddy(ComboBox1);
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0);

@@ -71,10 +71,11 @@ bool single_instance::ask_owner_to_come_forward(int limit_ms) const {
 }
 
 QString single_instance::already_running_text(const std::string& program_dir) {
-    return platform::qt::text("Orvik RSS Aggregator уже работает с каталогом ") +
-           QDir::toNativeSeparators(QFile::decodeName(program_dir.c_str())) +
-           platform::qt::text(".\nВторая копия программы не запущена: две копии перезаписывали бы "
-                              "список каналов и настройки друг друга.");
+    return platform::qt::qt_text("single_instance",
+                                 "Orvik RSS Aggregator уже работает с каталогом %1.\n"
+                                 "Вторая копия программы не запущена: две копии перезаписывали бы "
+                                 "список каналов и настройки друг друга.")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(program_dir.c_str())));
 }
 
 } // namespace orvik

@@ -6,6 +6,8 @@
 #include "content/character_references.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "content/language.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 #include "feeds/opml2tree.h"
@@ -99,16 +101,28 @@ diagnostic_views::diagnostic_views(const browse_parts& parts, page_tabs& tabs)
 
 bool diagnostic_views::export_feed_list_page() {
     const std::vector<platform::file_filter> filters = {{"*.html", "*.html"}, {"*.*", "*"}};
-    auto path = parts_.desktop->save_file_dialog(ansi("Экспорт каналов"), filters, "feeds.html");
+    auto path = parts_.desktop->save_file_dialog(tr_text("browse", "Экспорт каналов"), filters,
+                                                 "feeds.html");
     if (!path)
         return false;
     if (std::filesystem::path(*path).extension().empty())
         *path += ".html";
     if (write_text_file(*path, feed_list_page(parts_, "")))
         return true;
-    parts_.desktop->message_box(ansi("Не удалось записать файл ") + *path + ".", ansi("Ошибка"),
-                                platform::message_buttons::ok, platform::message_icon::error);
+    parts_.desktop->message_box(tr_text("browse", "Не удалось записать файл ") + *path + ".",
+                                tr_text("browse", "Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
     return false;
+}
+
+std::string diagnostic_views::help_index() const {
+    const std::string dir = find_help_dir(parts_.program_dir);
+    std::error_code error;
+    if (const std::string& language = text_language();
+        language != russian_language &&
+        std::filesystem::is_regular_file(dir + language + "/index.html", error))
+        return dir + language + "/index.html";
+    return dir + "index.html";
 }
 
 void diagnostic_views::show_feed_list_page() {
@@ -163,7 +177,7 @@ void diagnostic_views::show_clipboard_feed() {
 }
 
 void diagnostic_views::show_help() {
-    tabs_.OpenUrlInTab(help_index(), ansi("Справка"), true);
+    tabs_.OpenUrlInTab(help_index(), tr_text("browse", "Справка"), true);
 }
 
 } // namespace orvik

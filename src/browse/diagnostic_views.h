@@ -51,7 +51,8 @@ public:
     void show_help();
 
     // The help's first page.
-    std::string help_index() const { return find_help_dir(parts_.program_dir) + "index.html"; }
+    // The chosen language's help (help/en/) where it has one, else the program's own.
+    std::string help_index() const;
 
 private:
     browse_parts parts_;

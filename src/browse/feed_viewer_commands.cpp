@@ -8,6 +8,7 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/plain_text.h"
+#include "content/texts.h"
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
@@ -306,7 +307,8 @@ void feed_viewer::tree_middle_clicked(platform::tree_node& node) {
         return;
     toggle_pause(node, *parts_.feed_list);
     if (parts_.save_feed_list && !parts_.save_feed_list())
-        parts_.window->set_status_panel(2, ansi("Не удалось сохранить список каналов."));
+        parts_.window->set_status_panel(2,
+                                        tr_text("browse", "Не удалось сохранить список каналов."));
 }
 
 void feed_viewer::list_hovered(platform::list_item* row) {

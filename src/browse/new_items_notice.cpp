@@ -1,6 +1,7 @@
 #include "browse/new_items_notice.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 
 #include <algorithm>
 
@@ -11,7 +12,8 @@ namespace {
 // "в 1 канале", "в 21 канале", "в 11 каналах", "в 2 каналах".
 std::string in_feeds(std::size_t count) {
     const bool one = count % 10 == 1 && count % 100 != 11;
-    return ansi("в ") + std::to_string(count) + (one ? ansi(" канале") : ansi(" каналах"));
+    return tr_text("browse", "в ") + std::to_string(count) +
+           (one ? tr_text("browse", " канале") : tr_text("browse", " каналах"));
 }
 
 } // namespace
@@ -36,7 +38,7 @@ new_items_notice::text new_items_notice::take() {
     long total = 0;
     for (const feed& named : feeds_)
         total += named.count;
-    made.title = ansi("Новые записи: ") + std::to_string(total);
+    made.title = tr_text("browse", "Новые записи: ") + std::to_string(total);
     made.body = in_feeds(feeds_.size()) + ": ";
     for (std::size_t i = 0; i < feeds_.size() && i < named_feeds; ++i) {
         if (i > 0)
@@ -44,7 +46,7 @@ new_items_notice::text new_items_notice::take() {
         made.body += feeds_[i].title + " (" + std::to_string(feeds_[i].count) + ")";
     }
     if (feeds_.size() > named_feeds)
-        made.body += ansi(" и ещё ") + std::to_string(feeds_.size() - named_feeds);
+        made.body += tr_text("browse", " и ещё ") + std::to_string(feeds_.size() - named_feeds);
     feeds_.clear();
     return made;
 }

@@ -1,6 +1,7 @@
 #include "browse/news_list_columns.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 
 namespace orvik {
 
@@ -15,16 +16,17 @@ void set_news_list_columns(platform::list_view& list, rss2list& filler, const se
     filler.show_author = values.windows_news_list_columns_author_visible;
     filler.show_category = values.windows_news_list_columns_category_visible;
     const platform::list_column title =
-        list.column_count() > 0 ? list.column(0)
-                                : platform::list_column{ansi("Заголовок"), title_width, true};
+        list.column_count() > 0
+            ? list.column(0)
+            : platform::list_column{tr_text("browse", "Заголовок"), title_width, true};
     list.clear_columns();
     list.add_column(title.caption, title.width, title.auto_size).tag = title.tag;
     if (filler.show_author)
-        list.add_column(ansi("Автор"), values.windows_news_list_columns_author_width);
+        list.add_column(tr_text("browse", "Автор"), values.windows_news_list_columns_author_width);
     if (filler.show_category)
-        list.add_column(ansi("Тема"), values.windows_news_list_columns_category_width);
+        list.add_column(tr_text("browse", "Тема"), values.windows_news_list_columns_category_width);
     if (filler.show_date)
-        list.add_column(ansi("Дата"), values.windows_news_list_columns_date_width);
+        list.add_column(tr_text("browse", "Дата"), values.windows_news_list_columns_date_width);
 }
 
 } // namespace orvik

@@ -5,6 +5,7 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 #include "view/news_search.h"
 #include "view/rss2html.h"
@@ -66,7 +67,7 @@ platform::web_view& page_tabs::create_tab(const std::string& caption, bool activ
     const std::size_t index = window.tab_count() - 1;
     tabs_.push_back({&view});
     window.set_tab_state(index, tab_state::loading);
-    window.set_tab_caption(index, ansi("Ссылка"));
+    window.set_tab_caption(index, tr_text("browse", "Ссылка"));
     view.set_handler(this);
     fill(view);
     window.set_tab_caption(index, decode_entities(ShortenCaption(caption)));
@@ -152,7 +153,7 @@ void page_tabs::refresh_tabs() {
 }
 
 void page_tabs::new_tab() {
-    OpenUrlInTab("about:blank", ansi("  (Без имени)  "), false);
+    OpenUrlInTab("about:blank", tr_text("browse", "  (Без имени)  "), false);
 }
 
 void page_tabs::active_tab_changed() {
@@ -270,8 +271,8 @@ bool page_tabs::open_in_browser(const std::string& address) {
         return false;
     if (parts_.desktop->shell_open(address))
         return true;
-    parts_.desktop->message_box(ansi("Не удалось открыть в браузере:\n") + address,
-                                ansi("Сообщение"), platform::message_buttons::ok,
+    parts_.desktop->message_box(tr_text("browse", "Не удалось открыть в браузере:\n") + address,
+                                tr_text("browse", "Сообщение"), platform::message_buttons::ok,
                                 platform::message_icon::error);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "view/rss2html.h"
 #include "xml/node.h"
 
@@ -27,22 +28,22 @@ std::string placeholder_page(placeholder kind, const std::string& title, rss2htm
     orvik::xml::node& body = html.add(orvik::xml::node("body"));
     switch (kind) {
     case placeholder::updating:
-        body.add(
-            heading("h3", ansi("Канал \"") + title + ansi("\" находится в процессе обновления")));
+        body.add(heading("h3", tr_text("browse", "Канал \"") + title +
+                                   tr_text("browse", "\" находится в процессе обновления")));
         break;
     case placeholder::folder:
         body.add(heading("h3", title));
         break;
     case placeholder::not_loaded:
         body.add(heading("h3", title));
-        body.add(heading("h4", ansi("канал не загружен")));
+        body.add(heading("h4", tr_text("browse", "канал не загружен")));
         if (!reason.empty())
             body.add(heading("p", escape_xml(reason)));
         if (!reason.empty() && !note.empty())
             body.add(heading("p", escape_xml(note)));
         break;
     case placeholder::not_stored:
-        body.add(heading("h3", title + ansi(" - канал не загружен")));
+        body.add(heading("h3", title + tr_text("browse", " - канал не загружен")));
         break;
     }
     // The template's head section is markup of its own: it goes in as it is, first.

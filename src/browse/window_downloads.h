@@ -6,6 +6,7 @@
 #include "browse/new_items_notice.h"
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 #include "log/download_log.h"
 #include "net/download_events.h"
@@ -57,7 +58,7 @@ public:
         if (log_)
             log_->run_ended();
         if (save_lists_ && !save_lists_())
-            window_.set_status_panel(2, ansi("Не удалось сохранить список каналов."));
+            window_.set_status_panel(2, tr_text("browse", "Не удалось сохранить список каналов."));
         // One notice per run, however many feeds it names.
         if (!notice_.empty()) {
             const new_items_notice::text notice = notice_.take();

@@ -3,6 +3,7 @@
 #include "browse/feed_viewer.h"
 #include "browse/page_tabs.h"
 #include "content/ansi.h"
+#include "content/texts.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ void window_layout::escape() {
     }
     if (platform::web_view* view = tabs_.CurrentView())
         view->stop();
-    window.set_status_panel(0, ansi("Готово."));
+    window.set_status_panel(0, tr_text("browse", "Готово."));
     window.pass_escape();
 }
 

@@ -47,6 +47,7 @@ enum setting_options : unsigned {
     tree_font = 16,     // saved only when the tree font has a name
     may_be_empty = 32,  // a number kept as text that may be left empty
     zero_allowed = 64,  // 0 besides the bounds: "not set"
+    once_set = 128,     // a text left out of the file until it is first not empty
 };
 
 struct setting_row {
@@ -106,6 +107,7 @@ inline constexpr setting_row setting_table[] = {
     {"proxy/user", "", &settings::proxy_user, "", element_text},
     {"proxy/password", "", &settings::proxy_password, "", element_text | secret},
     {"windows", "scale", &settings::windows_scale, "100", zero_allowed, setting_limits::scale},
+    {"windows", "language", &settings::windows_language, "", once_set},
     {"windows/news_list", "enabled", &settings::windows_news_list_enabled, "true"},
     {"windows/news_list", "full_screen", &settings::windows_news_list_full_screen, "false"},
     {"windows/news_list", "sorted", &settings::windows_news_list_sorted, "false"},

@@ -151,6 +151,13 @@ void settings::read_fields() {
             this->*std::get<bool_setting>(s.field) = true;
             continue;
         }
+        if (s.options & once_set) {
+            // Read without adding the attribute, which a new file leaves out.
+            const auto at = element.find_attribute(s.key);
+            this->*std::get<string_setting>(s.field) =
+                at == element.attributes_end() ? std::string(s.fallback) : at->value;
+            continue;
+        }
         const orvik::xml::attribute& a = element.attr(s.key, s.fallback);
         if (auto* b = std::get_if<bool_setting>(&s.field))
             this->** b = a.as_bool();
@@ -225,6 +232,11 @@ void settings::store_fields() {
             continue;
         if ((s.options & tree_font) && windows_channels_tree_font_name.empty())
             continue;
+        if ((s.options & once_set) && (this->*std::get<string_setting>(s.field)).empty()) {
+            const auto at = element_at(*this, s.section).find_attribute(s.key);
+            if (at == element_at(*this, s.section).attributes_end() || at->value.empty())
+                continue;
+        }
         orvik::xml::node& element = element_at(*this, s.section);
         if (s.options & element_text) {
             const std::string& value = this->*std::get<string_setting>(s.field);

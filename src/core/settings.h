@@ -82,6 +82,7 @@ public:
     std::string proxy_user{};
     std::string proxy_password{};
     std::int32_t windows_scale{};
+    std::string windows_language{}; // "ru", "en", or "" to follow the desktop
     bool windows_news_list_enabled{};
     bool windows_news_list_full_screen{};
     std::int32_t windows_news_list_height{};

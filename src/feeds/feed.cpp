@@ -2,6 +2,7 @@
 
 #include "content/entities.h"
 #include "core/secret_store.h"
+#include "feeds/feed_status.h"
 #include "feeds/interval.h"
 
 namespace orvik {
@@ -52,6 +53,7 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "group", group);
     read_attribute(outline, "ETag", ETag);
     read_attribute(outline, "lastFailure", lastFailure);
+    read_attribute(outline, "lastFailureCode", lastFailureCode);
     read_attribute(outline, "fileSuffix", fileSuffix);
     read_attribute(outline, "lastModified", lastModified);
     read_attribute(outline, "retryAfter", retryAfter);
@@ -69,6 +71,11 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "keep", keep);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
+        // A code this program knows gives the text in the chosen language.
+        if (const std::string shown = status_text(lastFailureCode.value()); !shown.empty()) {
+            status = shown;
+            status_code = lastFailureCode.value();
+        }
         download_state = feed_state::failed;
     }
     if (password.is_set()) {
@@ -95,6 +102,7 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "group", group);
     write_attribute(outline, "ETag", ETag);
     write_attribute(outline, "lastFailure", lastFailure);
+    write_attribute(outline, "lastFailureCode", lastFailureCode);
     write_attribute(outline, "fileSuffix", fileSuffix);
     write_attribute(outline, "lastModified", lastModified);
     write_attribute(outline, "retryAfter", retryAfter);
@@ -129,6 +137,7 @@ feed_t feed_t::stored_copy() const {
     copy.datePrevious = datePrevious;
     copy.ETag = ETag;
     copy.lastFailure = lastFailure;
+    copy.lastFailureCode = lastFailureCode;
     copy.fileSuffix = fileSuffix;
     copy.lastModified = lastModified;
     copy.retryAfter = retryAfter;

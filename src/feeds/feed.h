@@ -41,6 +41,9 @@ public:
     feed_state download_state = feed_state::idle;
     // Result of the last download, shown to the user; stored only as lastFailure.
     std::string status;
+    // The outcome's code, from which `status` was made (feeds/feed_status.h); empty for a
+    // status the program has no code for. Stored only as lastFailureCode.
+    std::string status_code;
     // The last document that could not be used; not stored.
     std::string failed_data;
     bool viewed = true;
@@ -78,6 +81,8 @@ public:
     // Why the last download failed (escaped like the other values); unset after a success.
     // Readers that do not know the attribute skip it.
     nullable_string lastFailure;
+    // The code of that failure; the window makes its text from it in the chosen language.
+    nullable_string lastFailureCode;
     // Sets the feed's stored files apart from those of an earlier feed of the list whose
     // address gives the same file name (settle_file_names); unset for nearly every feed.
     nullable_string fileSuffix;

@@ -1,6 +1,7 @@
 #include "feeds/feed_node.h"
 
 #include "content/entities.h"
+#include "feeds/feed_status.h"
 #include "feeds/feed_tree_look.h"
 #include "platform/tree_view.h"
 
@@ -153,10 +154,18 @@ void set_feed_state(platform::tree_node& node, feed_state state) {
     if (feed_t* record = record_of(node)) {
         record->download_state = state;
         // The list keeps the last outcome's failure across a restart; a success clears it.
-        if (state == feed_state::failed && !record->status.empty())
-            record->lastFailure = escape_xml(record->status);
-        else if (state == feed_state::new_items || state == feed_state::nothing_new)
+        if (state == feed_state::failed && !record->status.empty()) {
+            // The list keeps the Russian text it always kept, and beside it the code.
+            const std::string russian = russian_status_text(record->status_code);
+            record->lastFailure = escape_xml(russian.empty() ? record->status : russian);
+            if (russian.empty())
+                record->lastFailureCode.reset();
+            else
+                record->lastFailureCode = record->status_code;
+        } else if (state == feed_state::new_items || state == feed_state::nothing_new) {
             record->lastFailure.reset();
+            record->lastFailureCode.reset();
+        }
         apply_image(node);
     }
 }

@@ -5,6 +5,7 @@
 #include "content/date_time.h"
 #include "content/encoding.h"
 #include "content/feed_list_outline.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "core/secret_store.h"
 #include "feeds/feed_node.h"
@@ -75,15 +76,15 @@ bool is_own_file(const std::string& path, const std::string& own) {
 } // namespace
 
 std::string opml2tree::too_deep_sentence() {
-    return ansi("вложен глубже ") + std::to_string(max_outline_depth) +
-           ansi(" уровней и не прочитан: такой список, вероятно, испорчен.");
+    return tr_text("feeds", "вложен глубже ") + std::to_string(max_outline_depth) +
+           tr_text("feeds", " уровней и не прочитан: такой список, вероятно, испорчен.");
 }
 
 // The file name only: the directory is the user's own and its bytes need not be
 // windows-1251.
 std::string opml2tree::too_deep_notice(const std::string& path) {
-    return ansi("Файл «") + std::filesystem::path(path).filename().string() + ansi("» ") +
-           too_deep_sentence();
+    return tr_text("feeds", "Файл «") + std::filesystem::path(path).filename().string() +
+           ansi("» ") + too_deep_sentence();
 }
 
 opml2tree::opml2tree(std::shared_ptr<const secret_store> secrets)

@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 
 #include <filesystem>
@@ -91,8 +92,10 @@ bool saved_links::add_link(const std::string& text) {
     const std::string address = trimmed(text);
     if (!is_web_address(address)) {
         parts_.desktop->message_box(
-            ansi("Ссылка не добавлена: сохранять можно только адреса http:// и https://."),
-            ansi("Сообщение"), platform::message_buttons::ok, platform::message_icon::warning);
+            tr_text("links",
+                    "Ссылка не добавлена: сохранять можно только адреса http:// и https://."),
+            tr_text("links", "Сообщение"), platform::message_buttons::ok,
+            platform::message_icon::warning);
         return false;
     }
     save_link(address, address);
@@ -117,8 +120,9 @@ bool saved_links::refuse_while_downloading(const std::vector<platform::tree_node
         if (feed_state_of(*node) == feed_state::downloading) {
             // A worker holds the node until its download ends.
             parts_.desktop->message_box(
-                ansi("Ссылка сейчас загружается. Удалите её, когда загрузка закончится."),
-                ansi("Сообщение"), platform::message_buttons::ok,
+                tr_text("links",
+                        "Ссылка сейчас загружается. Удалите её, когда загрузка закончится."),
+                tr_text("links", "Сообщение"), platform::message_buttons::ok,
                 platform::message_icon::information);
             return true;
         }
@@ -141,10 +145,10 @@ void saved_links::delete_selected() {
 
 bool saved_links::clear() {
     attach();
-    if (parts_.desktop->message_box(ansi("Удалить все ссылки?"), ansi("Подтверждение"),
-                                    platform::message_buttons::ok_cancel,
-                                    platform::message_icon::question) !=
-        platform::message_result::ok)
+    if (parts_.desktop->message_box(
+            tr_text("links", "Удалить все ссылки?"), tr_text("links", "Подтверждение"),
+            platform::message_buttons::ok_cancel,
+            platform::message_icon::question) != platform::message_result::ok)
         return false;
     std::vector<platform::tree_node*> nodes;
     parts_.tree->for_each([&](platform::tree_node& node) { nodes.push_back(&node); });
@@ -241,15 +245,16 @@ bool saved_links::export_to(const std::string& path) {
     const bool written = parts_.link_list->save(path);
     parts_.link_list->set_modified(was_modified);
     if (!written)
-        parts_.desktop->message_box(ansi("Не удалось записать файл ") + path + ".", ansi("Ошибка"),
-                                    platform::message_buttons::ok, platform::message_icon::error);
+        parts_.desktop->message_box(tr_text("links", "Не удалось записать файл ") + path + ".",
+                                    tr_text("links", "Ошибка"), platform::message_buttons::ok,
+                                    platform::message_icon::error);
     return written;
 }
 
 void saved_links::export_with_dialog() {
     const auto path = parts_.desktop->save_file_dialog(
-        ansi("Сохранить как..."), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}},
-        "links.opml");
+        tr_text("links", "Сохранить как..."),
+        {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "links.opml");
     if (path)
         export_to(*path);
 }
@@ -259,9 +264,10 @@ bool saved_links::open_file(const std::string& path) {
     // Read it aside first: a file that is not whole must not replace the links.
     opml2tree trial;
     if (!trial.load(path)) {
-        parts_.desktop->message_box(
-            ansi("Не удалось прочитать файл ") + path + ansi(". Ссылки остались прежними."),
-            ansi("Ошибка"), platform::message_buttons::ok, platform::message_icon::error);
+        parts_.desktop->message_box(tr_text("links", "Не удалось прочитать файл ") + path +
+                                        tr_text("links", ". Ссылки остались прежними."),
+                                    tr_text("links", "Ошибка"), platform::message_buttons::ok,
+                                    platform::message_icon::error);
         return false;
     }
     if (!save())
@@ -275,7 +281,8 @@ bool saved_links::open_file(const std::string& path) {
 
 void saved_links::open_with_dialog() {
     const auto path = parts_.desktop->open_file_dialog(
-        ansi("Открыть..."), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}}, "");
+        tr_text("links", "Открыть..."), {{"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}},
+        "");
     if (path)
         open_file(*path);
 }
@@ -283,9 +290,10 @@ void saved_links::open_with_dialog() {
 bool saved_links::save() {
     if (!parts_.link_list->modified() || parts_.link_list->save())
         return true;
-    parts_.desktop->message_box(
-        ansi("Не удалось сохранить избранные ссылки в файл ") + parts_.link_list->file_name() + ".",
-        ansi("Ошибка"), platform::message_buttons::ok, platform::message_icon::error);
+    parts_.desktop->message_box(tr_text("links", "Не удалось сохранить избранные ссылки в файл ") +
+                                    parts_.link_list->file_name() + ".",
+                                tr_text("links", "Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
     return false;
 }
 

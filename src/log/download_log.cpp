@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/date_time.h"
+#include "content/texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -113,7 +114,8 @@ void download_log::append(const std::string& time_of_day, int index, const std::
     keep_within_bound();
     if (byte_total != byte_total_) {
         byte_total_ = byte_total;
-        status_text_ = ansi("Всего загружено: ") + std::to_string(byte_total) + ansi(" байт");
+        status_text_ = tr_text("log", "Всего загружено: ") + std::to_string(byte_total) +
+                       tr_text("log", " байт");
         if (observer_)
             observer_->byte_total_changed(status_text_);
     }

@@ -2,6 +2,7 @@
 
 #include "content/addresses.h"
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "xml/text.h"
 
 #include <filesystem>
@@ -9,15 +10,16 @@
 namespace orvik {
 
 platform::tree_node* feed_discovery::from_file() {
-    const auto path = desktop_.open_file_dialog(
-        ansi("Извлечь ссылки из HTML файла"), {{"*.html;*.htm", "*.html *.htm"}, {"*.*", "*"}}, "");
+    const auto path =
+        desktop_.open_file_dialog(tr_text("manage", "Извлечь ссылки из HTML файла"),
+                                  {{"*.html;*.htm", "*.html *.htm"}, {"*.*", "*"}}, "");
     if (!path)
         return nullptr;
     std::string page;
     std::error_code error;
     if (std::filesystem::is_directory(*path, error) || !orvik::xml::read_file(*path, page)) {
-        desktop_.message_box(ansi("Не удалось прочитать файл ") + *path + ".",
-                             ansi("Результат поиска"), platform::message_buttons::ok,
+        desktop_.message_box(tr_text("manage", "Не удалось прочитать файл ") + *path + ".",
+                             tr_text("manage", "Результат поиска"), platform::message_buttons::ok,
                              platform::message_icon::error);
         return nullptr;
     }
@@ -30,8 +32,9 @@ platform::tree_node* feed_discovery::from_clipboard() {
 
 platform::tree_node* feed_discovery::add_one_of(const std::vector<feed_link>& links) {
     if (links.empty()) {
-        desktop_.message_box(ansi("Ссылки на каналы RSS не найдены"), ansi("Результат поиска"),
-                             platform::message_buttons::ok, platform::message_icon::question);
+        desktop_.message_box(tr_text("manage", "Ссылки на каналы RSS не найдены"),
+                             tr_text("manage", "Результат поиска"), platform::message_buttons::ok,
+                             platform::message_icon::question);
         return nullptr;
     }
     size_t chosen = 0;

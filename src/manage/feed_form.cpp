@@ -2,6 +2,7 @@
 
 #include "content/addresses.h"
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "feeds/interval.h"
 
 #include <cctype>
@@ -52,7 +53,8 @@ std::optional<std::string> feed_address_of(const std::string& typed, std::string
     if (scheme_end != std::string::npos) {
         if (!starts_with_ignoring_case(address, "http://") &&
             !starts_with_ignoring_case(address, "https://"))
-            return refuse(ansi("Адрес канала должен начинаться с http:// или https://."));
+            return refuse(
+                tr_text("manage", "Адрес канала должен начинаться с http:// или https://."));
         rest.remove_prefix(scheme_end + 3);
     }
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
@@ -60,8 +62,9 @@ std::optional<std::string> feed_address_of(const std::string& typed, std::string
                        (scheme_end != std::string::npos || host.find('.') != std::string::npos ||
                         host.starts_with("localhost"));
     if (!named)
-        return refuse(ansi("\"") + address +
-                      ansi("\" - не адрес канала. Введите адрес вида https://example.com/rss."));
+        return refuse(
+            ansi("\"") + address +
+            tr_text("manage", "\" - не адрес канала. Введите адрес вида https://example.com/rss."));
     if (scheme_end == std::string::npos)
         address = "https://" + address;
     return address;

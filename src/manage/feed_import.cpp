@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 
 namespace orvik {
@@ -10,7 +11,7 @@ bool feed_import::open(const std::string& path, platform::desktop& desktop) {
     tree_.clear();
     const bool read = list_.load(path);
     if (list_.file_report().how == file_reading::too_deep)
-        desktop.message_box(opml2tree::too_deep_notice(path), ansi("Ошибка"),
+        desktop.message_box(opml2tree::too_deep_notice(path), tr_text("manage", "Ошибка"),
                             platform::message_buttons::ok, platform::message_icon::error);
     list_.fill();
     list_.restore_expanded();

@@ -3,6 +3,7 @@
 #include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
@@ -54,7 +55,7 @@ void feed_list_commands::clear_feed_fields() {
     form_.description.clear();
     form_.auto_update = false;
     form_.days = form_.hours = form_.minutes = "0";
-    form_.last_update = ansi("неизвестно");
+    form_.last_update = tr_text("manage", "неизвестно");
     form_.user.clear();
     form_.password.clear();
 }
@@ -66,7 +67,7 @@ void feed_list_commands::status(int panel, const std::string& text) {
 
 platform::tree_node* feed_list_commands::new_feed() {
     clear_feed_fields();
-    form_.caption = ansi("Новый канал");
+    form_.caption = tr_text("manage", "Новый канал");
     const std::string clipboard = trimmed(parts_.desktop->clipboard_text());
     if (starts_with_address(clipboard) && clipboard.find('\n') == std::string::npos)
         form_.address = clipboard;
@@ -81,7 +82,7 @@ platform::tree_node* feed_list_commands::new_feed() {
 
 platform::tree_node* feed_list_commands::new_folder() {
     clear_feed_fields();
-    form_.caption = ansi("Новый каталог");
+    form_.caption = tr_text("manage", "Новый каталог");
     form_.address_enabled = false;
     platform::tree_node* added = insert_via_dialog();
     form_.address_enabled = true;
@@ -102,7 +103,7 @@ platform::tree_node* feed_list_commands::add_feed(const std::string& title,
                                                   const std::string& address,
                                                   const std::string& description) {
     clear_feed_fields();
-    form_.caption = ansi("Новый канал");
+    form_.caption = tr_text("manage", "Новый канал");
     form_.title = title;
     form_.description = description;
     form_.address = trimmed(address);
@@ -147,11 +148,12 @@ bool feed_list_commands::ask_duplicates(const std::string& address) {
         const feed_t* record = record_of(node);
         if (refused || !record || record->xmlUrl.value() != address)
             return;
-        const std::string question = ansi("Канал: ") + decode_entities(record->title.value()) +
-                                     "\n" + ansi("с таким адресом уже есть в списке. ") + "\n" +
-                                     ansi("Добавить канал?");
+        const std::string question = tr_text("manage", "Канал: ") +
+                                     decode_entities(record->title.value()) + "\n" +
+                                     tr_text("manage", "с таким адресом уже есть в списке. ") +
+                                     "\n" + tr_text("manage", "Добавить канал?");
         if (parts_.desktop->message_box(
-                question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
+                question, tr_text("manage", "Подтверждение"), platform::message_buttons::ok_cancel,
                 platform::message_icon::question) != platform::message_result::ok)
             refused = &node;
     });
@@ -166,8 +168,9 @@ bool feed_list_commands::bad_schedule(std::string& interval) {
         interval = *text;
         return false;
     }
-    parts_.desktop->message_box(ansi("\"") + bad + ansi("\" - неверное число."), ansi("Ошибка"),
-                                platform::message_buttons::ok, platform::message_icon::error);
+    parts_.desktop->message_box(ansi("\"") + bad + tr_text("manage", "\" - неверное число."),
+                                tr_text("manage", "Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
     return true;
 }
 
@@ -186,7 +189,7 @@ bool feed_list_commands::bad_address() {
         form_.address = *usable;
         return false;
     }
-    parts_.desktop->message_box(problem, ansi("Ошибка"), platform::message_buttons::ok,
+    parts_.desktop->message_box(problem, tr_text("manage", "Ошибка"), platform::message_buttons::ok,
                                 platform::message_icon::error);
     return true;
 }
@@ -218,7 +221,7 @@ platform::tree_node* feed_list_commands::place(std::unique_ptr<feed_t> record,
 void feed_list_commands::save_after_insert() {
     proxy_lock_ptr<opml2tree> locked(*parts_.feed_list);
     if (!locked->save())
-        status(1, ansi("Список каналов не сохранен."));
+        status(1, tr_text("manage", "Список каналов не сохранен."));
 }
 
 platform::tree_node* feed_list_commands::insert_via_dialog() {
@@ -282,7 +285,7 @@ bool feed_list_commands::show_properties() {
     clear_feed_fields();
     if (is_folder(*record))
         return folder_properties(*node, *record);
-    form_.caption = ansi("Свойства канала");
+    form_.caption = tr_text("manage", "Свойства канала");
     platform::tree_node* candidate = nullptr;
     fill_folders(candidate);
     form_.folder = node->parent() && is_folder_node(*node->parent()) ? folder_title(*node->parent())
@@ -342,7 +345,7 @@ bool feed_list_commands::show_properties() {
 // A folder has no address or login of its own: its name, and a schedule for the feeds
 // below it.
 bool feed_list_commands::folder_properties(platform::tree_node& node, feed_t& record) {
-    form_.caption = ansi("Свойства каталога");
+    form_.caption = tr_text("manage", "Свойства каталога");
     form_.folder_only = true;
     form_.title = decode_entities(record.title.value());
     show_interval(form_, record.interval.value());
@@ -392,10 +395,10 @@ std::string links_word(size_t count) {
     const size_t tens = count % 100;
     const size_t ones = count % 10;
     if (ones == 1 && tens != 11)
-        return ansi("ссылку");
+        return tr_text("manage", "ссылку");
     if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        return ansi("ссылки");
-    return ansi("ссылок");
+        return tr_text("manage", "ссылки");
+    return tr_text("manage", "ссылок");
 }
 
 // A feed's name with its address, for feeds may share a name; a folder's name alone.
@@ -410,14 +413,15 @@ std::string named(const feed_t& record) {
 // named one to a line.
 std::string delete_question(const std::vector<platform::tree_node*>& nodes) {
     if (nodes.size() == 1)
-        return ansi("Удалить ссылку: ") + named(*record_of(*nodes.front())) + "?";
+        return tr_text("manage", "Удалить ссылку: ") + named(*record_of(*nodes.front())) + "?";
     constexpr size_t named_at_most = 10;
-    std::string question =
-        ansi("Удалить ") + std::to_string(nodes.size()) + " " + links_word(nodes.size()) + "?\n";
+    std::string question = tr_text("manage", "Удалить ") + std::to_string(nodes.size()) + " " +
+                           links_word(nodes.size()) + "?\n";
     for (size_t i = 0; i < nodes.size() && i < named_at_most; ++i)
         question += "\n" + named(*record_of(*nodes[i]));
     if (nodes.size() > named_at_most)
-        question += "\n" + ansi("и еще ") + std::to_string(nodes.size() - named_at_most) + ".";
+        question +=
+            "\n" + tr_text("manage", "и еще ") + std::to_string(nodes.size() - named_at_most) + ".";
     return question;
 }
 
@@ -446,15 +450,15 @@ bool feed_list_commands::delete_selected() {
     if (parts_.delete_note)
         question += parts_.delete_note();
     if (parts_.desktop->message_box(
-            question, ansi("Подтверждение"), platform::message_buttons::ok_cancel,
+            question, tr_text("manage", "Подтверждение"), platform::message_buttons::ok_cancel,
             platform::message_icon::question) != platform::message_result::ok)
         return false;
     // A worker holds the node it downloads until it is done.
     for (platform::tree_node* node : chosen)
         if (busy_below(*node)) {
             parts_.desktop->message_box(
-                ansi("Канал загружается. Остановите загрузку и повторите удаление."),
-                ansi("Подтверждение"), platform::message_buttons::ok,
+                tr_text("manage", "Канал загружается. Остановите загрузку и повторите удаление."),
+                tr_text("manage", "Подтверждение"), platform::message_buttons::ok,
                 platform::message_icon::warning);
             return false;
         }
@@ -532,8 +536,9 @@ void feed_list_commands::clear_marking() {
 }
 
 bool feed_list_commands::open_feed_list() {
-    const auto path = parts_.desktop->open_file_dialog(
-        ansi("Открыть файл каналов"), feed_list_filters(), parts_.feed_list->file_name());
+    const auto path =
+        parts_.desktop->open_file_dialog(tr_text("manage", "Открыть файл каналов"),
+                                         feed_list_filters(), parts_.feed_list->file_name());
     return path && replace_feed_list(*path);
 }
 
@@ -541,14 +546,16 @@ bool feed_list_commands::replace_feed_list(const std::string& path) {
     opml2tree& list = *parts_.feed_list;
     if (parts_.pool.get() && !proxy_lock_ptr<thread_pool>(parts_.pool)->all_finished()) {
         parts_.desktop->message_box(
-            ansi("Список каналов можно сменить, когда закончится обновление каналов."),
-            ansi("Сообщение"), platform::message_buttons::ok, platform::message_icon::warning);
+            tr_text("manage", "Список каналов можно сменить, когда закончится обновление каналов."),
+            tr_text("manage", "Сообщение"), platform::message_buttons::ok,
+            platform::message_icon::warning);
         return false;
     }
     if (!save_if_modified(list)) {
-        parts_.desktop->message_box(
-            ansi("Не удалось сохранить список каналов ") + list.file_name() + ".", ansi("Ошибка"),
-            platform::message_buttons::ok, platform::message_icon::error);
+        parts_.desktop->message_box(tr_text("manage", "Не удалось сохранить список каналов ") +
+                                        list.file_name() + ".",
+                                    tr_text("manage", "Ошибка"), platform::message_buttons::ok,
+                                    platform::message_icon::error);
         return false;
     }
     if (parts_.pool.get()) {
@@ -559,16 +566,16 @@ bool feed_list_commands::replace_feed_list(const std::string& path) {
     const bool whole = orvik::open_feed_list(list, *parts_.tree, path);
     parts_.tree->select(parts_.tree->first());
     if (list.file_report().how == file_reading::too_deep)
-        parts_.desktop->message_box(opml2tree::too_deep_notice(path), ansi("Ошибка"),
+        parts_.desktop->message_box(opml2tree::too_deep_notice(path), tr_text("manage", "Ошибка"),
                                     platform::message_buttons::ok, platform::message_icon::error);
     else if (!whole)
-        status(1, ansi("Список каналов прочитан не полностью."));
+        status(1, tr_text("manage", "Список каналов прочитан не полностью."));
     return true;
 }
 
 bool feed_list_commands::export_feed_list(bool utf8) {
-    const auto path = parts_.desktop->save_file_dialog(ansi("Экспорт каналов"), feed_list_filters(),
-                                                       "feeds.opml");
+    const auto path = parts_.desktop->save_file_dialog(tr_text("manage", "Экспорт каналов"),
+                                                       feed_list_filters(), "feeds.opml");
     if (!path)
         return false;
     parts_.desktop->set_busy(true);
@@ -580,8 +587,9 @@ bool feed_list_commands::export_feed_list(bool utf8) {
     list.set_modified(was_modified);
     parts_.desktop->set_busy(false);
     if (!saved)
-        parts_.desktop->message_box(ansi("Не удалось записать файл ") + *path + ".", ansi("Ошибка"),
-                                    platform::message_buttons::ok, platform::message_icon::error);
+        parts_.desktop->message_box(tr_text("manage", "Не удалось записать файл ") + *path + ".",
+                                    tr_text("manage", "Ошибка"), platform::message_buttons::ok,
+                                    platform::message_icon::error);
     return saved;
 }
 
@@ -589,7 +597,8 @@ bool feed_list_commands::save() {
     bool saved = true;
     if (parts_.feed_list->modified()) {
         saved = save_if_modified(*parts_.feed_list);
-        status(1, saved ? ansi("Список каналов сохранен.") : ansi("Ошибка."));
+        status(1, saved ? tr_text("manage", "Список каналов сохранен.")
+                        : tr_text("manage", "Ошибка."));
     }
     if (parts_.link_list && parts_.link_list->modified())
         saved = save_if_modified(*parts_.link_list) && saved;

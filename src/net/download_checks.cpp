@@ -4,6 +4,7 @@
 #include "content/ansi.h"
 #include "content/date_parser.h"
 #include "content/entities.h"
+#include "content/texts.h"
 
 #include <charconv>
 #include <cstdio>
@@ -122,19 +123,26 @@ std::string statistics_report(const report_facts& facts, const transfer_statisti
     const std::string line_start =
         facts.time_of_day + " [" + std::to_string(facts.index) + "] [" + facts.caption + "] ";
     const std::string end = "\r\n";
-    std::string report = ansi("Заголовок канала: ") + facts.caption + end;
-    const auto add = [&](std::string_view label, const std::string& value, std::string_view unit) {
-        report += line_start + ansi(label) + value + ansi(unit) + end;
+    std::string report = tr_text("net", "Заголовок канала: ") + facts.caption + end;
+    const auto add = [&](const char* label, const std::string& value, const char* unit) {
+        report += line_start + tr_text("net", label) + value + tr_text("net", unit) + end;
     };
     add("URL: ", facts.url, "");
-    add("Дата последнего обновления: ", facts.stored_date, "");
-    add("Размер отправленных запросов: ", std::to_string(figures.request_bytes), " байт");
-    add("Размер полученных заголовков: ", std::to_string(figures.header_bytes), " байт");
-    add("Объем отправленных данных: ", general_number(figures.upload_bytes), " байт");
-    add("Объем полученных данных: ", general_number(figures.download_bytes), " байт");
-    add("Скорость загрузки: ", general_number(figures.download_speed), " байт/с");
-    add("Длительность соединения: ", general_number(figures.total_seconds), " секунд");
-    add("Количество переадресаций: ", std::to_string(figures.redirect_count), "");
+    add(ORVIK_TEXT("net", "Дата последнего обновления: "), facts.stored_date, "");
+    add(ORVIK_TEXT("net", "Размер отправленных запросов: "), std::to_string(figures.request_bytes),
+        ORVIK_TEXT("net", " байт"));
+    add(ORVIK_TEXT("net", "Размер полученных заголовков: "), std::to_string(figures.header_bytes),
+        ORVIK_TEXT("net", " байт"));
+    add(ORVIK_TEXT("net", "Объем отправленных данных: "), general_number(figures.upload_bytes),
+        ORVIK_TEXT("net", " байт"));
+    add(ORVIK_TEXT("net", "Объем полученных данных: "), general_number(figures.download_bytes),
+        ORVIK_TEXT("net", " байт"));
+    add(ORVIK_TEXT("net", "Скорость загрузки: "), general_number(figures.download_speed),
+        ORVIK_TEXT("net", " байт/с"));
+    add(ORVIK_TEXT("net", "Длительность соединения: "), general_number(figures.total_seconds),
+        ORVIK_TEXT("net", " секунд"));
+    add(ORVIK_TEXT("net", "Количество переадресаций: "), std::to_string(figures.redirect_count),
+        "");
     report += line_start + "Html header:" + end;
     for (const auto& [name, value] : headers)
         report += std::string(30, ' ') + name + " : " + value + end;

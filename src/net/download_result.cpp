@@ -5,13 +5,16 @@
 #include "content/character_references.h"
 #include "content/date_time.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "feeds/feed_health.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
+#include "feeds/feed_status.h"
 #include "net/download_checks.h"
 #include "net/thread_pool.h"
 #include "reading/read_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,8 +36,17 @@ public:
     }
 
     void fail(const std::string& status) {
-        record_.status = status;
-        say(2, status);
+        set_status_text(record_, status);
+        failed();
+    }
+
+    void fail_with(std::string_view code) {
+        set_status(record_, code);
+        failed();
+    }
+
+    void failed() {
+        say(2, record_.status);
         node_.set_text(node_caption(record_, false));
         set_feed_state(node_, feed_state::failed);
         mark_modified(); // the failure is kept in the list
@@ -42,12 +54,12 @@ public:
     }
 
     void fail_other() {
-        fail(ansi("Ошибка загрузки."));
+        fail_with(status_codes::load_error);
         record_.viewed = false;
     }
 
     void unchanged(std::int64_t byte_count) {
-        record_.status = ansi("Канал не обновлялся.");
+        set_status(record_, status_codes::unchanged);
         if (record_.viewed) {
             set_feed_state(node_, feed_state::nothing_new);
             record_.countUpdated = "0";
@@ -60,7 +72,8 @@ public:
         }
         record_.dateModified = context_.now_text;
         node_.set_text(node_caption(record_, true));
-        say(2, ansi("Канал не обновлялся. (") + std::to_string(byte_count) + ansi(" байт)."));
+        say(2, tr_text(text_id("net", "Канал не обновлялся. (%1 байт)."),
+                       {std::to_string(byte_count)}));
         mark_modified();
         show_stored_page();
     }
@@ -79,7 +92,8 @@ public:
         if (record_.title_from_address && !store.title.empty())
             record_.title = store.title;
         record_.title_from_address = false;
-        say(1, ansi("Загрузка ") + decode_entities(record_.title.value()) + ansi(" завершена."));
+        say(1, tr_text(text_id("net", "Загрузка %1 завершена."),
+                       {decode_entities(record_.title.value())}));
         bool on_display = false;
         {
             proxy_lock_ptr<thread_pool> pool(context_.pool);
@@ -97,8 +111,8 @@ public:
         node_.set_text(node_caption(record_, true));
         refresh_folder_counts(node_);
         mark_modified();
-        record_.status =
-            ansi("Обновлено. (") + std::to_string(result.fetch.byte_count) + ansi(" байт).");
+        set_status(record_, std::string(status_codes::updated) + "|" +
+                                std::to_string(result.fetch.byte_count));
         say(2, record_.status);
         if (store.new_item_count > 0 && context_.events)
             context_.events->items_arrived(node_, store.new_item_count);
@@ -119,17 +133,17 @@ public:
         case store_result::kind::stored:
             return stored(result);
         case store_result::kind::no_data:
-            return fail(ansi("Нет данных."));
+            return fail_with(status_codes::no_data);
         case store_result::kind::bad_data:
-            fail(ansi("Сбойные данные."));
+            fail_with(status_codes::bad_data);
             record_.failed_data = store.failed_data;
             return;
         case store_result::kind::not_found:
             record_.failed_data = store.failed_data;
-            return fail("404 - Not Found.");
+            return fail_with(status_codes::not_found);
         case store_result::kind::write_failed:
             // The disk, not the server, is at fault: the status says so and why.
-            fail(write_failure_status(store.write_error, store.page_not_written));
+            fail_with(write_failure_status_code(store.write_error, store.page_not_written));
             record_.viewed = false;
             return;
         }
@@ -176,7 +190,7 @@ void move_login_out_of_address(platform::tree_node& node, feed_t& record,
 
 // What a feed the server asked to wait shows until then; `until` in the list's date form.
 std::string wait_status(const std::string& until) {
-    return ansi("Сервер просит не запрашивать канал до ") + until + ".";
+    return std::string(status_codes::retry_wait) + "|" + until;
 }
 
 // A date further ahead than a server is ever granted did not come from one (a list edited
@@ -231,42 +245,53 @@ void note_answer_address(platform::tree_node& node, feed_t& record, const downlo
 
 } // namespace
 
-std::string write_failure_reason(int error) {
+std::string write_failure_code(int error) {
+    using namespace status_codes;
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return ansi("нет места на диске");
+        return std::string(no_space);
     case EACCES:
     case EPERM:
-        return ansi("нет прав на запись");
+        return std::string(no_permission);
     case EROFS:
-        return ansi("диск доступен только для чтения");
+        return std::string(read_only);
     case ENOENT:
-        return ansi("папки нет");
+        return std::string(no_folder);
     case ENOTDIR:
-        return ansi("на месте папки файл");
+        return std::string(file_in_place);
     case EISDIR:
-        return ansi("на месте файла папка");
+        return std::string(folder_in_place);
     case ENAMETOOLONG:
-        return ansi("слишком длинное имя файла");
+        return std::string(name_too_long);
     case EFBIG:
-        return ansi("файл слишком велик");
+        return std::string(file_too_large);
     case EIO:
-        return ansi("ошибка ввода-вывода");
+        return std::string(io_error);
     case EMFILE:
     case ENFILE:
-        return ansi("открыто слишком много файлов");
+        return std::string(too_many_files);
     }
     // The C library's own text follows the locale and need not be windows-1251; the
     // error's name is plain ASCII.
     if (const char* name = ::strerrorname_np(error))
-        return ansi("ошибка ") + name;
-    return ansi("ошибка ") + std::to_string(error);
+        return std::string(error_named) + "|" + name;
+    return std::string(error_named) + "|" + std::to_string(error);
+}
+
+std::string write_failure_reason(int error) {
+    return status_text(write_failure_code(error));
+}
+
+std::string write_failure_status_code(int error, bool page) {
+    std::string reason = write_failure_code(error);
+    std::replace(reason.begin(), reason.end(), '|', '/');
+    return std::string(page ? status_codes::write_page : status_codes::write_document) + "|" +
+           reason;
 }
 
 std::string write_failure_status(int error, bool page) {
-    return ansi(page ? "Не удалось записать страницу: " : "Не удалось записать документ: ") +
-           write_failure_reason(error) + ".";
+    return status_text(write_failure_status_code(error, page));
 }
 
 std::optional<download_request> begin_download(platform::tree_node& node,
@@ -291,7 +316,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     }
     if (server_asked_to_wait(*record, context.now_text)) {
         record->force = false;
-        applier(node, *record, context).fail(wait_status(record->retryAfter.value()));
+        applier(node, *record, context).fail_with(wait_status(record->retryAfter.value()));
         return std::nullopt;
     }
     set_feed_state(node, feed_state::downloading);
@@ -314,7 +339,7 @@ std::optional<download_request> begin_download(platform::tree_node& node,
     request.password = record->password.has_content() ? *record->password : default_password;
     request.own_credentials = own_user && own_password;
     request.force = record->force;
-    record->status = ansi("Загрузка...");
+    set_status(*record, status_codes::downloading);
     record->failed_data.clear();
     applier(node, *record, context).say(2, record->status);
     return request;
@@ -339,9 +364,16 @@ void apply_download(platform::tree_node& node, download_result& result,
     case fetch_result::kind::failed:
         if (result.fetch.retry_until) {
             record->retryAfter = format_date_text(local_date_time(*result.fetch.retry_until));
-            result.fetch.message += " " + wait_status(record->retryAfter.value());
+            const std::string wait = wait_status(record->retryAfter.value());
+            if (result.fetch.message_code.empty())
+                result.fetch.message += " " + status_text(wait);
+            else
+                result.fetch.message_code += ";" + wait;
         }
-        apply.fail(result.fetch.message);
+        if (result.fetch.message_code.empty())
+            apply.fail(result.fetch.message);
+        else
+            apply.fail_with(result.fetch.message_code);
         if (!result.fetch.failed_data.empty())
             record->failed_data = std::move(result.fetch.failed_data);
         break;

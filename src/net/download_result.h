@@ -45,6 +45,7 @@ struct fetch_result {
     kind outcome = kind::failed;
     std::string body;                    // the document, for `document`, until stored
     std::string message;                 // the reason, for `failed`
+    std::string message_code;            // its status code, when the program has one
     std::string failed_data;             // an error page the server sent, for `failed`
     std::optional<std::string> new_etag; // a tag the header test saw, kept once stored
     // The GET's Last-Modified as the list keeps it ("" for none), kept once stored.
@@ -96,6 +97,9 @@ std::string write_failure_reason(int error);
 
 // The feed's status after its document (or, with `page`, its page) could not be written.
 std::string write_failure_status(int error, bool page);
+// The same as status codes (feeds/feed_status.h).
+std::string write_failure_code(int error);
+std::string write_failure_status_code(int error, bool page);
 
 struct apply_context {
     lock_ref<thread_pool> pool{nullptr, nullptr}; // updated_flag and the node on display

@@ -3,8 +3,10 @@
 #include "content/ansi.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_status.h"
 #include "items/kept_document.h"
 #include "net/document_checks.h"
 #include "net/download_checks.h"
@@ -23,8 +25,8 @@
 namespace orvik {
 namespace {
 
-std::string http_error_text(long status) {
-    return ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+std::string http_error_code(long status) {
+    return std::string(status_codes::http_error) + "|" + std::to_string(status);
 }
 
 // The content test looks only at the start of a download.
@@ -306,7 +308,8 @@ void download_worker::download(const download_request& request) {
             if (parse_bytes > thread_pool::parse_memory_limit) {
                 // Alone it would take more than all documents together may.
                 result.fetch.outcome = fetch_result::kind::failed;
-                result.fetch.message = ansi("Документ слишком сложен для разбора.");
+                result.fetch.message_code = std::string(status_codes::too_complex);
+                result.fetch.message = status_text(result.fetch.message_code);
             } else if (cut_short(request, result.fetch.body)) {
                 result.store.emplace();
                 result.store->outcome = store_result::kind::bad_data;
@@ -337,7 +340,7 @@ bool download_worker::cut_short(const download_request& request, const std::stri
     if (!orvik::xml::read_text_file(path, stored) ||
         check_markup(stored) != markup_state::well_formed)
         return false;
-    notify_log(ansi("Документ оборван, прежний был целым: он и остаётся."));
+    notify_log(tr_text("net", "Документ оборван, прежний был целым: он и остаётся."));
     return true;
 }
 
@@ -357,11 +360,12 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (tests_allowed_) {
             header_tested = header_test_can_stop(request);
             if (!header_tested)
-                notify_log(ansi("Проверка заголовка пропущена: канал ещё не загружался."));
+                notify_log(
+                    tr_text("net", "Проверка заголовка пропущена: канал ещё не загружался."));
             else if (!header_test(request, result))
                 return result;
         }
-        notify_log(ansi("Запрос GET..."));
+        notify_log(tr_text("net", "Запрос GET..."));
         last_percent_ = -1;
         // Waiting for room is no server's slowness: it does not count against the time-out.
         const auto asked = std::chrono::steady_clock::now();
@@ -388,13 +392,15 @@ fetch_result download_worker::fetch(const download_request& request) {
             locked->total_bytes += result.byte_count;
         }
         if (transfer->credentials_withheld())
-            notify_log(ansi("Сервер запросил пароль открытым текстом по http; общий пароль "
-                            "отправляется только по https."));
+            notify_log(tr_text("net",
+                               "Сервер запросил пароль открытым текстом по http; общий пароль "
+                               "отправляется только по https."));
         if (const long status = transfer->status_code(); status >= 400) {
             // An error page is no new version of the feed: what is stored stays.
             result.outcome = fetch_result::kind::failed;
             result.http_status = status;
-            result.message = http_error_text(status);
+            result.message_code = http_error_code(status);
+            result.message = status_text(result.message_code);
             result.retry_until = retry_after_moment(
                 status, transfer->answer_header("Retry-After").value_or(""), now());
             result.failed_data = std::move(result.body);
@@ -421,6 +427,7 @@ fetch_result download_worker::fetch(const download_request& request) {
         if (result.outcome == fetch_result::kind::failed)
             notify_log(failure.what());
         result.message = failure.reason();
+        result.message_code = failure.code();
     } catch (...) {
         result.outcome = fetch_result::kind::error;
     }
@@ -455,7 +462,7 @@ bool download_worker::header_test_can_stop(const download_request& request) cons
 }
 
 bool download_worker::header_test(const download_request& request, fetch_result& result) {
-    notify_log(ansi("Запрос HEAD..."));
+    notify_log(tr_text("net", "Запрос HEAD..."));
     transfer->head(request.address);
     notify_log("HEAD - Ok.");
     const long status = transfer->status_code();
@@ -464,14 +471,15 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         // Asked to wait, the GET would be one request too many.
         log_report();
         result.outcome = fetch_result::kind::failed;
-        result.message = http_error_text(status);
+        result.message_code = http_error_code(status);
+        result.message = status_text(result.message_code);
         result.retry_until = until;
         return false;
     }
     const auto& headers = transfer->headers;
     const auto server = headers.find("Server");
     if (server != headers.end() && server->second.find("UserGate") != std::string::npos) {
-        notify_log(ansi("Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
+        notify_log(tr_text("net", "Ответ от прокси-сервера UserGate. Загрузка будет остановлена."));
         log_report();
         result.outcome = fetch_result::kind::failed;
         result.message = "UserGate error.";
@@ -481,23 +489,23 @@ bool download_worker::header_test(const download_request& request, fetch_result&
         const auto tag = etag_of_answer(request.etag);
         if (!tag) {
             check_state_ = unchanged;
-            notify_log(ansi("ETag не изменялся, загрузка будет остановлена."));
+            notify_log(tr_text("net", "ETag не изменялся, загрузка будет остановлена."));
         } else if (!tag->empty()) {
             result.new_etag = tag;
         }
     } else {
-        notify_log(ansi("ETag в заголовке не найден."));
+        notify_log(tr_text("net", "ETag в заголовке не найден."));
         const auto modified = transfer->answer_header("Last-Modified");
         if (!modified) {
-            notify_log(ansi("Last-Modified в заголовке не найден."));
+            notify_log(tr_text("net", "Last-Modified в заголовке не найден."));
         } else {
             const auto stored = read_date_text(request.stored_date);
             const auto served = read_server_date(*modified);
             if (!stored || (!modified->empty() && !served)) {
-                notify_log(ansi("Ошибка при проверке Last-Modified в заголовке."));
+                notify_log(tr_text("net", "Ошибка при проверке Last-Modified в заголовке."));
             } else if (served && *served < *stored) {
                 check_state_ = unchanged;
-                notify_log(ansi("Last-Modified старый, загрузка будет остановлена."));
+                notify_log(tr_text("net", "Last-Modified старый, загрузка будет остановлена."));
             }
         }
     }
@@ -573,7 +581,7 @@ store_result download_worker::store_document(const download_request& request,
         channel.reset();
     }
     if (is_html) {
-        notify_log(ansi("Данные в формате HTML."));
+        notify_log(tr_text("net", "Данные в формате HTML."));
         if (body.find("<title>404") != std::string::npos) {
             result.outcome = store_result::kind::not_found;
             result.failed_data = body;
@@ -711,7 +719,7 @@ void download_worker::notify_failed() {
         // The run broke off: the record must not keep saying it is being downloaded.
         if (feed_t* record = record_of(*node);
             record && feed_state_of(*node) == feed_state::downloading)
-            record->status = ansi("Ошибка загрузки.");
+            set_status(*record, status_codes::load_error);
         set_feed_state(*node, feed_state::failed);
     });
 }

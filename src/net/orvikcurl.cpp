@@ -209,16 +209,16 @@ void orvikcurl::set_proxy() {
 
 void orvikcurl::fail(CURLcode code) const {
     if (body_too_large_)
-        throw orvikcurl_exception(too_large_text());
+        throw orvikcurl_exception(status_text(too_large_code()), too_large_code());
     std::string text = error_text_;
     // The library refuses a header line past its buffer as "Out of memory", and headers past
     // its total with a receive error: either way the server said too much, the machine is fine.
     if (code == CURLE_OUT_OF_MEMORY || text.starts_with("Too large response headers"))
-        throw orvikcurl_exception(answer_too_large_text());
+        throw orvikcurl_exception(status_text(answer_too_large_code()), answer_too_large_code());
     if (text.empty())
         text = curl_easy_strerror(code);
-    std::string reason = failure_reason(code, text, transfer_timeout_ms_);
-    throw orvikcurl_exception(without_credentials(std::move(text)), std::move(reason));
+    std::string status = failure_code(code, text, transfer_timeout_ms_);
+    throw orvikcurl_exception(without_credentials(std::move(text)), std::move(status));
 }
 
 namespace {
@@ -239,37 +239,42 @@ long waited_milliseconds(std::string_view text) {
     return value;
 }
 
-std::string timeout_reason(std::string_view library_text, long timeout_ms) {
+std::string timeout_code(std::string_view library_text, long timeout_ms) {
     long waited = waited_milliseconds(library_text);
     if (waited < 0)
         waited = timeout_ms;
     if (waited <= 0)
-        return ansi("Сервер не ответил вовремя.");
+        return std::string(status_codes::timeout);
     const long seconds = std::max(1L, (waited + 500) / 1000);
-    return ansi("Сервер не ответил за ") + std::to_string(seconds) + ansi(" с.");
+    return std::string(status_codes::timeout_after) + "|" + std::to_string(seconds);
 }
 
 } // namespace
 
 std::string failure_reason(CURLcode code, std::string_view library_text, long timeout_ms) {
+    return status_text(failure_code(code, library_text, timeout_ms));
+}
+
+std::string failure_code(CURLcode code, std::string_view library_text, long timeout_ms) {
+    using namespace status_codes;
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return timeout_reason(library_text, timeout_ms);
+        return timeout_code(library_text, timeout_ms);
     case CURLE_COULDNT_CONNECT:
-        return ansi("Не удалось соединиться с сервером.");
+        return std::string(cannot_connect);
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return ansi("Неверный адрес.");
+        return std::string(bad_address);
     case CURLE_COULDNT_RESOLVE_HOST:
-        return ansi("Сервер не найден.");
+        return std::string(host_not_found);
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return ansi("Прокси-сервер не найден.");
+        return std::string(proxy_not_found);
     case CURLE_PROXY:
-        return ansi("Прокси-сервер отказал в соединении.");
+        return std::string(proxy_refused);
     case CURLE_PEER_FAILED_VERIFICATION:
-        return ansi("Сертификат сервера не прошёл проверку.");
+        return std::string(certificate_rejected);
     case CURLE_SSL_CONNECT_ERROR:
-        return ansi("Не удалось установить защищённое соединение.");
+        return std::string(secure_connection_failed);
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
@@ -278,29 +283,29 @@ std::string failure_reason(CURLcode code, std::string_view library_text, long ti
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_CLIENTCERT:
-        return ansi("Ошибка сертификата защищённого соединения.");
+        return std::string(certificate_error);
     case CURLE_TOO_MANY_REDIRECTS:
-        return ansi("Слишком много перенаправлений.");
+        return std::string(too_many_redirects);
     case CURLE_GOT_NOTHING:
-        return ansi("Сервер закрыл соединение, ничего не ответив.");
+        return std::string(got_nothing);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
     case CURLE_HTTP3:
-        return ansi("Соединение с сервером прервалось.");
+        return std::string(connection_broken);
     case CURLE_WEIRD_SERVER_REPLY:
-        return ansi("Сервер ответил не по протоколу HTTP.");
+        return std::string(not_http);
     case CURLE_BAD_CONTENT_ENCODING:
-        return ansi("Сервер прислал повреждённые сжатые данные.");
+        return std::string(bad_compression);
     case CURLE_LOGIN_DENIED:
     case CURLE_REMOTE_ACCESS_DENIED:
-        return ansi("Сервер отказал в доступе.");
+        return std::string(access_denied);
     case CURLE_ABORTED_BY_CALLBACK:
-        return ansi("Загрузка прервана.");
+        return std::string(aborted);
     default:
-        return ansi("Ошибка сети (код ") + std::to_string(static_cast<int>(code)) + ").";
+        return std::string(network_error) + "|" + std::to_string(static_cast<int>(code));
     }
 }
 
@@ -394,12 +399,13 @@ size_t orvikcurl::append_to_body(char* data, size_t size, size_t count, void* co
     return bytes;
 }
 
-std::string orvikcurl::answer_too_large_text() {
-    return ansi("Ответ сервера слишком велик.");
+std::string orvikcurl::answer_too_large_code() {
+    return std::string(status_codes::answer_too_large);
 }
 
-std::string orvikcurl::too_large_text() const {
-    return ansi("Документ больше ") + std::to_string(max_body_bytes >> 20) + ansi(" МБ.");
+std::string orvikcurl::too_large_code() const {
+    return std::string(status_codes::document_too_large) + "|" +
+           std::to_string(max_body_bytes >> 20);
 }
 
 } // namespace orvik

@@ -3,6 +3,8 @@
 // memory, failures thrown as orvikcurl_exception with the library's text. The process-wide
 // curl_global_init/curl_global_cleanup belong to the worker pool, not to this class.
 
+#include "feeds/feed_status.h"
+
 #include <curl/curl.h>
 
 #include <map>
@@ -16,17 +18,20 @@
 namespace orvik {
 
 // A failed transfer; what() is the library's error text with every credential removed, for
-// the download log; reason() says the same to the user in a few Russian words (windows-1251).
+// the download log; code() says the same as a feed status code (feeds/feed_status.h) and
+// reason() in the user's words, in the chosen language (windows-1251).
 class orvikcurl_exception : public std::exception {
 public:
-    explicit orvikcurl_exception(std::string message, std::string reason = {})
-        : message_(std::move(message)), reason_(std::move(reason)) {}
+    explicit orvikcurl_exception(std::string message, std::string code = {})
+        : message_(std::move(message)), code_(std::move(code)), reason_(status_text(code_)) {}
     const char* what() const noexcept override { return message_.c_str(); }
-    // The library's text when no reason was given.
+    const std::string& code() const noexcept { return code_; }
+    // The library's text when no code was given.
     const std::string& reason() const noexcept { return reason_.empty() ? message_ : reason_; }
 
 private:
     std::string message_;
+    std::string code_;
     std::string reason_;
 };
 
@@ -34,6 +39,8 @@ private:
 // act on it, in windows-1251. A time-out names the seconds the library says it waited
 // ("after N milliseconds"), else `timeout_ms`, the limit that was set (0: none).
 std::string failure_reason(CURLcode code, std::string_view library_text, long timeout_ms);
+// The same as a feed status code.
+std::string failure_code(CURLcode code, std::string_view library_text, long timeout_ms);
 
 // Owner of a curl easy handle; move-only, cleans the handle up when it goes.
 struct curl_easy_deleter {
@@ -85,7 +92,7 @@ public:
     header_function header_callback = nullptr; // collect_header with this object as context
     void* header_context = nullptr;            // collects into `headers`
     // A body that grows past this many bytes (after decoding) fails the transfer with
-    // too_large_text(), whatever the server declared.
+    // too_large_code(), whatever the server declared.
     std::size_t max_body_bytes = default_max_body_bytes;
     static constexpr std::size_t default_max_body_bytes = 16u << 20;
     // The credentials go to the server only over https, or over http with a scheme that
@@ -131,10 +138,10 @@ public:
     // Default write callback: appends to the body of the orvikcurl given as context, up to
     // max_body_bytes.
     static size_t append_to_body(char* data, size_t size, size_t count, void* context);
-    // The failure text of a body past max_body_bytes.
-    std::string too_large_text() const;
-    // The failure text of headers past what the library takes (a line or all of them).
-    static std::string answer_too_large_text();
+    // The failure code of a body past max_body_bytes.
+    std::string too_large_code() const;
+    // The failure code of headers past what the library takes (a line or all of them).
+    static std::string answer_too_large_code();
     // A header of the last response only (not of a redirect before it), its name in any
     // case; nothing when that response has none.
     std::optional<std::string> answer_header(const char* name) const;

@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "core/program.h"
 #include "feeds/feed_health.h"
 #include "feeds/feed_node.h"
@@ -61,7 +62,7 @@ void refresh_control::refresh_selected() {
     if (parts_.feed_list)
         parts_.feed_list->touch_head_date();
     start_pool();
-    status(1, ansi("Загрузка."));
+    status(1, tr_text("net", "Загрузка."));
     if (parts_.events)
         parts_.events->reset_view_markers();
 }
@@ -75,7 +76,7 @@ void refresh_control::queue_where(const std::function<bool(const feed_t& record)
         locked->enqueue(&node);
     });
     start_pool();
-    status(1, ansi("Загрузка."));
+    status(1, tr_text("net", "Загрузка."));
 }
 
 void refresh_control::refresh_all() {
@@ -236,9 +237,10 @@ void refresh_control::set_proxy_enabled(bool enabled) {
     if (!incomplete)
         return;
     if (parts_.desktop)
-        parts_.desktop->message_box(ansi("Задайте параметры сервера в настройках прокси."),
-                                    ansi("Сообщение"), platform::message_buttons::ok,
-                                    platform::message_icon::warning);
+        parts_.desktop->message_box(
+            tr_text("net", "Задайте параметры сервера в настройках прокси."),
+            tr_text("net", "Сообщение"), platform::message_buttons::ok,
+            platform::message_icon::warning);
     if (parts_.show_options)
         parts_.show_options();
 }
@@ -262,14 +264,14 @@ void regenerate_feed_pages(const platform::tree_view& tree, const feed_paths& pa
 }
 
 void refresh_control::regenerate_pages(rss2html& shared, bool outdated_only) {
-    status(1, ansi("Чтение файлов RSS с диска"));
+    status(1, tr_text("net", "Чтение файлов RSS с диска"));
     regenerate_feed_pages(*parts_.tree, parts_.paths, shared, outdated_only,
                           [this](const std::string& title) {
                               status(1, title);
                               if (parts_.events)
                                   parts_.events->process_pending_messages();
                           });
-    status(1, ansi("Готово"));
+    status(1, tr_text("net", "Готово"));
 }
 
 bool refresh_control::reread_selected(const rss2html& shared) {

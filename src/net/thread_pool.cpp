@@ -1,6 +1,7 @@
 #include "net/thread_pool.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ void thread_pool::feed_done() {
 
 std::string thread_pool::progress_text() const {
     const size_t queued = std::max(run_queued_, run_done_);
-    return std::to_string(run_done_) + ansi(" из ") + std::to_string(queued);
+    return std::to_string(run_done_) + tr_text("net", " из ") + std::to_string(queued);
 }
 
 bool thread_pool::all_finished() const {

@@ -1,6 +1,7 @@
 #include "options/option_values.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,6 +45,7 @@ constexpr shown_setting<std::string> shown_texts[] = {
     {&option_values::feeds_dir, &settings::paths_rss_dir},
     {&option_values::pages_dir, &settings::paths_html_dir},
     {&option_values::feed_list_file, &settings::paths_opml_file},
+    {&option_values::language, &settings::windows_language},
     {&option_values::sync_server, &settings::sync_server},
     {&option_values::sync_user, &settings::sync_user},
     {&option_values::sync_password, &settings::sync_password},
@@ -67,7 +69,8 @@ constexpr int seconds = 1000; // milliseconds
 
 // "от 1 до 32": the bounds as the dialog's messages name them.
 std::string range_text(long lowest, long highest) {
-    return ansi("от ") + std::to_string(lowest) + ansi(" до ") + std::to_string(highest);
+    return tr_text("options", "от ") + std::to_string(lowest) + tr_text("options", " до ") +
+           std::to_string(highest);
 }
 
 // The text without the blanks around it.
@@ -146,7 +149,7 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
                                                          : fields.scale);
     // 0 is how the settings say "not scaled".
     if (!scale || (*scale != 0 && (*scale < scales.lowest || *scale > scales.highest))) {
-        problem = ansi("Масштаб окон программы: введите целое число ") +
+        problem = tr_text("options", "Масштаб окон программы: введите целое число ") +
                   range_text(scales.lowest, scales.highest) + ".";
         return std::nullopt;
     }
@@ -154,7 +157,7 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
     const number_bounds& threads_bounds = bounds_of(&settings::download_threads);
     const auto threads = whole_number(fields.threads);
     if (!threads || *threads < threads_bounds.lowest || *threads > threads_bounds.highest) {
-        problem = ansi("Количество потоков загрузки: введите целое число ") +
+        problem = tr_text("options", "Количество потоков загрузки: введите целое число ") +
                   range_text(threads_bounds.lowest, threads_bounds.highest) + ".";
         return std::nullopt;
     }
@@ -164,7 +167,8 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
     const long most_seconds = times.highest / seconds;
     const auto waited = whole_number(fields.seconds);
     if (!waited || *waited < fewest_seconds || *waited > most_seconds) {
-        problem = ansi("Максимальное время ожидания загрузки: введите целое число секунд ") +
+        problem = tr_text("options",
+                          "Максимальное время ожидания загрузки: введите целое число секунд ") +
                   range_text(fewest_seconds, most_seconds) + ".";
         return std::nullopt;
     }
@@ -173,7 +177,7 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
     const number_bounds& ports = bounds_of(&settings::proxy_port);
     if (const auto port = whole_number(fields.proxy_port);
         !fields.proxy_port.empty() && (!port || *port < ports.lowest || *port > ports.highest)) {
-        problem = ansi("Порт прокси-сервера: введите целое число ") +
+        problem = tr_text("options", "Порт прокси-сервера: введите целое число ") +
                   range_text(ports.lowest, ports.highest) + ".";
         return std::nullopt;
     }
@@ -185,15 +189,16 @@ std::string sync_account_problem(const option_values& fields) {
         return {};
     const std::string_view address = trimmed(fields.sync_server);
     if (address.empty())
-        return ansi("Синхронизация: укажите адрес сервера.");
+        return tr_text("options", "Синхронизация: укажите адрес сервера.");
     // Without a scheme https is meant; the server speaks no other.
     if (const std::string scheme = scheme_of(address);
         !scheme.empty() && scheme != "http" && scheme != "https")
-        return ansi("Синхронизация: адрес сервера должен начинаться с http:// или https://.");
+        return tr_text("options",
+                       "Синхронизация: адрес сервера должен начинаться с http:// или https://.");
     if (address.find_first_of(" \t") != std::string_view::npos)
-        return ansi("Синхронизация: в адресе сервера не может быть пробелов.");
+        return tr_text("options", "Синхронизация: в адресе сервера не может быть пробелов.");
     if (trimmed(fields.sync_user).empty())
-        return ansi("Синхронизация: укажите имя пользователя.");
+        return tr_text("options", "Синхронизация: укажите имя пользователя.");
     return {};
 }
 

@@ -44,6 +44,8 @@ struct option_values {
     bool notifications =
         default_of(&settings::notifications_enabled); // a desktop notice of new items
     std::string scale = default_of_text(&settings::windows_scale);
+    // "ru", "en", or "" to follow the desktop; from the next start on.
+    std::string language;
     // The path boxes are ticked for a directory or file of the user's own choosing.
     bool own_feeds_dir = false;
     std::string feeds_dir;

@@ -4,6 +4,7 @@
 #include "browse/news_list_columns.h"
 #include "browse/page_tabs.h"
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "manage/feed_list_commands.h"
@@ -119,33 +120,38 @@ std::string options_command::problem(const option_values& fields) {
     if (fields.templates_enabled) {
         const std::string path = program_path(program_dir, fields.templates_file);
         if (!readable_file(path))
-            return ansi("Файл шаблона отображения не найден или не читается: ") +
+            return tr_text("options", "Файл шаблона отображения не найден или не читается: ") +
                    fields.templates_file;
         if (!template_file(path))
-            return ansi("Файл ") + fields.templates_file +
-                   ansi(" не является шаблоном отображения: это не документ XML.");
+            return tr_text("options", "Файл ") + fields.templates_file +
+                   tr_text("options", " не является шаблоном отображения: это не документ XML.");
     }
     if (fields.styles_enabled && !readable_file(program_path(program_dir, fields.styles_file)))
-        return ansi("Файл стилей не найден или не читается: ") + fields.styles_file;
+        return tr_text("options", "Файл стилей не найден или не читается: ") + fields.styles_file;
     for (const std::string& dir : {feeds_dir(fields), pages_dir(fields)})
         if (!writable_dir(dir))
-            return ansi("Не удалось создать папку ") + dir + ansi(" или записать в неё.");
+            return tr_text("options", "Не удалось создать папку ") + dir +
+                   tr_text("options", " или записать в неё.");
     if (fields.own_feed_list && fields.feed_list_file.empty())
-        return ansi("Укажите файл списка каналов OPML или снимите флажок «Путь к файлу каналов "
-                    "OPML».");
+        return tr_text("options",
+                       "Укажите файл списка каналов OPML или снимите флажок «Путь к файлу каналов "
+                       "OPML».");
     const std::string list = new_feed_list(fields);
     if (list.empty())
         return {};
     if (!readable_file(program_path(program_dir, list)))
-        return ansi("Файл списка каналов не найден или не читается: ") + list;
+        return tr_text("options", "Файл списка каналов не найден или не читается: ") + list;
     if (!feed_list_file(program_path(program_dir, list)))
-        return ansi("Файл ") + list + ansi(" не является списком каналов OPML.");
+        return tr_text("options", "Файл ") + list +
+               tr_text("options", " не является списком каналов OPML.");
     if (!proxy_lock_ptr<thread_pool>(parts_.program->pool.pool_ref())->all_finished())
-        return ansi("Список каналов можно сменить, когда закончится обновление каналов.");
+        return tr_text("options",
+                       "Список каналов можно сменить, когда закончится обновление каналов.");
     // Last, once nothing else stands in the way: the current list must not be lost.
     if (!save_if_modified(parts_.program->feed_list))
-        return ansi("Не удалось сохранить список каналов ") +
-               parts_.program->feed_list.file_name() + ansi(", поэтому он не заменён.");
+        return tr_text("options", "Не удалось сохранить список каналов ") +
+               parts_.program->feed_list.file_name() +
+               tr_text("options", ", поэтому он не заменён.");
     return {};
 }
 
@@ -176,7 +182,8 @@ bool options_command::apply(const option_values& fields) {
         remake_pages();
     parts_.tabs->refresh();
     if (!save_settings(program.core)) {
-        report(ansi("Не удалось сохранить настройки в файл ") + program.values().path() + ".");
+        report(tr_text("options", "Не удалось сохранить настройки в файл ") +
+               program.values().path() + ".");
         applied = false;
     }
     return applied;
@@ -247,8 +254,8 @@ bool options_command::copy_page_style() {
     if (!values.styles_enabled)
         return true;
     if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
-        report(ansi("Не удалось скопировать файл стилей ") + values.styles_file + ansi(" в ") +
-               target + ".");
+        report(tr_text("options", "Не удалось скопировать файл стилей ") + values.styles_file +
+               tr_text("options", " в ") + target + ".");
         return false;
     }
     append_page_style(core.page_style, target);
@@ -256,7 +263,7 @@ bool options_command::copy_page_style() {
 }
 
 void options_command::report(const std::string& text) {
-    parts_.desktop->message_box(text, ansi("Ошибка"), platform::message_buttons::ok,
+    parts_.desktop->message_box(text, tr_text("options", "Ошибка"), platform::message_buttons::ok,
                                 platform::message_icon::error);
 }
 

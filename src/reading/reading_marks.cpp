@@ -1,6 +1,7 @@
 #include "reading/reading_marks.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "feeds/feed_node.h"
 
@@ -156,7 +157,7 @@ bool unread_counts_watch::settle() {
 std::string tray_hint(long unread) {
     if (unread <= 0)
         return "Orvik RSS Aggregator";
-    return ansi("Orvik RSS Aggregator: непрочитанных ") + std::to_string(unread);
+    return tr_text("reading", "Orvik RSS Aggregator: непрочитанных ") + std::to_string(unread);
 }
 
 } // namespace orvik

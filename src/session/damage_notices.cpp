@@ -1,6 +1,7 @@
 #include "session/damage_notices.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "items/item_store.h"
 #include "net/download_result.h"
 #include "session/session.h"
@@ -41,9 +42,10 @@ size_t feeds_in(const orvik::xml::node& document) {
 
 std::string copy_sentence(const read_report& report) {
     if (report.copy.empty())
-        return ansi(" Сохранить копию файла не удалось, поэтому программа не будет записывать "
-                    "его поверх.");
-    return ansi(" Копия файла в прежнем виде сохранена рядом с ним как ") +
+        return tr_text("session",
+                       " Сохранить копию файла не удалось, поэтому программа не будет записывать "
+                       "его поверх.");
+    return tr_text("session", " Копия файла в прежнем виде сохранена рядом с ним как ") +
            quoted_name(report.copy) + ".";
 }
 
@@ -56,7 +58,7 @@ void add_list_notice(std::vector<std::string>& notices, const opml2tree& list,
     if (report.how != file_reading::damaged)
         return;
     notices.push_back(what + " " + quoted_name(list.file_name()) +
-                      ansi(" повреждён и прочитан не целиком. ") + counted + ": " +
+                      tr_text("session", " повреждён и прочитан не целиком. ") + counted + ": " +
                       std::to_string(feeds_in(list.document())) + "." + copy_sentence(report));
 }
 
@@ -69,16 +71,17 @@ std::string quoted_dir_name(std::string path) {
 std::string unwritable_notice(const session::unwritable_dir& dir) {
     std::string where, consequence;
     if (dir.role == "feeds") {
-        where = ansi("В папку документов каналов ");
-        consequence = ansi("Загруженные каналы не будут сохранены.");
+        where = tr_text("session", "В папку документов каналов ");
+        consequence = tr_text("session", "Загруженные каналы не будут сохранены.");
     } else if (dir.role == "pages") {
-        where = ansi("В папку страниц каналов ");
-        consequence = ansi("Страницы каналов не будут обновляться.");
+        where = tr_text("session", "В папку страниц каналов ");
+        consequence = tr_text("session", "Страницы каналов не будут обновляться.");
     } else {
-        where = ansi("В папку программы ");
-        consequence = ansi("Настройки, список каналов и избранное не будут сохранены.");
+        where = tr_text("session", "В папку программы ");
+        consequence =
+            tr_text("session", "Настройки, список каналов и избранное не будут сохранены.");
     }
-    return where + quoted_dir_name(dir.path) + ansi(" нельзя записать: ") +
+    return where + quoted_dir_name(dir.path) + tr_text("session", " нельзя записать: ") +
            write_failure_reason(dir.error) + ". " + consequence;
 }
 
@@ -104,14 +107,16 @@ std::vector<std::string> damage_notices(const session& program) {
     const settings& values = *program.core.app_settings.get();
     const read_report& report = values.file_report();
     if (report.how == file_reading::damaged)
-        notices.push_back(ansi("Файл настроек ") + quoted_name(values.path()) +
-                          ansi(" повреждён и прочитан не целиком; недостающие настройки "
-                               "получили значения по умолчанию.") +
+        notices.push_back(tr_text("session", "Файл настроек ") + quoted_name(values.path()) +
+                          tr_text("session",
+                                  " повреждён и прочитан не целиком; недостающие настройки "
+                                  "получили значения по умолчанию.") +
                           copy_sentence(report));
     else if (report.how == file_reading::unsupported)
-        notices.push_back(ansi("Файл настроек ") + quoted_name(values.path()) +
-                          ansi(" записан в кодировке UTF-16 с символами, которые программа не "
-                               "читает; действуют настройки по умолчанию.") +
+        notices.push_back(tr_text("session", "Файл настроек ") + quoted_name(values.path()) +
+                          tr_text("session",
+                                  " записан в кодировке UTF-16 с символами, которые программа не "
+                                  "читает; действуют настройки по умолчанию.") +
                           copy_sentence(report));
     if (auto marks = read_marks_notice(program))
         notices.push_back(std::move(*marks));
@@ -124,10 +129,10 @@ std::vector<std::string> damage_notices(const session& program) {
         !store.empty() && !(program_dir_unwritable && program.kept_items->opening().health ==
                                                           items::store_health::unwritable))
         notices.push_back(store);
-    add_list_notice(notices, program.feed_list, ansi("Файл списка каналов"),
-                    ansi("Прочитано каналов"));
-    add_list_notice(notices, program.link_list, ansi("Файл сохранённых ссылок"),
-                    ansi("Прочитано ссылок"));
+    add_list_notice(notices, program.feed_list, tr_text("session", "Файл списка каналов"),
+                    tr_text("session", "Прочитано каналов"));
+    add_list_notice(notices, program.link_list, tr_text("session", "Файл сохранённых ссылок"),
+                    tr_text("session", "Прочитано ссылок"));
     for (const session::unwritable_dir& dir : program.unwritable_dirs())
         notices.push_back(unwritable_notice(dir));
     return notices;

@@ -1,6 +1,7 @@
 #include "sync/sync.h"
 
 #include "content/charset_detector.h"
+#include "content/texts.h"
 #include "sync/sync_files.h"
 #include "sync/sync_matcher.h"
 #include "sync/sync_notes.h"
@@ -475,7 +476,8 @@ sync_result check_account(const account& user, long timeout_ms) {
         return result;
     }
     if (password_in_clear(user.address))
-        result.warning = "Пароль передаётся по сети незашифрованным (http).";
+        result.warning =
+            tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
     try {
         ttrss_client client(user.address, timeout_ms);
         result.api_level = client.login(user.user, user.password);
@@ -532,7 +534,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         return;
     }
     if (password_in_clear(user.address))
-        result.warning = "Пароль передаётся по сети незашифрованным (http).";
+        result.warning = tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
     sync_files saved(dir_);
     result.notices = saved.notices;
     result.marks_waiting = static_cast<int>(saved.queue.pending.size());
@@ -552,7 +554,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
             queue_changes(state, saved.queue.pending, match, store_);
             check_saved(saved.save());
         }
-        say("Синхронизация: вход на сервер");
+        say(tr_utf8(text_id("sync", "Синхронизация: вход на сервер")));
         ttrss_client client(user.address, timeout_ms);
         client.cancel = cancel;
         result.api_level = client.login(user.user, user.password);
@@ -575,7 +577,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         // read on the server in the last day, asked at once. The last day's reading holds
         // every article read on the server since the last sync when that was less than 20
         // hours ago; after a longer pause every feed's unread articles are read whole below.
-        say("Синхронизация: каналы");
+        say(tr_utf8(text_id("sync", "Синхронизация: каналы")));
         const bool first = state.articles.empty();
         const std::int64_t now = seconds_now();
         bool recent = now >= state.read_checked && now - state.read_checked < 20 * 3600;
@@ -600,7 +602,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         std::set<std::string> shared = sync.settle_feeds(feeds, max_new_feeds);
         match.learn_feeds(sync.server_feeds);
 
-        say("Синхронизация: новые статьи");
+        say(tr_utf8(text_id("sync", "Синхронизация: новые статьи")));
         sync.take_new_articles(fresh);
         for (const headline& each : recently_read.articles)
             if (auto found = state.articles.find(each.id);
@@ -608,10 +610,10 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
                 found->second.unread = false;
         const std::vector<std::int64_t> changed = sync.feeds_to_read(!first && !recent);
         if (!saved.queue.pending.empty()) {
-            say("Синхронизация: отметки программы");
+            say(tr_utf8(text_id("sync", "Синхронизация: отметки программы")));
             result.marks_sent += send_queue(client, state, saved);
         }
-        say("Синхронизация: отметки сервера");
+        say(tr_utf8(text_id("sync", "Синхронизация: отметки сервера")));
         std::vector<queued_mark> unapplied = sync.unapplied_marks(sync.read_server_marks(changed));
         sync.merge_marks();
         if (!saved.queue.pending.empty()) {
@@ -634,7 +636,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         check_saved(saved.save());
         client.logout();
         result.ok = true;
-        say("Синхронизация завершена");
+        say(tr_utf8(text_id("sync", "Синхронизация завершена")));
     } catch (const std::exception& error) {
         result.reason = error.what();
         saved.save();

@@ -2,6 +2,7 @@
 
 #include "content/character_references.h"
 #include "content/charset_detector.h"
+#include "content/texts.h"
 #include "net/orvikcurl.h"
 #include "sync/bounded_json.h"
 
@@ -80,16 +81,17 @@ int stop_when_cancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_
 
 std::string reason_for_error(const std::string& error) {
     if (error == "LOGIN_ERROR")
-        return "Неверное имя пользователя или пароль.";
+        return tr_utf8(text_id("sync", "Неверное имя пользователя или пароль."));
     if (error == "API_DISABLED")
-        return "Доступ через API выключен в настройках пользователя на сервере.";
+        return tr_utf8(
+            text_id("sync", "Доступ через API выключен в настройках пользователя на сервере."));
     if (error == "NOT_LOGGED_IN")
-        return "Сервер завершил сеанс.";
+        return tr_utf8(text_id("sync", "Сервер завершил сеанс."));
     if (error == "INCORRECT_USAGE")
-        return "Сервер не принял запрос.";
+        return tr_utf8(text_id("sync", "Сервер не принял запрос."));
     if (error.empty())
-        return "Сервер сообщил об ошибке.";
-    return "Сервер сообщил об ошибке: " + printable(error.substr(0, 80)) + ".";
+        return tr_utf8(text_id("sync", "Сервер сообщил об ошибке."));
+    return tr_utf8(text_id("sync", "Сервер сообщил об ошибке: ")) + printable(error.substr(0, 80)) + ".";
 }
 
 std::int64_t number(const nlohmann::json& value) {
@@ -122,7 +124,7 @@ std::int64_t number(const nlohmann::json& object, const char* key) {
 // By value: the caller loops over a call's temporary answer.
 nlohmann::json list_of(nlohmann::json content) {
     if (!content.is_array())
-        throw sync_error("Сервер прислал не то, что ожидалось.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер прислал не то, что ожидалось.")));
     return content;
 }
 
@@ -194,9 +196,9 @@ std::unique_ptr<ttrss_client> ttrss_client::twin() const {
 std::string ttrss_client::post(const std::string& body) {
     CURL* h = static_cast<CURL*>(curl_);
     if (!h)
-        throw sync_error("Ошибка сети.");
+        throw sync_error(tr_utf8(text_id("sync", "Ошибка сети.")));
     if (cancel && cancel->load())
-        throw sync_error("Синхронизация прервана.");
+        throw sync_error(tr_utf8(text_id("sync", "Синхронизация прервана.")));
     answer_buffer answer;
     answer.limit = max_answer_bytes;
     char error_text[CURL_ERROR_SIZE] = {};
@@ -226,21 +228,22 @@ std::string ttrss_client::post(const std::string& body) {
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(headers);
     if (answer.too_large)
-        throw sync_error("Ответ сервера слишком велик.");
+        throw sync_error(tr_utf8(text_id("sync", "Ответ сервера слишком велик.")));
     if (code == CURLE_ABORTED_BY_CALLBACK)
-        throw sync_error("Синхронизация прервана.");
+        throw sync_error(tr_utf8(text_id("sync", "Синхронизация прервана.")));
     if (code != CURLE_OK)
         throw sync_error(printable(text_to_utf8(failure_reason(code, error_text, timeout_ms_))));
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status == 404)
-        throw sync_error("По этому адресу нет API Tiny Tiny RSS.");
+        throw sync_error(tr_utf8(text_id("sync", "По этому адресу нет API Tiny Tiny RSS.")));
     if (status == 401 || status == 403)
-        throw sync_error("Сервер отказал в доступе.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер отказал в доступе.")));
     if (status >= 300 && status < 400)
-        throw sync_error("Сервер перенаправляет запрос: укажите адрес, на который он ведёт.");
+        throw sync_error(tr_utf8(
+            text_id("sync", "Сервер перенаправляет запрос: укажите адрес, на который он ведёт.")));
     if (status != 200)
-        throw sync_error("Сервер ответил ошибкой HTTP " + std::to_string(status) + ".", true);
+        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил ошибкой HTTP ")) + std::to_string(status) + ".", true);
     return std::move(answer.body);
 }
 
@@ -252,7 +255,7 @@ nlohmann::json ttrss_client::call(const std::string& op, nlohmann::json argument
         post(arguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     std::optional<nlohmann::json> answer = parse_bounded_json(body);
     if (!answer || !answer->is_object() || !answer->contains("status"))
-        throw sync_error("Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).")));
     nlohmann::json content;
     if (const auto found = answer->find("content"); found != answer->end())
         content = std::move(*found);
@@ -276,7 +279,7 @@ int ttrss_client::login(const std::string& user, const std::string& password) {
         throw sync_error("Пароль записан не в UTF-8; введите его заново.");
     nlohmann::json content = call("login", {{"user", user}, {"password", password}});
     if (!content.is_object() || text(content, "session_id").empty())
-        throw sync_error("Сервер не открыл сеанс.");
+        throw sync_error(tr_utf8(text_id("sync", "Сервер не открыл сеанс.")));
     session_ = text(content, "session_id");
     return static_cast<int>(number(content, "api_level"));
 }

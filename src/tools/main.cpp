@@ -1,6 +1,8 @@
 // orvik-tool: the program's libraries from the command line.
 
+#include "core/program.h"
 #include "core/version.h"
+#include "platform/qt/catalogue/qt_catalogue.h"
 #include "tools/command.h"
 
 #include <algorithm>
@@ -35,6 +37,12 @@ int main(int argc, char** argv) {
         std::printf("orvik-tool %s\n", orvik::program_version);
         return 0;
     }
+    // The command line speaks the window's language.
+    const orvik::catalogue_outcome language =
+        orvik::install_catalogue(orvik::program_language(orvik::find_program_dir()),
+                                 orvik::catalogue_dirs(), orvik::program_version);
+    if (!language.problem.empty())
+        std::fprintf(stderr, "%s\n", language.problem.c_str());
     if (argc >= 2) {
         for (const command& c : all)
             if (c.name == argv[1])

@@ -13,6 +13,7 @@
 #include "core/setting_table.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
+#include "feeds/feed_status.h"
 #include "feeds/opml2tree.h"
 #include "net/refresh_control.h"
 #include "net/thread_pool.h"
@@ -79,8 +80,9 @@ outcome outcome_of(const platform::tree_node& node) {
     if (state != feed_state::new_items && state != feed_state::nothing_new)
         return outcome::failed;
     const orvik::feed_t* record = orvik::record_of(node);
-    return record && record->status == ansi("Канал не обновлялся.") ? outcome::unchanged
-                                                                    : outcome::updated;
+    return record && status_code_name(record->status_code) == status_codes::unchanged
+               ? outcome::unchanged
+               : outcome::updated;
 }
 
 const char* outcome_name(outcome result) {

@@ -6,6 +6,7 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/texts.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "items/item_store.h"
@@ -494,7 +495,7 @@ void for_each_searched_feed(const platform::tree_view& tree, const search_query&
             continue;
         feed_t& feed = *record_of(*node);
         if (hooks.show_status)
-            hooks.show_status(0, ansi("Поиск: ") + decode_entities(feed.title.value()));
+            hooks.show_status(0, tr_text("view", "Поиск: ") + decode_entities(feed.title.value()));
         visit(*node, feed);
     }
 }
@@ -505,28 +506,29 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     marked_search search(query, hooks);
     channel_t result;
     const std::string shown_query = query_page_text(search.query_text());
-    result.description = ansi("Результат поиска: ") + shown_query;
+    result.description = tr_text("view", "Результат поиска: ") + shown_query;
     if (hooks.show_status)
-        hooks.show_status(1, ansi("Поиск..."));
+        hooks.show_status(1, tr_text("view", "Поиск..."));
     size_t searched = 0;
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
         ++searched;
         search.search_feed(node, feed, feeds_dir + document_file_name(feed));
     });
-    result.title = ansi("Поиск: ") + shown_query;
+    result.title = tr_text("view", "Поиск: ") + shown_query;
     // An empty page would leave the user guessing whether the search ran at all.
     if (search.found() == 0) {
-        result.description += ansi("<br>Ничего не найдено.");
+        result.description += tr_text("view", "<br>Ничего не найдено.");
         if (query.new_only)
-            result.description += searched ? ansi(" Поиск шёл только в новом.")
-                                           : ansi(" Поиск шёл только в новом, а новых "
-                                                  "новостей с начала работы программы нет.");
+            result.description += searched
+                                      ? tr_text("view", " Поиск шёл только в новом.")
+                                      : tr_text("view", " Поиск шёл только в новом, а новых "
+                                                        "новостей с начала работы программы нет.");
     }
     result.items = search.take_page();
     describe_page(result, query, search.found());
     if (mark_items(result.items, search.query()))
         result.description +=
-            ansi("<br>Отмечены не все совпадения: их слишком много для одной страницы.");
+            tr_text("view", "<br>Отмечены не все совпадения: их слишком много для одной страницы.");
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - began);
     if (hooks.show_status)
@@ -542,8 +544,8 @@ const std::string& render_news_search(rss2html& generator, const platform::tree_
     const std::string& page = generator.render_channel(result, item_fields::page_markup);
     generator.process_messages = nullptr;
     if (hooks.show_status) {
-        hooks.show_status(0, ansi("Готово"));
-        hooks.show_status(1, ansi("Готово"));
+        hooks.show_status(0, tr_text("view", "Готово"));
+        hooks.show_status(1, tr_text("view", "Готово"));
     }
     return page;
 }
@@ -559,7 +561,7 @@ std::string elapsed_text(long long milliseconds) {
         digits.erase(digits.find_last_not_of('0') + 1);
         seconds += "," + digits;
     }
-    return ansi("Время: ") + seconds + ansi(" сек.");
+    return tr_text("view", "Время: ") + seconds + tr_text("view", " сек.");
 }
 
 } // namespace orvik

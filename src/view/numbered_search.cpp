@@ -5,6 +5,7 @@
 
 #include "content/ansi.h"
 #include "content/encoding.h"
+#include "content/texts.h"
 #include "feeds/feed_paths.h"
 #include "view/news_search.h"
 
@@ -28,7 +29,7 @@ public:
                 return false;
             ++found_;
             if (hooks_.show_status)
-                hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
+                hooks_.show_status(1, tr_text("view", "Найдено ") + std::to_string(found_));
             if (result_.items.size() + numbers_.size() >= channel_t::max_items)
                 return false;
             numbers_.push_back(found_);
@@ -71,9 +72,9 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     const std::string shown_query = query_page_text(query.text);
     channel_t found;
     found.encoding = "windows-1251";
-    found.description = ansi("Результат поиска: ") + shown_query;
+    found.description = tr_text("view", "Результат поиска: ") + shown_query;
     if (hooks.show_status)
-        hooks.show_status(1, ansi("Поиск..."));
+        hooks.show_status(1, tr_text("view", "Поиск..."));
     numbered_search search(query, hooks, found);
     // This search has no stop: it always reads every feed.
     search_hooks walk_hooks = hooks;
@@ -82,7 +83,7 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
         search.search_document(feeds_dir + document_file_name(feed),
                                feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string());
     });
-    found.title = ansi("Поиск: ") + shown_query;
+    found.title = tr_text("view", "Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;
     generator.generate_channel(std::move(found), std::string());
     numbered_search_result result;
@@ -92,8 +93,8 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     result.written = generator.write_page(result.page_path, durability::deferred);
     generator.process_messages = nullptr;
     if (hooks.show_status) {
-        hooks.show_status(0, ansi("Готово."));
-        hooks.show_status(1, ansi("Готово."));
+        hooks.show_status(0, tr_text("view", "Готово."));
+        hooks.show_status(1, tr_text("view", "Готово."));
     }
     return result;
 }

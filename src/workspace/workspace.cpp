@@ -13,6 +13,7 @@
 #include "content/character_references.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "core/program.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
@@ -138,7 +139,8 @@ void workspace::connect(const workspace_parts& parts) {
     };
     managing.delete_note = [this] {
         return program_.values().sync_enabled
-                   ? ansi("\nПодписка на сервере синхронизации тоже будет отменена.")
+                   ? tr_text("workspace",
+                             "\nПодписка на сервере синхронизации тоже будет отменена.")
                    : std::string();
     };
     managing.feeds_deleted = [this](const std::vector<std::string>& addresses) {
@@ -191,8 +193,8 @@ void workspace::open_lists(const std::vector<std::string>& arguments) {
     list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
     list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);
     for (const std::string& notice : damage_notices(program_))
-        parts_.desktop->message_box(notice, ansi("Сообщение"), platform::message_buttons::ok,
-                                    platform::message_icon::warning);
+        parts_.desktop->message_box(notice, tr_text("workspace", "Сообщение"),
+                                    platform::message_buttons::ok, platform::message_icon::warning);
     if (program_.values().updating_start_enabled)
         refresh_->refresh_all();
 }
@@ -304,9 +306,10 @@ bool workspace::save_after_run() {
 bool workspace::save_lists_or_warn() {
     if (save_lists(program_))
         return true;
-    parts_.desktop->message_box(ansi("Не удалось сохранить список каналов или избранное. "
-                                     "Изменения будут потеряны."),
-                                ansi("Ошибка"), platform::message_buttons::ok,
+    parts_.desktop->message_box(tr_text("workspace",
+                                        "Не удалось сохранить список каналов или избранное. "
+                                        "Изменения будут потеряны."),
+                                tr_text("workspace", "Ошибка"), platform::message_buttons::ok,
                                 platform::message_icon::error);
     return false;
 }
@@ -476,12 +479,13 @@ void workspace::synchronize() {
         }
         // The marks taken show in the list on display and in the counts at once.
         viewer_->marks_changed(static_cast<long>(result.taken.size()));
-        const std::string failed = ansi("Синхронизация не удалась: ");
         std::string outcome =
-            result.ok ? ansi("Синхронизация: добавлено каналов ") + std::to_string(added.size()) +
-                            ansi(", отправлено отметок ") + std::to_string(result.marks_sent) +
-                            ansi(", получено ") + std::to_string(result.marks_taken) + "."
-                      : failed + utf8_to_ansi(result.reason);
+            result.ok ? tr_text(text_id("workspace", "Синхронизация: добавлено каналов %1, "
+                                                     "отправлено отметок %2, получено %3."),
+                                {std::to_string(added.size()), std::to_string(result.marks_sent),
+                                 std::to_string(result.marks_taken)})
+                      : tr_text(text_id("workspace", "Синхронизация не удалась: %1"),
+                                {utf8_to_ansi(result.reason)});
         if (!result.warning.empty())
             outcome += " " + utf8_to_ansi(result.warning);
         if (!result.failures.empty())
@@ -494,13 +498,14 @@ void workspace::synchronize() {
         // would say the server is still out of reach.
         if (!result.ok)
             window.set_status_panel(1, "");
-        else if (window.status_panel(2).starts_with(failed))
+        else if (!sync_failure_shown_.empty() && window.status_panel(2) == sync_failure_shown_)
             window.set_status_panel(2, "");
         window.set_status_panel(result.ok ? 1 : 2, outcome);
+        sync_failure_shown_ = result.ok ? std::string() : outcome;
         ask_about_dropped_feeds(result.dropped_on_server);
     };
     if (sync_->start(user, on))
-        window.set_status_panel(1, ansi("Синхронизация..."));
+        window.set_status_panel(1, tr_text("workspace", "Синхронизация..."));
 }
 
 void workspace::ask_about_dropped_feeds(const std::vector<std::string>& addresses) {
@@ -581,7 +586,7 @@ void workspace::show_updated_feeds() {
     hooks.reading = &program_.reading;
     const std::string& page = render_updated_feeds(program_.page_generator, feed_tree_,
                                                    program_.paths().feeds_dir(), hooks);
-    tabs_->ShowHtmlInTab(page, ansi("Обновленные каналы"), true);
+    tabs_->ShowHtmlInTab(page, tr_text("workspace", "Обновленные каналы"), true);
 }
 
 // The marked search shows its page in a tab and can be stopped; the numbered one writes
@@ -649,7 +654,7 @@ void workspace::show_search_results(const search_query& query) {
             std::string shown_query = query.text;
             if (!query.match_case)
                 lower_case(shown_query);
-            tabs_->show_search_page(page, ansi("Поиск: ") + shown_query);
+            tabs_->show_search_page(page, tr_text("workspace", "Поиск: ") + shown_query);
         });
     } catch (const std::exception&) {
         window.set_status_panel(2, "Error: SA");

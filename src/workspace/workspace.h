@@ -216,6 +216,8 @@ private:
     // A sync was asked for while one ran (a refresh's end, the command): it runs at the
     // first tick after that one ended.
     bool sync_again_ = false;
+    // The failure the last sync left in the status bar, cleared by one that works.
+    std::string sync_failure_shown_;
     std::vector<command> commands_;
 
     bool offline_ = false;

@@ -17,6 +17,8 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.orvik.OrvikRss.metain
 version=$("$prefix/bin/orvik-tool" --version | cut -d' ' -f2)
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.orvik.OrvikRss.metainfo.xml" ||
     { echo "the AppStream file does not name version $version"; exit 1; }
+# The English catalogue beside the program's other files, where the installed program looks.
+[[ -s "$prefix/share/orvik-rss/translations/orvik_en.qm" ]] || { echo "no English catalogue"; exit 1; }
 for icon in scalable/apps/orvik-rss.svg 48x48/apps/orvik-rss.png 256x256/apps/orvik-rss.png; do
     [[ -s "$prefix/share/icons/hicolor/$icon" ]] || { echo "no icon $icon"; exit 1; }
 done
@@ -59,4 +61,6 @@ grep -q 'Depends:.*libqt6webenginecore6' <<<"$info" ||
 contents=$(dpkg-deb --contents "$deb")
 grep -q './usr/share/applications/orvik-rss.desktop' <<<"$contents" ||
     { echo "the package has no desktop entry"; exit 1; }
+grep -q './usr/share/orvik-rss/translations/orvik_en.qm' <<<"$contents" ||
+    { echo "the package has no English catalogue"; exit 1; }
 echo "installed, started, validated and packed"

@@ -2,6 +2,7 @@
 
 #include "local_servers.h"
 
+#include "content/ansi.h"
 #include "content/file_names.h"
 #include "core/instance_lock.h"
 
@@ -232,3 +233,52 @@ TEST_F(update_command_test, SearchForNewItemsFindsWhatTheLastUpdateBrought) {
 }
 
 } // namespace
+
+// The command line speaks the desktop's language; the list keeps the Russian failure it
+// always kept, with its code beside it.
+TEST_F(update_command_test, SpeaksTheDesktopsLanguage) {
+    struct case_t {
+        const char* lang;
+        const char* updated;
+        const char* unchanged;
+        const char* failed;
+    };
+    const case_t cases[] = {
+        {"en_US.UTF-8", "T\tupdated\tUpdated. (", "T\tunchanged\tThe feed has not changed.\n",
+         "R\tfailed\tCould not connect to the server.\n"},
+        {"ru_RU.UTF-8", "T\tupdated\tОбновлено. (", "T\tunchanged\tКанал не обновлялся.\n",
+         "R\tfailed\tНе удалось соединиться с сервером.\n"},
+        {"C", "T\tupdated\tОбновлено. (", "T\tunchanged\tКанал не обновлялся.\n",
+         "R\tfailed\tНе удалось соединиться с сервером.\n"},
+    };
+    // A feed whose tag did not change is left after its HEAD: "unchanged".
+    test_support::write_bytes(home.file("settings.xml"),
+                              "<settings><download auto_release=\"true\" /></settings>\n");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        ::unsetenv(name);
+    const char* was = std::getenv("LANG");
+    const std::string old_lang = was ? was : "";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(net_test::free_loopback_port()) + "/feed";
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ::setenv("LANG", c.lang, 1);
+        const std::string list = home.file(std::string("list-") + c.lang + ".opml");
+        test_support::write_bytes(
+            list, feed_list({{"T", server.url("/tagged?") + c.lang}, {"R", refused}}));
+        const auto first = test_support::run({ORVIK_TOOL_PATH, "update", list});
+        EXPECT_NE(first.out.find(c.updated), std::string::npos) << first.out << first.err;
+        EXPECT_NE(first.out.find(c.failed), std::string::npos) << first.out << first.err;
+        const auto second = test_support::run({ORVIK_TOOL_PATH, "update", list});
+        EXPECT_NE(second.out.find(c.unchanged), std::string::npos) << second.out << second.err;
+        const std::string stored = test_support::read_bytes(list);
+        EXPECT_NE(stored.find("lastFailure=\"" + ansi("Не удалось соединиться с сервером.") +
+                              "\" lastFailureCode=\"cannot_connect\""),
+                  std::string::npos)
+            << stored;
+    }
+    if (was)
+        ::setenv("LANG", old_lang.c_str(), 1);
+    else
+        ::unsetenv("LANG");
+}

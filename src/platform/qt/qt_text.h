@@ -3,6 +3,7 @@
 // Characters windows-1251 lacks travel as references inside the program (see
 // content/character_references.h) and as themselves in Qt.
 
+#include <QCoreApplication>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ QString html_to_qt(std::string_view ansi_html);
 // A window's own caption or message, written in UTF-8 in the source.
 inline QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+// A window's text in the chosen language: its catalogue context and its Russian source.
+inline QString qt_text(const char* context, const char* source) {
+    return QCoreApplication::translate(context, source);
 }
 // The program's text in UTF-8, as libraries outside the program take it.
 inline std::string to_utf8(std::string_view ansi_text) {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_web_view.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "platform/qt/qt_text.h"
 
 #include <QAction>
@@ -407,31 +408,32 @@ void qt_web_view::selection(bool as_html, std::function<void(const std::string&)
 QMenu* qt_web_view::make_context_menu() {
     auto* menu = new QMenu(this);
     const auto item = [menu](const char* caption, auto run, bool enabled = true) {
-        QAction* added = menu->addAction(to_qt(orvik::ansi(caption)));
+        QAction* added = menu->addAction(qt_text("web_view", caption));
         added->setEnabled(enabled);
         connect(added, &QAction::triggered, menu, run);
         return added;
     };
     item(
-        "Назад", [this] { go_back(); }, history()->canGoBack());
+        ORVIK_TEXT("web_view", "Назад"), [this] { go_back(); }, history()->canGoBack());
     item(
-        "Вперед", [this] { go_forward(); }, history()->canGoForward());
-    item("Обновить", [this] { reload(); });
+        ORVIK_TEXT("web_view", "Вперед"), [this] { go_forward(); }, history()->canGoForward());
+    item(ORVIK_TEXT("web_view", "Обновить"), [this] { reload(); });
     menu->addSeparator();
     item(
-        "Копировать", [this] { page_->triggerAction(QWebEnginePage::Copy); },
-        page_->hasSelection());
+        ORVIK_TEXT("web_view", "Копировать"),
+        [this] { page_->triggerAction(QWebEnginePage::Copy); }, page_->hasSelection());
     const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
     if (request && request->linkUrl().isValid()) {
         const QUrl link = request->linkUrl();
-        item("Копировать адрес ссылки",
+        item(ORVIK_TEXT("web_view", "Копировать адрес ссылки"),
              [link] { QGuiApplication::clipboard()->setText(link.toString()); });
     }
-    item("Выделить все", [this] { page_->triggerAction(QWebEnginePage::SelectAll); });
+    item(ORVIK_TEXT("web_view", "Выделить все"),
+         [this] { page_->triggerAction(QWebEnginePage::SelectAll); });
     menu->addSeparator();
-    item("Сохранить страницу как...", [this] { save_as(); });
-    item("Печать...", [this] { print(); });
-    item("Просмотр HTML-кода", [this] { view_source(); });
+    item(ORVIK_TEXT("web_view", "Сохранить страницу как..."), [this] { save_as(); });
+    item(ORVIK_TEXT("web_view", "Печать..."), [this] { print(); });
+    item(ORVIK_TEXT("web_view", "Просмотр HTML-кода"), [this] { view_source(); });
     return menu;
 }
 
@@ -463,7 +465,7 @@ void qt_web_view::view_source() {
     source->setWindowFlag(Qt::Window);
     source->setAttribute(Qt::WA_DeleteOnClose);
     source->setObjectName("SourceView");
-    source->setWindowTitle(to_qt(orvik::ansi("Исходный код: ")) + page_->url().toString());
+    source->setWindowTitle(qt_text("web_view", "Исходный код: ") + page_->url().toString());
     source->resize(size().expandedTo(QSize(640, 480)));
     source->program_target_ = QUrl("view-source:" + page_->url().toString(QUrl::FullyEncoded));
     source->page()->load(source->program_target_);
