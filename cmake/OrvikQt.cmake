@@ -79,6 +79,10 @@ if(TARGET PkgConfig::CPP_HTTPLIB)
     add_executable(sync_status_screenshot
                    ${PROJECT_SOURCE_DIR}/bench/sync_status_screenshot.cpp)
     target_link_libraries(sync_status_screenshot PRIVATE orvik_app PkgConfig::CPP_HTTPLIB)
+    # Subscribing by a site's address, a moved feed and the feeds needing attention, for docs/
+    # (scripts/screenshot-discovery).
+    add_executable(discovery_screenshot ${PROJECT_SOURCE_DIR}/bench/discovery_screenshot.cpp)
+    target_link_libraries(discovery_screenshot PRIVATE orvik_app Qt6::Test PkgConfig::CPP_HTTPLIB)
 endif()
 
 # A notice sent to the desktop's notification service for docs/ (scripts/screenshot-notice).

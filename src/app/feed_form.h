@@ -25,6 +25,7 @@ class TFeedForm : public QDialog, public feed_dialog {
     Q_OBJECT
 public:
     explicit TFeedForm(QWidget* parent = nullptr);
+    // Waits for a lookup still running (at most its transfer's time-out).
     ~TFeedForm() override;
 
     // Lets "Ok" look a new feed's address up off the main thread, with the transfer limits

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
 
 namespace orvik {
@@ -19,6 +20,21 @@ std::string_view without_bom(std::string_view text) {
 }
 
 struct too_deep {};
+
+// The members read; any other is skipped as it is read, with all it holds.
+bool is_read(std::string_view key, bool in_item) {
+    static constexpr std::string_view feed_keys[] = {
+        "version", "title", "home_page_url", "description", "icon", "favicon", "items"};
+    static constexpr std::string_view item_keys[] = {
+        "id",           "url",     "external_url",   "title",         "content_html",
+        "content_text", "summary", "date_published", "date_modified", "authors",
+        "author",       "tags",    "attachments"};
+    for (const std::string_view known : in_item ? std::span<const std::string_view>(item_keys)
+                                                : std::span<const std::string_view>(feed_keys))
+        if (key == known)
+            return true;
+    return false;
+}
 
 bool is_json_feed_version(const json& document) {
     const auto version = document.find("version");
@@ -178,8 +194,9 @@ bool is_json_document(std::string_view text) {
 
 bool parse_json_feed(std::string_view text, channel_t& channel,
                      const std::function<bool(const item_preview&)>* keep) {
-    // Items past the first max_items are dropped as they are read, and a nesting past the
-    // limit stops the reader there, so a hostile document costs no more than its size.
+    // Members not read and items past the first max_items are dropped as they are read, and
+    // a nesting past the limit stops the reader there, so a hostile document costs little
+    // more than its size.
     std::string root_key;
     size_t items_read = 0;
     const json::parser_callback_t bounds = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -187,8 +204,12 @@ bool parse_json_feed(std::string_view text, channel_t& channel,
              event == json::parse_event_t::array_start) &&
             depth > json_feed_max_depth)
             throw too_deep{};
-        if (event == json::parse_event_t::key && depth == 1)
-            root_key = parsed.is_string() ? parsed.get<std::string>() : std::string();
+        if (event == json::parse_event_t::key && (depth == 1 || depth == 3)) {
+            const std::string key = parsed.is_string() ? parsed.get<std::string>() : std::string();
+            if (depth == 1)
+                root_key = key;
+            return is_read(key, depth == 3 && root_key == "items");
+        }
         if (event == json::parse_event_t::object_end && depth == 2 && root_key == "items")
             return ++items_read <= channel_t::max_items;
         return true;

@@ -163,6 +163,9 @@ std::optional<std::string> permanent_move(std::string_view address,
     }
     if (!moved || current == address)
         return std::nullopt;
+    // A feed read over https is not moved to where it would travel in clear.
+    if (address.starts_with("https://") && !current.starts_with("https://"))
+        return std::nullopt;
     return current;
 }
 

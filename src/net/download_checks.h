@@ -35,7 +35,8 @@ retry_after_moment(long status, std::string_view header_value,
 
 // Where the answers of one request moved the feed for good: the address reached from
 // `address` when every redirect among them was permanent (301 or 308) to a web address;
-// nothing when there was no redirect, or any was temporary (302, 303, 307) or led nowhere.
+// nothing when there was no redirect, or any was temporary (302, 303, 307) or led nowhere,
+// or when it would take an https feed to plain http.
 std::optional<std::string> permanent_move(std::string_view address,
                                           const std::vector<orvikcurl::answer_step>& answers);
 

@@ -198,6 +198,16 @@ TEST(json_feed, nesting_past_the_limit_ends_the_parse) {
     EXPECT_TRUE(parsed_text(nested(1000000)).empty());
 }
 
+TEST(json_feed, members_it_does_not_read_are_skipped_whatever_they_hold) {
+    // Extensions ("_x") and unknown members, however large or deep, cost nothing to keep.
+    const channel_t channel = parsed_text(
+        R"({"version":"https://jsonfeed.org/version/1.1","_big":[[1,2],{"a":"b"}],"title":"T",)"
+        R"("items":[{"id":"a","_ext":{"k":[1,2,3]},"title":"kept","unknown":"x"}],"z":null})");
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel.title, "T");
+    EXPECT_EQ(channel.item(0).title, "kept");
+}
+
 TEST(json_feed, takes_the_first_items_up_to_the_limit_and_what_a_filter_keeps) {
     std::string items;
     for (size_t i = 0; i < channel_t::max_items + 5; ++i)

@@ -450,12 +450,18 @@ TEST_F(FeedTreeManagementTest, ASitesAddressTypedInTheFeedDialogGivesAChoiceOfIt
     const size_t before = form.feed_tree().size();
     int offered = 0;
     when_dialog_shows(form, [&](TFeedForm& dialog) {
-        gui_test::when_modal_shows(&dialog, [&](QWidget& shown) {
-            auto& chooser = dynamic_cast<TExtractFeedForm&>(shown);
-            offered = chooser.ListView1->topLevelItemCount();
-            chooser.ListView1->topLevelItem(1)->setSelected(true);
-            chooser.OkButton->click();
+        // The feed dialog is modal itself: the choice is the modal window above it.
+        auto* timer = new QTimer(&dialog);
+        QObject::connect(timer, &QTimer::timeout, &dialog, [&, timer] {
+            auto* chooser = qobject_cast<TExtractFeedForm*>(QApplication::activeModalWidget());
+            if (!chooser || !chooser->isVisible())
+                return;
+            timer->stop();
+            offered = chooser->ListView1->topLevelItemCount();
+            chooser->ListView1->topLevelItem(1)->setSelected(true);
+            chooser->OkButton->click();
         });
+        timer->start(10);
         QTest::keyClicks(dialog.Edit2, QString::fromStdString(site.url("/")));
         dialog.accept_checked();
     });

@@ -141,7 +141,7 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
 
         // The failed feed's page says why.
         tree.select(gone);
-        const QString why = reason.mid(5);
+        const QString why = reason.section('\n', 1, 1); // the lines after it say since when
         EXPECT_TRUE(wait_for([&] {
             return evaluate(view, "document.body ? document.body.innerText : ''")
                 .toString()

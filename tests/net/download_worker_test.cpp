@@ -100,6 +100,19 @@ TEST_F(download_worker_test, StoresTheDocumentAndItsPageAndUpdatesTheRecord) {
     EXPECT_FALSE(record(node).force);
 }
 
+TEST_F(download_worker_test, AJsonFeedIsStoredWithItsItemsAndNamesTheFeed) {
+    serve(test_support::read_bytes(
+        test_support::data_file("jsonfeed11-utf8-authors-tags-attachment.json")));
+    auto* node = feed();
+    record(node).title_from_address = true;
+    ASSERT_TRUE(harness.download({node}));
+    EXPECT_EQ(node->image(), image::new_items);
+    EXPECT_EQ(record(node).count.value(), "2");
+    EXPECT_EQ(record(node).title.value(), ansi("Записки садовода"));
+    const std::string page = test_support::read_bytes(harness.page_path(server.url("/feed")));
+    EXPECT_NE(page.find("<p>Поливать утром &amp; вечером.</p>"), std::string::npos); // UTF-8
+}
+
 TEST_F(download_worker_test, EtagDecidesWhetherTheFeedIsDownloaded) {
     struct etag_case {
         const char* served;

@@ -255,6 +255,7 @@ TEST(permanent_move, EveryRedirectOfTheAnswerMustBePermanent) {
         {"a 301 without a location", {{301, ""}, {200, ""}}, nullptr},
         {"back where it started", {{301, "/dir/feed"}, {200, ""}}, nullptr},
         {"a 304 at the end", {{301, "/moved"}, {304, ""}}, "http://a.test/moved"},
+        {"to https", {{301, "https://a.test/dir/feed"}, {200, ""}}, "https://a.test/dir/feed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +265,13 @@ TEST(permanent_move, EveryRedirectOfTheAnswerMustBePermanent) {
         else
             EXPECT_FALSE(moved.has_value()) << *moved;
     }
+}
+
+TEST(permanent_move, AnHttpsFeedIsNeverMovedToPlainHttp) {
+    EXPECT_FALSE(permanent_move("https://a.test/feed", {{301, "http://a.test/feed"}, {200, ""}}));
+    EXPECT_EQ(
+        permanent_move("https://a.test/feed", {{308, "//b.test/feed"}, {200, ""}}).value_or(""),
+        "https://b.test/feed");
 }
 
 TEST(permanent_move, OnlyAWebAddressOfPrintableAsciiIsListed) {
