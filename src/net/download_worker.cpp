@@ -760,7 +760,7 @@ void download_worker::run_ended() {
             // Once the run's end is told, a worker ending after it has nothing to add.
             if (!events || (!last && locked->run_end_told))
                 return;
-            const std::string text = last ? ansi("Готово.") : locked->progress_text();
+            const std::string text = last ? tr_text("net", "Готово.") : locked->progress_text();
             events->status_panel(1, text);
             if (logged)
                 events->log_line(index, caption, text);

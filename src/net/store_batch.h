@@ -65,7 +65,7 @@ public:
 
     struct steps {
         feed_paths paths;
-        read_state* reading = nullptr; // may be null
+        read_state* reading = nullptr;      // may be null
         items::item_store* items = nullptr; // may be null
         // Seconds since 1970 by the program's clock, for when items were seen.
         std::function<std::int64_t()> seconds_now;

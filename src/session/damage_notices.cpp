@@ -96,9 +96,9 @@ std::optional<std::string> read_marks_notice(const session& program) {
                     "записаны, пока его место не освободится.");
     if (marks.how != file_reading::damaged)
         return std::nullopt;
-    return ansi("Файл отметок о прочтении ") + quoted_name(program.reading.path()) +
-           ansi(" повреждён и прочитан не целиком; прочитанные отметки "
-                "сохранены, остальные сообщения считаются непрочитанными.") +
+    return tr_text("session", "Файл отметок о прочтении ") + quoted_name(program.reading.path()) +
+           tr_text("session", " повреждён и прочитан не целиком; прочитанные отметки "
+                              "сохранены, остальные сообщения считаются непрочитанными.") +
            copy_sentence(marks);
 }
 

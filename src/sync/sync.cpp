@@ -42,7 +42,7 @@ std::optional<std::string> account_problem(const account& user) {
     if (!is_utf8(user.password))
         return "Пароль записан не в UTF-8; введите его заново.";
     if (user.address.empty())
-        return "Не указан адрес сервера.";
+        return tr_utf8(text_id("sync", "Не указан адрес сервера."));
     return std::nullopt;
 }
 
@@ -534,7 +534,8 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         return;
     }
     if (password_in_clear(user.address))
-        result.warning = tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
+        result.warning =
+            tr_utf8(text_id("sync", "Пароль передаётся по сети незашифрованным (http)."));
     sync_files saved(dir_);
     result.notices = saved.notices;
     result.marks_waiting = static_cast<int>(saved.queue.pending.size());

@@ -1,5 +1,7 @@
 #include "sync/sync_files.h"
 
+#include "content/texts.h"
+
 #include "core/files.h"
 #include "sync/bounded_json.h"
 #include "sync/ttrss_client.h"
@@ -114,7 +116,8 @@ void remove_file(const std::string& path) {
 
 void check_saved(bool saved) {
     if (!saved)
-        throw sync_error("Не удалось записать состояние синхронизации в каталог программы.");
+        throw sync_error(tr_utf8(
+            text_id("sync", "Не удалось записать состояние синхронизации в каталог программы.")));
 }
 
 std::optional<server_state> parse_state(std::string_view bytes) {

@@ -262,7 +262,7 @@ private:
         for (size_t i = 0; i < document.items.size(); ++i) {
             ++found_;
             if (hooks_.show_status)
-                hooks_.show_status(1, ansi("Найдено: ") + std::to_string(found_));
+                hooks_.show_status(1, tr_text("view", "Найдено: ") + std::to_string(found_));
             found_item candidate{keys[i], found_, {}};
             // An item older than every one the page keeps is only counted: of a broad query
             // most are, and they are never made ready for the page.

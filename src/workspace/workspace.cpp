@@ -625,7 +625,8 @@ void workspace::search(bool numbered) {
             if (result.written)
                 tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
             else
-                window.set_status_panel(2, ansi("Не удалось записать ") + result.page_path);
+                window.set_status_panel(2, tr_text("workspace", "Не удалось записать ") +
+                                               result.page_path);
         });
     } catch (const std::exception&) {
         window.set_status_panel(2, "Error: SA2");
