@@ -21,10 +21,16 @@ namespace orvik::sync {
 
 namespace {
 
-// A later mark of the same article replaces the earlier one, at the end.
-void enqueue(std::vector<queued_mark>& queue, std::int64_t id, bool read) {
-    std::erase_if(queue, [&](const queued_mark& mark) { return mark.id == id; });
-    queue.push_back({id, read});
+// Later marks of the same articles replace the earlier ones, at the end, in one pass: a
+// queue may hold a million marks.
+void enqueue(std::vector<queued_mark>& queue, const std::vector<queued_mark>& later) {
+    if (later.empty())
+        return;
+    std::set<std::int64_t> ids;
+    for (const queued_mark& mark : later)
+        ids.insert(mark.id);
+    std::erase_if(queue, [&](const queued_mark& mark) { return ids.contains(mark.id); });
+    queue.insert(queue.end(), later.begin(), later.end());
 }
 
 std::string lower(std::string text) {
@@ -49,6 +55,7 @@ std::optional<std::string> account_problem(const account& user) {
 int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher& match,
                   const read_state& store) {
     match.learn_feeds(state);
+    std::vector<queued_mark> changed;
     for (auto& [id, each] : state.articles) {
         if (each.agreed < 0)
             continue;
@@ -57,10 +64,11 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
             continue;
         const auto read = local_read(store, *item);
         if (read && *read != (each.agreed == 1)) {
-            enqueue(queue, id, *read);
+            changed.push_back({id, *read});
             each.agreed = *read ? 1 : 0;
         }
     }
+    enqueue(queue, changed);
     return static_cast<int>(queue.size());
 }
 
@@ -375,6 +383,7 @@ struct pass {
     // the queue lost, a local mark that differs from the server's may be one it held: the
     // program's mark goes to the server.
     void merge_marks() {
+        std::vector<queued_mark> to_send;
         for (auto& [id, each] : state().articles) {
             const bool server_read = !each.unread;
             if (each.agreed >= 0 && server_read == (each.agreed == 1))
@@ -388,18 +397,19 @@ struct pass {
             if (each.agreed < 0) {
                 const bool agreed = *read || server_read;
                 if (agreed && !server_read)
-                    enqueue(queue(), id, true);
+                    to_send.push_back({id, true});
                 if (agreed && !*read)
                     take(*item, true);
                 each.agreed = agreed ? 1 : 0;
             } else if (saved.queue_lost && *read != server_read) {
-                enqueue(queue(), id, *read);
+                to_send.push_back({id, *read});
                 each.agreed = *read ? 1 : 0;
             } else {
                 take(*item, server_read);
                 each.agreed = server_read ? 1 : 0;
             }
         }
+        enqueue(queue(), to_send);
     }
 
     void take(const local_item& item, bool read) {
@@ -622,8 +632,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
             unapplied.insert(unapplied.end(), dropped.begin(), dropped.end());
         }
         // Those the server dropped wait for the next sync rather than go out again now.
-        for (const queued_mark& mark : unapplied)
-            enqueue(saved.queue.pending, mark.id, mark.read);
+        enqueue(saved.queue.pending, unapplied);
         if (!unapplied.empty())
             result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
                                      std::to_string(unapplied.size()) +

@@ -147,7 +147,8 @@ public:
     int loopback_connections = 6;
     // When it turns true, the sync stops at its next request and fails, its state kept.
     const std::atomic<bool>* cancel = nullptr;
-    // A walk over a view's pages ends here, and that feed fails: a server may never end them.
+    // A walk over a view's pages ends at this many articles, or when the walks of one sync
+    // have taken this long, and that feed fails: a server may never end its pages.
     std::size_t max_articles_per_walk = 100000;
     std::chrono::steady_clock::duration walk_time_limit = std::chrono::minutes(10);
     // New feeds one sync adds at most; the rest come with the next ones.

@@ -286,7 +286,7 @@ void sync_files::load() {
     std::string hash;
     std::size_t count = 0;
     if (progress.status == state_file_status::read && words >> hash >> count &&
-        hash == hex(fnv1a(queue_bytes_)) && count <= queue.pending.size()) {
+        hash == queue_hash() && count <= queue.pending.size()) {
         queue.sent.insert(queue.sent.end(), queue.pending.begin(),
                           queue.pending.begin() + static_cast<std::ptrdiff_t>(count));
         queue.pending.erase(queue.pending.begin(),
@@ -343,18 +343,26 @@ bool sync_files::save_queue() {
         if (!replace_file(dir_ + "sync-queue.txt", bytes))
             return false;
         queue_bytes_ = std::move(bytes);
+        queue_hash_.clear();
         remove_file(dir_ + "sync-queue.txt.sent");
         sent_noted_ = 0;
     }
     return true;
 }
 
+const std::string& sync_files::queue_hash() {
+    if (queue_hash_.empty())
+        queue_hash_ = hex(fnv1a(queue_bytes_));
+    return queue_hash_;
+}
+
 bool sync_files::note_sent(std::size_t count) {
     if (!blocked.empty())
         return false;
     sent_noted_ = count;
+    // Not flushed: a note lost to a crash only has its marks sent again, which changes nothing.
     return replace_file(dir_ + "sync-queue.txt.sent",
-                        hex(fnv1a(queue_bytes_)) + " " + std::to_string(count) + "\n");
+                        queue_hash() + " " + std::to_string(count) + "\n", durability::deferred);
 }
 
 bool sync_files::save() {

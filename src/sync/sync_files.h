@@ -102,7 +102,10 @@ private:
     void load();
 
     std::string dir_;
-    std::string state_bytes_, queue_bytes_;
+    // What the queue file holds, and its hash for the notes of marks sent.
+    const std::string& queue_hash();
+
+    std::string state_bytes_, queue_bytes_, queue_hash_;
     std::size_t sent_noted_ = 0;
 };
 

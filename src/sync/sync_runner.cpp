@@ -19,12 +19,18 @@ namespace {
 
 // A mark taken from the server is applied only when the store still has the mark the sync
 // started from: a mark the user made meanwhile is newer.
-void apply_marks(read_state& store, const std::vector<taken_mark>& taken) {
-    for (const taken_mark& mark : taken) {
+// Applies them from `next` on until `until` (at least one); returns the next one's index.
+size_t apply_marks(read_state& store, const std::vector<taken_mark>& taken, size_t next,
+                   std::chrono::steady_clock::time_point until) {
+    for (; next < taken.size(); ++next) {
+        const taken_mark& mark = taken[next];
         const item_mark now = store.mark(mark.feed, mark.key);
         if (now != item_mark::unknown && (now == item_mark::read) != mark.read)
             store.set_read(mark.feed, mark.key, mark.read);
+        if ((next & 255) == 255 && std::chrono::steady_clock::now() >= until)
+            return next + 1;
     }
+    return next;
 }
 
 } // namespace
@@ -99,15 +105,20 @@ bool sync_runner::start(const account& user, events on) {
                 if (on.progress)
                     on_main([&] { on.progress(text); });
             });
-            // The feeds join the tree a slice at a time, the main thread free between slices.
+            // The feeds join the tree and the marks the store a slice at a time, the main thread
+            // free between slices.
             std::vector<platform::tree_node*> added;
             for (size_t next = 0; next < result.feeds_to_add.size() && !state->cancel;)
                 on_main([&] {
                     next = add_feeds_until(tree_, result.feeds_to_add, next,
                                            std::chrono::steady_clock::now() + slice, added);
                 });
+            for (size_t next = 0; next < result.taken.size() && !state->cancel;)
+                on_main([&] {
+                    next = apply_marks(store_, result.taken, next,
+                                       std::chrono::steady_clock::now() + slice);
+                });
             on_main([&] {
-                apply_marks(store_, result.taken);
                 if (on.finished)
                     on.finished(result, added);
             });

@@ -52,7 +52,7 @@ public:
     void shut_down(std::chrono::milliseconds limit, const std::function<void()>& serve);
 
     long timeout_ms = 30000;
-    // The longest the main thread is held by one slice of new feeds.
+    // The longest the main thread is held by one slice of new feeds or of marks taken.
     static constexpr std::chrono::milliseconds slice{40};
 
 private:

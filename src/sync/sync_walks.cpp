@@ -111,7 +111,7 @@ std::vector<feed_walk> fetch_feeds(ttrss_client& client, const std::vector<std::
                 if (pages.whole)
                     walks[i].articles = std::move(pages.articles);
                 else
-                    walks[i].failure = "сервер отдаёт статьи без конца";
+                    walks[i].failure = "сервер отдаёт статьи без конца или их слишком много";
             } catch (const sync_error& error) {
                 if (error.answered()) {
                     walks[i].failure = error.what();

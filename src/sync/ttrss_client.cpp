@@ -204,6 +204,8 @@ std::string ttrss_client::post(const std::string& body) {
     char error_text[CURL_ERROR_SIZE] = {};
     curl_easy_reset(h);
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    // No "Expect: 100-continue" for a large body: a round trip more for every batch of marks.
+    headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(h, CURLOPT_URL, api_.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());

@@ -383,27 +383,29 @@ TEST_F(hostile_sync, a_feed_the_server_refuses_to_subscribe_fails_alone) {
 }
 
 TEST_F(hostile_sync, endless_pages_end_the_walk) {
+    const auto same_ids = [](std::int64_t) {
+        json page = json::array();
+        for (int i = 0; i < 200; ++i)
+            page.push_back({{"id", 1000 + i}, {"feed_id", 7}, {"unread", true}});
+        return page;
+    };
+    const auto new_ids = [](std::int64_t skip) {
+        json page = json::array();
+        for (int i = 0; i < 200; ++i)
+            page.push_back({{"id", 1000 + skip * 10 + i}, {"feed_id", 7}, {"unread", true}});
+        return page;
+    };
+    using std::chrono::hours;
     struct {
         const char* what;
         std::function<json(std::int64_t skip)> page;
+        std::size_t articles;
+        std::chrono::steady_clock::duration time;
         bool fails;
     } cases[] = {
-        {"the same ids again",
-         [](std::int64_t) {
-             json page = json::array();
-             for (int i = 0; i < 200; ++i)
-                 page.push_back({{"id", 1000 + i}, {"feed_id", 7}, {"unread", true}});
-             return page;
-         },
-         false},
-        {"new ids for ever",
-         [](std::int64_t skip) {
-             json page = json::array();
-             for (int i = 0; i < 200; ++i)
-                 page.push_back({{"id", 1000 + skip * 10 + i}, {"feed_id", 7}, {"unread", true}});
-             return page;
-         },
-         true},
+        {"the same ids again: no progress", same_ids, 1000000, hours(1), false},
+        {"new ids for ever: the count", new_ids, 2000, hours(1), true},
+        {"new ids for ever: the time", new_ids, 1000000, std::chrono::seconds(0), true},
     };
     for (const auto& each : cases) {
         bad_server endless;
@@ -414,7 +416,8 @@ TEST_F(hostile_sync, endless_pages_end_the_walk) {
         account there = user;
         there.address = endless.address();
         synchronizer runner(dir(), store);
-        runner.max_articles_per_walk = 2000;
+        runner.max_articles_per_walk = each.articles;
+        runner.walk_time_limit = each.time;
         const sync_result result = runner.run(there, {});
         ASSERT_TRUE(result.ok) << each.what << ": " << result.reason;
         EXPECT_LT(endless.count("getHeadlines"), 40) << each.what;
