@@ -6,6 +6,7 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/file_names.h"
+#include "content/plain_text.h"
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
@@ -177,8 +178,10 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed, bool r
     const std::string title = decode_entities(*feed.title);
     window.set_title(title + " - " + product_name);
     window.set_tab_caption(0, title);
-    window.set_status_panel(1, feed.description.has_content() ? decode_entities(*feed.description)
-                                                              : std::string());
+    // Channels describe themselves in markup as often as not.
+    window.set_status_panel(1, feed.description.has_content()
+                                   ? plain_text(decode_entities(*feed.description))
+                                   : std::string());
     show_feed_contents(node, feed, redraw);
 }
 

@@ -7,6 +7,7 @@
 #include "content/date_parser.h"
 #include "content/encoding.h"
 #include "content/entities.h"
+#include "content/plain_text.h"
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
@@ -297,7 +298,8 @@ void feed_viewer::tree_hovered(platform::tree_node* node) {
         return;
     hovered_node_ = handle;
     const feed_t* feed = record_of(*node);
-    parts_.window->set_status_panel(0, is_feed(feed) ? *feed->xmlUrl : std::string());
+    parts_.window->set_status_panel(0,
+                                    is_feed(feed) ? shown_address(*feed->xmlUrl) : std::string());
 }
 
 void feed_viewer::tree_middle_clicked(platform::tree_node& node) {
@@ -313,7 +315,8 @@ void feed_viewer::list_hovered(platform::list_item* row) {
         return;
     hovered_row_ = row;
     if (const std::string link = row_link(*row); !link.empty())
-        parts_.window->set_status_panel(0, escape_xml(link));
+        parts_.window->set_status_panel(0,
+                                        shown_address(link, parts_.news_list_filler->encoding()));
 }
 
 void feed_viewer::list_middle_button(platform::list_item* row, bool pressed) {

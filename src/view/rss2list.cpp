@@ -2,6 +2,7 @@
 
 #include "content/date_parser.h"
 #include "content/entities.h"
+#include "content/plain_text.h"
 #include "feeds/feed.h"
 
 #include <algorithm>
@@ -83,11 +84,9 @@ rss2list::prepared_row rss2list::prepare(item_t& item) {
     prepared_row prepared{date.text()};
     if (!titles_decoded_) {
         // load_file decoded the references once; titles are often escaped twice
-        // ("&amp;amp;"), so they get a second pass, but only one per document.
-        item.title = decode_entities(item.title);
-        std::replace_if(
-            item.title.begin(), item.title.end(),
-            [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        // ("&amp;lt;sup&amp;gt;"), so they get a second pass as markup made text, but only
+        // one per document.
+        item.title = plain_text(item.title);
     }
     prepared.is_new = !prepared.date_text.empty() && !reference_date_.empty() &&
                       date.is_later_than(std::string_view(reference_date_));

@@ -742,3 +742,30 @@ TEST(FeedViewer, ALongFeedsListGivesWayAndIsFinishedWhenWanted) {
 }
 
 } // namespace
+
+namespace {
+
+// A feed that writes markup where text belongs, and an address with Japanese letters.
+TEST(FeedViewer, TitlesDescriptionsAndAddressesAreShownAsText) {
+    reading_fixture f;
+    const std::string address = "http://127.0.0.1:1/%E6%97%A5%E6%9C%AC/feed";
+    platform::tree_node& feed = f.add_feed("Markup", address);
+    static_cast<orvik::feed_t*>(feed.data())->description =
+        "&lt;p&gt;Die Liste wurde erg&amp;auml;nzt&lt;/p&gt;";
+    f.store_document(address,
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
+                     "<title>Markup</title><item><title>&#x0024;4300 per "
+                     "m&lt;sup&gt;2&lt;/sup&gt;</title>"
+                     "<link>http://127.0.0.1:1/\xE6\x97\xA5\xE6\x9C\xAC/item</link></item>"
+                     "</channel></rss>");
+    f.tree.select(&feed);
+    ASSERT_EQ(f.list.size(), 1u);
+    EXPECT_EQ(f.list[0].caption(), "$4300 per m2");
+    EXPECT_EQ(f.window.panels[1], "Die Liste wurde erg&#228;nzt");
+    f.viewer->list_hovered(&f.list[0]);
+    EXPECT_EQ(f.window.panels[0], "http://127.0.0.1:1/&#26085;&#26412;/item");
+    f.viewer->tree_hovered(&feed);
+    EXPECT_EQ(f.window.panels[0], "http://127.0.0.1:1/&#26085;&#26412;/feed");
+}
+
+} // namespace
