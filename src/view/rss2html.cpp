@@ -11,6 +11,9 @@
 #include "xml/node.h"
 #include "xml/text.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace orvik {
 
 namespace {
@@ -78,6 +81,30 @@ void rss2html::load_styles(const std::string& path) {
         style_text_ += text;
 }
 
+// The style sheet goes into the page itself, last in its head so that it wins over the
+// template's own rules: the web view lets a page read no other local file, so a linked
+// sheet beside the page would never apply.
+void rss2html::insert_styles() {
+    if (style_text_.empty())
+        return;
+    std::string sheet = style_text_;
+    // The sheet cannot end its own element early.
+    for (size_t at = 0; (at = sheet.find("</", at)) != std::string::npos; at += 3)
+        sheet.replace(at, 2, "<\\/");
+    const std::string element = "<style type=\"text/css\">\n" + sheet + "</style>\n";
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    const std::string_view closing = "</head>";
+    const auto head_end = std::search(output_.begin(), output_.end(), closing.begin(),
+                                      closing.end(), [&](char a, char b) { return lower(a) == b; });
+    if (head_end != output_.end()) {
+        output_.insert(static_cast<size_t>(head_end - output_.begin()), element);
+        return;
+    }
+    // A template without a head: the sheet opens the document's body instead.
+    const size_t html = output_.find("<html>");
+    output_.insert(html == std::string::npos ? 0 : html + 6, element);
+}
+
 void rss2html::set_program_dir(const std::string& dir) {
     page_.variable("program_dir") = dir;
     item_.variable("program_dir") = dir;
@@ -96,6 +123,7 @@ const std::string& rss2html::render_channel(channel_t& channel, item_fields item
     if (process_messages)
         process_messages();
     page_.render_into(output_);
+    insert_styles();
     return output_;
 }
 

@@ -109,6 +109,7 @@ private:
     std::string item_date_text(const item_t& item, std::optional<date_time> reference,
                                item_dates& dates);
     void count_unreadable_dates(item_dates& dates, std::optional<date_time> reference);
+    void insert_styles();
 
     std::int32_t background_color_ = -1;
     std::int32_t dark_background_color_ = -1;

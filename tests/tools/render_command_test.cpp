@@ -35,7 +35,7 @@ TEST(ToolRender, WritesThePageAsTheWorkerWouldAndTheCounts) {
                           shipped_template("dark.xml"), "--styles",
                           std::string(ORVIK_SOURCE_DIR) + "/resources/css/style.css",
                           "--reference-date", reference},
-                         "page-template-dark.expected.html",
+                         "page-template-dark-styled.expected.html",
                          "items=2 new=1 encoding=windows-1251\n"},
          }) {
         std::vector<std::string> argv = {ORVIK_TOOL_PATH, "render"};

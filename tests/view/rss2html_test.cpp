@@ -295,6 +295,38 @@ TEST(PageGenerator, StylesAreAppendedLineByLine) {
     EXPECT_EQ(generator.style_text(), "a {}\nb {}\nc {}\n");
 }
 
+// The sheet closes every page's head, after the template's own rules, so that it wins over
+// them; a template without a head gets it first in the page.
+TEST(PageGenerator, TheStyleSheetGoesIntoThePageWhateverTheTemplate) {
+    temp_dir dir;
+    write_bytes(dir.file("mine.css"), "body { color: rgb(1, 2, 3); } /* </style><script> */");
+    const std::string sheet = "<style type=\"text/css\">\nbody { color: rgb(1, 2, 3); } /* "
+                              "<\\/style><script> */\n</style>\n";
+    const std::string templates = ORVIK_SOURCE_DIR "/resources/templates/";
+    for (const std::string& chosen : {std::string(), templates + "dark.xml",
+                                      templates + "compact.xml", std::string("<feed/>")}) {
+        SCOPED_TRACE(chosen.empty() ? "built-in" : chosen);
+        rss2html generator;
+        generator.load_styles(dir.file("mine.css"));
+        if (chosen.starts_with("<"))
+            generator.set_template_text(chosen);
+        else if (!chosen.empty())
+            ASSERT_TRUE(generator.load_template(chosen));
+        const std::string page = generator.render_text(rss("<title>t</title><item/>"));
+        const size_t at = page.find(sheet);
+        ASSERT_NE(at, std::string::npos) << page;
+        EXPECT_EQ(page.find("</style><script>"), std::string::npos) << "the sheet ended early";
+        const size_t head_end = page.find("</head>");
+        if (head_end == std::string::npos) {
+            EXPECT_EQ(at, page.find("<html>") + 6);
+            continue;
+        }
+        EXPECT_EQ(at + sheet.size(), head_end);
+        const size_t own = page.find("<style", 0);
+        EXPECT_TRUE(own == at || own < at) << "after the template's own style";
+    }
+}
+
 TEST(PageGenerator, GeneratingAFileWritesThePageInTextModeOrLeavesTheOldOne) {
     temp_dir dir;
     const std::string page = dir.file("page.html");
