@@ -209,6 +209,74 @@ void make_links_absolute(std::string& html, std::string_view base) {
     make_values_absolute(html, "img src=", base);
 }
 
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool names_link_attribute(std::string_view name) {
+    return equals_ignoring_case(name, "href") || equals_ignoring_case(name, "src");
+}
+
+// Resolves the link attributes of the tag that starts at `open` ("<"); the position of its
+// ">" afterwards, or npos.
+size_t resolve_tag_links(std::string& html, size_t open, std::string_view base) {
+    size_t at = open + 1;
+    while (at < html.size() && !is_blank(html[at]) && html[at] != '>')
+        ++at;
+    while (at < html.size() && html[at] != '>') {
+        if (is_blank(html[at]) || html[at] == '/') {
+            ++at;
+            continue;
+        }
+        const size_t name_start = at;
+        while (at < html.size() && !is_blank(html[at]) && html[at] != '=' && html[at] != '>')
+            ++at;
+        const std::string name = html.substr(name_start, at - name_start);
+        while (at < html.size() && is_blank(html[at]))
+            ++at;
+        if (at >= html.size() || html[at] != '=')
+            continue;
+        ++at;
+        while (at < html.size() && is_blank(html[at]))
+            ++at;
+        if (at >= html.size())
+            break;
+        const char quote = html[at] == '"' || html[at] == '\'' ? html[at] : 0;
+        const size_t value_start = quote ? at + 1 : at;
+        size_t value_end = value_start;
+        while (value_end < html.size() &&
+               (quote ? html[value_end] != quote
+                      : !is_blank(html[value_end]) && html[value_end] != '>'))
+            ++value_end;
+        const std::string_view value =
+            std::string_view(html).substr(value_start, value_end - value_start);
+        if (names_link_attribute(name) && !value.empty() && value.front() != '#' &&
+            !has_scheme(value)) {
+            const std::string resolved = resolve_address(base, value);
+            html.replace(value_start, value_end - value_start, resolved);
+            value_end = value_start + resolved.size();
+        }
+        at = quote && value_end < html.size() ? value_end + 1 : value_end;
+    }
+    return at < html.size() ? at : std::string::npos;
+}
+
+} // namespace
+
+void resolve_markup_links(std::string& html, std::string_view base) {
+    if (base.empty())
+        return;
+    for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        if (at + 1 >= html.size() || !std::isalpha(static_cast<unsigned char>(html[at + 1])))
+            continue;
+        at = resolve_tag_links(html, at, base);
+        if (at == std::string::npos)
+            return;
+    }
+}
+
 std::string site_name(std::string_view address) {
     std::string name(address);
     strip_prefix(name, "http://");

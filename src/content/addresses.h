@@ -22,6 +22,11 @@ void make_links_absolute(std::string& html, std::string_view base);
 // dropped. Bytes are kept as written (references such as "&amp;" included).
 std::string resolve_address(std::string_view base, std::string_view reference);
 
+// Every href and src attribute of the markup's tags whose value has no scheme resolved
+// against `base` (resolve_address); values that begin with "#" point into the page and stay.
+// Nothing changes without a base.
+void resolve_markup_links(std::string& html, std::string_view base);
+
 // Whether the address names its scheme ("http:", "mailto:"...), so that nothing resolves it.
 bool has_scheme(std::string_view address);
 

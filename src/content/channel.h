@@ -27,6 +27,10 @@ struct item_t {
     // RSS guid, the Atom id, the RSS 1.0 rdf:about, else the link, else a hash of title and
     // description ("#" and 16 hex digits).
     std::string id;
+    // What the item's relative addresses are written against: its xml:base over the feed's
+    // link, then resolved against the document's address by resolve_links. Empty when none
+    // is known yet.
+    std::string base;
 };
 
 // An item's date, title and description as its item_t would hold them, before it is made.

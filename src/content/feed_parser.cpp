@@ -344,7 +344,9 @@ size_t extract_items(channel_t& channel, node& root, const item_filter* keep,
             return;
         }
         channel.items.push_back(read_item(element, fields));
-        resolve_item_link(channel.items.back(), inner_base(base, element));
+        item_t& item = channel.items.back();
+        item.base = inner_base(base, element);
+        resolve_item_link(item, item.base);
     };
     const std::string feed_link =
         channel.link.empty() || has_scheme(channel.link) ? channel.link : std::string();
@@ -432,8 +434,13 @@ void channel_t::resolve_links(std::string_view document_address) {
     };
     resolve(link);
     resolve(image);
-    for (item_t& item : items)
+    for (item_t& item : items) {
         resolve(item.link);
+        if (item.base.empty())
+            item.base = document_address;
+        else
+            resolve(item.base);
+    }
 }
 
 void channel_t::add_item_element(node& element) {

@@ -1,5 +1,6 @@
 #include "view/page_entities.h"
 
+#include "content/addresses.h"
 #include "content/entities.h"
 
 namespace orvik {
@@ -40,6 +41,8 @@ void decode_item_for_page(item_t& item, std::string_view encoding) {
     for (std::string* field :
          {&item.link, &item.description, &item.author, &item.category, &item.title})
         decode_for_page(*field, keep_non_ascii);
+    // Only now is the body markup whose links can be seen.
+    resolve_markup_links(item.description, item.base);
 }
 
 void disarm_base_elements(std::string& markup) {

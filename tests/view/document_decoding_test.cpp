@@ -101,6 +101,41 @@ TEST_F(DocumentDecoding, RelativeItemLinksLeadToTheSiteOnThePageInTheListAndInSe
     EXPECT_NE(numbered.output().find("href=\"" + link + "\">"), std::string::npos);
 }
 
+// Links and images inside bodies lead where the feed meant, on the page and in both
+// searches: against xml:base, else the feed's link, else the document's address.
+TEST_F(DocumentDecoding, RelativeLinksInsideBodiesAreResolvedAgainstTheirBase) {
+    const struct {
+        const char* fixture;
+        std::vector<std::string> resolved;
+    } cases[] = {
+        {"rss20-relative-links-in-bodies.xml",
+         {"href=\"http://base.example/news/story/1.html\"", "src='http://base.example/img/a.png'",
+          "href=\"#top\"", "href=\"mailto:me@site.example\"",
+          "href=http://other.example/up.html>"}},
+        {"rss20-relative-links-in-bodies-no-base.xml",
+         {"href=\"http://site.example/blog/post.html\"", "SRC=\"http://cdn.example/i.png\""}},
+        {"rss20-relative-links-in-bodies-no-link.xml",
+         {"href=\"http://feeds.example/archive/2.html\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        tree_.clear();
+        const std::string path = add_fixture_feed(c.fixture);
+        rss2html page;
+        ASSERT_TRUE(page.generate_file(path, dir_.file("page.html"), address));
+        rss2html numbered;
+        search_news_numbered(numbered, tree_, feeds_dir(), feeds_dir(), {""});
+        std::string found;
+        for (const item_t& item : search_news(tree_, feeds_dir(), {""}).items)
+            found += item.description + "\n";
+        for (const std::string& link : c.resolved) {
+            EXPECT_NE(page.output().find(link), std::string::npos) << link << "\n" << page.output();
+            EXPECT_NE(numbered.output().find(link), std::string::npos) << link;
+            EXPECT_NE(found.find(link), std::string::npos) << link << "\n" << found;
+        }
+    }
+}
+
 TEST_F(DocumentDecoding, DatesInAnotherLanguageAreShownAsWrittenAndKeepTheirItemsPlace) {
     const std::string path = add_fixture_feed("rss20-dates-in-portuguese.xml");
     add_feed(nullptr, "Other",
