@@ -54,6 +54,8 @@ public:
     }
     // What a run learnt (dates, tags, counts) is on disk at once, not only at close.
     void run_finished() override {
+        if (log_)
+            log_->run_ended();
         if (save_lists_ && !save_lists_())
             window_.set_status_panel(2, ansi("Не удалось сохранить список каналов."));
         // One notice per run, however many feeds it names.

@@ -110,6 +110,7 @@ void download_log::append(const std::string& time_of_day, int index, const std::
     }
     if (observer_)
         observer_->lines_appended(std::string_view(text_).substr(start));
+    keep_within_bound();
     if (byte_total != byte_total_) {
         byte_total_ = byte_total;
         status_text_ = ansi("Всего загружено: ") + std::to_string(byte_total) + ansi(" байт");
@@ -119,11 +120,29 @@ void download_log::append(const std::string& time_of_day, int index, const std::
 }
 
 bool download_log::run_begins() {
-    if (!enabled_)
-        return false;
+    if (run_over_ && !enabled_)
+        clear();
+    run_over_ = false;
     if (secrets_source_)
         set_secrets(secrets_source_());
     return true;
+}
+
+// The oldest lines go once the log holds twice the bound, so that trimming costs no more
+// than the appending did.
+void download_log::keep_within_bound() {
+    if (text_.size() <= 2 * kept_bytes)
+        return;
+    const std::size_t cut = text_.find('\n', text_.size() - kept_bytes);
+    if (cut == std::string::npos)
+        return;
+    line_count_ -= static_cast<std::size_t>(
+        std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(cut + 1), '\n'));
+    text_.erase(0, cut + 1);
+    if (observer_) {
+        observer_->log_cleared();
+        observer_->lines_appended(text_);
+    }
 }
 
 void download_log::worker_line(int index, const std::string& caption, const std::string& message) {

@@ -1,7 +1,9 @@
 #pragma once
 // The download log: what the workers did (requests, the unchanged tests' decisions,
 // transfer statistics, failed documents, status texts), kept in memory only and shown by
-// the log window. Lines come from servers too, so any bytes are accepted. Main thread only.
+// the log window. The last refresh's lines are kept whether or not anyone asked, so that
+// the log explains a refresh after the fact; with the switch on, every refresh's. Lines
+// come from servers too, so any bytes are accepted. Main thread only.
 //
 // Appending costs the length of the appended text, never the length of the log.
 
@@ -29,11 +31,13 @@ public:
     // Longer lines are cut into pieces of this many bytes: a text area lays out each line
     // whole, and a megabyte line would stall it.
     static constexpr std::size_t max_line_bytes = 4096;
+    // The log keeps the newest lines of at least this many bytes and never twice as many.
+    static constexpr std::size_t kept_bytes = 2 << 20;
 
     // Workers' lines are stamped with `time`, which must outlive the log.
     explicit download_log(const clock& time = system_time()) : time_(&time) {}
 
-    // The switch a worker reads when its run begins.
+    // On, every refresh's lines are kept; off, only the last refresh's.
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled) { enabled_ = enabled; }
 
@@ -58,8 +62,11 @@ public:
         byte_total_source_ = std::move(byte_total);
         secrets_source_ = std::move(secrets);
     }
-    // A worker's run begins: whether it logs; the secrets are taken afresh.
+    // A worker's run begins: it logs (true); the secrets are taken afresh. The first worker of
+    // a refresh after run_ended clears the lines of the one before, with the switch off.
     bool run_begins();
+    // The refresh's last worker has ended.
+    void run_ended() { run_over_ = true; }
     // A worker's line, stamped with the time of day by the log's clock and the byte total now.
     void worker_line(int index, const std::string& caption, const std::string& message);
 
@@ -70,7 +77,10 @@ public:
 
 private:
     const clock* time_;
+    void keep_within_bound();
+
     bool enabled_ = false;
+    bool run_over_ = true;
     std::string text_;
     std::size_t line_count_ = 0;
     std::int64_t byte_total_ = -1;

@@ -93,14 +93,15 @@ TEST_F(DebugFormTest, ShowingTheLogSwitchesItOnAndARefreshFillsIt) {
     QTest::keyClick(log_window.memo(), Qt::Key_Escape);
     EXPECT_FALSE(log_window.isVisible());
 
-    // Switched off: the next run adds nothing.
+    // Switched off, the last refresh is still there to be read.
     form.action("N161")->trigger();
     EXPECT_FALSE(program.log.enabled());
     form.set_status_panel(1, "");
     form.action("MTRefreshAllFeedsAction")->trigger();
     ASSERT_TRUE(gui_test::wait_for([&] { return form.status_panel(1) == orvik::ansi("Готово."); }));
     log_window.flush();
-    EXPECT_TRUE(log_window.memo()->toPlainText().isEmpty());
+    EXPECT_TRUE(log_window.memo()->toPlainText().contains("[alpha]"));
+    EXPECT_FALSE(program.log.text().empty());
 }
 
 TEST_F(DebugFormTest, LoggingSwitchedOnRecordsTheFirstRefreshInTheListsColours) {

@@ -115,6 +115,21 @@ TEST(download_log, masks_credentials_in_addresses_and_every_known_secret) {
 }
 
 // A worker's line carries the time of day of the program's clock, not the system's.
+TEST(download_log, a_long_log_keeps_its_newest_lines_within_the_bound) {
+    orvik::download_log log;
+    const std::string line(1000, 'x');
+    const std::size_t lines = 5 * orvik::download_log::kept_bytes / line.size();
+    for (std::size_t i = 0; i < lines; ++i)
+        log.append("12:00:00", 0, "F", std::to_string(i) + " " + line, 0);
+    EXPECT_LE(log.text().size(), 2 * orvik::download_log::kept_bytes);
+    EXPECT_GE(log.text().size(), orvik::download_log::kept_bytes);
+    EXPECT_EQ(log.text().find("[F] 0 "), std::string::npos) << "the oldest lines went";
+    EXPECT_NE(log.text().find("[F] " + std::to_string(lines - 1) + " "), std::string::npos);
+    EXPECT_EQ(log.text().rfind("12:00:00 [0] [F] ", 0), 0u) << "whole lines only";
+    EXPECT_EQ(log.line_count(),
+              static_cast<std::size_t>(std::count(log.text().begin(), log.text().end(), '\n')));
+}
+
 TEST(download_log, worker_lines_are_stamped_by_the_logs_clock) {
     const orvik::fixed_clock::time_point at{std::chrono::hours(24 * 365 * 20)};
     orvik::fixed_clock time(at);
@@ -131,6 +146,7 @@ struct logged_events : net_test::recorded_events {
     void log_line(int index, const std::string& caption, const std::string& text) override {
         log->worker_line(index, caption, text);
     }
+    void run_finished() override { log->run_ended(); }
 };
 
 class logged_downloads : public ::testing::Test {
@@ -186,30 +202,30 @@ TEST_F(logged_downloads, keeps_each_workers_lines_in_the_order_it_wrote_them) {
               std::string::npos);
 }
 
-TEST_F(logged_downloads, takes_the_switch_when_a_run_begins) {
-    auto nodes = feeds(2);
-    harness.program.log.set_enabled(false);
-    {
-        orvik::proxy_lock_ptr<orvik::thread_pool> locked(harness.pool->pool_ref());
-        for (auto* node : nodes)
-            locked->enqueue(node);
-        locked->start();
-    }
-    // Switched on while the run goes on (every feed has begun): this run still logs nothing.
-    ASSERT_TRUE(harness.dispatcher.run_until(
-        [&] {
-            return std::none_of(nodes.begin(), nodes.end(), [](platform::tree_node* node) {
-                return orvik::feed_state_of(*node) == orvik::feed_state::queued;
-            });
-        },
-        std::chrono::seconds(10)));
-    harness.program.log.set_enabled(true);
-    ASSERT_TRUE(harness.wait_for_workers());
-    EXPECT_TRUE(harness.program.log.text().empty()) << harness.program.log.text();
-    EXPECT_FALSE(events.panel2.empty()) << "status texts still reach the status bar";
+// The log explains the last refresh even when nobody asked for it before: with the switch
+// off each refresh replaces the one before, with it on they add up.
+TEST_F(logged_downloads, keeps_the_last_refresh_always_and_every_refresh_with_the_switch_on) {
+    orvik::download_log& log = harness.program.log;
+    ASSERT_FALSE(log.enabled());
+    const auto holds = [&](const std::string& title) {
+        return log.text().find("[" + title + "] ") != std::string::npos;
+    };
+    int feeds_made = 0;
+    const auto refresh = [&](const std::string& title) {
+        platform::tree_node* node =
+            harness.add_feed(title, server.url("/feed/" + std::to_string(++feeds_made)));
+        return harness.download({node});
+    };
+    ASSERT_TRUE(refresh("first"));
+    EXPECT_TRUE(holds("first")) << log.text();
+    ASSERT_TRUE(refresh("second"));
+    EXPECT_TRUE(holds("second"));
+    EXPECT_FALSE(holds("first")) << "only the last refresh is kept";
 
-    ASSERT_TRUE(harness.download(nodes));
-    EXPECT_FALSE(harness.program.log.text().empty()) << "the next run logs";
+    log.set_enabled(true);
+    ASSERT_TRUE(refresh("third"));
+    EXPECT_TRUE(holds("second"));
+    EXPECT_TRUE(holds("third"));
 }
 
 TEST_F(logged_downloads, shows_no_password_of_a_feed_the_server_or_the_proxy) {
