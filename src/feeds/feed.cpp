@@ -28,6 +28,19 @@ nullable_string interval_for_file(const nullable_string& interval) {
     return days ? nullable_string(format_interval(*days)) : interval;
 }
 
+// Every attribute read or written by name below, and "type", which the list writes itself.
+bool is_own_attribute(std::string_view name) {
+    static constexpr std::string_view own[] = {
+        "title",       "text",       "xmlUrl",       "description",  "state",
+        "interval",    "count",      "countUpdated", "dateModified", "datePrevious",
+        "user",        "password",   "expanded",     "group",        "ETag",
+        "lastFailure", "fileSuffix", "lastModified", "retryAfter",   "type"};
+    for (const std::string_view one : own)
+        if (name == one)
+            return true;
+    return false;
+}
+
 } // namespace
 
 feed_t::feed_t(const orvik::xml::node& outline, const secret_store& secrets) {
@@ -55,6 +68,12 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "fileSuffix", fileSuffix);
     read_attribute(outline, "lastModified", lastModified);
     read_attribute(outline, "retryAfter", retryAfter);
+    kept_attributes.clear();
+    // A prefixed name needs the namespace its own file declared, which the list does not
+    // keep.
+    for (auto at = outline.attributes_begin(); at != outline.attributes_end(); ++at)
+        if (!is_own_attribute(at->name) && at->name.find(':') == std::string::npos)
+            kept_attributes.push_back(*at);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         download_state = feed_state::failed;
@@ -86,6 +105,8 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "fileSuffix", fileSuffix);
     write_attribute(outline, "lastModified", lastModified);
     write_attribute(outline, "retryAfter", retryAfter);
+    for (const orvik::xml::attribute& kept : kept_attributes)
+        outline.set_attr(kept);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -108,6 +129,7 @@ feed_t feed_t::stored_copy() const {
     copy.fileSuffix = fileSuffix;
     copy.lastModified = lastModified;
     copy.retryAfter = retryAfter;
+    copy.kept_attributes = kept_attributes;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -85,6 +86,10 @@ public:
     // The date before which the server asked not to be asked again (429 or 503 with
     // Retry-After), in the list's date form; unset once another answer came.
     nullable_string retryAfter;
+    // The outline's attributes the program has no use for (another reader's htmlUrl,
+    // language, version...), written back after its own as they were read; prefixed ones
+    // ("fz:quickMode") are not kept.
+    std::vector<orvik::xml::attribute> kept_attributes;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

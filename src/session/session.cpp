@@ -149,6 +149,15 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
     parts.pool = pool.pool_ref();
     parts.paths = paths();
     parts.reading = &reading;
+    parts.list_chosen = [this](const std::string& path) {
+        {
+            proxy_lock_ptr<settings> values(core.app_settings);
+            values->paths_opml_default = false;
+            values->paths_opml_file = path;
+        }
+        core.feeds_file_name = path;
+        return save_settings(core);
+    };
     return parts;
 }
 

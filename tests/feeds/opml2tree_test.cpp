@@ -97,11 +97,12 @@ TEST_F(feed_list, reads_utf8_lists_and_saves_them_in_windows_1251) {
     EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<opml "
                                   "version=\"1.0\">\n"));
     EXPECT_NE(saved.find(ansi("title=\"Лента.ру : Главное\" text=\"Лента.ру : Главное\" "
-                              "xmlUrl=\"https://lenta.ru/rss/top7\" count=\"0\" type=\"rss\"")),
+                              "xmlUrl=\"https://lenta.ru/rss/top7\" count=\"0\" "
+                              "htmlUrl=\"https://lenta.ru\" category=\"/Новости\" type=\"rss\"")),
               std::string::npos)
         << saved;
-    EXPECT_EQ(saved.find("htmlUrl"), std::string::npos) << "unknown attributes are not kept";
-    EXPECT_EQ(saved.find("category"), std::string::npos);
+    EXPECT_NE(saved.find("htmlUrl=\"https://www.bbc.co.uk/news/world\""), std::string::npos)
+        << "another reader's attributes are kept";
     EXPECT_NE(read_bytes(dir.file("saved.opml")).find("\r\n"), std::string::npos);
 
     opml2tree again{secrets};
