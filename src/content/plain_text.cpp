@@ -3,7 +3,6 @@
 #include "content/encoding.h"
 #include "content/entities.h"
 #include "content/html_names.h"
-#include "content/text_edit.h"
 
 #include <array>
 #include <cctype>
@@ -163,11 +162,7 @@ size_t sequence_length(unsigned char lead) {
 } // namespace
 
 std::string plain_text(std::string_view markup) {
-    std::string text = without_tags(markup);
-    // The text is read as markup once more: an "&" a decoding kept before "#" ("&#38;#x24;")
-    // opens a reference again.
-    replace_all_from(text, "&#38;#", "&#");
-    return blanks_as_one(decode_entities(references_as_decimal(text)));
+    return blanks_as_one(decode_entities(references_as_decimal(without_tags(markup))));
 }
 
 std::string shown_address(std::string_view address, std::string_view encoding) {

@@ -29,6 +29,25 @@ nullable_string interval_for_file(const nullable_string& interval) {
     return days ? nullable_string(format_interval(*days)) : interval;
 }
 
+// Every attribute read or written by name below, and "type", which the list writes itself.
+bool is_own_attribute(std::string_view name) {
+    static constexpr std::string_view own[] = {"title",        "text",         "xmlUrl",
+                                               "description",  "state",        "interval",
+                                               "count",        "countUpdated", "dateModified",
+                                               "datePrevious", "user",         "password",
+                                               "expanded",     "group",        "ETag",
+                                               "lastFailure",  "fileSuffix",   "lastModified",
+                                               "retryAfter",   "type",         "lastFailureCode",
+                                               "lastSuccess",  "failures",     "failedAt",
+                                               "lastNewItem",  "goneSince",    "movedTo",
+                                               "movedSeen",    "movedFirst",   "movedFrom",
+                                               "movedOn",      "feedId",       "keep"};
+    for (const std::string_view one : own)
+        if (name == one)
+            return true;
+    return false;
+}
+
 } // namespace
 
 feed_t::feed_t(const orvik::xml::node& outline, const secret_store& secrets) {
@@ -69,6 +88,12 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "movedOn", movedOn);
     read_attribute(outline, "feedId", feedId);
     read_attribute(outline, "keep", keep);
+    kept_attributes.clear();
+    // A prefixed name needs the namespace its own file declared, which the list does not
+    // keep.
+    for (auto at = outline.attributes_begin(); at != outline.attributes_end(); ++at)
+        if (!is_own_attribute(at->name) && at->name.find(':') == std::string::npos)
+            kept_attributes.push_back(*at);
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         // A code this program knows gives the text in the chosen language.
@@ -118,6 +143,8 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "movedOn", movedOn);
     write_attribute(outline, "feedId", feedId);
     write_attribute(outline, "keep", keep);
+    for (const orvik::xml::attribute& kept : kept_attributes)
+        outline.set_attr(kept);
 }
 
 feed_t feed_t::stored_copy() const {
@@ -153,6 +180,7 @@ feed_t feed_t::stored_copy() const {
     copy.movedOn = movedOn;
     copy.feedId = feedId;
     copy.keep = keep;
+    copy.kept_attributes = kept_attributes;
     copy.stored_password_ = stored_password_;
     return copy;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -113,6 +114,10 @@ public:
     // How long the feed's items are kept after they leave it ("usual", "everything",
     // "days:N", "items:N"); unset: as the settings say for every feed.
     nullable_string keep;
+    // The outline's attributes the program has no use for (another reader's htmlUrl,
+    // language, version...), written back after its own as they were read; prefixed ones
+    // ("fz:quickMode") are not kept.
+    std::vector<orvik::xml::attribute> kept_attributes;
 
 private:
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;

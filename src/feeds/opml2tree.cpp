@@ -107,6 +107,8 @@ void opml2tree::reset_document(const std::string& path) {
     document_.set_text("");
     document_.child("head");
     file_name_ = path;
+    own_utf8_ = false;
+    own_version_ = "1.0";
     groups_.clear();
     if (tree_)
         tree_->for_each([](platform::tree_node& node) {
@@ -127,7 +129,14 @@ bool opml2tree::load(const std::string& path) {
     }
     if (whole) {
         document_.set_name("opml");
-        document_.set_attr({"version", "1.0"});
+        // A version the program cannot stand behind is written as its own.
+        const auto version = document_.find_attribute("version");
+        own_version_ =
+            version != document_.attributes_end() &&
+                    (version->value == "1.0" || version->value == "1.1" || version->value == "2.0")
+                ? version->value
+                : "1.0";
+        document_.set_attr({"version", own_version_});
         read_groups();
         return true;
     }
@@ -155,7 +164,8 @@ bool opml2tree::read_document(const std::string& path) {
     std::string encoding = tokens.encoding();
     lower_case(encoding);
     const bool has_bom = tokens.buffer().starts_with(utf8_bom);
-    if (encoding == "utf-8" || (encoding.empty() && has_bom)) {
+    own_utf8_ = encoding == "utf-8" || (encoding.empty() && has_bom);
+    if (own_utf8_) {
         std::string_view text = tokens.buffer();
         if (has_bom)
             text.remove_prefix(utf8_bom.size());
@@ -265,10 +275,11 @@ bool opml2tree::save(const std::string& path, bool utf8) {
     if (!tree_)
         return false;
     const std::string target = path.empty() ? file_name_ : path;
-    if (is_own_file(target, file_name_) && !keep_before_replacing(report_, file_name_))
+    const bool own = is_own_file(target, file_name_);
+    if (own && !keep_before_replacing(report_, file_name_))
         return false;
-    write_body(copy_for_writing());
-    if (!write_document(target, utf8))
+    write_body(copy_for_writing(), own ? own_version_ : "1.0");
+    if (!write_document(target, own ? own_utf8_ : utf8))
         return false;
     set_modified(false);
     return true;
@@ -293,8 +304,8 @@ bool opml2tree::save_in_background() {
     // finish_saving.
     writing_ = std::async(std::launch::async, [this, target = file_name_, copy = std::move(copy)] {
         const auto start = std::chrono::steady_clock::now();
-        write_body(copy);
-        const bool written = write_document(target, false);
+        write_body(copy, own_version_);
+        const bool written = write_document(target, own_utf8_);
         return write_outcome{written, std::chrono::steady_clock::now() - start};
     });
     return true;
@@ -344,7 +355,7 @@ opml2tree::stored_list opml2tree::copy_for_writing() const {
     return list;
 }
 
-void opml2tree::write_body(const stored_list& list) {
+void opml2tree::write_body(const stored_list& list, const std::string& version) {
     orvik::xml::node& body = document_.child("body");
     body.clear();
     if (!list.groups.empty()) {
@@ -353,7 +364,7 @@ void opml2tree::write_body(const stored_list& list) {
         for (const orvik::xml::node& group : list.groups)
             groups.add(group);
     }
-    document_.set_attr({"version", "1.0"});
+    document_.set_attr({"version", version});
     // Each open outline's element with the number of its children still to come.
     std::vector<std::pair<orvik::xml::node*, std::size_t>> open;
     for (const stored_outline& outline : list.outlines) {

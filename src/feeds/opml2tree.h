@@ -67,9 +67,10 @@ public:
     // Opens or closes each node whose record says "expanded".
     void restore_expanded();
     // Writes the tree through a temporary file and a rename to `path` ("" for the list's
-    // own file), in windows-1251 or UTF-8. False without a tree, when the write failed or
-    // when the own file was not read whole and no copy of it could be kept; the old file
-    // then stays whole and the modified flag stays set. An empty tree gives a valid
+    // own file), in windows-1251 or UTF-8; the own file keeps the encoding and the OPML
+    // version it was read with, since it may be another reader's too. False without a tree, when
+    // the write failed or when the own file was not read whole and no copy of it could be kept; the
+    // old file then stays whole and the modified flag stays set. An empty tree gives a valid
     // document with an empty body.
     bool save(const std::string& path = "", bool utf8 = false);
     // save() to the list's own file with only the tree copied now: the document is built,
@@ -131,7 +132,7 @@ private:
         std::vector<stored_outline> outlines;
     };
     stored_list copy_for_writing() const;
-    void write_body(const stored_list& list);
+    void write_body(const stored_list& list, const std::string& version);
     // The document's text in the file's form, written through a temporary file.
     bool write_document(const std::string& target, bool utf8) const;
 
@@ -147,6 +148,9 @@ private:
     platform::tree_view* tree_ = nullptr;
     std::map<std::string, std::unique_ptr<group_t>> groups_;
     orvik::xml::node document_{"opml"};
+    // The own file's form as it was read.
+    bool own_utf8_ = false;
+    std::string own_version_ = "1.0";
     bool modified_ = false;
     std::future<write_outcome> writing_;
     std::chrono::steady_clock::duration last_write_time_{};

@@ -13,6 +13,7 @@
 #include "view/highlight_feeds.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
 
 namespace orvik {
@@ -539,7 +540,25 @@ bool feed_list_commands::open_feed_list() {
     const auto path =
         parts_.desktop->open_file_dialog(tr_text("manage", "Открыть файл каналов"),
                                          feed_list_filters(), parts_.feed_list->file_name());
-    return path && replace_feed_list(*path);
+    if (!path)
+        return false;
+    // The list on display goes from the tree, not from its file: the question says both.
+    const auto name = [](const std::string& file) {
+        return std::filesystem::path(file).filename().string();
+    };
+    if (parts_.desktop->message_box(
+            ansi("Показать вместо списка каналов «") + name(parts_.feed_list->file_name()) +
+                ansi("» список из файла «") + name(*path) +
+                ansi("»? Текущий список останется в своём файле, а выбранный будет открываться "
+                     "и при следующих запусках."),
+            ansi("Открыть файл каналов"), platform::message_buttons::yes_no,
+            platform::message_icon::question) != platform::message_result::yes)
+        return false;
+    if (!replace_feed_list(*path))
+        return false;
+    if (parts_.list_chosen && !parts_.list_chosen(*path))
+        status(2, ansi("Не удалось запомнить выбранный список каналов для следующего запуска."));
+    return true;
 }
 
 bool feed_list_commands::replace_feed_list(const std::string& path) {

@@ -42,6 +42,9 @@ struct feed_list_parts {
     std::function<std::string()> delete_note;
     // Told the addresses of the feeds a deletion took, after it. Null: nobody.
     std::function<void(const std::vector<std::string>& addresses)> feeds_deleted;
+    // Told the file the user opened as the feed list, to start with it next time too; false
+    // when that could not be kept. Null: it is the list of this run only.
+    std::function<bool(const std::string& path)> list_chosen;
 };
 
 class feed_list_commands {
@@ -78,8 +81,10 @@ public:
     void sort();
     // Captions without new-item counters; feeds marked updated show plain again.
     void clear_marking();
-    // Saves the current list when modified, then shows the chosen file. False when nothing
-    // was opened.
+    // Asks first, saves the current list when modified, then shows the chosen file, which
+    // stays the feed list at the next start (list_chosen). The file is written only once the
+    // list changes, in its own encoding and OPML version and with the attributes other
+    // readers keep. False when nothing was opened.
     bool open_feed_list();
     // Saves the current list when modified, then shows the list of `path` in its place. Says
     // why and keeps the current list when it could not be saved or feeds are downloading

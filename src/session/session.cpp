@@ -194,6 +194,15 @@ feed_list_parts session::feed_list_context(platform::tree_view& tree, platform::
     parts.paths = paths();
     parts.reading = &reading;
     parts.items = kept_items.get();
+    parts.list_chosen = [this](const std::string& path) {
+        {
+            proxy_lock_ptr<settings> values(core.app_settings);
+            values->paths_opml_default = false;
+            values->paths_opml_file = path;
+        }
+        core.feeds_file_name = path;
+        return save_settings(core);
+    };
     return parts;
 }
 

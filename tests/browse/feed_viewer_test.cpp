@@ -768,7 +768,7 @@ TEST(FeedViewer, TitlesDescriptionsAndAddressesAreShownAsText) {
         "&lt;p&gt;Die Liste wurde erg&amp;auml;nzt&lt;/p&gt;";
     f.store_document(address,
                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
-                     "<title>Markup</title><item><title>&amp;#x0024;4300 per "
+                     "<title>Markup</title><item><title>&#x0024;4300 per "
                      "m&lt;sup&gt;2&lt;/sup&gt;</title>"
                      "<link>http://127.0.0.1:1/\xE6\x97\xA5\xE6\x9C\xAC/item</link></item>"
                      "</channel></rss>");

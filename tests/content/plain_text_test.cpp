@@ -27,7 +27,8 @@ TEST(plain_text, markup_in_titles_and_descriptions_becomes_its_text) {
         {"&#x; &#xZZ; &#x110000;", "&#x; &#xZZ; &#x110000;"},
         {"<!-- a comment -->kept", "kept"},
         {"<unclosed", "<unclosed"},
-        {"&#38;#x0024;4300 &amp;amp;", "$4300 &amp;"},
+        // An "&" the feed wrote before "#" as text stays text.
+        {"Say &#38;#x0024; &amp;amp;", "Say &#38;#x0024; &amp;"},
         {"&eacute;t&eacute; &copy; &notaname;", "&#233;t&#233; \xA9 &notaname;"},
     };
     for (const auto& c : cases)

@@ -34,7 +34,7 @@ using feed_record = secrets_fixture;
 
 } // namespace
 
-TEST_F(feed_record, writes_set_fields_in_file_order_and_drops_the_rest) {
+TEST_F(feed_record, writes_set_fields_in_file_order_then_other_readers_attributes) {
     struct record_case {
         const char* outline;
         const char* written;
@@ -43,8 +43,10 @@ TEST_F(feed_record, writes_set_fields_in_file_order_and_drops_the_rest) {
         {"outline text=\"A\"", "<outline title=\"A\" text=\"A\" />\n"},
         {"outline title=\"T\" text=\"other\"", "<outline title=\"T\" text=\"T\" />\n"},
         {"outline title=\"T\" description=\"\"", "<outline title=\"T\" text=\"T\" />\n"},
-        {"outline title=\"T\" htmlUrl=\"http://h\" category=\"/c\" version=\"RSS\"",
-         "<outline title=\"T\" text=\"T\" />\n"},
+        {"outline version=\"RSS\" title=\"T\" htmlUrl=\"http://h?a=1&amp;b\" category=\"/c\" "
+         "fz:quickMode=\"false\" type=\"link\"",
+         "<outline title=\"T\" text=\"T\" version=\"RSS\" htmlUrl=\"http://h?a=1&amp;b\" "
+         "category=\"/c\" />\n"},
         {"outline type=\"rss\" ETag=\"&quot;e&quot;\" datePrevious=\"01.01.1950 00:00:00\" "
          "countUpdated=\"3\" group=\"G\" expanded=\"false\" user=\"u\" count=\"12\" "
          "dateModified=\"02.01.1950 00:00:00\" interval=\"0\" state=\"active\" "

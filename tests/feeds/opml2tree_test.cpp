@@ -101,8 +101,11 @@ TEST_F(feed_list, reads_utf8_lists_and_saves_them_in_windows_1251) {
                               "xmlUrl=\"https://lenta.ru/rss/top7\" count=\"0\" feedId=\"")),
               std::string::npos)
         << saved;
-    EXPECT_EQ(saved.find("htmlUrl"), std::string::npos) << "unknown attributes are not kept";
-    EXPECT_EQ(saved.find("category"), std::string::npos);
+    EXPECT_NE(saved.find(ansi("htmlUrl=\"https://lenta.ru\" category=\"/Новости\" type=\"rss\"")),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("htmlUrl=\"https://www.bbc.co.uk/news/world\""), std::string::npos)
+        << "another reader's attributes are kept";
     EXPECT_NE(read_bytes(dir.file("saved.opml")).find("\r\n"), std::string::npos);
 
     opml2tree again{secrets};

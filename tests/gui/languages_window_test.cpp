@@ -151,10 +151,9 @@ TEST_F(LanguagesWindow, TextShowsAsWrittenAndAFailureSaysWhyAlsoAfterARestart) {
     }
 
     const std::string saved = test_support::read_bytes(list);
-    EXPECT_NE(saved.find("encoding=\"windows-1251\""), std::string::npos);
-    EXPECT_NE(saved.find("title=\"Z&#252;rich Caf&#233; \x97 &#26481;&#20140;\""),
-              std::string::npos)
-        << saved;
+    // A list written in UTF-8 stays in UTF-8.
+    EXPECT_NE(saved.find("encoding=\"utf-8\""), std::string::npos);
+    EXPECT_NE(saved.find("title=\"Zürich Café — 東京\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("lastFailure=\""), std::string::npos) << saved;
 
     orvik::session restarted(orvik::find_program_dir());

@@ -3,6 +3,7 @@
 
 #include "content/entities.h"
 #include "feeds/feed_tree_look.h"
+#include "manage/list_autosave.h"
 #include "manage_fixture.h"
 
 #include <filesystem>
@@ -636,6 +637,70 @@ TEST_F(ManageTest, OpeningAFileThatCannotBeReadShowsAnEmptyTreeAndKeepsTheOldFil
     ASSERT_TRUE(commands.open_feed_list());
     EXPECT_TRUE(tree.empty());
     EXPECT_EQ(test_support::read_bytes(path), before);
+}
+
+} // namespace
+
+namespace {
+
+// Another reader's list, as it writes it: UTF-8, OPML 2.0, attributes of its own.
+const std::string other_readers_list =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\"><head><title>Peer"
+    "</title></head><body><outline text=\"Новости\" title=\"Новости\">"
+    "<outline type=\"rss\" text=\"Один\" title=\"Один\" xmlUrl=\"http://127.0.0.1:1/one\" "
+    "htmlUrl=\"http://127.0.0.1:1/\" language=\"ru\"/></outline>"
+    "<outline type=\"rss\" text=\"Two\" xmlUrl=\"http://127.0.0.1:1/two\" "
+    "htmlUrl=\"http://127.0.0.1:1/two.html\"/></body></opml>\n";
+
+TEST_F(ManageTest, OpeningAnotherReadersListAsksAndWritesItOnlyAfterAChangeInItsOwnForm) {
+    const std::string other = dir.file("peer.opml");
+    test_support::write_bytes(other, other_readers_list);
+    std::vector<std::string> chosen;
+    feed_list_parts opening = parts();
+    opening.list_chosen = [&chosen](const std::string& path) {
+        chosen.push_back(path);
+        return true;
+    };
+    feed_list_commands commands(opening);
+    list_autosave saver(list);
+    const std::string before = outline();
+
+    // Answered "no": the list on display stays.
+    desktop.dialog_answers = {other};
+    desktop.message_answers = {platform::message_result::no};
+    EXPECT_FALSE(commands.open_feed_list());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].buttons, platform::message_buttons::yes_no);
+    EXPECT_NE(desktop.messages[0].text.find(ansi("«peer.opml»")), std::string::npos);
+    EXPECT_EQ(outline(), before);
+    EXPECT_EQ(list.file_name(), path);
+    EXPECT_TRUE(chosen.empty());
+
+    desktop.dialog_answers = {other};
+    ASSERT_TRUE(commands.open_feed_list());
+    EXPECT_EQ(list.file_name(), other);
+    EXPECT_EQ(chosen, std::vector<std::string>{other});
+    // Opened and looked at, not changed: the file stays the other reader's bytes.
+    tree.select(tree.first()->child(0));
+    ASSERT_TRUE(saver.tick());
+    ASSERT_TRUE(saver.save_now());
+    EXPECT_EQ(test_support::read_bytes(other), other_readers_list);
+
+    // A change writes it, in its encoding and version, with the other reader's attributes.
+    platform::tree_node& two = *tree.node_at(2);
+    record_of(two)->title = "Second";
+    two.set_text("Second");
+    list.set_modified();
+    ASSERT_TRUE(saver.save_now());
+    const std::string saved = test_support::read_bytes(other);
+    EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<opml "
+                                  "version=\"2.0\">"))
+        << saved;
+    for (const char* kept :
+         {"title=\"Second\"", "htmlUrl=\"http://127.0.0.1:1/two.html\"",
+          "title=\"Один\" text=\"Один\" xmlUrl=\"http://127.0.0.1:1/one\" "
+          "count=\"0\" htmlUrl=\"http://127.0.0.1:1/\" language=\"ru\" type=\"rss\""})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "local_servers.h"
 #include "platform/manual_dispatcher.h"
 #include "reading/reading_marks.h"
+#include "platform_fakes.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
 #include "test_support.h"
@@ -354,6 +355,40 @@ TEST(session, a_damaged_item_store_is_told_once_kept_and_made_again_from_the_doc
     ASSERT_TRUE(again.open_lists(tree, {list}));
     EXPECT_TRUE(orvik::damage_notices(again).empty());
     again.feed_list.attach(nullptr);
+}
+
+struct refusing_feed_dialog final : orvik::feed_dialog {
+    bool run(orvik::feed_form&) override { return false; }
+};
+
+// A list opened from a file is the one the next start opens, and selecting its feeds there
+// goes by its own places.
+TEST(session, a_list_the_user_opened_is_the_list_of_the_next_start) {
+    temp_dir home, elsewhere;
+    ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    const std::string other = elsewhere.file("peer.opml");
+    write_bytes(other, "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"2.0\"><head/>"
+                       "<body><outline text=\"Peer feed\" xmlUrl=\"http://127.0.0.1:1/p\"/>"
+                       "</body></opml>");
+    write_bytes(home.file("feeds.opml"),
+                "<?xml version=\"1.0\" encoding=\"windows-1251\"?><opml version=\"1.0\"><head/>"
+                "<body><outline title=\"Own\" xmlUrl=\"http://127.0.0.1:1/own\"/></body></opml>");
+    {
+        orvik::session program(home.path().string());
+        platform::tree_view tree;
+        ASSERT_TRUE(program.open_lists(tree, {}));
+        test_support::fake_desktop desktop;
+        refusing_feed_dialog dialog;
+        const orvik::feed_list_parts parts = program.feed_list_context(tree, desktop, dialog);
+        ASSERT_TRUE(parts.list_chosen);
+        ASSERT_TRUE(parts.list_chosen(other));
+    }
+    orvik::session program(home.path().string());
+    platform::tree_view tree;
+    ASSERT_TRUE(program.open_lists(tree, {}));
+    EXPECT_EQ(program.feed_list.file_name(), other);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.first()->text(), "Peer feed");
 }
 
 } // namespace
