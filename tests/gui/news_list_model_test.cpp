@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -282,8 +283,11 @@ TEST(news_list_binding, a_column_that_must_fit_a_text_is_never_narrower_than_it)
     b.fill(3);
     b.show();
     QHeaderView* header = b.view.header();
+    // In the bold of unread rows.
     const auto text_width = [&] {
-        return b.view.fontMetrics().horizontalAdvance(QString::fromStdString(date));
+        QFont bold = b.view.font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(QString::fromStdString(date));
     };
     EXPECT_GT(header->sectionSize(1), text_width());
 

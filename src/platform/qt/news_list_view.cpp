@@ -1,5 +1,6 @@
 #include "platform/qt/news_list_view.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -97,7 +98,10 @@ int news_list_binding::fitting_width(const list_column& column) const {
     // The style's text margins on both sides, and a little room for the eye.
     const int margins =
         2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 8;
-    return view_->fontMetrics().horizontalAdvance(text) + margins;
+    // Unread rows are bold.
+    QFont bold = view_->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text) + margins;
 }
 
 // Only the user's resizing reaches the list; the stretched column's width is the view's.
