@@ -4,6 +4,7 @@
 
 #include "browse_fixture.h"
 #include "content/file_names.h"
+#include "net/download_events.h"
 #include "reading/read_state.h"
 #include "reading/reading_marks.h"
 
@@ -163,6 +164,27 @@ TEST(FolderView, OnlyUnreadKeepsReadItemsOffTheListAndThePageOfFeedsAndFolders) 
 
     f.viewer->set_only_unread(false);
     EXPECT_EQ(captions(f.list), newest_first);
+}
+
+TEST(FolderView, AtTheEndOfARefreshTheFolderShownTakesItsFeedsNewItems) {
+    folder_viewing f;
+    f.tree.select(f.folder);
+    ASSERT_EQ(f.list.size(), newest_first.size());
+    f.store_document(address_three,
+                     dated_feed("Three", {{"Newest", "Sat, 12 Dec 2026 10:00:00 GMT"},
+                                          {"Zeta", "Sun, 06 Dec 2026 10:00:00 GMT"}}));
+    download_events& downloads = *f.program.downloads->events;
+    downloads.run_finished();
+    ASSERT_FALSE(f.list.empty());
+    EXPECT_EQ(f.list[0].caption(), "Newest");
+    EXPECT_NE(f.main_view.written.find("Newest"), std::string::npos);
+
+    // While a row is picked, the list stays as the user reads it.
+    f.list.select(&f.list[1]);
+    f.store_document(address_three,
+                     dated_feed("Three", {{"Later", "Sun, 13 Dec 2026 10:00:00 GMT"}}));
+    downloads.run_finished();
+    EXPECT_EQ(f.list[0].caption(), "Newest");
 }
 
 TEST(FolderView, OnlyUnreadIsKeptInTheSettingsAndTakenAtTheStart) {
