@@ -152,6 +152,13 @@ TEST(FolderView, OnlyUnreadKeepsReadItemsOffTheListAndThePageOfFeedsAndFolders) 
     f.list.select(&f.list[1]);
     EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item3");
 
+    // A download of the feed shown brings a new page: of its unread items too.
+    f.viewer->show_updated_page(*f.one, f.page_path(address_one));
+    EXPECT_EQ(f.main_view.written.find(">alpha<"), std::string::npos);
+    EXPECT_NE(f.main_view.written.find(">Beta<"), std::string::npos);
+    EXPECT_EQ(f.main_view.calls.back().rfind("write_html", 0), 0u)
+        << "not the stored page of every item";
+
     f.tree.select(f.folder);
     EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", ansi("Эпсилон"), "Zeta"}))
         << "Gamma was read by its selection";
