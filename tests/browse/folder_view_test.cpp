@@ -186,6 +186,14 @@ TEST(FolderView, AtTheEndOfARefreshTheFolderShownTakesItsFeedsNewItems) {
     EXPECT_EQ(f.list[0].caption(), "Newest");
     EXPECT_NE(f.main_view.written.find("Newest"), std::string::npos);
 
+    // The feed list page put in its place stays.
+    f.views.show_feed_list_page();
+    const std::string feed_list = f.main_view.written;
+    downloads.run_finished();
+    EXPECT_EQ(f.main_view.written, feed_list);
+    f.tree.select(f.one);
+    f.tree.select(f.folder);
+
     // While a row is picked, the list stays as the user reads it.
     f.list.select(&f.list[1]);
     f.store_document(address_three,
