@@ -269,6 +269,7 @@ private:
     QTreeView* ListView1 = nullptr;
     platform::qt::qt_web_view* CppWebBrowser1 = nullptr;
     QLabel* StatusPanels[3] = {};
+    int status_overhead_ = 24; // the status bar's width beside its panels
     QToolBar* ToolBar1 = nullptr;
     QWidget* CoolBar2 = nullptr; // the navigation bar
     QLineEdit* Edit1 = nullptr;  // its address field

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_web_view.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -51,6 +52,10 @@ void TMainForm::connect_tabs() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TreeView1 || watched == ListView1)
         follow_mouse(watched, event);
+    // The tree's one column is as wide as its longest caption, and never narrower than the
+    // pane: a long name and its counts stay whole, reached by scrolling.
+    if (watched == TreeView1->viewport() && event->type() == QEvent::Resize)
+        TreeView1->header()->setMinimumSectionSize(TreeView1->viewport()->width());
     if (watched == TreeView1->viewport() && tree_event(event))
         return true;
     if (watched == TreeView1 && tree_key(event))

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // The resource's initialiser is declared in the global namespace.
 static void init_tree_icons() {
@@ -40,6 +41,8 @@ void TMainForm::build_window() {
     TreeView1 = new QTreeView(Splitter1);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeView1->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
     build_feed_tree_view();
@@ -169,13 +172,46 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
-// Panels 0 and 1 take 45 % and 35 % of the status bar.
+// Panels 0 and 1 take 45 % and 35 % of the status bar and panel 2 the rest, but a panel
+// whose text needs more takes it from what the others leave unused: first panel 2 (why a
+// feed failed), then panel 1 (the sync's outcome), then panel 0 (the address under the
+// pointer).
 void TMainForm::FormResize() {
     if (!StatusPanels[0])
         return;
-    const int bar = statusBar()->width();
-    StatusPanels[0]->setFixedWidth(static_cast<int>(bar * 0.45));
-    StatusPanels[1]->setFixedWidth(static_cast<int>(bar * 0.35));
+    // The bar's own margins, spacing and size grip, as its last layout left them.
+    if (StatusPanels[2]->isVisible()) {
+        int used = 0;
+        for (const QLabel* panel : StatusPanels)
+            used += panel->width();
+        status_overhead_ = std::max(0, statusBar()->width() - used);
+    }
+    const int bar = std::max(0, statusBar()->width() - status_overhead_);
+    const double shares[3] = {0.45, 0.35, 0.20};
+    int share[3], width[3], need[3];
+    int spare = 0;
+    for (int i = 0; i < 3; ++i) {
+        share[i] = width[i] = static_cast<int>(bar * shares[i]);
+        const QLabel& panel = *StatusPanels[i];
+        need[i] = panel.text().isEmpty() ? 0
+                                         : panel.fontMetrics().horizontalAdvance(panel.text()) +
+                                               2 * (panel.margin() + panel.frameWidth()) + 4;
+        spare += std::max(0, share[i] - need[i]);
+    }
+    int given = 0;
+    for (const int i : {2, 1, 0}) {
+        const int more = std::min(std::max(0, need[i] - share[i]), spare - given);
+        width[i] += more;
+        given += more;
+    }
+    // What was given comes from the panels with room to spare, each by its part of it.
+    for (int i = 0; i < 3 && given > 0; ++i) {
+        const int room = std::max(0, share[i] - need[i]);
+        width[i] -= static_cast<int>((static_cast<long long>(given) * room + spare - 1) /
+                                     std::max(1, spare));
+    }
+    StatusPanels[0]->setFixedWidth(std::max(1, width[0]));
+    StatusPanels[1]->setFixedWidth(std::max(1, width[1]));
 }
 
 } // namespace orvik

@@ -26,9 +26,13 @@ using platform::qt::to_qt;
 void TMainForm::set_status_panel(int panel, const std::string& text) {
     if (panel < 0 || panel >= 3)
         return;
-    StatusPanels[panel]->setText(to_qt(text));
+    const QString shown = to_qt(text);
+    if (StatusPanels[panel]->text() == shown)
+        return;
+    StatusPanels[panel]->setText(shown);
     // A narrow window cuts a long reason off; the whole of it shows on hovering.
-    StatusPanels[panel]->setToolTip(to_qt(text));
+    StatusPanels[panel]->setToolTip(shown);
+    FormResize();
 }
 
 std::string TMainForm::status_panel(int panel) const {

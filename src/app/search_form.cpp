@@ -34,7 +34,7 @@ TSearchForm::TSearchForm(QWidget* parent)
     CheckBox3 = new QCheckBox(qt_text("search", "Искать только в выделенных каналах"));
     PageSizeEdit = new QSpinBox;
     PageSizeEdit->setObjectName("PageSizeEdit");
-    PageSizeEdit->setRange(10, 100000);
+    PageSizeEdit->setRange(1, 100000);
     PageSizeEdit->setSingleStep(100);
     PageSizeEdit->setValue(static_cast<int>(default_search_page_size));
     Button1 = new QPushButton(qt_text("search", "Найти"));

@@ -129,6 +129,9 @@ void diagnostic_views::show_feed_list_page() {
     try {
         parts_.main_view->write_local_page(feed_list_page(parts_, parts_.paths.pages_dir()),
                                            parts_.program_dir);
+        // The main view shows no node's page now: the node selected is shown anew when
+        // picked, and nothing made for it replaces this page meanwhile.
+        tabs_.set_view_tag(*parts_.main_view, -1);
     } catch (const std::exception&) {
         parts_.window->set_status_panel(2, "Error: SiB");
     }

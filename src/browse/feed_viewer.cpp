@@ -429,12 +429,15 @@ void feed_viewer::show_updated_page(platform::tree_node& node, const std::string
                                     const channel_t* parsed) {
     updating_shown_ = false;
     // The download may have named the feed after its channel.
-    if (const feed_t* feed = record_of(node)) {
+    const feed_t* feed = record_of(node);
+    if (feed) {
         const std::string title = decode_entities(*feed->title);
         parts_.window->set_title(title + " - " + product_name);
         parts_.window->set_tab_caption(0, title);
     }
     fill_news_list(node, parsed);
+    if (feed && show_unread_page(*feed))
+        return;
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(page_path);
 }
@@ -471,6 +474,8 @@ void feed_viewer::show_remade_page() {
         set_view_marker(-1);
         return;
     }
+    if (show_unread_page(*feed))
+        return;
     parts_.main_view->set_offline(offline_);
     parts_.main_view->navigate(parts_.paths.page_path(*feed));
 }

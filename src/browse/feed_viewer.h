@@ -49,6 +49,9 @@ public:
     void show_stored_page(platform::tree_node& node);
     // The next display of any node navigates and fills again.
     void reset_view_markers();
+    // A folder on display, none of its rows picked, is shown anew with its feeds' items as
+    // they are stored now (a refresh ended); a picked row stays where the user is reading.
+    void show_folder_again();
     // The stored pages were made again (another template, style or the rebuild commands):
     // the main view, when it shows the selected feed's page, loads it again; any other node
     // is shown anew at its next display.

@@ -153,6 +153,16 @@ void feed_viewer::show_folder(platform::tree_node& node, const feed_t& folder) {
     }
 }
 
+void feed_viewer::show_folder_again() {
+    platform::tree_node* node = parts_.tree->selected();
+    const feed_t* folder = node ? record_of(*node) : nullptr;
+    if (!folder || !is_folder(*folder) ||
+        view_marker() != static_cast<int>(node->absolute_index()) ||
+        parts_.list->selected_count() > 0 || parts_.window->active_tab() != 0)
+        return;
+    show_again(*node);
+}
+
 void feed_viewer::show_unread_counts_of_list(platform::tree_node& shown) {
     if (!parts_.reading)
         return;

@@ -26,7 +26,9 @@ void set_news_list_columns(platform::list_view& list, rss2list& filler, const se
     if (filler.show_category)
         list.add_column(tr_text("browse", "Тема"), values.windows_news_list_columns_category_width);
     if (filler.show_date)
-        list.add_column(tr_text("browse", "Дата"), values.windows_news_list_columns_date_width);
+        // Every date is written in this one form; its digits are as wide as any.
+        list.add_column(tr_text("browse", "Дата"), values.windows_news_list_columns_date_width)
+            .widest_text = "00.00.0000 00:00:00";
 }
 
 } // namespace orvik

@@ -65,6 +65,8 @@ public:
             if (notices_wanted_ && notices_wanted_() && !window_.window_active())
                 window_.show_notice(notice.title, notice.body);
         }
+        // A folder on display gathers its feeds' items anew.
+        viewer_.show_folder_again();
         if (after_run_)
             after_run_();
     }

@@ -32,6 +32,9 @@ struct list_column {
     bool auto_size = false;
     // A word the program keeps with the column (the news list keeps its sort flag here).
     int tag = 0;
+    // A text as wide as the column's widest cell (a date's form, say): the view shows the
+    // column at least that wide, whatever its stored width. Empty: the width alone.
+    std::string widest_text;
 };
 
 // Told of every change. Structural changes come in pairs, the first before the list

@@ -4,6 +4,7 @@
 
 #include "browse_fixture.h"
 #include "content/file_names.h"
+#include "net/download_events.h"
 #include "reading/read_state.h"
 #include "reading/reading_marks.h"
 
@@ -151,6 +152,13 @@ TEST(FolderView, OnlyUnreadKeepsReadItemsOffTheListAndThePageOfFeedsAndFolders) 
     f.list.select(&f.list[1]);
     EXPECT_EQ(f.main_view.calls.back(), "set_document_url " + f.page_path(address_one) + "#item3");
 
+    // A download of the feed shown brings a new page: of its unread items too.
+    f.viewer->show_updated_page(*f.one, f.page_path(address_one));
+    EXPECT_EQ(f.main_view.written.find(">alpha<"), std::string::npos);
+    EXPECT_NE(f.main_view.written.find(">Beta<"), std::string::npos);
+    EXPECT_EQ(f.main_view.calls.back().rfind("write_html", 0), 0u)
+        << "not the stored page of every item";
+
     f.tree.select(f.folder);
     EXPECT_EQ(captions(f.list), (std::vector<std::string>{"Beta", ansi("Эпсилон"), "Zeta"}))
         << "Gamma was read by its selection";
@@ -163,6 +171,35 @@ TEST(FolderView, OnlyUnreadKeepsReadItemsOffTheListAndThePageOfFeedsAndFolders) 
 
     f.viewer->set_only_unread(false);
     EXPECT_EQ(captions(f.list), newest_first);
+}
+
+TEST(FolderView, AtTheEndOfARefreshTheFolderShownTakesItsFeedsNewItems) {
+    folder_viewing f;
+    f.tree.select(f.folder);
+    ASSERT_EQ(f.list.size(), newest_first.size());
+    f.store_document(address_three,
+                     dated_feed("Three", {{"Newest", "Sat, 12 Dec 2026 10:00:00 GMT"},
+                                          {"Zeta", "Sun, 06 Dec 2026 10:00:00 GMT"}}));
+    download_events& downloads = *f.program.downloads->events;
+    downloads.run_finished();
+    ASSERT_FALSE(f.list.empty());
+    EXPECT_EQ(f.list[0].caption(), "Newest");
+    EXPECT_NE(f.main_view.written.find("Newest"), std::string::npos);
+
+    // The feed list page put in its place stays.
+    f.views.show_feed_list_page();
+    const std::string feed_list = f.main_view.written;
+    downloads.run_finished();
+    EXPECT_EQ(f.main_view.written, feed_list);
+    f.tree.select(f.one);
+    f.tree.select(f.folder);
+
+    // While a row is picked, the list stays as the user reads it.
+    f.list.select(&f.list[1]);
+    f.store_document(address_three,
+                     dated_feed("Three", {{"Later", "Sun, 13 Dec 2026 10:00:00 GMT"}}));
+    downloads.run_finished();
+    EXPECT_EQ(f.list[0].caption(), "Newest");
 }
 
 TEST(FolderView, OnlyUnreadIsKeptInTheSettingsAndTakenAtTheStart) {

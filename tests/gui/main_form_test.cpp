@@ -3,6 +3,7 @@
 #include "app/font_form.h"
 #include "app/links_form.h"
 #include "app/main_form.h"
+#include "content/ansi.h"
 #include "content/entities.h"
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
@@ -17,8 +18,11 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
@@ -458,6 +462,82 @@ TEST_F(MainFormTest, TheSavedLinksWindowOpensOnTheScreenAtAnyScale) {
     form.show_links_window();
     EXPECT_EQ(links.pos(), left_at);
     form.scale_windows(100);
+}
+
+} // namespace
+
+namespace {
+
+// The width a status panel's text needs, in its own font.
+int text_width(const QLabel& panel) {
+    return panel.fontMetrics().horizontalAdvance(panel.text());
+}
+
+TEST_F(MainFormTest, StatusPanelsMakeRoomForTheirTextsWholeAtCommonWidths) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {});
+    form.show();
+    const std::string failure = orvik::ansi("Не удалось записать документ: нет места на диске.");
+    const std::string synced =
+        orvik::ansi("Синхронизация: добавлено каналов 3, отправлено отметок 120, получено 45.");
+    const std::string address = "http://127.0.0.1:9/a-feed.xml";
+    const struct {
+        int width;
+        std::string texts[3];
+    } cases[] = {
+        {1024, {"", orvik::ansi("Готово."), failure}},
+        {1024, {address, orvik::ansi("Готово."), failure}},
+        {1024, {"", synced, ""}},
+        {1024, {address, synced, orvik::ansi("Обновлено.")}},
+        {1280, {"", synced, failure}},
+        {1280, {address, synced, orvik::ansi("Обновлено.")}},
+    };
+    QLabel* panels[3] = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.texts[0] + " | " + c.texts[1] + " | " +
+                     c.texts[2]);
+        form.resize(c.width, 700);
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            form.set_status_panel(i, c.texts[i].empty() ? "-" : c.texts[i]);
+        for (QLabel* label : form.statusBar()->findChildren<QLabel*>())
+            for (int i = 0; i < 3; ++i)
+                if (label->text() == platform::qt::to_qt(c.texts[i].empty() ? "-" : c.texts[i]))
+                    panels[i] = label;
+        for (int i = 0; i < 3; ++i)
+            form.set_status_panel(i, c.texts[i]);
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(panels[i], nullptr);
+            EXPECT_GE(panels[i]->width(), text_width(*panels[i])) << "panel " << i << " is cut";
+            EXPECT_EQ(panels[i]->toolTip(), panels[i]->text());
+        }
+        EXPECT_LE(panels[2]->geometry().right(), form.statusBar()->width());
+        EXPECT_EQ(form.width(), c.width) << "no text widens the window";
+    }
+}
+
+TEST_F(MainFormTest, ALongFeedNameAndItsCountsStayWholeInTheTree) {
+    const std::string title = "A feed whose title goes on and on well past the tree's pane";
+    test_support::write_bytes(
+        home.file("feeds.opml"),
+        "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body><outline title=\"Short\" "
+        "xmlUrl=\"http://127.0.0.1:9/s.xml\"/><outline title=\"" +
+            title + "\" count=\"1234\" xmlUrl=\"http://127.0.0.1:9/l.xml\"/></body></opml>");
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(home.file("feeds.opml"))});
+    form.resize(1000, 700);
+    form.show();
+    QApplication::processEvents();
+    QTreeView& tree = *form.tree_widget();
+    const QModelIndex long_one = tree.model()->index(1, 0);
+    const QString caption = long_one.data().toString();
+    ASSERT_TRUE(caption.startsWith(QString::fromStdString(title))) << caption.toStdString();
+    ASSERT_LT(tree.viewport()->width(), tree.fontMetrics().horizontalAdvance(caption));
+    EXPECT_GE(tree.visualRect(long_one).width(), tree.fontMetrics().horizontalAdvance(caption))
+        << "the caption is cut";
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the rest is reached by scrolling";
+    EXPECT_GE(tree.columnWidth(0), tree.viewport()->width()) << "rows stay as wide as the pane";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -271,6 +273,33 @@ TEST(news_list_binding, column_widths_go_both_ways_and_the_auto_size_column_take
     EXPECT_EQ(header->sectionSize(1), 120) << "widths are given again after the columns change";
     { platform::list_update batch(b.list); }
     EXPECT_EQ(header->sectionSize(2), 80) << "and after a batch";
+}
+
+TEST(news_list_binding, a_column_that_must_fit_a_text_is_never_narrower_than_it) {
+    bound_list b;
+    b.list.add_column("Title", 50, true);
+    const std::string date = "00.00.0000 00:00:00";
+    b.list.add_column("Date", 60).widest_text = date; // a width stored for a smaller font
+    b.fill(3);
+    b.show();
+    QHeaderView* header = b.view.header();
+    // In the bold of unread rows.
+    const auto text_width = [&] {
+        QFont bold = b.view.font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(QString::fromStdString(date));
+    };
+    EXPECT_GT(header->sectionSize(1), text_width());
+
+    // A larger font: the column widens with it.
+    QFont larger = b.view.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    b.view.setFont(larger);
+    EXPECT_GT(header->sectionSize(1), text_width());
+
+    // Wider than the text, the stored width holds.
+    b.list.set_column_width(1, text_width() * 2);
+    EXPECT_EQ(header->sectionSize(1), text_width() * 2);
 }
 
 TEST(news_list_binding, a_header_click_reports_its_column) {

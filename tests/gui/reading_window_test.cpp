@@ -229,8 +229,10 @@ TEST_F(WindowControls, StatusPanelsTakeTheirShareOfTheBar) {
     auto* bar = form.statusBar();
     const auto panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_GE(panels.size(), 2);
-    EXPECT_EQ(panels[0]->width(), static_cast<int>(bar->width() * 0.45));
-    EXPECT_EQ(panels[1]->width(), static_cast<int>(bar->width() * 0.35));
+    // Of the bar less its margins and size grip.
+    EXPECT_NEAR(panels[0]->width(), bar->width() * 0.45, bar->width() * 0.02);
+    EXPECT_NEAR(panels[1]->width(), bar->width() * 0.35, bar->width() * 0.02);
+    EXPECT_LT(panels[0]->width(), bar->width() * 0.45);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -113,6 +114,57 @@ TEST(SearchEndToEnd, FoundItemsShowInATabAndTheirFeedLinkSelectsTheFeed) {
                 .toString()
                 .contains("[1] Weather today");
         }));
+        form.close_with_alt_held();
+    }
+    ::unsetenv("ORVIK_HOME");
+}
+
+TEST(SearchEndToEnd, TheNextMatchesComeOnTheSameTabByTheirLink) {
+    test_support::temp_dir home;
+    ::setenv("ORVIK_HOME", home.path().c_str(), 1);
+    const std::string list = home.file("feeds.opml");
+    std::string outlines;
+    for (const char* name : {"alpha", "beta"})
+        outlines +=
+            std::string("<outline title=\"") + name + "\" xmlUrl=\"" + address(name) + "\"/>";
+    test_support::write_bytes(list, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<opml "
+                                    "version=\"1.0\"><head/><body>" +
+                                        outlines + "</body></opml>\n");
+    std::filesystem::create_directories(home.file("rss"));
+    for (const char* name : {"alpha", "beta"})
+        test_support::write_bytes(home.file("rss/" + document_file_name(address(name))),
+                                  std::string("<rss><channel><title>") + name +
+                                      "</title><item><title>Story of " + name +
+                                      "</title></item></channel></rss>");
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        form.resize(1000, 700);
+        form.show();
+        gui_test::when_modal_shows(&form, [](QWidget& dialog) {
+            auto& search = dynamic_cast<TSearchForm&>(dialog);
+            search.ComboBox1->setEditText("story");
+            search.PageSizeEdit->setValue(1);
+            search.Button1->click();
+        });
+        form.action("SearchAction")->trigger();
+        ASSERT_EQ(form.tab_count(), 2u);
+        auto& results = qt_view(form.tab_view(1));
+        const auto body = [&] {
+            return gui_test::evaluate(results, "document.body ? document.body.innerText : ''")
+                .toString();
+        };
+        ASSERT_TRUE(gui_test::wait_for([&] { return body().contains("Story of alpha"); }))
+            << body().toStdString();
+        EXPECT_FALSE(body().contains("Story of beta"));
+        EXPECT_TRUE(body().contains(QString::fromUtf8("Ещё совпадений: 1.")));
+
+        gui_test::evaluate(results, "document.querySelector('a[href=\"feed://next\"]').click()");
+        ASSERT_TRUE(gui_test::wait_for([&] { return body().contains("Story of beta"); }))
+            << body().toStdString();
+        EXPECT_FALSE(body().contains("Story of alpha"));
+        EXPECT_EQ(form.tab_count(), 2u) << "the same tab";
+        EXPECT_EQ(form.active_tab(), 1u);
         form.close_with_alt_held();
     }
     ::unsetenv("ORVIK_HOME");

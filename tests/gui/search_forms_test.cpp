@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,27 @@ TEST(SearchForm, KeepsEveryQueryOfTheRunAndTheBoxesAsTheUserLeftThem) {
     QTimer::singleShot(0, &form, [&form] { form.Button2->click(); });
     form.ask(std::nullopt);
     EXPECT_TRUE(form.CheckBox3->isChecked()) << "nothing selected leaves the box as it was";
+}
+
+TEST(SearchForm, TheMatchesOfAPageAreSetByTypingAndKeptForTheNextSearch) {
+    TSearchForm form;
+    EXPECT_EQ(form.PageSizeEdit->value(), 500);
+    for (const int expected : {120, 120}) {
+        QTimer::singleShot(0, &form, [&form, expected] {
+            form.ComboBox1->setEditText("linux");
+            if (form.PageSizeEdit->value() != expected) {
+                // As a person does: the field's text selected, the number typed key by key.
+                form.PageSizeEdit->setFocus();
+                form.PageSizeEdit->selectAll();
+                QTest::keyClicks(form.PageSizeEdit, QString::number(expected));
+            }
+            form.Button1->click();
+        });
+        const auto query = form.ask(std::nullopt);
+        ASSERT_TRUE(query);
+        EXPECT_EQ(query->page_size, static_cast<std::size_t>(expected));
+        EXPECT_EQ(query->skip, 0u);
+    }
 }
 
 TEST(HighlightForm, TheTrackBarRunsFromNoDaysToAMonth) {

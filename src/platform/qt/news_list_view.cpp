@@ -1,9 +1,11 @@
 #include "platform/qt/news_list_view.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 #include <vector>
@@ -82,9 +84,24 @@ void news_list_binding::apply_column(size_t index) {
     applying_widths_ = true;
     header->setSectionResizeMode(section, column.auto_size ? QHeaderView::Stretch
                                                            : QHeaderView::Interactive);
-    if (!column.auto_size && header->sectionSize(section) != column.width)
-        header->resizeSection(section, std::max(column.width, 0));
+    const int width = std::max(column.width, fitting_width(column));
+    if (!column.auto_size && header->sectionSize(section) != width)
+        header->resizeSection(section, std::max(width, 0));
     applying_widths_ = false;
+}
+
+// The cell's text with the view's margins around it, in the view's font now.
+int news_list_binding::fitting_width(const list_column& column) const {
+    if (column.widest_text.empty() || !view_)
+        return 0;
+    const QString text = QString::fromStdString(column.widest_text);
+    // The style's text margins on both sides, and a little room for the eye.
+    const int margins =
+        2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 8;
+    // Unread rows are bold.
+    QFont bold = view_->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text) + margins;
 }
 
 // Only the user's resizing reaches the list; the stretched column's width is the view's.
@@ -249,6 +266,9 @@ void news_list_binding::columns_changed() {
 // Also called while the view is being destroyed, when only its QWidget part is left: the
 // view is looked at only for the events it handles.
 bool news_list_binding::eventFilter(QObject* watched, QEvent* event) {
+    // Another font: the columns that must fit a text take its new width.
+    if (watched == view_object_ && event->type() == QEvent::FontChange)
+        apply_columns();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

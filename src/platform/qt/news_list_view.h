@@ -82,6 +82,8 @@ private:
 
     void apply_columns();
     void apply_column(size_t index);
+    // The least width that shows the column's widest_text whole; 0 without one.
+    int fitting_width(const list_column& column) const;
     void section_resized(int section, int new_size);
     void sync_view_from_list();
     void sync_current_from_list();
