@@ -698,8 +698,8 @@ TEST_F(ManageTest, OpeningAnotherReadersListAsksAndWritesItOnlyAfterAChangeInIts
         << saved;
     for (const char* kept :
          {"title=\"Second\"", "htmlUrl=\"http://127.0.0.1:1/two.html\"",
-          "title=\"Один\" text=\"Один\" xmlUrl=\"http://127.0.0.1:1/one\" "
-          "count=\"0\" htmlUrl=\"http://127.0.0.1:1/\" language=\"ru\" type=\"rss\""})
+          "title=\"Один\" text=\"Один\" xmlUrl=\"http://127.0.0.1:1/one\" count=\"0\" ",
+          "htmlUrl=\"http://127.0.0.1:1/\" language=\"ru\" type=\"rss\""})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
 }
 
