@@ -134,6 +134,30 @@ TEST_P(InterfaceLanguageTest, TheWindowsMainPathsSpeakTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, InterfaceLanguageTest, ::testing::ValuesIn(languages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "Язык интерфейса" chosen in the options is kept, and the next start takes it whatever the
+// desktop says.
+TEST_P(InterfaceLanguageTest, TheLanguageChosenInTheOptionsHoldsFromTheNextStart) {
+    session program(find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::processEvents();
+    gui_test::when_modal_shows(&form, [&](QWidget& dialog) {
+        auto* language = dialog.findChild<QComboBox*>("LanguageBox");
+        ASSERT_NE(language, nullptr);
+        language->setCurrentIndex(language->findData(QString("en")));
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->text() == "Ok")
+                button->click();
+    });
+    form.findChild<QAction*>("ShowOptionsAction")->trigger();
+    EXPECT_EQ(program.values().windows_language, "en");
+    test_support::scoped_env desktop("LANG", "ru_RU.UTF-8");
+    test_support::scoped_env first("LANGUAGE", nullptr);
+    test_support::scoped_env all("LC_ALL", nullptr);
+    EXPECT_EQ(program_language(program.core.program_dir), "en");
+    form.close_with_alt_held();
+}
+
 // Every widget of `window` that shows a text is at least as wide as the text wants; a fixed
 // width ("..." beside a path) is the window's own choice.
 void expect_room_for_every_text(QWidget& window) {
