@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
                                      orvik::program_version, &application);
         if (!language.problem.empty())
             std::fprintf(stderr, "%s\n", language.problem.c_str());
-        if (language.language == orvik::russian_language)
-            orvik::install_qt_translations(application);
+        orvik::install_qt_translations(application, language.language);
         // An installed program keeps the user's files apart; the first start fills them in.
         if (const std::string installed = orvik::installed_data_dir(orvik::executable_dir());
             !installed.empty()) {

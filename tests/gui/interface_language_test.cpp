@@ -134,6 +134,30 @@ TEST_P(InterfaceLanguageTest, TheWindowsMainPathsSpeakTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, InterfaceLanguageTest, ::testing::ValuesIn(languages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "Язык интерфейса" chosen in the options is kept, and the next start takes it whatever the
+// desktop says.
+TEST_P(InterfaceLanguageTest, TheLanguageChosenInTheOptionsHoldsFromTheNextStart) {
+    session program(find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.show();
+    QApplication::processEvents();
+    gui_test::when_modal_shows(&form, [&](QWidget& dialog) {
+        auto* language = dialog.findChild<QComboBox*>("LanguageBox");
+        ASSERT_NE(language, nullptr);
+        language->setCurrentIndex(language->findData(QString("en")));
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->text() == "Ok")
+                button->click();
+    });
+    form.findChild<QAction*>("ShowOptionsAction")->trigger();
+    EXPECT_EQ(program.values().windows_language, "en");
+    test_support::scoped_env desktop("LANG", "ru_RU.UTF-8");
+    test_support::scoped_env first("LANGUAGE", nullptr);
+    test_support::scoped_env all("LC_ALL", nullptr);
+    EXPECT_EQ(program_language(program.core.program_dir), "en");
+    form.close_with_alt_held();
+}
+
 // Every widget of `window` that shows a text is at least as wide as the text wants; a fixed
 // width ("..." beside a path) is the window's own choice.
 void expect_room_for_every_text(QWidget& window) {
@@ -183,36 +207,44 @@ protected:
     test_support::scoped_env program_home{"ORVIK_HOME", home.path().c_str()};
 };
 
-TEST_F(PseudoTranslationTest, TextsTwiceAsLongStillFitTheirControls) {
+// Both ways round: a right-to-left language lays the same controls out mirrored.
+TEST_F(PseudoTranslationTest, TextsTwiceAsLongStillFitTheirControlsEitherWayRound) {
     const std::string dir = doubled_catalogue(home.path() / "pseudo");
     ASSERT_EQ(
         install_catalogue("en", {dir}, program_version, QCoreApplication::instance()).language,
         "en");
-    session program(find_program_dir());
-    TMainForm form(program, {});
-    form.resize(1280, 800);
-    form.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(form.findChild<QAction*>("NewFeedAction")
-                    ->text()
-                    .startsWith(QString::fromUtf8("Новый канал Новый канал")));
-    expect_room_for_every_text(form);
-    int pages_seen = 0;
-    gui_test::when_modal_shows(&form, [&](QWidget& dialog) {
-        auto* pages = dialog.findChild<QTabWidget*>();
-        for (int i = 0; pages && i < pages->count(); ++i) {
-            pages->setCurrentIndex(i);
-            QApplication::processEvents();
-            SCOPED_TRACE(pages->tabText(i).toStdString());
-            expect_room_for_every_text(dialog);
-            ++pages_seen;
-        }
-        if (auto* options = qobject_cast<QDialog*>(&dialog))
-            options->reject();
-    });
-    form.findChild<QAction*>("ShowOptionsAction")->trigger();
-    EXPECT_EQ(pages_seen, 4);
-    form.close_with_alt_held();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QApplication::setLayoutDirection(direction);
+        session program(find_program_dir());
+        TMainForm form(program, {});
+        form.resize(1280, 800);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.findChild<QAction*>("NewFeedAction")
+                        ->text()
+                        .startsWith(QString::fromUtf8("Новый канал Новый канал")));
+        expect_room_for_every_text(form);
+        bool dialog_seen = false;
+        gui_test::when_modal_shows(&form, [&](QWidget& dialog) {
+            dialog_seen = true;
+            EXPECT_EQ(dialog.layoutDirection(), direction);
+            auto* pages = dialog.findChild<QTabWidget*>();
+            ASSERT_NE(pages, nullptr);
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                SCOPED_TRACE(pages->tabText(i).toStdString());
+                expect_room_for_every_text(dialog);
+            }
+            if (auto* options = qobject_cast<QDialog*>(&dialog))
+                options->reject();
+        });
+        form.findChild<QAction*>("ShowOptionsAction")->trigger();
+        EXPECT_TRUE(dialog_seen);
+        form.close_with_alt_held();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace

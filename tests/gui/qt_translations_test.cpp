@@ -33,4 +33,15 @@ TEST(QtTranslations, MessageBoxButtonsAndFileDialogsSpeakRussian) {
     delete translator;
 }
 
+// English is Qt's own: nothing to load. Another language gets Qt's texts in it.
+TEST(QtTranslations, FollowTheProgramsLanguage) {
+    EXPECT_EQ(orvik::install_qt_translations(*QApplication::instance(), "en"), nullptr);
+    QTranslator* german = orvik::install_qt_translations(*QApplication::instance(), "de");
+    ASSERT_NE(german, nullptr) << "Qt's translations are not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), "Abbrechen");
+    QCoreApplication::removeTranslator(german);
+    delete german;
+}
+
 } // namespace
