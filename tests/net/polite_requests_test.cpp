@@ -187,7 +187,12 @@ TEST(polite_requests, RetryAfterSetsTheMomentOfTheNextRequest) {
         {503, " 30 ", 30s},
         {429, "999999999", std::chrono::seconds(orvik::longest_retry_wait)},
         {429, "99999999999999999999999", std::chrono::seconds(orvik::longest_retry_wait)},
-        {503, "Wed, 16 Dec 2026 06:46:40 GMT", 3600s},        // an HTTP date an hour ahead
+        {503, "Wed, 16 Dec 2026 06:46:40 GMT", 3600s}, // an HTTP date an hour ahead
+        // Dates far ahead wait no longer than such counts, also past what clocks hold.
+        {503, "Fri, 31 Dec 9999 23:59:59 GMT", std::chrono::seconds(orvik::longest_retry_wait)},
+        {429, "31 Dec 99999999 23:59:59 GMT", std::chrono::seconds(orvik::longest_retry_wait)},
+        {429, "Thu, 01 Jan 999999999999 00:00:00 GMT",
+         std::chrono::seconds(orvik::longest_retry_wait)},
         {503, "Wed, 16 Dec 2026 05:00:00 GMT", std::nullopt}, // past
         {429, "", std::nullopt},
         {429, "0", std::nullopt},
