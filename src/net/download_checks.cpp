@@ -68,10 +68,10 @@ std::vector<std::string> conditional_headers(std::string_view stored_etag,
                                              std::string_view stored_last_modified) {
     std::vector<std::string> headers;
     const std::string tag = decode_entities(stored_etag);
-    if (!etag_value(tag).empty() && printable_ascii(tag))
+    if (!etag_value(tag).empty() && tag.size() <= longest_validator && printable_ascii(tag))
         headers.push_back("If-None-Match: " + quoted_etag(tag));
     const std::string modified = decode_entities(stored_last_modified);
-    if (!modified.empty() && printable_ascii(modified))
+    if (!modified.empty() && modified.size() <= longest_validator && printable_ascii(modified))
         headers.push_back("If-Modified-Since: " + modified);
     return headers;
 }
