@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
             instance.ask_owner_to_come_forward();
             const QString text = orvik::single_instance::already_running_text(program_dir);
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            // A signal answers the box, as it would any dialog of the window.
+            const orvik::close_signals closer([] {});
             QMessageBox::warning(nullptr, "Orvik RSS Aggregator", text);
             return 1;
         }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace orvik {
 namespace {
@@ -39,16 +40,40 @@ std::string quoted_etag(std::string_view tag) {
     return std::string(weak ? "W/\"" : "\"") + etag_value(tag) + "\"";
 }
 
+// The seconds since 1970 of an HTTP date. A year too large for the library to count stands for
+// the largest number: as far ahead as any count of seconds.
+std::optional<long long> http_date_seconds(std::string_view text) {
+    const time_t moment = curl_getdate(std::string(text).c_str(), nullptr);
+    if (moment != -1)
+        return moment;
+    std::string shortened;
+    bool long_number = false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t digits = text.find_first_not_of("0123456789", at);
+        const size_t end = digits == std::string_view::npos ? text.size() : digits;
+        if (end - at > 4) {
+            shortened += "9999";
+            long_number = true;
+            at = end;
+        } else {
+            shortened += text[at++];
+        }
+    }
+    if (!long_number || curl_getdate(shortened.c_str(), nullptr) == -1)
+        return std::nullopt;
+    return std::numeric_limits<long long>::max();
+}
+
 } // namespace
 
 std::vector<std::string> conditional_headers(std::string_view stored_etag,
                                              std::string_view stored_last_modified) {
     std::vector<std::string> headers;
     const std::string tag = decode_entities(stored_etag);
-    if (!etag_value(tag).empty() && printable_ascii(tag))
+    if (!etag_value(tag).empty() && tag.size() <= longest_validator && printable_ascii(tag))
         headers.push_back("If-None-Match: " + quoted_etag(tag));
     const std::string modified = decode_entities(stored_last_modified);
-    if (!modified.empty() && printable_ascii(modified))
+    if (!modified.empty() && modified.size() <= longest_validator && printable_ascii(modified))
         headers.push_back("If-Modified-Since: " + modified);
     return headers;
 }
@@ -74,10 +99,15 @@ retry_after_moment(long status, std::string_view header_value,
                error == std::errc::result_out_of_range && header_value.front() != '-') {
         until = now + std::chrono::seconds(longest);
     } else {
-        const time_t moment = curl_getdate(std::string(header_value).c_str(), nullptr);
-        if (moment == -1)
+        const std::optional<long long> moment = http_date_seconds(header_value);
+        if (!moment)
             return std::nullopt;
-        until = std::chrono::system_clock::from_time_t(moment);
+        // Compared in seconds: the clock's finer unit cannot hold the years a date may name.
+        const long long now_seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+        if (*moment > now_seconds && *moment - now_seconds > longest)
+            return now + std::chrono::seconds(longest);
+        until = std::chrono::system_clock::from_time_t(static_cast<time_t>(*moment));
     }
     if (until <= now)
         return std::nullopt;

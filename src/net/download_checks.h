@@ -17,11 +17,15 @@ namespace orvik {
 // An ETag header value without the double quotes, single quotes and spaces around it.
 std::string etag_value(std::string_view header_value);
 
+// Real validators are a few dozen bytes: a longer ETag or Last-Modified is neither kept nor
+// sent back, where a server could refuse the request for its size ever after.
+inline constexpr std::size_t longest_validator = 256;
+
 // The validators a GET sends so that an unchanged feed costs the server a 304: If-None-Match
 // from the ETag as the list stores it (quotes trimmed, escaped) and If-Modified-Since from
-// the Last-Modified the server sent, as stored. A value that is empty or holds anything but
-// printable ASCII is left out: the list may come from anywhere, and a line break would add
-// headers of its own.
+// the Last-Modified the server sent, as stored. A value that is empty, longer than
+// longest_validator or holds anything but printable ASCII is left out: the list may come from
+// anywhere, and a line break would add headers of its own.
 std::vector<std::string> conditional_headers(std::string_view stored_etag,
                                              std::string_view stored_last_modified);
 

@@ -415,8 +415,9 @@ fetch_result download_worker::fetch(const download_request& request) {
         // Without a header test the GET's answer brings the tag the next run asks about.
         if (const auto tag = etag_of_answer(request.etag); !header_tested && tag && !tag->empty())
             result.new_etag = tag;
+        const std::string modified = transfer->answer_header("Last-Modified").value_or("");
         result.new_last_modified =
-            escape_xml(transfer->answer_header("Last-Modified").value_or(""));
+            modified.size() <= longest_validator ? escape_xml(modified) : std::string();
         result.outcome = fetch_result::kind::document;
     } catch (const orvikcurl_exception& failure) {
         log_report();
@@ -448,7 +449,7 @@ std::optional<std::string> download_worker::etag_of_answer(const std::string& st
     // The answer's own tag, however its name is spelt (HTTP/2 spells every name in lower
     // case), and not a redirect's.
     const auto etag = transfer->answer_header("ETag");
-    if (!etag)
+    if (!etag || etag->size() > longest_validator)
         return std::string();
     // Kept as the feed list file stores it: a weak tag's quote would break the attribute.
     std::string tag = escape_xml(etag_value(*etag));

@@ -87,10 +87,11 @@ void thread::thread_main() {
         run_ended();
     } catch (...) {
     }
-    platform::main_thread_dispatcher* waiting = waiting_for_end();
-    ended_ = true;
-    if (waiting)
+    // Woken first: once the owner sees the end it may destroy the dispatcher, so the end is
+    // the last thing this thread touches (an owner woken early looks again soon after).
+    if (platform::main_thread_dispatcher* waiting = waiting_for_end())
         waiting->wake();
+    ended_ = true;
 }
 
 } // namespace orvik

@@ -70,9 +70,11 @@ TEST(DetectCharset, OwnTablesScoreHighest) {
             detect_charset(iconv_convert(text, "UTF-8", e.iconv_name), statistics);
             const double own = std::max(charset_score(statistics, e.table),
                                         charset_score(statistics, e.table + 5));
-            for (size_t t = 0; t < charset_table_count; ++t)
-                if (t % 5 != e.table)
+            for (size_t t = 0; t < charset_table_count; ++t) {
+                if (t % 5 != e.table) {
                     EXPECT_GT(own, charset_score(statistics, t)) << e.name << " table " << t;
+                }
+            }
         }
     }
 }

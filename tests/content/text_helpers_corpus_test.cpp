@@ -44,8 +44,9 @@ TEST(TextHelpersCorpus, DetectionAgreesWithDeclaredEncodings) {
         const std::string detected = detect_charset(bytes);
         if (!detected.empty()) {
             ++confident;
-            if (declared != "(none)")
+            if (declared != "(none)") {
                 EXPECT_EQ(detected, lowered(declared)) << file;
+            }
         }
         const std::string text = text_from_utf8(bytes);
         EXPECT_EQ(text_from_utf8(text_to_utf8(text)), text) << file;

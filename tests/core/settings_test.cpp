@@ -565,8 +565,9 @@ TEST_F(settings_file, utf16_files_are_read_when_ascii_and_refused_otherwise_neve
         EXPECT_EQ(written.find('\0'), std::string::npos) << c.name;
         EXPECT_TRUE(written.starts_with("<settings>\r\n")) << c.name;
         EXPECT_EQ(load_existing()->download_threads, c.threads) << c.name;
-        if (c.how == orvik::file_reading::unsupported)
+        if (c.how == orvik::file_reading::unsupported) {
             EXPECT_EQ(read_bytes(path + ".damaged"), c.bytes) << c.name;
+        }
     }
 }
 

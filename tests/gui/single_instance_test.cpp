@@ -77,9 +77,21 @@ TEST(SingleInstance, TheProgramStartedTwiceOnOneDirectoryRefusesTheSecond) {
         std::this_thread::sleep_for(50ms);
     const pid_t second = start(elsewhere.file("second.txt"));
     EXPECT_TRUE(wait_for_file(elsewhere.file("second.txt"), "уже работает"));
-    // The second waits on its message box; the first runs on.
-    ::kill(second, SIGKILL);
-    ::waitpid(second, nullptr, 0);
+    // The second waits on its message box, which a desktop session's end closes; the first
+    // runs on.
+    ::kill(second, SIGTERM);
+    int second_status = -1;
+    for (int i = 0; i < 200 && ::waitpid(second, &second_status, WNOHANG) != second; ++i)
+        std::this_thread::sleep_for(50ms);
+    const bool ended = WIFEXITED(second_status);
+    if (!ended) {
+        ::kill(second, SIGKILL);
+        ::waitpid(second, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the message box held the second against SIGTERM";
+    if (ended) {
+        EXPECT_EQ(WEXITSTATUS(second_status), 1);
+    }
     EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first is still running";
     ::kill(first, SIGTERM);
     int status = 0;

@@ -71,8 +71,9 @@ TEST_F(ManageTest, NewFeedGoesWhereTheFolderFieldSays) {
         EXPECT_EQ(tree.selected(), added);
         EXPECT_FALSE(list.modified()); // saved at once
         EXPECT_EQ(saved_outline(), outline());
-        if (added->parent())
+        if (added->parent()) {
             EXPECT_TRUE(added->parent()->expanded());
+        }
         // The dialog's fields are emptied for the next feed.
         EXPECT_TRUE(commands.form().title.empty());
         EXPECT_TRUE(commands.form().address.empty());

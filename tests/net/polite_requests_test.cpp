@@ -137,6 +137,50 @@ TEST(polite_requests, EveryGetAsksWithTheLastAnswersValidatorsAndA304CostsNothin
     }
 }
 
+// A server sending validators of 20 KB gets none of them back: it would refuse such a
+// request for its size, and the feed would never be read again.
+TEST(polite_requests, ValidatorsTooLongAreNeitherKeptNorSentBack) {
+    const std::string huge_tag = "\"" + std::string(20000, 't') + "\"";
+    const std::string huge_date = std::string(served_modified) + std::string(20000, ' ') + "x";
+    std::mutex lock;
+    std::vector<std::string> asked;
+    local_server server;
+    server.routes().Get("/feed", [&](const httplib::Request& request, httplib::Response& response) {
+        if (request.method == "GET") {
+            std::lock_guard held(lock);
+            asked.push_back(request.get_header_value("If-None-Match") + "|" +
+                            request.get_header_value("If-Modified-Since"));
+        }
+        if (request.get_header_value("If-None-Match").size() +
+                request.get_header_value("If-Modified-Since").size() >
+            4096) {
+            response.status = 431;
+            return;
+        }
+        response.set_header("ETag", huge_tag);
+        response.set_header("Last-Modified", huge_date);
+        response.set_content(rss(2), feed_type);
+    });
+    server.start();
+    for (const bool change_test : {false, true}) {
+        SCOPED_TRACE(change_test ? "with the header test" : "without the header test");
+        download_harness harness;
+        harness.values().download_auto_release = change_test;
+        auto* node = harness.add_feed("Local", server.url("/feed"));
+        for (int download = 0; download < 2; ++download) {
+            ASSERT_TRUE(harness.download({node}));
+            const auto& record = download_harness::record(node);
+            EXPECT_EQ(record.status.rfind(ansi("Обновлено."), 0), 0u) << record.status;
+            EXPECT_FALSE(record.ETag.has_content());
+            EXPECT_FALSE(record.lastModified.has_content());
+        }
+    }
+    std::lock_guard held(lock);
+    ASSERT_EQ(asked.size(), 4u);
+    for (const std::string& validators : asked)
+        EXPECT_EQ(validators, "|");
+}
+
 TEST(polite_requests, AForcedDownloadOrAMissingDocumentAsksForTheWholeDocument) {
     download_harness harness;
     static_feed_server server("ETag", "Last-Modified");
@@ -157,10 +201,12 @@ TEST(polite_requests, AForcedDownloadOrAMissingDocumentAsksForTheWholeDocument) 
 
 TEST(polite_requests, ValidatorsFromTheListGoOutOnlyAsOneHeaderEach) {
     struct case_t {
-        const char* etag;
-        const char* modified;
+        std::string etag;
+        std::string modified;
         std::vector<std::string> headers;
     };
+    const std::string longest(orvik::longest_validator, 'a');
+    const std::string too_long(orvik::longest_validator + 1, 'a');
     const case_t cases[] = {
         {"abc", "", {"If-None-Match: \"abc\""}},
         {"W/&quot;abc", "", {"If-None-Match: W/\"abc\""}},
@@ -170,6 +216,10 @@ TEST(polite_requests, ValidatorsFromTheListGoOutOnlyAsOneHeaderEach) {
         {"abc\r\nX-Evil: 1", "b\nX-Evil: 1", {}},
         {"&quot;&quot;", "", {}},
         {"caf\xe9", "", {}},
+        // A list from elsewhere, or a server, could make every request too large for it.
+        {longest, longest, {"If-None-Match: \"" + longest + "\"", "If-Modified-Since: " + longest}},
+        {too_long, too_long, {}},
+        {std::string(100000, 'a'), std::string(100000, 'b'), {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(orvik::conditional_headers(c.etag, c.modified), c.headers) << c.etag;
@@ -187,7 +237,12 @@ TEST(polite_requests, RetryAfterSetsTheMomentOfTheNextRequest) {
         {503, " 30 ", 30s},
         {429, "999999999", std::chrono::seconds(orvik::longest_retry_wait)},
         {429, "99999999999999999999999", std::chrono::seconds(orvik::longest_retry_wait)},
-        {503, "Wed, 16 Dec 2026 06:46:40 GMT", 3600s},        // an HTTP date an hour ahead
+        {503, "Wed, 16 Dec 2026 06:46:40 GMT", 3600s}, // an HTTP date an hour ahead
+        // Dates far ahead wait no longer than such counts, also past what clocks hold.
+        {503, "Fri, 31 Dec 9999 23:59:59 GMT", std::chrono::seconds(orvik::longest_retry_wait)},
+        {429, "31 Dec 99999999 23:59:59 GMT", std::chrono::seconds(orvik::longest_retry_wait)},
+        {429, "Thu, 01 Jan 999999999999 00:00:00 GMT",
+         std::chrono::seconds(orvik::longest_retry_wait)},
         {503, "Wed, 16 Dec 2026 05:00:00 GMT", std::nullopt}, // past
         {429, "", std::nullopt},
         {429, "0", std::nullopt},

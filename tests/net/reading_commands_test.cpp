@@ -62,9 +62,10 @@ protected:
     }
 
     test_support::temp_dir home;
-    net_test::local_server server;
+    // Before the server, which stops (its handlers done) before they go.
     std::mutex lock;
     std::string news;
+    net_test::local_server server;
 };
 
 } // namespace
