@@ -17,7 +17,11 @@ using platform::qt::qt_text;
 
 namespace {
 constexpr int flush_interval_ms = 100;
-}
+// The most text one timed display adds: laying it out takes about a millisecond for 2 KB,
+// and the window's event loop must never be held long. In a busy run the text area falls
+// behind and catches up once the run calms down.
+constexpr std::size_t flush_piece_bytes = 32 * 1024;
+} // namespace
 
 TDebugForm::TDebugForm(download_log& log, QWidget* owner) : QWidget(owner, Qt::Tool), log_(log) {
     setObjectName("DebugForm");
@@ -50,7 +54,7 @@ TDebugForm::TDebugForm(download_log& log, QWidget* owner) : QWidget(owner, Qt::T
     flush_timer_ = new QTimer(this);
     flush_timer_->setSingleShot(true);
     flush_timer_->setInterval(flush_interval_ms);
-    connect(flush_timer_, &QTimer::timeout, this, [this] { flush(); });
+    connect(flush_timer_, &QTimer::timeout, this, [this] { show_pending(flush_piece_bytes); });
 
     if (!log_.text().empty())
         lines_appended(log_.text());
@@ -83,18 +87,34 @@ void TDebugForm::lines_appended(std::string_view lines) {
 }
 
 void TDebugForm::flush() {
+    show_pending(std::string::npos);
+}
+
+void TDebugForm::show_pending(std::size_t most) {
     flush_timer_->stop();
     if (pending_.empty())
         return;
-    if (pending_.back() == '\n')
-        pending_.pop_back();
+    // Whole lines: the piece ends at a line end at or past `most` bytes.
+    std::size_t end = pending_.size();
+    if (most < pending_.size()) {
+        const auto line_end = pending_.find('\n', most);
+        end = line_end == std::string::npos ? pending_.size() : line_end + 1;
+    }
+    std::string_view piece(pending_.data(), end);
+    if (!piece.empty() && piece.back() == '\n')
+        piece.remove_suffix(1);
     auto* bar = Memo1->verticalScrollBar();
     const bool at_end = bar->value() == bar->maximum();
-    // One block append per flush: its cost follows the new text, not the log's length.
-    Memo1->appendPlainText(platform::qt::to_qt(pending_));
-    std::string().swap(pending_);
+    // One block append per piece: its cost follows the new text, not the log's length.
+    Memo1->appendPlainText(platform::qt::to_qt(std::string(piece)));
+    if (end == pending_.size())
+        std::string().swap(pending_);
+    else
+        pending_.erase(0, end);
     if (at_end)
         bar->setValue(bar->maximum());
+    if (!pending_.empty())
+        flush_timer_->start();
 }
 
 void TDebugForm::log_cleared() {

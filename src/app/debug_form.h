@@ -36,11 +36,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Adds the waiting lines to the text area, at most about `most` bytes of them; the rest
+    // follows with the timer.
+    void show_pending(std::size_t most);
+
     download_log& log_;
     QPlainTextEdit* Memo1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    // Lines wait here and reach the text area in one piece a few times a second, so that
-    // a busy run never holds the window's event loop.
+    // Lines wait here and reach the text area a few times a second, in pieces small enough
+    // that a busy run never holds the window's event loop.
     QTimer* flush_timer_ = nullptr;
     std::string pending_;
 };

@@ -11,6 +11,7 @@
 #include "log/download_log.h"
 #include "net/download_events.h"
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -49,6 +50,8 @@ public:
     void show_stored_page(platform::tree_node& node) override { viewer_.show_stored_page(node); }
     void reset_view_markers() override { viewer_.reset_view_markers(); }
     void items_arrived(platform::tree_node& node, int count) override {
+        if (notice_.empty())
+            news_since_ = std::chrono::steady_clock::now();
         const feed_t* record = record_of(node);
         notice_.add(record ? decode_entities(record->title.value()) : node.text(), count,
                     node.absolute_index());
@@ -59,23 +62,34 @@ public:
             log_->run_ended();
         if (save_lists_ && !save_lists_())
             window_.set_status_panel(2, tr_text("browse", "Не удалось сохранить список каналов."));
-        // One notice per run, however many feeds it names.
-        if (!notice_.empty()) {
-            const new_items_notice::text notice = notice_.take();
-            if (notices_wanted_ && notices_wanted_() && !window_.window_active())
-                window_.show_notice(notice.title, notice.body);
-        }
+        show_notice();
         // A folder on display gathers its feeds' items anew.
         viewer_.show_folder_again();
         if (after_run_)
             after_run_();
     }
+    // News that has waited `notice_wait` for the run to end (a server that never answers
+    // holds it up) is told now; what comes later waits for the next notice.
+    void tick(std::chrono::steady_clock::time_point now) {
+        if (!notice_.empty() && now - news_since_ >= notice_wait)
+            show_notice();
+    }
+    static constexpr std::chrono::seconds notice_wait{5};
     void process_pending_messages() override {
         if (process_messages_)
             process_messages_();
     }
 
 private:
+    // One notice for the news of a run, however many feeds it names.
+    void show_notice() {
+        if (notice_.empty())
+            return;
+        const new_items_notice::text notice = notice_.take();
+        if (notices_wanted_ && notices_wanted_() && !window_.window_active())
+            window_.show_notice(notice.title, notice.body);
+    }
+
     reading_window& window_;
     feed_viewer& viewer_;
     std::function<void()> process_messages_;
@@ -84,6 +98,7 @@ private:
     std::function<bool()> notices_wanted_;
     std::function<void()> after_run_;
     new_items_notice notice_;
+    std::chrono::steady_clock::time_point news_since_;
 };
 
 } // namespace orvik

@@ -4,8 +4,11 @@
 // then the channel's own date in the first bytes), downloads it and stores the document
 // and its page. The outcome is a value (download_result) that goes with the pool's batch of
 // stored files (store_batch) and is applied on the main thread once its files are in place.
-// The worker waits for the main thread only to begin each feed and, at the end of its run,
-// until the window has shown everything it was told; everything else it shows is posted.
+// What the worker shows (log lines, status texts, captions, outcomes) is posted. It waits for
+// the main thread only for this: whether the log is kept (once, as its run begins), each
+// feed's beginning (asked while the feed before downloads, so the answer is mostly there),
+// and at the end of its run, until the window has shown everything it was told. The
+// dispatcher counts those waits (blocking_calls).
 
 #include "core/clock.h"
 #include "core/files.h"

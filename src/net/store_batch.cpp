@@ -106,7 +106,9 @@ void store_batch::add(stored_download download) {
         pending_since_ = std::chrono::steady_clock::now();
     pending_.downloads.push_back(std::move(download));
     ++added_;
-    changed_.notify_all();
+    // The batch's thread needs waking only to learn when the batch began and when it is full.
+    if (pending_.downloads.size() == 1 || pending_.downloads.size() >= batch_count)
+        changed_.notify_all();
 }
 
 void store_batch::settle_now() {

@@ -39,6 +39,8 @@ std::uint64_t main_thread_queue::push_all(std::vector<std::function<void()>> wor
     }
     if (post)
         post_turn();
+    // A main thread that lends its part (a program without a window) takes it all at once.
+    dispatcher_.run_lent([this] { run_work(false); });
     return place;
 }
 
@@ -112,6 +114,10 @@ bool main_thread_queue::closed() const {
 }
 
 void main_thread_queue::run_turn() {
+    run_work(true);
+}
+
+void main_thread_queue::run_work(bool sliced) {
     const auto began = std::chrono::steady_clock::now();
     for (;;) {
         std::function<void()> work;
@@ -123,7 +129,7 @@ void main_thread_queue::run_turn() {
                 turn_posted_ = false;
                 return;
             }
-            if (std::chrono::steady_clock::now() - began >= slice_) {
+            if (sliced && std::chrono::steady_clock::now() - began >= slice_) {
                 // The rest waits for the next turn: the window's own events go first.
                 lock.unlock();
                 post_turn();

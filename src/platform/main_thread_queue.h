@@ -56,6 +56,8 @@ private:
     bool turn_needed();
     void post_turn();
     void run_turn();
+    // Runs what is queued, with `sliced` at most for a slice.
+    void run_work(bool sliced);
 
     main_thread_dispatcher& dispatcher_;
     const std::chrono::milliseconds slice_;

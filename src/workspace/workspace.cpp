@@ -278,6 +278,8 @@ void workspace::tick_list() {
 
 void workspace::tick_reading() {
     program_.reading.save_in_background(std::chrono::steady_clock::now());
+    if (downloads_)
+        downloads_->tick(std::chrono::steady_clock::now());
     if (sync_again_ && !sync_->running())
         synchronize();
     if (counts_watch_)

@@ -137,4 +137,19 @@ TEST_F(DebugFormTest, LoggingSwitchedOnRecordsTheFirstRefreshInTheListsColours) 
     EXPECT_EQ(colors.color(QPalette::Text), QColor("#D8D8D8"));
 }
 
+TEST(DebugFormFlood, AFloodOfLinesReachesTheLogWindowWholeAndInOrder) {
+    orvik::download_log log;
+    TDebugForm log_window(log, nullptr);
+    log_window.show();
+    // Far more than one display adds at a time.
+    const int count = 20000;
+    for (int n = 0; n < count; ++n)
+        log.append("12:00:00", 0, "feed", "line " + std::to_string(n) + std::string(80, '.'), 0);
+    ASSERT_TRUE(gui_test::wait_for(
+        [&] { return log_window.memo()->document()->blockCount() >= count; }, 60000));
+    QString expected = platform::qt::to_qt(log.text());
+    expected.chop(1); // the text area holds no empty line after the last one
+    EXPECT_EQ(log_window.memo()->toPlainText(), expected);
+}
+
 } // namespace

@@ -230,6 +230,10 @@ TEST_F(MainFormTest, FeedsBesideASilentServerShowTheirNewsWhileItKeepsTheRunWait
         ASSERT_TRUE(gui_test::wait_for([&] { return form.feed_tree().selected() == nodes[0]; }));
 
         QTest::keyClick(form.tree_widget(), Qt::Key_F5, Qt::ControlModifier);
+        // The reader goes to another window meanwhile, where the notice finds them.
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
         // Well inside the silent server's time-out of a minute.
         EXPECT_TRUE(gui_test::wait_for(
             [&] {
@@ -248,6 +252,11 @@ TEST_F(MainFormTest, FeedsBesideASilentServerShowTheirNewsWhileItKeepsTheRunWait
         })) << gui_test::evaluate(*form.main_view(), "document.body.innerText")
                    .toString()
                    .toStdString();
+        // The news is told while the silent server still holds the run.
+        EXPECT_TRUE(gui_test::wait_for([&] { return !form.last_notice().isEmpty(); }, 15000));
+        EXPECT_EQ(form.last_notice(), QString::fromUtf8("Новые записи: 2\nв 2 каналах: One (1), "
+                                                        "Two (1)"));
+        EXPECT_EQ(feed_state_of(*nodes[2]), feed_state::downloading);
         ::shutdown(silent, SHUT_RDWR);
         accepting.join();
         for (const int connection : accepted)
