@@ -169,6 +169,18 @@ QWidget* TOptionsForm::more_page() {
         edit->setMaximumWidth(60);
     numbers->addRow(text("Количество потоков загрузки:"), Edit10);
     numbers->addRow(text("Максимальное время ожидания загрузки (секунд):"), Edit11);
+    keep_choice_ = new QComboBox;
+    for (const std::string& caption : items::retention_captions(items::retention_choice::usual))
+        keep_choice_->addItem(to_qt(caption));
+    keep_number_ = new QLineEdit;
+    keep_number_->setMaximumWidth(60);
+    numbers->addRow(text("Новости, ушедшие из канала:"), keep_choice_);
+    numbers->addRow(text("Дней или новостей:"), keep_number_);
+    connect(keep_choice_, &QComboBox::currentIndexChanged, this, [this] {
+        const int choice = keep_choice_->currentIndex() + 1;
+        keep_number_->setEnabled(choice == static_cast<int>(items::retention_choice::days) ||
+                                 choice == static_cast<int>(items::retention_choice::items));
+    });
     layout->addLayout(numbers);
 
     CheckBox19 = new QCheckBox(text("Минимизировать программу при запуске"));
@@ -430,6 +442,12 @@ void TOptionsForm::show_fields(const option_values& fields) {
     for (const auto& [edit, field] : edits)
         set_text(this->*edit, fields.*field);
     ComboBox1->setCurrentText(to_qt(fields.scale));
+    // The settings' list begins with the usual rule: a feed's own "as in the settings" is not
+    // in it.
+    keep_choice_->setCurrentIndex(static_cast<int>(fields.keep.choice) - 1);
+    keep_number_->setText(to_qt(fields.keep.number));
+    keep_number_->setEnabled(fields.keep.choice == items::retention_choice::days ||
+                             fields.keep.choice == items::retention_choice::items);
     // The answer of a check of what was shown before is not of these fields.
     ++checks_;
     Label3->clear();
@@ -442,6 +460,8 @@ void TOptionsForm::take_fields(option_values& fields) const {
     for (const auto& [edit, field] : edits)
         fields.*field = text_of(this->*edit);
     fields.scale = from_qt(ComboBox1->currentText());
+    fields.keep.choice = static_cast<items::retention_choice>(keep_choice_->currentIndex() + 1);
+    fields.keep.number = from_qt(keep_number_->text());
 }
 
 bool TOptionsForm::run(option_values& fields, const check& accept) {
