@@ -181,7 +181,7 @@ struct item_store::statements {
         : find_feed(db, "SELECT id FROM feeds WHERE name = ?"),
           add_feed(db, "INSERT INTO feeds (name) VALUES (?)"),
           keys(db, "SELECT key FROM items WHERE feed = ?"),
-          dropped_read(db, "SELECT read FROM dropped WHERE feed = ? AND key = ?"),
+          dropped_keys(db, "SELECT key, read FROM dropped WHERE feed = ?"),
           undrop(db, "DELETE FROM dropped WHERE feed = ? AND key = ?"),
           leave_document(db, "UPDATE items SET in_document = 0, fresh = 0 "
                              "WHERE feed = ? AND (in_document = 1 OR fresh = 1)"),
@@ -194,7 +194,7 @@ struct item_store::statements {
                      "position = ?12, in_document = 1"),
           count(db, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = ?") {}
 
-    statement find_feed, add_feed, keys, dropped_read, undrop, leave_document, upsert, count;
+    statement find_feed, add_feed, keys, dropped_keys, undrop, leave_document, upsert, count;
 };
 
 item_store::item_store(const std::string& path) : path_(path) {
@@ -373,6 +373,13 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
     keys.bind(1, feed);
     while (keys.step())
         known.insert(as_key(keys.integer(0)));
+    // Read once a feed rather than asked for each new item.
+    std::unordered_map<std::uint64_t, bool> dropped;
+    statement& dropped_keys = statements_->dropped_keys;
+    dropped_keys.reset();
+    dropped_keys.bind(1, feed);
+    while (dropped_keys.step())
+        dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
     statement& leave = statements_->leave_document;
     leave.reset();
     leave.bind(1, feed);
@@ -387,12 +394,9 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         bool read = false;
         bool fresh = false;
         if (!known.count(key)) {
-            statement& dropped = statements_->dropped_read;
-            dropped.reset();
-            dropped.bind(1, feed).bind(2, as_column(key));
-            if (dropped.step()) {
+            if (const auto once = dropped.find(key); once != dropped.end()) {
                 // Dropped once: not new when sent again, and read if it was.
-                read = dropped.integer(0) != 0;
+                read = once->second;
                 statement& undrop = statements_->undrop;
                 undrop.reset();
                 undrop.bind(1, feed).bind(2, as_column(key));
@@ -411,8 +415,14 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
         run(upsert);
     }
-    drop_kept(feed, document.keep, now);
-    enforce_cap(feed);
+    std::size_t kept = 0;
+    for (const std::uint64_t key : known)
+        kept += taken.count(key) == 0;
+    // Most documents leave nothing kept behind them: nothing to drop then.
+    if (kept > 0)
+        drop_kept(feed, document.keep, now);
+    if (kept + taken.size() > static_cast<std::size_t>(hard_cap_per_feed))
+        enforce_cap(feed);
     outcome.counts = count_of(feed);
 }
 
