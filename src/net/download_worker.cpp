@@ -213,6 +213,8 @@ void download_worker::put_held_in_place() {
             // New is what the last document lacked, whatever the dates say.
             store->new_item_count =
                 context_->reading->note_document(files.feed_id, files.item_keys, files.today);
+            if (files.new_by_identity)
+                store->new_item_count = *files.new_by_identity;
             if (const auto counted = context_->reading->count(files.feed_id))
                 store->unread = counted->unread;
         }
@@ -230,19 +232,29 @@ void download_worker::store_held_items() {
     if (!context_->items)
         return;
     std::vector<items::feed_document> batch;
+    std::vector<files_aside*> owners;
     for (held_download& held : held_) {
         const std::optional<store_result>& store = held.result.store;
-        if (held.files.kept && store && store->outcome == store_result::kind::stored)
+        if (held.files.kept && store && store->outcome == store_result::kind::stored) {
             batch.push_back(std::move(*held.files.kept));
+            owners.push_back(&held.files);
+        }
         held.files.kept.reset();
     }
     if (batch.empty())
         return;
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
-    if (!context_->items->store_documents(std::move(batch), seconds))
+    const auto outcomes = context_->items->store_documents(std::move(batch), seconds);
+    if (!outcomes) {
         notify_log(ansi("Новости не записаны в хранилище ") + context_->items->path() +
                    ansi(": они будут записаны со следующими."));
+        return;
+    }
+    // New is what the feed never brought: the store remembers every identity, also of the
+    // items that left the feed long ago.
+    for (std::size_t i = 0; i < owners.size() && i < outcomes->size(); ++i)
+        owners[i]->new_by_identity = (*outcomes)[i].new_items;
 }
 
 void download_worker::apply_held(held_download& held) {

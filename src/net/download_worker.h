@@ -77,6 +77,7 @@ private:
         std::string feed_id;
         std::vector<std::uint64_t> item_keys;
         std::optional<items::feed_document> kept; // the items for the store
+        std::optional<int> new_by_identity;       // what the store found new in them
         std::int32_t today = 0;
         bool note_items = false;
     };
