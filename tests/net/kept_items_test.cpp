@@ -161,6 +161,10 @@ TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
     EXPECT_EQ(found.exit_code, 0) << found.err;
     for (const char* title : {">Item 1<", ">Item 10<", ">Item 11<"})
         EXPECT_NE(found.out.find(title), std::string::npos) << title << "\n" << found.out;
+    const auto numbered = test_support::run({ORVIK_TOOL_PATH, "search", "Body 1", "--numbered"});
+    EXPECT_EQ(numbered.exit_code, 0) << numbered.err;
+    EXPECT_NE(numbered.out.find("] Item 1<"), std::string::npos) << numbered.out;
+    EXPECT_NE(numbered.out.find("] Item 15<"), std::string::npos) << numbered.out;
 }
 
 } // namespace
