@@ -24,8 +24,9 @@
 //   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
 //                          resident memory then, against bench_bare_view, a bare web view
 //                          that loads the same 18 pages in turn
-//   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items) and one of
-//                          10,000 items whose pages exist: the time from the selection to
+//   bench_window long      selecting a 60 KB feed, a 5 MB one (2,477 items), one of
+//                          10,000 items and a 60 KB one with 2,000 items kept in the item
+//                          store after they left it: the time from the selection to
 //                          the page's first paint, to its news list filled and to its load
 //                          finished, and the longest time the event loop was held meanwhile
 // For a breakdown of select: ORVIK_BENCH_DOC_KB (document size, 60 by default),
@@ -42,6 +43,7 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
+#include "items/kept_document.h"
 #include "platform/qt/qt_web_view.h"
 #include "resident_memory.h"
 #include "session/session.h"
@@ -271,12 +273,17 @@ int long_feeds() {
         const char* name;
         size_t bytes;
     };
-    const timed_feed timed[] = {{"60kb", 60 * 1024}, {"5mb", 5 * 1024 * 1024}, {"10000_items", 0}};
-    write_list(home.path + "/feeds.opml", server, 4);
+    const timed_feed timed[] = {{"60kb", 60 * 1024},
+                                {"5mb", 5 * 1024 * 1024},
+                                {"10000_items", 0},
+                                {"60kb_2000_kept", 60 * 1024}};
+    constexpr int timed_count = 4;
+    constexpr int kept_items = 2000;
+    write_list(home.path + "/feeds.opml", server, timed_count + 1);
     write_file(home.path + "/rss/" + document_file_name(feed_address(server, 0)),
                bench_data::rss_document(2 * 1024));
-    size_t expected_rows[3] = {};
-    for (int n = 0; n < 3; ++n) {
+    size_t expected_rows[timed_count] = {};
+    for (int n = 0; n < timed_count; ++n) {
         std::string document = bench_data::rss_document(timed[n].bytes);
         if (timed[n].bytes == 0) {
             // Ten thousand items of the generated kind.
@@ -292,6 +299,27 @@ int long_feeds() {
         write_file(home.path + "/rss/" + document_file_name(feed_address(server, n + 1)), document);
     }
     orvik::session program(orvik::find_program_dir());
+    {
+        // The last feed's items of earlier downloads, gone from its document since.
+        const std::string address = feed_address(server, timed_count);
+        orvik::items::feed_document earlier{url_to_file_name(address), {}};
+        for (int n = 0; n < kept_items; ++n) {
+            orvik::item_t item;
+            item.id = address + "/kept/" + std::to_string(n);
+            item.link = item.id;
+            item.title = "Kept item " + std::to_string(n);
+            item.date = "Mon, 14 Dec 2026 10:00:00 GMT";
+            item.description = "<p>The text of a kept item, as long as a short news item's: "
+                               "a few sentences that tell what happened.</p>";
+            earlier.items.push_back(std::move(item));
+        }
+        earlier.keep = {orvik::items::retention::rule::everything, 0};
+        program.kept_items->store_documents({earlier}, 1);
+        const orvik::channel_t current(home.path + "/rss/" + document_file_name(address));
+        program.kept_items->store_documents(
+            {orvik::items::kept_document(url_to_file_name(address), current)}, 2);
+        expected_rows[timed_count - 1] += kept_items;
+    }
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
     int loads = 0;
     if (!show_first_page_offline(form, loads))
@@ -316,7 +344,7 @@ int long_feeds() {
     });
     // The first pass makes the pages from the documents, as a refresh would have.
     for (int pass = 0; pass < 2; ++pass) {
-        for (int n = 0; n < 3; ++n) {
+        for (int n = 0; n < timed_count; ++n) {
             // Already shown at the start: then no load follows.
             form.feed_tree().select(feeds[0]);
             wait_for([] { return false; }, 500);

@@ -14,15 +14,17 @@ write_orvik_home() {
     } > "$1/feeds.opml"
 }
 
-# write_bench_feeds DIR FEEDS: FEEDS feeds of 20 items each, a few KB apiece, as DIR/feedN.xml.
+# write_bench_feeds DIR FEEDS [ITEMS]: FEEDS feeds of ITEMS (20) items each, a few KB apiece,
+# as DIR/feedN.xml.
 write_bench_feeds() {
+    local items=${3:-20}
     mkdir -p "$1"
     for ((f = 0; f < $2; ++f)); do
         {
             echo '<?xml version="1.0" encoding="utf-8"?>'
             echo "<rss version=\"2.0\"><channel><title>Feed $f</title><link>http://127.0.0.1:9/$f</link>"
             echo "<lastBuildDate>Mon, 14 Dec 2026 10:00:00 GMT</lastBuildDate><description>Bench feed $f</description>"
-            for ((i = 0; i < 20; ++i)); do
+            for ((i = 0; i < items; ++i)); do
                 echo "<item><title>Item $i of feed $f</title><link>http://127.0.0.1:9/$f/$i</link>"
                 echo "<pubDate>Mon, 14 Dec 2026 0$((i % 10)):00:00 GMT</pubDate><guid>http://127.0.0.1:9/$f/$i</guid>"
                 echo "<description>Some text of item $i, long enough to be worth compressing. Some text of item $i.</description></item>"

@@ -49,6 +49,7 @@ TFeedForm::TFeedForm(QWidget* parent) : QDialog(parent) {
     PageControl1->addTab(main_page(), qt_text("feed", "Основные свойства"));
     PageControl1->addTab(schedule_page(), qt_text("feed", "Расписание"));
     PageControl1->addTab(login_page(), qt_text("feed", "Авторизация"));
+    PageControl1->addTab(keeping_page(), qt_text("feed", "Хранение"));
 
     lay_out_paged_dialog(*this, PageControl1, [this] { accept_checked(); });
     resize(440, 260);
@@ -111,6 +112,26 @@ void TFeedForm::enable_lookups(std::function<finder_limits()> limits, link_choos
     chooser_ = &chooser;
 }
 
+QWidget* TFeedForm::keeping_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    keep_choice_ = new QComboBox;
+    for (const std::string& caption :
+         items::retention_captions(items::retention_choice::as_settings))
+        keep_choice_->addItem(to_qt(caption));
+    keep_number_ = new QLineEdit;
+    form->addRow(qt_text("feed", "Новости, ушедшие из канала:"), keep_choice_);
+    form->addRow(qt_text("feed", "Дней или новостей:"), keep_number_);
+    const auto follow = [this] {
+        const auto choice = static_cast<items::retention_choice>(keep_choice_->currentIndex());
+        keep_number_->setEnabled(choice == items::retention_choice::days ||
+                                 choice == items::retention_choice::items);
+    };
+    connect(keep_choice_, &QComboBox::currentIndexChanged, this, follow);
+    follow();
+    return page;
+}
+
 void TFeedForm::CheckBox1Click() {
     const bool on = CheckBox1->isChecked();
     for (QComboBox* list : {ComboBox4, ComboBox3, ComboBox2})
@@ -159,6 +180,11 @@ void TFeedForm::show_fields(const feed_form& fields) {
     Label9->setText(to_qt(fields.last_update));
     Edit4->setText(to_qt(fields.user));
     Edit5->setText(to_qt(fields.password));
+    PageControl1->setTabVisible(3, feed_fields);
+    keep_choice_->setCurrentIndex(static_cast<int>(fields.keep.choice));
+    keep_number_->setText(to_qt(fields.keep.number));
+    keep_number_->setEnabled(fields.keep.choice == items::retention_choice::days ||
+                             fields.keep.choice == items::retention_choice::items);
 }
 
 void TFeedForm::take_fields(feed_form& fields) const {
@@ -173,6 +199,8 @@ void TFeedForm::take_fields(feed_form& fields) const {
     fields.minutes = from_qt(ComboBox2->currentText());
     fields.user = from_qt(Edit4->text());
     fields.password = from_qt(Edit5->text());
+    fields.keep.choice = static_cast<items::retention_choice>(keep_choice_->currentIndex());
+    fields.keep.number = from_qt(keep_number_->text());
 }
 
 // Stays open on an address that is none, saying why; a bare host is shown made whole.
@@ -196,6 +224,14 @@ void TFeedForm::accept_checked() {
             look_up(*address);
             return;
         }
+    }
+    items::retention_fields keep{static_cast<items::retention_choice>(keep_choice_->currentIndex()),
+                                 from_qt(keep_number_->text())};
+    if (std::string problem; !items::retention_of_fields(keep, &problem)) {
+        QMessageBox::warning(this, text("Ошибка"), to_qt(problem));
+        PageControl1->setCurrentIndex(3);
+        keep_number_->setFocus();
+        return;
     }
     accept();
 }

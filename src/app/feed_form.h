@@ -40,17 +40,19 @@ public:
 
     // The widgets, named as the form names them, for the tests.
     QTabWidget* PageControl1 = nullptr;
-    QLineEdit* Edit1 = nullptr;     // title
-    QLineEdit* Edit2 = nullptr;     // address
-    QLineEdit* Edit3 = nullptr;     // description
-    QComboBox* ComboBox1 = nullptr; // folder
-    QCheckBox* CheckBox1 = nullptr; // automatic update
-    QComboBox* ComboBox4 = nullptr; // days
-    QComboBox* ComboBox3 = nullptr; // hours
-    QComboBox* ComboBox2 = nullptr; // minutes
-    QLabel* Label9 = nullptr;       // date of the last update
-    QLineEdit* Edit4 = nullptr;     // user
-    QLineEdit* Edit5 = nullptr;     // password
+    QLineEdit* Edit1 = nullptr;        // title
+    QLineEdit* Edit2 = nullptr;        // address
+    QLineEdit* Edit3 = nullptr;        // description
+    QComboBox* ComboBox1 = nullptr;    // folder
+    QCheckBox* CheckBox1 = nullptr;    // automatic update
+    QComboBox* ComboBox4 = nullptr;    // days
+    QComboBox* ComboBox3 = nullptr;    // hours
+    QComboBox* ComboBox2 = nullptr;    // minutes
+    QLabel* Label9 = nullptr;          // date of the last update
+    QLineEdit* Edit4 = nullptr;        // user
+    QLineEdit* Edit5 = nullptr;        // password
+    QComboBox* keep_choice_ = nullptr; // how long items are kept after they leave the feed
+    QLineEdit* keep_number_ = nullptr; // days or items
 
     // Puts the fields into the widgets and takes them back; run() does both around the
     // modal loop.
@@ -64,6 +66,7 @@ private:
     QWidget* main_page();
     QWidget* schedule_page();
     QWidget* login_page();
+    QWidget* keeping_page();
     void CheckBox1Click();
     void Edit2Change();
     void look_up(const std::string& address);

@@ -174,6 +174,18 @@ QWidget* TOptionsForm::more_page() {
         edit->setMaximumWidth(60);
     numbers->addRow(qt_text("options", "Количество потоков загрузки:"), Edit10);
     numbers->addRow(qt_text("options", "Максимальное время ожидания загрузки (секунд):"), Edit11);
+    keep_choice_ = new QComboBox;
+    for (const std::string& caption : items::retention_captions(items::retention_choice::usual))
+        keep_choice_->addItem(to_qt(caption));
+    keep_number_ = new QLineEdit;
+    keep_number_->setMaximumWidth(60);
+    numbers->addRow(qt_text("options", "Новости, ушедшие из канала:"), keep_choice_);
+    numbers->addRow(qt_text("options", "Дней или новостей:"), keep_number_);
+    connect(keep_choice_, &QComboBox::currentIndexChanged, this, [this] {
+        const int choice = keep_choice_->currentIndex() + 1;
+        keep_number_->setEnabled(choice == static_cast<int>(items::retention_choice::days) ||
+                                 choice == static_cast<int>(items::retention_choice::items));
+    });
     layout->addLayout(numbers);
 
     CheckBox19 = new QCheckBox(qt_text("options", "Минимизировать программу при запуске"));
@@ -458,6 +470,12 @@ void TOptionsForm::show_fields(const option_values& fields) {
         set_text(this->*edit, fields.*field);
     ComboBox1->setCurrentText(to_qt(fields.scale));
     LanguageBox->setCurrentIndex(std::max(0, LanguageBox->findData(to_qt(fields.language))));
+    // The settings' list begins with the usual rule: a feed's own "as in the settings" is not
+    // in it.
+    keep_choice_->setCurrentIndex(static_cast<int>(fields.keep.choice) - 1);
+    keep_number_->setText(to_qt(fields.keep.number));
+    keep_number_->setEnabled(fields.keep.choice == items::retention_choice::days ||
+                             fields.keep.choice == items::retention_choice::items);
     // The answer of a check of what was shown before is not of these fields.
     ++checks_;
     Label3->clear();
@@ -471,6 +489,8 @@ void TOptionsForm::take_fields(option_values& fields) const {
         fields.*field = text_of(this->*edit);
     fields.scale = from_qt(ComboBox1->currentText());
     fields.language = from_qt(LanguageBox->currentData().toString());
+    fields.keep.choice = static_cast<items::retention_choice>(keep_choice_->currentIndex() + 1);
+    fields.keep.number = from_qt(keep_number_->text());
 }
 
 bool TOptionsForm::run(option_values& fields, const check& accept) {

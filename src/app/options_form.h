@@ -85,6 +85,8 @@ public:
     QComboBox* ComboBox1 = nullptr;  // scale
     // The language, from the next start on.
     QComboBox* LanguageBox = nullptr;
+    QComboBox* keep_choice_ = nullptr; // how long items are kept after they leave a feed
+    QLineEdit* keep_number_ = nullptr;
     QCheckBox* CheckBox3 = nullptr; // own feeds directory
     QLineEdit* Edit4 = nullptr;
     QPushButton* Button4 = nullptr;

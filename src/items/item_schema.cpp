@@ -40,7 +40,6 @@ CREATE TABLE items (
     starred INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (feed, key)
 );
-CREATE INDEX items_in_order ON items (feed, in_document, last_seen, position);
 CREATE TABLE dropped (
     feed INTEGER NOT NULL REFERENCES feeds(id) ON DELETE CASCADE,
     key INTEGER NOT NULL,

@@ -181,7 +181,7 @@ struct item_store::statements {
         : find_feed(db, "SELECT id FROM feeds WHERE name = ?"),
           add_feed(db, "INSERT INTO feeds (name) VALUES (?)"),
           keys(db, "SELECT key FROM items WHERE feed = ?"),
-          dropped_read(db, "SELECT read FROM dropped WHERE feed = ? AND key = ?"),
+          dropped_keys(db, "SELECT key, read FROM dropped WHERE feed = ?"),
           undrop(db, "DELETE FROM dropped WHERE feed = ? AND key = ?"),
           leave_document(db, "UPDATE items SET in_document = 0, fresh = 0 "
                              "WHERE feed = ? AND (in_document = 1 OR fresh = 1)"),
@@ -194,12 +194,46 @@ struct item_store::statements {
                      "position = ?12, in_document = 1"),
           count(db, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = ?") {}
 
-    statement find_feed, add_feed, keys, dropped_read, undrop, leave_document, upsert, count;
+    statement find_feed, add_feed, keys, dropped_keys, undrop, leave_document, upsert, count;
 };
 
 item_store::item_store(const std::string& path) : path_(path) {
     open_file();
+    open_reader();
 }
+
+void item_store::open_reader() {
+    if (path_.empty() || !on_disk() || opening_.health == store_health::unwritable)
+        return;
+    database reader = database::open(path_, false);
+    if (!reader)
+        return;
+    sqlite3_busy_timeout(reader.get(), 5000);
+    reader.exec("PRAGMA query_only = ON");
+    if (schema_version(reader) == current_schema_version())
+        reader_ = std::make_unique<database>(std::move(reader));
+}
+
+template <class Query> auto item_store::reading(Query query) const {
+    if (reader_) {
+        std::lock_guard guard(reader_lock_);
+        return query(*reader_);
+    }
+    std::lock_guard guard(lock_);
+    return query(*db_);
+}
+
+namespace {
+
+std::optional<std::int64_t> feed_id_in(const database& db, const std::string& feed) {
+    statement find(db, "SELECT id FROM feeds WHERE name = ?");
+    find.bind(1, feed);
+    if (!find.step())
+        return std::nullopt;
+    return find.integer(0);
+}
+
+} // namespace
 
 item_store::~item_store() = default;
 
@@ -373,6 +407,13 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
     keys.bind(1, feed);
     while (keys.step())
         known.insert(as_key(keys.integer(0)));
+    // Read once a feed rather than asked for each new item.
+    std::unordered_map<std::uint64_t, bool> dropped;
+    statement& dropped_keys = statements_->dropped_keys;
+    dropped_keys.reset();
+    dropped_keys.bind(1, feed);
+    while (dropped_keys.step())
+        dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
     statement& leave = statements_->leave_document;
     leave.reset();
     leave.bind(1, feed);
@@ -387,12 +428,9 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         bool read = false;
         bool fresh = false;
         if (!known.count(key)) {
-            statement& dropped = statements_->dropped_read;
-            dropped.reset();
-            dropped.bind(1, feed).bind(2, as_column(key));
-            if (dropped.step()) {
+            if (const auto once = dropped.find(key); once != dropped.end()) {
                 // Dropped once: not new when sent again, and read if it was.
-                read = dropped.integer(0) != 0;
+                read = once->second;
                 statement& undrop = statements_->undrop;
                 undrop.reset();
                 undrop.bind(1, feed).bind(2, as_column(key));
@@ -411,8 +449,14 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
         run(upsert);
     }
-    drop_kept(feed, document.keep, now);
-    enforce_cap(feed);
+    std::size_t kept = 0;
+    for (const std::uint64_t key : known)
+        kept += taken.count(key) == 0;
+    // Most documents leave nothing kept behind them: nothing to drop then.
+    if (kept > 0)
+        drop_kept(feed, document.keep, now);
+    if (kept + taken.size() > static_cast<std::size_t>(hard_cap_per_feed))
+        enforce_cap(feed);
     outcome.counts = count_of(feed);
 }
 
@@ -569,82 +613,86 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
 }
 
 std::vector<stored_item> item_store::feed_items(const std::string& feed) const {
-    std::lock_guard guard(lock_);
-    std::vector<stored_item> items;
-    const auto id = feed_id(feed);
-    if (!id)
+    return reading([&](const database& db) {
+        std::vector<stored_item> items;
+        const auto id = feed_id_in(db, feed);
+        if (!id)
+            return items;
+        statement rows(db, std::string("SELECT ") + item_columns +
+                               " FROM items WHERE feed = ? ORDER BY in_document DESC, "
+                               "CASE WHEN in_document THEN 0 ELSE -last_seen END, position");
+        rows.bind(1, *id);
+        while (rows.step())
+            items.push_back(read_row(rows));
         return items;
-    statement rows(*db_, std::string("SELECT ") + item_columns +
-                             " FROM items WHERE feed = ? ORDER BY in_document DESC, "
-                             "CASE WHEN in_document THEN 0 ELSE -last_seen END, position");
-    rows.bind(1, *id);
-    while (rows.step())
-        items.push_back(read_row(rows));
-    return items;
+    });
 }
 
 std::optional<stored_item> item_store::item(const std::string& feed, std::uint64_t key) const {
-    std::lock_guard guard(lock_);
-    const auto id = feed_id(feed);
-    if (!id)
-        return std::nullopt;
-    statement row(*db_,
-                  std::string("SELECT ") + item_columns + " FROM items WHERE feed = ? AND key = ?");
-    row.bind(1, *id).bind(2, as_column(key));
-    if (!row.step())
-        return std::nullopt;
-    return read_row(row);
+    return reading([&](const database& db) -> std::optional<stored_item> {
+        statement row(db, std::string("SELECT ") + item_columns +
+                              " FROM items WHERE feed = (SELECT id FROM feeds WHERE name = ?) "
+                              "AND key = ?");
+        row.bind(1, feed).bind(2, as_column(key));
+        if (!row.step())
+            return std::nullopt;
+        return read_row(row);
+    });
 }
 
 bool item_store::knows(const std::string& feed) const {
-    std::lock_guard guard(lock_);
-    return feed_id(feed).has_value();
+    return reading([&](const database& db) { return feed_id_in(db, feed).has_value(); });
 }
 
 std::optional<item_counts> item_store::count(const std::string& feed) const {
-    std::lock_guard guard(lock_);
-    const auto id = feed_id(feed);
-    if (!id)
-        return std::nullopt;
-    return count_of(*id);
+    return reading([&](const database& db) -> std::optional<item_counts> {
+        const auto id = feed_id_in(db, feed);
+        if (!id)
+            return std::nullopt;
+        statement count(db,
+                        "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = ?");
+        count.bind(1, *id);
+        if (!count.step())
+            return item_counts{};
+        return item_counts{static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+    });
 }
 
 item_counts item_store::kept_count(const std::string& feed) const {
-    std::lock_guard guard(lock_);
-    const auto id = feed_id(feed);
-    if (!id)
-        return {};
-    statement count(*db_, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items "
-                          "WHERE feed = ? AND in_document = 0");
-    count.bind(1, *id);
-    if (!count.step())
-        return {};
-    return {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+    return reading([&](const database& db) {
+        statement count(db, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = "
+                            "(SELECT id FROM feeds WHERE name = ?) AND in_document = 0");
+        count.bind(1, feed);
+        if (!count.step())
+            return item_counts{};
+        return item_counts{static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+    });
 }
 
 void item_store::for_each_mark(
     const std::function<void(const std::string& feed, std::uint64_t key, bool read)>& visit) const {
-    std::vector<std::tuple<std::string, std::uint64_t, bool>> marks;
-    {
-        std::lock_guard guard(lock_);
-        statement rows(*db_, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
-                             "feeds.id = items.feed WHERE items.in_document = 1");
+    const auto marks = reading([](const database& db) {
+        std::vector<std::tuple<std::string, std::uint64_t, bool>> found;
+        statement rows(db, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
+                           "feeds.id = items.feed WHERE items.in_document = 1");
         while (rows.step())
-            marks.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
-    }
+            found.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
+        return found;
+    });
     for (const auto& [feed, key, read] : marks)
         visit(feed, key, read);
 }
 
 std::unordered_map<std::string, item_counts> item_store::counts() const {
-    std::lock_guard guard(lock_);
-    std::unordered_map<std::string, item_counts> result;
-    statement rows(*db_, "SELECT feeds.name, count(items.key), coalesce(sum(items.read = 0), 0) "
-                         "FROM feeds LEFT JOIN items ON items.feed = feeds.id GROUP BY feeds.id");
-    while (rows.step())
-        result[rows.text(0)] = {static_cast<int>(rows.integer(1)),
-                                static_cast<int>(rows.integer(2))};
-    return result;
+    return reading([](const database& db) {
+        std::unordered_map<std::string, item_counts> result;
+        statement rows(db, "SELECT feeds.name, count(items.key), coalesce(sum(items.read = 0), 0) "
+                           "FROM feeds LEFT JOIN items ON items.feed = feeds.id GROUP BY feeds.id");
+        while (rows.step())
+            result[rows.text(0)] = {static_cast<int>(rows.integer(1)),
+                                    static_cast<int>(rows.integer(2))};
+        return result;
+    });
 }
 
 bool item_store::run_change(const std::function<bool()>& change) {

@@ -196,10 +196,17 @@ private:
     // Steps a statement without rows, noting a failure for the transaction under way.
     void run(statement& change);
 
+    // Runs `query` on the reading connection when there is one (a file in WAL mode: it sees
+    // the last commit and never waits for a batch being written), else on the one connection.
+    template <class Query> auto reading(Query query) const;
+    void open_reader();
+
     std::string path_;
     store_opening opening_;
     mutable std::mutex lock_;
     std::unique_ptr<database> db_;
+    mutable std::mutex reader_lock_;
+    std::unique_ptr<database> reader_;
     std::unique_ptr<statements> statements_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;

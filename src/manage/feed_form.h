@@ -4,6 +4,8 @@
 // place. The fields live as long as the dialog, so that each command sets only what it
 // needs, as the dialog is reused. All texts are windows-1251.
 
+#include "items/retention_choice.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ struct feed_form {
     // "Авторизация"
     std::string user;
     std::string password;
+    // "Хранение": how long the feed's items are kept after they leave it.
+    items::retention_fields keep;
 };
 
 class feed_dialog {

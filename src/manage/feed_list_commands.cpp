@@ -59,6 +59,7 @@ void feed_list_commands::clear_feed_fields() {
     form_.last_update = tr_text("manage", "неизвестно");
     form_.user.clear();
     form_.password.clear();
+    form_.keep = {};
 }
 
 void feed_list_commands::status(int panel, const std::string& text) {
@@ -255,6 +256,8 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
             record->user = escape_xml(form_.user);
         if (!form_.password.empty())
             record->password = escape_xml(form_.password);
+        if (const auto keep = items::retention_of_fields(form_.keep); keep && !keep->empty())
+            record->keep = *keep;
         record->interval = interval;
         record->title_from_address = !form_.title_typed || form_.title.empty();
     }
@@ -303,6 +306,7 @@ bool feed_list_commands::show_properties() {
     if (record->password.is_set())
         form_.password = record->password.value();
     show_interval(form_, record->interval.value());
+    form_.keep = items::fields_of_retention(record->keep.value());
 
     bool changed = false;
     std::string interval;
@@ -321,6 +325,13 @@ bool feed_list_commands::show_properties() {
             record->user = escape_xml(form_.user);
         if (!form_.password.empty() || record->password.is_set())
             record->password = escape_xml(form_.password);
+        // A number that is no number leaves the rule as it was.
+        if (const auto keep = items::retention_of_fields(form_.keep)) {
+            if (keep->empty())
+                record->keep.reset();
+            else
+                record->keep = *keep;
+        }
         // Another address is another feed: its files are those of the new address.
         if (record->xmlUrl.value() != address_before)
             settle_file_name(*node);

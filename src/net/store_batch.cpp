@@ -46,9 +46,16 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
     if (documents.empty())
         return;
     const std::int64_t now = settle_steps.seconds_now ? settle_steps.seconds_now() : 0;
-    if (!settle_steps.items->store_documents(std::move(documents), now))
+    const auto outcomes = settle_steps.items->store_documents(std::move(documents), now);
+    if (!outcomes) {
         for (stored_download* download : owners)
             download->items_not_stored = true;
+        return;
+    }
+    // New is what the feed never brought: the store remembers every identity, also of the
+    // items that left the feed long ago.
+    for (std::size_t i = 0; i < owners.size() && i < outcomes->size(); ++i)
+        owners[i]->files.new_by_identity = (*outcomes)[i].new_items;
 }
 
 } // namespace
@@ -85,6 +92,8 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
             // New is what the last document lacked, whatever the dates say.
             stored->new_item_count =
                 settle_steps.reading->note_document(files.feed_id, files.item_keys, files.today);
+            if (files.new_by_identity)
+                stored->new_item_count = *files.new_by_identity;
             if (const auto counted = settle_steps.reading->count(files.feed_id))
                 stored->unread = counted->unread;
         }

@@ -33,6 +33,7 @@ struct files_aside {
     std::string feed_id; // the read marks' and the store's name for the feed
     std::vector<std::uint64_t> item_keys;
     std::optional<items::feed_document> kept; // the items for the store
+    std::optional<int> new_by_identity;       // what the store found new in them
     std::int32_t today = 0;
     bool note_items = false;
 

@@ -120,6 +120,9 @@ option_values fill_options(const settings& values, bool list_shown) {
     fields.threads = std::to_string(values.download_threads);
     fields.seconds = std::to_string(values.download_time / seconds);
     fields.scale = std::to_string(values.windows_scale);
+    fields.keep = items::fields_of_retention(values.items_keep);
+    if (fields.keep.choice == items::retention_choice::as_settings)
+        fields.keep.choice = items::retention_choice::usual;
     fields.list_shown = list_shown;
     return fields;
 }
@@ -134,6 +137,7 @@ void store_options(const option_values& fields, const option_numbers& numbers, s
     values.windows_scale = numbers.scale;
     values.download_threads = numbers.threads;
     values.download_time = numbers.time;
+    values.items_keep = numbers.keep;
 }
 
 void store_columns(const option_values& fields, settings& values) {
@@ -173,6 +177,14 @@ std::optional<option_numbers> read_option_numbers(const option_values& fields,
         return std::nullopt;
     }
     numbers.time = *waited * seconds;
+    // The settings' rule is for every feed: there is nothing further to go by.
+    items::retention_fields keep = fields.keep;
+    if (keep.choice == items::retention_choice::as_settings)
+        keep.choice = items::retention_choice::usual;
+    const auto rule = items::retention_of_fields(keep, &problem);
+    if (!rule)
+        return std::nullopt;
+    numbers.keep = *rule;
     // Kept as typed, but a port that is no number would end every run with the proxy on.
     const number_bounds& ports = bounds_of(&settings::proxy_port);
     if (const auto port = whole_number(fields.proxy_port);

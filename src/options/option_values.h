@@ -4,6 +4,7 @@
 // place. Numbers stay the texts typed until they are checked. All texts are windows-1251.
 
 #include "core/setting_table.h"
+#include "items/retention_choice.h"
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,8 @@ struct option_values {
     std::string scale = default_of_text(&settings::windows_scale);
     // "ru", "en", or "" to follow the desktop; from the next start on.
     std::string language;
+    // How long every feed's items are kept after they leave it (a feed may say otherwise).
+    items::retention_fields keep = items::fields_of_retention(default_of(&settings::items_keep));
     // The path boxes are ticked for a directory or file of the user's own choosing.
     bool own_feeds_dir = false;
     std::string feeds_dir;
@@ -65,6 +68,7 @@ struct option_numbers {
     int scale = default_of(&settings::windows_scale);
     int threads = default_of(&settings::download_threads);
     int time = default_of(&settings::download_time); // milliseconds
+    std::string keep = default_of(&settings::items_keep);
 };
 
 // The scales offered in the dialog's list; any other may be typed.

@@ -88,12 +88,13 @@ void session::connect_downloads(platform::main_thread_dispatcher& dispatcher,
     downloads->events = events;
 }
 
-bool session::open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments) {
+bool session::open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments,
+                         const std::function<void(int done, int total)>& progress) {
     adopt_sample_list(core.program_dir);
     const bool opened = open_feed_list_at_start(feed_list, tree, arguments, values(),
                                                 core.feeds_file_name, core.program_dir);
     load_link_list(link_list, core.links_file_name, core.program_dir);
-    take_in_stored_documents(tree);
+    take_in_stored_documents(tree, progress);
     drop_old_items(tree);
     show_unread_counts(tree, reading);
     return opened;

@@ -108,8 +108,11 @@ public:
 
     // The program's start of the lists: the sample list adopted on a first start, the feed
     // list named by the command line or the settings shown in `tree`, the saved links
-    // loaded. False when the feed list could not be read cleanly.
-    bool open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments);
+    // loaded, the stored documents of feeds the item store does not know taken in (with
+    // `progress`, see take_in_stored_documents). False when the feed list could not be read
+    // cleanly.
+    bool open_lists(platform::tree_view& tree, const std::vector<std::string>& arguments,
+                    const std::function<void(int done, int total)>& progress = {});
 
     // Takes into the item store the stored document of every feed of `tree` it does not know
     // yet, with its read marks (a first start, or a store made anew); `progress(done, total)`

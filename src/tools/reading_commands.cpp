@@ -1,6 +1,7 @@
 // orvik-tool unread: the unread count of every feed of the program's list (ORVIK_HOME), one
-// line per feed: unread, TAB, total, TAB, title in UTF-8. It only reads, so it also runs
-// beside the window (and then shows the marks as last written, a few seconds old at most).
+// line per feed: unread, TAB, total, TAB, title in UTF-8; the total counts the items kept after
+// they left the feed. It only reads (but for taking a feed the item store does not know yet
+// into it), so it also runs beside the window.
 //
 // orvik-tool items ADDRESS: every item the store keeps of the feeds of that address, those
 // that left the feed included, in the order the window lists them: identity, TAB, status

@@ -73,9 +73,11 @@ int search_feeds(const orvik::tool::arguments& args) {
     }
     rss2html& generator = program.page_generator;
     if (options->numbered) {
+        search_hooks numbered_hooks;
+        numbered_hooks.items = program.kept_items.get();
         const numbered_search_result result =
             search_news_numbered(generator, tree, program.paths().feeds_dir(),
-                                 program.paths().pages_dir(), options->query);
+                                 program.paths().pages_dir(), options->query, numbered_hooks);
         if (!result.written)
             std::fprintf(stderr, "cannot write %s\n", result.page_path.c_str());
         const std::string page = generator.page_bytes();

@@ -55,8 +55,9 @@ struct search_hooks {
     // marked search keeps with new_only. Without them, or for a feed they do not know, new
     // is what is dated after the feed's last visit or has a date that cannot be read.
     const read_state* reading = nullptr;
-    // The items kept after they left their feeds: searched after each document's own (the
-    // marked search, unless it wants only new items). Null: documents only.
+    // The items kept after they left their feeds: searched after each document's own (by
+    // the marked search unless it wants only new items, and by the numbered one). Null:
+    // documents only.
     const items::item_store* items = nullptr;
 };
 

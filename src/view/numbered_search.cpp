@@ -7,6 +7,8 @@
 #include "content/encoding.h"
 #include "content/texts.h"
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
+#include "reading/reading_marks.h"
 #include "view/news_search.h"
 
 #include <vector>
@@ -51,6 +53,29 @@ public:
         }
     }
 
+    // The feed's items that left its document, after its own; they are held in windows-1251.
+    void search_kept(const feed_t& feed, const std::string& address) {
+        if (!hooks_.items)
+            return;
+        channel_t kept;
+        for (items::stored_item& stored : hooks_.items->feed_items(reading_key(feed))) {
+            item_t& item = stored.fields;
+            if (stored.in_document || (!matcher_.holds(item.description, "windows-1251") &&
+                                       !matcher_.holds(item.title, "windows-1251")))
+                continue;
+            ++found_;
+            if (hooks_.show_status)
+                hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
+            if (result_.items.size() + kept.items.size() >= channel_t::max_items)
+                continue;
+            item.title = "[" + std::to_string(found_) + "] " + item.title;
+            kept.items.push_back(std::move(item));
+        }
+        kept.resolve_links(address);
+        for (item_t& item : kept.items)
+            result_.items.push_back(std::move(item));
+    }
+
     int found() const { return found_; }
 
 private:
@@ -80,8 +105,9 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
-        search.search_document(feeds_dir + document_file_name(feed),
-                               feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string());
+        const std::string address = feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string();
+        search.search_document(feeds_dir + document_file_name(feed), address);
+        search.search_kept(feed, address);
     });
     found.title = tr_text("view", "Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;

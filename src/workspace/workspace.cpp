@@ -188,7 +188,19 @@ void workspace::connect_options() {
 }
 
 void workspace::open_lists(const std::vector<std::string>& arguments) {
-    program_.open_lists(feed_tree_, arguments);
+    // A first start on a long list takes its documents into the item store: the status bar
+    // follows it.
+    constexpr int worth_showing = 100;
+    program_.open_lists(feed_tree_, arguments, [this](int done, int total) {
+        if (total < worth_showing || (done % 25 != 0 && done != total))
+            return;
+        parts_.window->set_status_panel(0, ansi("Новости каналов переносятся в хранилище: ") +
+                                               std::to_string(done) + ansi(" из ") +
+                                               std::to_string(total));
+        parts_.window->process_events(false);
+        if (done == total)
+            parts_.window->set_status_panel(0, "");
+    });
     counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
     list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
     list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);

@@ -226,6 +226,38 @@ TEST_F(ManageTest, PropertiesShowTheRecordAndWriteItBack) {
     EXPECT_TRUE(commands.form().title.empty());
 }
 
+TEST_F(ManageTest, AFeedsOwnRetentionRuleIsShownAndWrittenBack) {
+    platform::tree_node* alpha = find("Alpha");
+    feed_t& record = *record_of(*alpha);
+    record.keep = std::string("days:30");
+    tree.select(alpha);
+    const struct {
+        items::retention_fields typed;
+        const char* stored; // null: unset, as the settings say
+    } cases[] = {
+        {{items::retention_choice::items, "200"}, "items:200"},
+        {{items::retention_choice::days, "x"}, "items:200"}, // no number: left as it was
+        {{items::retention_choice::as_settings, ""}, nullptr},
+    };
+    std::vector<items::retention_fields> shown;
+    for (const auto& c : cases) {
+        dialog.answers = {[&](feed_form& form) {
+            shown.push_back(form.keep);
+            form.keep = c.typed;
+            return true;
+        }};
+        feed_list_commands commands(parts());
+        ASSERT_TRUE(commands.show_properties());
+        EXPECT_EQ(record.keep.is_set(), c.stored != nullptr);
+        if (c.stored)
+            EXPECT_EQ(record.keep.value(), c.stored);
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].choice, items::retention_choice::days);
+    EXPECT_EQ(shown[0].number, "30");
+    EXPECT_EQ(shown[1].choice, items::retention_choice::items);
+}
+
 TEST_F(ManageTest, ANewFeedIsNamedByTheUserOnlyWhenTheyTypedTheName) {
     const struct {
         const char* name;

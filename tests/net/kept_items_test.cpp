@@ -87,6 +87,20 @@ TEST_F(kept_items_test, ItemsThatLeftTheFeedStayInTheStoreAfterItsOwn) {
     EXPECT_EQ(store.feed_items(feed)[0].fields.description, "Body 15");
 }
 
+TEST_F(kept_items_test, ItemsThatComeBackAreNotNew) {
+    test_support::write_bytes(home.file("feeds.opml"), feed_list(server.url("/latest")));
+    update();
+    newest = 15;
+    update();
+    EXPECT_NE(test_support::read_bytes(home.file("feeds.opml")).find("countUpdated=\"5\""),
+              std::string::npos);
+    // The feed goes back to an older page: the five items it brings again are known.
+    newest = 10;
+    update();
+    const std::string list = test_support::read_bytes(home.file("feeds.opml"));
+    EXPECT_NE(list.find("countUpdated=\"0\""), std::string::npos) << list;
+}
+
 TEST_F(kept_items_test, AFeedWhoseAddressChangedKeepsItsItemsAndMarks) {
     test_support::write_bytes(home.file("feeds.opml"), feed_list(server.url("/latest")));
     update();
@@ -147,6 +161,10 @@ TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
     EXPECT_EQ(found.exit_code, 0) << found.err;
     for (const char* title : {">Item 1<", ">Item 10<", ">Item 11<"})
         EXPECT_NE(found.out.find(title), std::string::npos) << title << "\n" << found.out;
+    const auto numbered = test_support::run({ORVIK_TOOL_PATH, "search", "Body 1", "--numbered"});
+    EXPECT_EQ(numbered.exit_code, 0) << numbered.err;
+    EXPECT_NE(numbered.out.find("] Item 1<"), std::string::npos) << numbered.out;
+    EXPECT_NE(numbered.out.find("] Item 15<"), std::string::npos) << numbered.out;
 }
 
 } // namespace

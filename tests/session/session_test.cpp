@@ -333,6 +333,39 @@ TEST(session, a_read_mark_survives_a_kill_right_after_it_was_made) {
     again.feed_list.attach(nullptr);
 }
 
+TEST(session, a_directory_of_the_release_before_the_store_is_taken_in_with_every_read_mark) {
+    temp_dir home;
+    const std::string list = stored_feed_home(home);
+    const std::string feed = orvik::url_to_file_name("http://127.0.0.1:9/feed");
+    {
+        // read.dat as the release before the store wrote it: g2 read, g0 gone from the feed.
+        orvik::read_state marks(home.file("read.dat"));
+        marks.note_document(feed, {orvik::identity_key("g0")}, 100);
+        marks.set_read(feed, orvik::identity_key("g0"));
+        marks.note_document(feed, {orvik::identity_key("g1"), orvik::identity_key("g2")}, 101);
+        marks.set_read(feed, orvik::identity_key("g2"));
+        ASSERT_TRUE(marks.save());
+    }
+    ASSERT_FALSE(std::filesystem::exists(home.file("items.db")));
+    {
+        orvik::session program(home.path().string());
+        platform::tree_view tree;
+        ASSERT_TRUE(program.open_lists(tree, {list}));
+        EXPECT_TRUE(orvik::damage_notices(program).empty());
+        const auto& store = *program.kept_items;
+        EXPECT_TRUE(store.item(feed, orvik::identity_key("g2"))->read);
+        EXPECT_FALSE(store.item(feed, orvik::identity_key("g1"))->read);
+        EXPECT_EQ(store.count(feed)->unread, 1);
+        EXPECT_EQ(program.reading.count(feed)->unread, 1);
+        program.feed_list.attach(nullptr);
+    }
+    // The release before still reads the marks where it keeps them.
+    orvik::read_state previous(home.file("read.dat"));
+    EXPECT_EQ(previous.load().how, orvik::file_reading::whole);
+    EXPECT_EQ(previous.mark(feed, orvik::identity_key("g2")), orvik::item_mark::read);
+    EXPECT_EQ(previous.mark(feed, orvik::identity_key("g0")), orvik::item_mark::read);
+}
+
 TEST(session, a_damaged_item_store_is_told_once_kept_and_made_again_from_the_documents) {
     temp_dir home;
     const std::string list = stored_feed_home(home);
