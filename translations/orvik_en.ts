@@ -763,6 +763,18 @@
         <source>Ошибка</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Хранение</source>
+        <translation>Keeping</translation>
+    </message>
+    <message>
+        <source>Новости, ушедшие из канала:</source>
+        <translation>Items that left the feed:</translation>
+    </message>
+    <message>
+        <source>Дней или новостей:</source>
+        <translation>Days or items:</translation>
+    </message>
 </context>
 <context>
     <name>feeds</name>
@@ -1703,6 +1715,14 @@ are read again</translation>
     <message>
         <source>Ошибка</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>Новости, ушедшие из канала:</source>
+        <translation>Items that left the feed:</translation>
+    </message>
+    <message>
+        <source>Дней или новостей:</source>
+        <translation>Days or items:</translation>
     </message>
 </context>
 <context>
