@@ -185,8 +185,8 @@ std::string doubled_catalogue(const fs::path& dir) {
     fs::create_directories(dir);
     std::ifstream in(fs::path(ORVIK_SOURCE_DIR) / "translations" / "orvik_en.ts");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    static const std::regex message("<source>([\\s\\S]*?)</source>\\s*<translation>[\\s\\S]*?"
-                                    "</translation>");
+    static const std::regex message("<source>([^<]*)</source>(\\s*<comment>[^<]*</comment>)?"
+                                    "\\s*<translation>[\\s\\S]*?</translation>");
     std::string doubled;
     std::sregex_iterator it(text.begin(), text.end(), message), end;
     std::size_t at = 0;
@@ -194,7 +194,7 @@ std::string doubled_catalogue(const fs::path& dir) {
         doubled += text.substr(at, it->position() - at);
         const std::string source = (*it)[1];
         const bool version = source == "version";
-        doubled += "<source>" + source + "</source><translation>" +
+        doubled += "<source>" + source + "</source>" + (*it)[2].str() + "<translation>" +
                    (version ? std::string(program_version) : source + " " + source) +
                    "</translation>";
         at = it->position() + it->length();
