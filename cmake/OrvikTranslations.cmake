@@ -5,10 +5,11 @@
 find_package(Qt6 REQUIRED COMPONENTS Core LinguistTools)
 
 # Plain layers name a text as text_id("context", "source") or tr_text("context", "source");
-# the Qt side as tr(), QT_TRANSLATE_NOOP or qt_text("context", "source").
+# the Qt side as tr(), QT_TRANSLATE_NOOP or qt_text("context", "source"); a command's caption
+# that needs telling apart as ORVIK_COMMAND_TEXT("context", "source", "CommandName").
 set(ORVIK_LUPDATE_OPTIONS
     -locations none -no-obsolete -silent
-    -tr-function-alias QT_TRANSLATE_NOOP+=text_id,QT_TRANSLATE_NOOP+=tr_text,QT_TRANSLATE_NOOP+=qt_text,QT_TRANSLATE_NOOP+=ORVIK_TEXT)
+    -tr-function-alias QT_TRANSLATE_NOOP+=text_id,QT_TRANSLATE_NOOP+=tr_text,QT_TRANSLATE_NOOP+=qt_text,QT_TRANSLATE_NOOP+=ORVIK_TEXT,QT_TRANSLATE_NOOP3+=ORVIK_COMMAND_TEXT)
 file(GLOB_RECURSE orvik_text_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 list(FILTER orvik_text_sources EXCLUDE REGEX "\\.fuzz\\.cpp$")

@@ -25,6 +25,45 @@
     </message>
 </context>
 <context>
+    <name>attention</name>
+    <message>
+        <source>Каналы, требующие внимания</source>
+        <translation>Feeds that need attention</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>Причина</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Последняя удачная загрузка</source>
+        <translation>Last successful download</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Запросить снова</source>
+        <translation>Ask again</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>не было</source>
+        <translation>never</translation>
+    </message>
+</context>
+<context>
     <name>browse</name>
     <message>
         <source>Экспорт каналов</source>
@@ -119,6 +158,14 @@
     <message>
         <source>Готово.</source>
         <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Время ожидания ответа сервера сейчас: </source>
+        <translation>Server response timeout now: </translation>
+    </message>
+    <message>
+        <source> с.</source>
+        <translation> s.</translation>
     </message>
 </context>
 <context>
@@ -674,12 +721,41 @@
         <source>Подсветка обновленных каналов...</source>
         <translation>Highlight updated feeds...</translation>
     </message>
+    <message>
+        <source>Запросить снова</source>
+        <translation>Ask again</translation>
+    </message>
+    <message>
+        <source>Запросить выбранные каналы ещё раз, и пропавшие тоже</source>
+        <translation>Ask for the selected feeds once more, the vanished ones too</translation>
+    </message>
+    <message>
+        <source>Каналы, требующие внимания...</source>
+        <translation>Feeds that need attention...</translation>
+    </message>
+    <message>
+        <source>Каналы с ошибками, пропавшие, переехавшие и давно молчащие</source>
+        <translation>Feeds with errors, vanished, moved and long silent</translation>
+    </message>
+    <message>
+        <source>Найти на странице</source>
+        <translation>Find in page</translation>
+    </message>
+    <message>
+        <source>Развернуть</source>
+        <comment>FullScreenAction</comment>
+        <translation>Enlarge view</translation>
+    </message>
 </context>
 <context>
     <name>debug</name>
     <message>
         <source>Протокол загрузки</source>
         <translation>Download log</translation>
+    </message>
+    <message>
+        <source>Протокол пуст: запросы и ответы серверов появятся здесь при следующем обновлении каналов.</source>
+        <translation>The log is empty: the servers&apos; requests and responses will appear here at the next feed refresh.</translation>
     </message>
 </context>
 <context>
@@ -764,6 +840,32 @@
         <translation>Error</translation>
     </message>
     <message>
+        <source>Введите адрес канала.</source>
+        <translation>Enter the feed&apos;s address.</translation>
+    </message>
+    <message>
+        <source> - поиск канала...</source>
+        <translation> - looking for the feed...</translation>
+    </message>
+    <message>
+        <source>Результат поиска</source>
+        <translation>Search result</translation>
+    </message>
+    <message>
+        <source>По этому адресу нет ни канала, ни ссылок на каналы, и на обычных местах сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) каналов тоже нет.</source>
+        <translation>There is neither a feed nor links to feeds at this address, and there are no feeds at the site&apos;s usual places (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) either.</translation>
+    </message>
+    <message>
+        <source>Адрес не удалось загрузить: </source>
+        <translation>The address could not be downloaded: </translation>
+    </message>
+    <message>
+        <source>
+Добавить канал с этим адресом всё равно?</source>
+        <translation>
+Add a feed with this address anyway?</translation>
+    </message>
+    <message>
         <source>Хранение</source>
         <translation>Keeping</translation>
     </message>
@@ -789,6 +891,101 @@
     <message>
         <source>Файл «</source>
         <translation>The file &quot;</translation>
+    </message>
+    <message>
+        <source>Канала больше нет (410) с </source>
+        <translation>Gone (410) since </translation>
+    </message>
+    <message>
+        <source>Ошибки загрузки подряд: </source>
+        <translation>Download errors in a row: </translation>
+    </message>
+    <message>
+        <source>Переезжает на </source>
+        <translation>Moving to </translation>
+    </message>
+    <message>
+        <source>Переехал с </source>
+        <translation>Moved from </translation>
+    </message>
+    <message>
+        <source> на </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>Нет новых сообщений с </source>
+        <translation>No new items since </translation>
+    </message>
+    <message>
+        <source>
+Канала больше нет (410 Gone) с </source>
+        <translation>
+The feed is gone (410 Gone) since </translation>
+    </message>
+    <message>
+        <source>
+Последняя удачная загрузка: </source>
+        <translation>
+Last successful download: </translation>
+    </message>
+    <message>
+        <source>не было</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>, ошибок с тех пор: </source>
+        <translation>, errors since: </translation>
+    </message>
+    <message>
+        <source>
+Адрес изменён </source>
+        <translation>
+Address changed on </translation>
+    </message>
+    <message>
+        <source>: с </source>
+        <translation>: from </translation>
+    </message>
+    <message>
+        <source>
+Сервер переадресует на </source>
+        <translation>
+The server redirects to </translation>
+    </message>
+</context>
+<context>
+    <name>find_bar</name>
+    <message>
+        <source>Найти на странице:</source>
+        <translation>Find in page:</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Предыдущее совпадение (Shift+Enter)</source>
+        <translation>Previous match (Shift+Enter)</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Следующее совпадение (Enter)</source>
+        <translation>Next match (Enter)</translation>
+    </message>
+    <message>
+        <source>Закрыть (Escape)</source>
+        <translation>Close (Escape)</translation>
+    </message>
+    <message>
+        <source>Не найдено</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
     </message>
 </context>
 <context>
@@ -858,6 +1055,61 @@
     <message>
         <source>Закрыть окно</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>items</name>
+    <message>
+        <source>нет места на диске</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>только для чтения</source>
+        <translation>read-only</translation>
+    </message>
+    <message>
+        <source>нет прав</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>файл нельзя открыть</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Хранилище новостей </source>
+        <translation>The news store </translation>
+    </message>
+    <message>
+        <source> было повреждено. Оно создано заново из сохранённых каналов</source>
+        <translation> was damaged. It has been made anew from the saved feeds</translation>
+    </message>
+    <message>
+        <source>; копию повреждённого файла сохранить не удалось.</source>
+        <translation>; the damaged file could not be copied.</translation>
+    </message>
+    <message>
+        <source>, повреждённый файл сохранён как </source>
+        <translation>, the damaged file is kept as </translation>
+    </message>
+    <message>
+        <source> записано более новой версией программы. Оно оставлено как есть; до выхода новости хранятся только в памяти.</source>
+        <translation> was written by a newer version of the program. It is left as it is; until you quit, news is kept in memory only.</translation>
+    </message>
+    <message>
+        <source>В хранилище новостей </source>
+        <translation>The news store </translation>
+    </message>
+    <message>
+        <source> нельзя записать (</source>
+        <translation> cannot be written (</translation>
+    </message>
+    <message>
+        <source>). До выхода новости хранятся только в памяти.</source>
+        <translation>). Until you quit, news is kept in memory only.</translation>
+    </message>
+    <message>
+        <source>на его месте папка</source>
+        <translation>a folder stands in its place</translation>
     </message>
 </context>
 <context>
@@ -1103,6 +1355,38 @@
     <message>
         <source>Ошибка.</source>
         <translation>Error.</translation>
+    </message>
+    <message>
+        <source>По адресу </source>
+        <translation>At </translation>
+    </message>
+    <message>
+        <source> нет ни канала, ни ссылок на каналы, и на обычных местах сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) каналов тоже нет.</source>
+        <translation> there is neither a feed nor links to feeds, and there are no feeds at the site&apos;s usual places (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) either.</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить </source>
+        <translation>Could not download </translation>
+    </message>
+    <message>
+        <source>Введите адрес канала.</source>
+        <translation>Enter the feed&apos;s address.</translation>
+    </message>
+    <message>
+        <source>Показать вместо списка каналов «</source>
+        <translation>Show, instead of the feed list &quot;</translation>
+    </message>
+    <message>
+        <source>» список из файла «</source>
+        <translation>&quot;, the list from the file &quot;</translation>
+    </message>
+    <message>
+        <source>»? Текущий список останется в своём файле, а выбранный будет открываться и при следующих запусках.</source>
+        <translation>&quot;? The current list stays in its file, and the chosen one will also open at the next starts.</translation>
+    </message>
+    <message>
+        <source>Не удалось запомнить выбранный список каналов для следующего запуска.</source>
+        <translation>Could not remember the chosen feed list for the next start.</translation>
     </message>
 </context>
 <context>
@@ -1402,6 +1686,34 @@
     <message>
         <source>ошибка %1</source>
         <translation>error %1</translation>
+    </message>
+    <message>
+        <source>Канала больше нет (410 Gone) с </source>
+        <translation>The feed is gone (410 Gone) since </translation>
+    </message>
+    <message>
+        <source>Адрес канала изменён: с </source>
+        <translation>The feed&apos;s address has changed: from </translation>
+    </message>
+    <message>
+        <source> на </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>Новости не записаны в хранилище </source>
+        <translation>The news was not written to the store </translation>
+    </message>
+    <message>
+        <source>: они будут записаны со следующими.</source>
+        <translation>: it will be written with the next.</translation>
+    </message>
+    <message>
+        <source>Постоянная переадресация на </source>
+        <translation>Permanent redirect to </translation>
+    </message>
+    <message>
+        <source>Ошибка HTTP </source>
+        <translation>HTTP error </translation>
     </message>
 </context>
 <context>
@@ -1769,6 +2081,10 @@ are read again</translation>
         <source>Найти:</source>
         <translation>Find:</translation>
     </message>
+    <message>
+        <source>Совпадений на странице:</source>
+        <translation>Matches per page:</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -1847,6 +2163,14 @@ are read again</translation>
     <message>
         <source>Прочитано ссылок</source>
         <translation>Links read</translation>
+    </message>
+    <message>
+        <source>На месте файла отметок о прочтении </source>
+        <translation>In place of the read marks file </translation>
+    </message>
+    <message>
+        <source> не обычный файл (папка, канал, устройство, ссылка в никуда или файл больше гигабайта); отметки не прочитаны и не будут записаны, пока его место не освободится.</source>
+        <translation> there is no regular file (a folder, a pipe, a device, a dangling link or a file over a gigabyte); the marks were not read and will not be written until its place is free.</translation>
     </message>
 </context>
 <context>
@@ -1960,6 +2284,154 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
         <source>Сервер не открыл сеанс.</source>
         <translation>The server opened no session.</translation>
     </message>
+    <message>
+        <source>Адрес сервера записан не в UTF-8; введите его заново.</source>
+        <translation>The server address is not stored in UTF-8; enter it again.</translation>
+    </message>
+    <message>
+        <source>Имя пользователя записано не в UTF-8; введите его заново.</source>
+        <translation>The user name is not stored in UTF-8; enter it again.</translation>
+    </message>
+    <message>
+        <source>Пароль записан не в UTF-8; введите его заново.</source>
+        <translation>The password is not stored in UTF-8; enter it again.</translation>
+    </message>
+    <message>
+        <source>отметки канала </source>
+        <translation>marks of the feed </translation>
+    </message>
+    <message>
+        <source>Каналы сервера с адресами не http, https или feed либо слишком длинными не добавлены: </source>
+        <translation>Server feeds with addresses other than http, https or feed, or too long, were not added: </translation>
+    </message>
+    <message>
+        <source>Добавлено </source>
+        <translation>Added </translation>
+    </message>
+    <message>
+        <source> новых каналов сервера; ещё </source>
+        <translation> new feeds of the server; </translation>
+    </message>
+    <message>
+        <source> будут добавлены при следующих синхронизациях.</source>
+        <translation> more will be added at the next synchronizations.</translation>
+    </message>
+    <message>
+        <source>канал </source>
+        <translation>feed </translation>
+    </message>
+    <message>
+        <source> не подписан: сервер отказал (код </source>
+        <translation> not subscribed: the server refused (code </translation>
+    </message>
+    <message>
+        <source> не подписан: </source>
+        <translation> not subscribed: </translation>
+    </message>
+    <message>
+        <source>новые статьи канала </source>
+        <translation>new articles of the feed </translation>
+    </message>
+    <message>
+        <source> не получены: </source>
+        <translation> not received: </translation>
+    </message>
+    <message>
+        <source>не получены</source>
+        <translation>not received</translation>
+    </message>
+    <message>
+        <source>не проверены</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>Синхронизация прервана ошибкой программы: </source>
+        <translation>Synchronization stopped by a program error: </translation>
+    </message>
+    <message>
+        <source>Сервер принял, но не применил отметки о прочтении: </source>
+        <translation>The server took but did not apply the read marks: </translation>
+    </message>
+    <message>
+        <source>; они будут отправлены при следующей синхронизации.</source>
+        <translation>; they will be sent at the next synchronization.</translation>
+    </message>
+    <message>
+        <source>его копия сохранена рядом как </source>
+        <translation>its copy is kept beside it as </translation>
+    </message>
+    <message>
+        <source>сохранить его копию не удалось</source>
+        <translation>its copy could not be saved</translation>
+    </message>
+    <message>
+        <source>Файл состояния синхронизации </source>
+        <translation>The synchronization state file </translation>
+    </message>
+    <message>
+        <source> повреждён, а сохранить его копию не удалось.</source>
+        <translation> is damaged, and its copy could not be saved.</translation>
+    </message>
+    <message>
+        <source> повреждён, </source>
+        <translation> is damaged, </translation>
+    </message>
+    <message>
+        <source>; синхронизация начата заново, очередь отметок сохранена.</source>
+        <translation>; synchronization started anew, the queue of marks is kept.</translation>
+    </message>
+    <message>
+        <source>На месте файла состояния синхронизации </source>
+        <translation>In place of the synchronization state file </translation>
+    </message>
+    <message>
+        <source> не обычный файл; синхронизация не начата, очередь отметок сохранена.</source>
+        <translation> there is no regular file; synchronization did not start, the queue of marks is kept.</translation>
+    </message>
+    <message>
+        <source>Очередь отметок </source>
+        <translation>The queue of marks </translation>
+    </message>
+    <message>
+        <source> не прочитана, а сохранить её копию не удалось.</source>
+        <translation> was not read, and its copy could not be saved.</translation>
+    </message>
+    <message>
+        <source> не прочитана (записана иначе или повреждена), </source>
+        <translation> was not read (written otherwise or damaged), </translation>
+    </message>
+    <message>
+        <source>её копия сохранена рядом как </source>
+        <translation>its copy is kept beside it as </translation>
+    </message>
+    <message>
+        <source>; отметки программы, расходящиеся с сервером, отправлены на сервер.</source>
+        <translation>; the program&apos;s marks that differ from the server&apos;s were sent to the server.</translation>
+    </message>
+    <message>
+        <source>На месте очереди отметок </source>
+        <translation>In place of the queue of marks </translation>
+    </message>
+    <message>
+        <source> не обычный файл; синхронизация не начата.</source>
+        <translation> there is no regular file; synchronization did not start.</translation>
+    </message>
+    <message>
+        <source>Очередь отметок другой учётной записи сохранить не удалось.</source>
+        <translation>The queue of marks of the other account could not be saved.</translation>
+    </message>
+    <message>
+        <source> не отписан: </source>
+        <translation> not unsubscribed: </translation>
+    </message>
+    <message>
+        <source>Синхронизация прервана ошибкой программы.</source>
+        <translation>Synchronization stopped by a program error.</translation>
+    </message>
+    <message>
+        <source>сервер отдаёт статьи без конца или их слишком много</source>
+        <translation>the server sends articles without end or too many of them</translation>
+    </message>
 </context>
 <context>
     <name>view</name>
@@ -2014,6 +2486,26 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     <message>
         <source>Готово.</source>
         <translation>Done.</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Совпадения с </source>
+        <translation>&lt;br&gt;Matches </translation>
+    </message>
+    <message>
+        <source> по </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source> из </source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;Ещё совпадений: </source>
+        <translation>&lt;br&gt;More matches: </translation>
+    </message>
+    <message>
+        <source>&quot;&gt;Показать следующие </source>
+        <translation>&quot;&gt;Show the next </translation>
     </message>
 </context>
 <context>
@@ -2113,6 +2605,30 @@ The subscription on the sync server will be cancelled too.</translation>
     <message>
         <source>Не удалось записать </source>
         <translation>Could not write </translation>
+    </message>
+    <message>
+        <source> Не удалось (</source>
+        <translation> Failed (</translation>
+    </message>
+    <message>
+        <source>Канал «</source>
+        <translation>The feed &quot;</translation>
+    </message>
+    <message>
+        <source>» удалён на сервере синхронизации, возможно, с другого устройства.
+
+«Да» — удалить его и здесь;
+«Нет» — подписаться на него на сервере снова;
+«Отмена» — оставить его только здесь.</source>
+        <translation>&quot; was deleted on the synchronization server, perhaps from another device.
+
+&quot;Yes&quot; deletes it here too;
+&quot;No&quot; subscribes to it on the server again;
+&quot;Cancel&quot; keeps it only here.</translation>
+    </message>
+    <message>
+        <source>Синхронизация</source>
+        <translation>Synchronization</translation>
     </message>
 </context>
 </TS>

@@ -10,27 +10,30 @@
 
 namespace orvik {
 
-using platform::qt::text;
+using platform::qt::qt_text;
 using platform::qt::to_qt;
 
 TAttentionForm::TAttentionForm(QWidget* parent) : QDialog(parent) {
     setObjectName("AttentionForm");
-    setWindowTitle(text("Каналы, требующие внимания"));
+    setWindowTitle(qt_text("attention", "Каналы, требующие внимания"));
     ListView1 = new QTreeWidget;
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels(
-        {text("Канал"), text("Причина"), text("Последняя удачная загрузка")});
+    ListView1->setHeaderLabels({qt_text("attention", "Канал"), qt_text("attention", "Причина"),
+                                qt_text("attention", "Последняя удачная загрузка")});
     ListView1->header()->resizeSection(0, 180);
     ListView1->header()->resizeSection(1, 360);
 
     auto* buttons = new QDialogButtonBox;
-    DeleteButton = buttons->addButton(text("Удалить"), QDialogButtonBox::ActionRole);
-    AskAgainButton = buttons->addButton(text("Запросить снова"), QDialogButtonBox::ActionRole);
-    PropertiesButton = buttons->addButton(text("Свойства"), QDialogButtonBox::ActionRole);
-    buttons->addButton(text("Закрыть"), QDialogButtonBox::RejectRole);
+    DeleteButton =
+        buttons->addButton(qt_text("attention", "Удалить"), QDialogButtonBox::ActionRole);
+    AskAgainButton =
+        buttons->addButton(qt_text("attention", "Запросить снова"), QDialogButtonBox::ActionRole);
+    PropertiesButton =
+        buttons->addButton(qt_text("attention", "Свойства"), QDialogButtonBox::ActionRole);
+    buttons->addButton(qt_text("attention", "Закрыть"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     const auto act = [this](auto action) {
         return [this, action] {
@@ -76,9 +79,10 @@ void TAttentionForm::list_rows() {
     shown_ = rows_ ? rows_() : std::vector<attention_row>();
     ListView1->clear();
     for (const attention_row& row : shown_)
-        ListView1->addTopLevelItem(new QTreeWidgetItem(
-            {to_qt(row.title), to_qt(row.reason),
-             row.last_success.empty() ? text("не было") : to_qt(row.last_success)}));
+        ListView1->addTopLevelItem(
+            new QTreeWidgetItem({to_qt(row.title), to_qt(row.reason),
+                                 row.last_success.empty() ? qt_text("attention", "не было")
+                                                          : to_qt(row.last_success)}));
     enable_buttons();
 }
 

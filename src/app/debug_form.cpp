@@ -37,9 +37,9 @@ TDebugForm::TDebugForm(download_log& log, QWidget* owner) : QWidget(owner, Qt::T
     // Undo would keep a second copy of a log that has no size limit.
     Memo1->setUndoRedoEnabled(false);
     // An empty window would look broken: it says what will fill it.
-    Memo1->setPlaceholderText(
-        QString::fromUtf8("Протокол пуст: запросы и ответы серверов появятся здесь при "
-                          "следующем обновлении каналов."));
+    Memo1->setPlaceholderText(qt_text("debug",
+                                      "Протокол пуст: запросы и ответы серверов появятся здесь при "
+                                      "следующем обновлении каналов."));
     Memo1->installEventFilter(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");

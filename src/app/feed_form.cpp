@@ -209,7 +209,7 @@ void TFeedForm::accept_checked() {
         std::string problem;
         auto address = feed_address_of(from_qt(Edit2->text()), &problem);
         if (address && address->empty()) {
-            problem = from_qt(text("Введите адрес канала."));
+            problem = from_qt(qt_text("feed", "Введите адрес канала."));
             address.reset();
         }
         if (!address) {
@@ -242,7 +242,7 @@ void TFeedForm::look_up(const std::string& address) {
     if (lookup_.joinable())
         return;
     caption_ = windowTitle();
-    setWindowTitle(caption_ + text(" - поиск канала..."));
+    setWindowTitle(caption_ + qt_text("feed", " - поиск канала..."));
     PageControl1->setEnabled(false);
     lookup_ = std::thread([this, address, limits = limits_()] {
         found_feeds found = find_feeds(address, limits);
@@ -272,16 +272,18 @@ void TFeedForm::looked_up(const found_feeds& found) {
         return;
     case found_feeds::kind::none:
         QMessageBox::information(
-            this, text("Результат поиска"),
-            text("По этому адресу нет ни канала, ни ссылок на каналы, и на обычных местах "
-                 "сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) каналов "
-                 "тоже нет."));
+            this, qt_text("feed", "Результат поиска"),
+            qt_text("feed",
+                    "По этому адресу нет ни канала, ни ссылок на каналы, и на обычных местах "
+                    "сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, /feed.xml) каналов "
+                    "тоже нет."));
         Edit2->setFocus();
         return;
     case found_feeds::kind::failed:
-        if (QMessageBox::question(this, text("Результат поиска"),
-                                  text("Адрес не удалось загрузить: ") + to_qt(found.message) +
-                                      text("\nДобавить канал с этим адресом всё равно?")) ==
+        if (QMessageBox::question(
+                this, qt_text("feed", "Результат поиска"),
+                qt_text("feed", "Адрес не удалось загрузить: ") + to_qt(found.message) +
+                    qt_text("feed", "\nДобавить канал с этим адресом всё равно?")) ==
             QMessageBox::Yes)
             accept();
         return;

@@ -1,5 +1,7 @@
 #include "app/find_bar.h"
 
+#include "platform/qt/qt_text.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,12 +13,14 @@
 
 namespace orvik {
 
+using platform::qt::qt_text;
+
 find_bar::find_bar(std::function<QWebEngineView*()> current_view, QWidget* parent)
     : QWidget(parent), current_view_(std::move(current_view)) {
     setObjectName("FindBar");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(QString::fromUtf8("Найти на странице:"), this));
+    layout->addWidget(new QLabel(qt_text("find_bar", "Найти на странице:"), this));
     field_ = new QLineEdit(this);
     field_->setObjectName("FindField");
     field_->setClearButtonEnabled(true);
@@ -24,18 +28,18 @@ find_bar::find_bar(std::function<QWebEngineView*()> current_view, QWidget* paren
     layout->addWidget(field_, 1);
     previous_ = new QToolButton(this);
     previous_->setObjectName("FindPrevious");
-    previous_->setText(QString::fromUtf8("Назад"));
-    previous_->setToolTip(QString::fromUtf8("Предыдущее совпадение (Shift+Enter)"));
+    previous_->setText(qt_text("find_bar", "Назад"));
+    previous_->setToolTip(qt_text("find_bar", "Предыдущее совпадение (Shift+Enter)"));
     next_ = new QToolButton(this);
     next_->setObjectName("FindNext");
-    next_->setText(QString::fromUtf8("Далее"));
-    next_->setToolTip(QString::fromUtf8("Следующее совпадение (Enter)"));
+    next_->setText(qt_text("find_bar", "Далее"));
+    next_->setToolTip(qt_text("find_bar", "Следующее совпадение (Enter)"));
     result_ = new QLabel(this);
     result_->setObjectName("FindResult");
     close_ = new QToolButton(this);
     close_->setObjectName("FindClose");
     close_->setText(QString::fromUtf8("×"));
-    close_->setToolTip(QString::fromUtf8("Закрыть (Escape)"));
+    close_->setToolTip(qt_text("find_bar", "Закрыть (Escape)"));
     close_->setAutoRaise(true);
     layout->addWidget(previous_);
     layout->addWidget(next_);
@@ -99,9 +103,9 @@ void find_bar::find(bool backward) {
         if (!shown)
             return;
         if (found.numberOfMatches() == 0)
-            shown->setText(QString::fromUtf8("Не найдено"));
+            shown->setText(qt_text("find_bar", "Не найдено"));
         else
-            shown->setText(QString::fromUtf8("%1 из %2")
+            shown->setText(qt_text("find_bar", "%1 из %2")
                                .arg(found.activeMatch())
                                .arg(found.numberOfMatches()));
     });

@@ -91,7 +91,8 @@ QAction* TMainForm::action(const QString& name) const {
 
 void TMainForm::build_commands() {
     for (const command& row : workspace_->commands()) {
-        auto* created = new QAction(qt_text("commands", row.caption.c_str()), this);
+        auto* created =
+            new QAction(qt_text("commands", row.caption.c_str(), row.name.c_str()), this);
         created->setObjectName(QString::fromStdString(row.name));
         if (!row.keys.empty()) {
             created->setShortcut(QKeySequence::fromString(QString::fromStdString(row.keys),

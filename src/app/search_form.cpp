@@ -51,7 +51,7 @@ TSearchForm::TSearchForm(QWidget* parent)
     layout->addWidget(CheckBox1, 1, 1);
     layout->addWidget(CheckBox2, 2, 1);
     layout->addWidget(CheckBox3, 3, 1);
-    auto* page_label = new QLabel(text("Совпадений на странице:"));
+    auto* page_label = new QLabel(qt_text("search", "Совпадений на странице:"));
     page_label->setBuddy(PageSizeEdit);
     auto* page_row = new QHBoxLayout;
     page_row->addWidget(page_label);

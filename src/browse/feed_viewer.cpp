@@ -8,6 +8,7 @@
 #include "content/entities.h"
 #include "content/file_names.h"
 #include "content/plain_text.h"
+#include "content/texts.h"
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
@@ -188,7 +189,8 @@ void feed_viewer::show_feed_page(platform::tree_node& node, feed_t& feed, bool r
 std::string feed_viewer::waiting_note() const {
     const int milliseconds = parts_.app_settings.get()->download_time;
     const int seconds = std::max(1, (milliseconds + 500) / 1000);
-    return ansi("Время ожидания ответа сервера сейчас: ") + std::to_string(seconds) + ansi(" с.");
+    return tr_text("browse", "Время ожидания ответа сервера сейчас: ") + std::to_string(seconds) +
+           tr_text("browse", " с.");
 }
 
 void feed_viewer::show_feed_contents(platform::tree_node& node, feed_t& feed, bool redraw) {

@@ -22,6 +22,9 @@ struct text_id {
 // Marks a source kept as data (a command's caption) for the catalogue; the window translates
 // it where it shows it, as qt_text(context, source).
 #define ORVIK_TEXT(context, source) source
+// The same for a command's caption whose source also says something else: the command's name
+// tells the catalogue which meaning this one is (the window looks it up by that name first).
+#define ORVIK_COMMAND_TEXT(context, source, command_name) source
 
 // The translation of a source, UTF-8, or "" where the language has none. Called from any
 // thread; it must only read.

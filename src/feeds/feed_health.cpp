@@ -2,6 +2,7 @@
 
 #include "content/ansi.h"
 #include "content/entities.h"
+#include "content/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,40 +96,42 @@ std::string attention_reason(const feed_t& record, date_time now) {
     if (is_folder(record))
         return {};
     if (is_gone(record))
-        return ansi("Канала больше нет (410) с ") + record.goneSince.value();
+        return tr_text("feeds", "Канала больше нет (410) с ") + record.goneSince.value();
     if (const int failures = failures_in_a_row(record); failures > 0)
-        return ansi("Ошибки загрузки подряд: ") + std::to_string(failures) +
+        return tr_text("feeds", "Ошибки загрузки подряд: ") + std::to_string(failures) +
                (record.lastFailure.has_content()
                     ? " (" + decode_entities(record.lastFailure.value()) + ")"
                     : std::string());
     if (record.movedTo.has_content())
-        return ansi("Переезжает на ") + decode_entities(record.movedTo.value());
+        return tr_text("feeds", "Переезжает на ") + decode_entities(record.movedTo.value());
     if (const auto on = read_date_text(record.movedOn.value());
         record.movedFrom.has_content() && on && now - *on < moved_notice_span)
-        return ansi("Переехал с ") + decode_entities(record.movedFrom.value()) + ansi(" на ") +
-               decode_entities(record.xmlUrl.value());
+        return tr_text("feeds", "Переехал с ") + decode_entities(record.movedFrom.value()) +
+               tr_text("feeds", " на ") + decode_entities(record.xmlUrl.value());
     if (const auto last = read_date_text(record.lastNewItem.value());
         last && now - *last >= silent_span)
-        return ansi("Нет новых сообщений с ") + record.lastNewItem.value();
+        return tr_text("feeds", "Нет новых сообщений с ") + record.lastNewItem.value();
     return {};
 }
 
 std::string health_tip(const feed_t& record) {
     std::string tip;
     if (is_gone(record))
-        tip += ansi("\nКанала больше нет (410 Gone) с ") + record.goneSince.value() + ".";
+        tip +=
+            tr_text("feeds", "\nКанала больше нет (410 Gone) с ") + record.goneSince.value() + ".";
     if (const int failures = failures_in_a_row(record); failures > 0) {
-        tip += ansi("\nПоследняя удачная загрузка: ") +
-               (record.lastSuccess.has_content() ? record.lastSuccess.value() : ansi("не было")) +
-               ansi(", ошибок с тех пор: ") + std::to_string(failures) + ".";
+        tip += tr_text("feeds", "\nПоследняя удачная загрузка: ") +
+               (record.lastSuccess.has_content() ? record.lastSuccess.value()
+                                                 : tr_text("feeds", "не было")) +
+               tr_text("feeds", ", ошибок с тех пор: ") + std::to_string(failures) + ".";
     }
     if (record.movedFrom.has_content())
-        tip += ansi("\nАдрес изменён ") + record.movedOn.value() + ansi(": с ") +
-               decode_entities(record.movedFrom.value()) + ansi(" на ") +
-               decode_entities(record.xmlUrl.value()) + ".";
+        tip += tr_text("feeds", "\nАдрес изменён ") + record.movedOn.value() +
+               tr_text("feeds", ": с ") + decode_entities(record.movedFrom.value()) +
+               tr_text("feeds", " на ") + decode_entities(record.xmlUrl.value()) + ".";
     else if (record.movedTo.has_content())
-        tip += ansi("\nСервер переадресует на ") + decode_entities(record.movedTo.value()) + " (" +
-               record.movedSeen.value() + ").";
+        tip += tr_text("feeds", "\nСервер переадресует на ") +
+               decode_entities(record.movedTo.value()) + " (" + record.movedSeen.value() + ").";
     return tip;
 }
 

@@ -1,6 +1,7 @@
 #include "items/item_store.h"
 
 #include "content/ansi.h"
+#include "content/texts.h"
 #include "core/files.h"
 #include "items/item_schema.h"
 #include "items/sqlite_handles.h"
@@ -105,14 +106,14 @@ stored_item read_row(const statement& row) {
 std::string reason_for(int code) {
     switch (code) {
     case SQLITE_FULL:
-        return ansi("нет места на диске");
+        return tr_text("items", "нет места на диске");
     case SQLITE_READONLY:
-        return ansi("только для чтения");
+        return tr_text("items", "только для чтения");
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return ansi("нет прав");
+        return tr_text("items", "нет прав");
     default:
-        return ansi("файл нельзя открыть");
+        return tr_text("items", "файл нельзя открыть");
     }
 }
 
@@ -124,18 +125,20 @@ std::string opening_notice(const store_opening& opening, const std::string& path
     case store_health::opened:
         return {};
     case store_health::damaged:
-        return ansi("Хранилище новостей ") + path +
-               ansi(" было повреждено. Оно создано заново из сохранённых каналов") +
+        return tr_text("items", "Хранилище новостей ") + path +
+               tr_text("items", " было повреждено. Оно создано заново из сохранённых каналов") +
                (opening.copy.empty()
-                    ? ansi("; копию повреждённого файла сохранить не удалось.")
-                    : ansi(", повреждённый файл сохранён как ") + opening.copy + ".");
+                    ? tr_text("items", "; копию повреждённого файла сохранить не удалось.")
+                    : tr_text("items", ", повреждённый файл сохранён как ") + opening.copy + ".");
     case store_health::newer:
-        return ansi("Хранилище новостей ") + path +
-               ansi(" записано более новой версией программы. Оно оставлено как есть; до "
-                    "выхода новости хранятся только в памяти.");
+        return tr_text("items", "Хранилище новостей ") + path +
+               tr_text("items",
+                       " записано более новой версией программы. Оно оставлено как есть; до "
+                       "выхода новости хранятся только в памяти.");
     case store_health::unwritable:
-        return ansi("В хранилище новостей ") + path + ansi(" нельзя записать (") + opening.reason +
-               ansi("). До выхода новости хранятся только в памяти.");
+        return tr_text("items", "В хранилище новостей ") + path +
+               tr_text("items", " нельзя записать (") + opening.reason +
+               tr_text("items", "). До выхода новости хранятся только в памяти.");
     }
     return {};
 }
@@ -275,7 +278,7 @@ void item_store::open_file() {
     }
     if (is_directory(path_)) {
         opening_.health = store_health::unwritable;
-        opening_.reason = ansi("на его месте папка");
+        opening_.reason = tr_text("items", "на его месте папка");
         use_memory(false);
         return;
     }
@@ -296,7 +299,7 @@ void item_store::open_file() {
     }
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         opening_.health = store_health::unwritable;
-        opening_.reason = ansi("только для чтения");
+        opening_.reason = tr_text("items", "только для чтения");
         db = database();
         use_memory(existed);
         return;

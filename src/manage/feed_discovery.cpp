@@ -98,16 +98,18 @@ void feed_discovery::found(const std::string& address, const found_feeds& result
         add_one_of(result.links);
         return;
     case found_feeds::kind::none:
-        desktop_.message_box(ansi("По адресу ") + address +
-                                 ansi(" нет ни канала, ни ссылок на каналы, и на обычных местах "
-                                      "сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, "
-                                      "/feed.xml) каналов тоже нет."),
-                             ansi("Результат поиска"), platform::message_buttons::ok,
+        desktop_.message_box(tr_text("manage", "По адресу ") + address +
+                                 tr_text("manage",
+                                         " нет ни канала, ни ссылок на каналы, и на обычных местах "
+                                         "сайта (/feed, /rss, /rss.xml, /atom.xml, /index.xml, "
+                                         "/feed.xml) каналов тоже нет."),
+                             tr_text("manage", "Результат поиска"), platform::message_buttons::ok,
                              platform::message_icon::question);
         return;
     case found_feeds::kind::failed:
-        desktop_.message_box(ansi("Не удалось загрузить ") + address + ": " + result.message,
-                             ansi("Результат поиска"), platform::message_buttons::ok,
+        desktop_.message_box(tr_text("manage", "Не удалось загрузить ") + address + ": " +
+                                 result.message,
+                             tr_text("manage", "Результат поиска"), platform::message_buttons::ok,
                              platform::message_icon::warning);
         commands_.add_feed_from_address(address);
         return;

@@ -180,8 +180,9 @@ bool feed_list_commands::bad_schedule(std::string& interval) {
 bool feed_list_commands::empty_address() {
     if (form_.address.find_first_not_of(" \t\r\n") != std::string::npos)
         return false;
-    parts_.desktop->message_box(ansi("Введите адрес канала."), ansi("Ошибка"),
-                                platform::message_buttons::ok, platform::message_icon::error);
+    parts_.desktop->message_box(tr_text("manage", "Введите адрес канала."),
+                                tr_text("manage", "Ошибка"), platform::message_buttons::ok,
+                                platform::message_icon::error);
     return true;
 }
 
@@ -558,17 +559,20 @@ bool feed_list_commands::open_feed_list() {
         return std::filesystem::path(file).filename().string();
     };
     if (parts_.desktop->message_box(
-            ansi("Показать вместо списка каналов «") + name(parts_.feed_list->file_name()) +
-                ansi("» список из файла «") + name(*path) +
-                ansi("»? Текущий список останется в своём файле, а выбранный будет открываться "
-                     "и при следующих запусках."),
-            ansi("Открыть файл каналов"), platform::message_buttons::yes_no,
+            tr_text("manage", "Показать вместо списка каналов «") +
+                name(parts_.feed_list->file_name()) + tr_text("manage", "» список из файла «") +
+                name(*path) +
+                tr_text("manage",
+                        "»? Текущий список останется в своём файле, а выбранный будет открываться "
+                        "и при следующих запусках."),
+            tr_text("manage", "Открыть файл каналов"), platform::message_buttons::yes_no,
             platform::message_icon::question) != platform::message_result::yes)
         return false;
     if (!replace_feed_list(*path))
         return false;
     if (parts_.list_chosen && !parts_.list_chosen(*path))
-        status(2, ansi("Не удалось запомнить выбранный список каналов для следующего запуска."));
+        status(2, tr_text("manage",
+                          "Не удалось запомнить выбранный список каналов для следующего запуска."));
     return true;
 }
 

@@ -205,7 +205,7 @@ bool server_asked_to_wait(const feed_t& record, const std::string& now_text) {
 }
 
 std::string gone_status(const feed_t& record) {
-    return ansi("Канала больше нет (410 Gone) с ") + record.goneSince.value() + ".";
+    return tr_text("net", "Канала больше нет (410 Gone) с ") + record.goneSince.value() + ".";
 }
 
 // The feed's files and read marks go with it to the names of its new address.
@@ -239,8 +239,8 @@ void note_answer_address(platform::tree_node& node, feed_t& record, const downlo
     move_feed(node, record, *old_address, context);
     if (context.feed_list)
         context.feed_list->set_modified(true);
-    apply.say(2, ansi("Адрес канала изменён: с ") + decode_entities(*old_address) + ansi(" на ") +
-                     decode_entities(record.xmlUrl.value()) + ".");
+    apply.say(2, tr_text("net", "Адрес канала изменён: с ") + decode_entities(*old_address) +
+                     tr_text("net", " на ") + decode_entities(record.xmlUrl.value()) + ".");
 }
 
 } // namespace

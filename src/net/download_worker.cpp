@@ -72,8 +72,9 @@ void apply_stored(const download_context& context, const lock_ref<thread_pool>& 
         };
     if (download.items_not_stored && context.events && context.items)
         context.events->log_line(download.worker_index, download.caption,
-                                 ansi("Новости не записаны в хранилище ") + context.items->path() +
-                                     ansi(": они будут записаны со следующими."));
+                                 tr_text("net", "Новости не записаны в хранилище ") +
+                                     context.items->path() +
+                                     tr_text("net", ": они будут записаны со следующими."));
     apply_download(*download.node, download.result, applying);
     proxy_lock_ptr<thread_pool>(pool)->feed_done();
 }
@@ -521,7 +522,7 @@ bool download_worker::header_test(const download_request& request, fetch_result&
 void download_worker::note_redirects(const download_request& request, fetch_result& result) {
     if (const auto target = permanent_move(request.address, transfer->answers)) {
         result.moved_to = listed_address(*target);
-        notify_log(ansi("Постоянная переадресация на ") + *target + ".");
+        notify_log(tr_text("net", "Постоянная переадресация на ") + *target + ".");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "content/channel.h"
 #include "content/character_references.h"
 #include "content/json_feed.h"
+#include "content/texts.h"
 #include "net/orvikcurl.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ found_feeds find_feeds(const std::string& address, const finder_limits& limits) 
         transfer.get(asked);
         if (const long status = transfer.status_code(); status >= 400) {
             found.outcome = found_feeds::kind::failed;
-            found.message = ansi("Ошибка HTTP ") + std::to_string(status) + ".";
+            found.message = tr_text("net", "Ошибка HTTP ") + std::to_string(status) + ".";
             return found;
         }
         page = transfer.take_body();

@@ -114,7 +114,7 @@ void refresh_control::ask_again(const std::vector<platform::tree_node*>& nodes) 
     if (!any)
         return;
     start_pool();
-    status(1, ansi("Загрузка."));
+    status(1, tr_text("net", "Загрузка."));
 }
 
 void refresh_control::refresh_forced() {

@@ -90,10 +90,11 @@ std::string unwritable_notice(const session::unwritable_dir& dir) {
 std::optional<std::string> read_marks_notice(const session& program) {
     const read_report& marks = program.reading.file_report();
     if (marks.how == file_reading::not_a_file)
-        return ansi("На месте файла отметок о прочтении ") + quoted_name(program.reading.path()) +
-               ansi(" не обычный файл (папка, канал, устройство, ссылка в никуда или "
-                    "файл больше гигабайта); отметки не прочитаны и не будут "
-                    "записаны, пока его место не освободится.");
+        return tr_text("session", "На месте файла отметок о прочтении ") +
+               quoted_name(program.reading.path()) +
+               tr_text("session", " не обычный файл (папка, канал, устройство, ссылка в никуда или "
+                                  "файл больше гигабайта); отметки не прочитаны и не будут "
+                                  "записаны, пока его место не освободится.");
     if (marks.how != file_reading::damaged)
         return std::nullopt;
     return tr_text("session", "Файл отметок о прочтении ") + quoted_name(program.reading.path()) +

@@ -42,11 +42,12 @@ std::string lower(std::string text) {
 // Why the account cannot be used as given, in words that quote none of it.
 std::optional<std::string> account_problem(const account& user) {
     if (!is_utf8(user.address))
-        return "Адрес сервера записан не в UTF-8; введите его заново.";
+        return tr_utf8(text_id("sync", "Адрес сервера записан не в UTF-8; введите его заново."));
     if (!is_utf8(user.user))
-        return "Имя пользователя записано не в UTF-8; введите его заново.";
+        return tr_utf8(
+            text_id("sync", "Имя пользователя записано не в UTF-8; введите его заново."));
     if (!is_utf8(user.password))
-        return "Пароль записан не в UTF-8; введите его заново.";
+        return tr_utf8(text_id("sync", "Пароль записан не в UTF-8; введите его заново."));
     if (user.address.empty())
         return tr_utf8(text_id("sync", "Не указан адрес сервера."));
     return std::nullopt;
@@ -166,13 +167,13 @@ struct pass {
 
     // The unread articles of the feeds, by feed; a feed whose walk failed is missing.
     std::map<std::int64_t, std::set<std::int64_t>> unread_of(const std::vector<std::int64_t>& ids,
-                                                             const char* failure) {
+                                                             const std::string& failure) {
         const auto walks = fetch_feeds(client, ids, view_mode::unread, 0, parallel, bounds);
         std::map<std::int64_t, std::set<std::int64_t>> out;
         for (size_t i = 0; i < ids.size(); ++i) {
             if (!walks[i].articles) {
-                failed("отметки канала " + feed_names[ids[i]] + " " + failure + ": " +
-                       walks[i].failure);
+                failed(tr_utf8(text_id("sync", "отметки канала ")) + feed_names[ids[i]] + " " +
+                       failure + ": " + walks[i].failure);
                 continue;
             }
             std::set<std::int64_t>& unread = out[ids[i]]; // also when none
@@ -230,14 +231,17 @@ struct pass {
                 take_feed(feed, max_new_feeds))
                 shared.insert(comparable_address(feed.address));
         if (result.feeds_refused)
-            result.notices.push_back("Каналы сервера с адресами не http, https или feed либо "
-                                     "слишком длинными не добавлены: " +
-                                     std::to_string(result.feeds_refused) + ".");
+            result.notices.push_back(
+                tr_utf8(text_id("sync", "Каналы сервера с адресами не http, https или feed либо "
+                                        "слишком длинными не добавлены: ")) +
+                std::to_string(result.feeds_refused) + ".");
         if (result.feeds_left_for_later)
-            result.notices.push_back("Добавлено " + std::to_string(result.feeds_to_add.size()) +
-                                     " новых каналов сервера; ещё " +
-                                     std::to_string(result.feeds_left_for_later) +
-                                     " будут добавлены при следующих синхронизациях.");
+            result.notices.push_back(
+                tr_utf8(text_id("sync", "Добавлено ")) +
+                std::to_string(result.feeds_to_add.size()) +
+                tr_utf8(text_id("sync", " новых каналов сервера; ещё ")) +
+                std::to_string(result.feeds_left_for_later) +
+                tr_utf8(text_id("sync", " будут добавлены при следующих синхронизациях.")));
         result.server_feeds = static_cast<int>(server_feeds.size());
         return shared;
     }
@@ -253,12 +257,14 @@ struct pass {
                 ++result.feeds_subscribed;
                 return true;
             }
-            failed("канал " + printable(feed.address) + " не подписан: сервер отказал (код " +
+            failed(tr_utf8(text_id("sync", "канал ")) + printable(feed.address) +
+                   tr_utf8(text_id("sync", " не подписан: сервер отказал (код ")) +
                    std::to_string(code) + ")");
         } catch (const sync_error& error) {
             if (!error.answered())
                 throw;
-            failed("канал " + printable(feed.address) + " не подписан: " + error.what());
+            failed(tr_utf8(text_id("sync", "канал ")) + printable(feed.address) +
+                   tr_utf8(text_id("sync", " не подписан: ")) + error.what());
         }
         return false;
     }
@@ -307,8 +313,8 @@ struct pass {
         for (size_t i = 0; i < walks.size(); ++i) {
             if (!walks[i].articles) {
                 whole = false;
-                failed("новые статьи канала " + feed_names[ids[i]] +
-                       " не получены: " + walks[i].failure);
+                failed(tr_utf8(text_id("sync", "новые статьи канала ")) + feed_names[ids[i]] +
+                       tr_utf8(text_id("sync", " не получены: ")) + walks[i].failure);
                 continue;
             }
             keep_headlines(state(), *walks[i].articles);
@@ -347,7 +353,7 @@ struct pass {
         std::set<std::int64_t> known;
         if (feeds.empty())
             return known;
-        const auto unread = unread_of(feeds, "не получены");
+        const auto unread = unread_of(feeds, tr_utf8(text_id("sync", "не получены")));
         for (const auto& [feed, ids] : unread)
             known.insert(feed);
         for (auto& [id, each] : state().articles)
@@ -427,7 +433,8 @@ struct pass {
         for (const queued_mark& mark : saved.queue.sent)
             if (const auto found = state().articles.find(mark.id); found != state().articles.end())
                 feeds.insert(found->second.feed);
-        const auto unread = unread_of({feeds.begin(), feeds.end()}, "не проверены");
+        const auto unread =
+            unread_of({feeds.begin(), feeds.end()}, tr_utf8(text_id("sync", "не проверены")));
         std::vector<queued_mark> unapplied, unseen;
         for (const queued_mark& mark : saved.queue.sent) {
             const auto found = state().articles.find(mark.id);
@@ -528,7 +535,8 @@ sync_result synchronizer::run(const account& user, const std::vector<local_feed>
         run_sync(user, feeds, progress, result);
     } catch (const std::exception& error) {
         result.ok = false;
-        result.reason = std::string("Синхронизация прервана ошибкой программы: ") + error.what();
+        result.reason =
+            tr_utf8(text_id("sync", "Синхронизация прервана ошибкой программы: ")) + error.what();
     }
     return result;
 }
@@ -634,9 +642,10 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         // Those the server dropped wait for the next sync rather than go out again now.
         enqueue(saved.queue.pending, unapplied);
         if (!unapplied.empty())
-            result.notices.push_back("Сервер принял, но не применил отметки о прочтении: " +
-                                     std::to_string(unapplied.size()) +
-                                     "; они будут отправлены при следующей синхронизации.");
+            result.notices.push_back(
+                tr_utf8(text_id("sync", "Сервер принял, но не применил отметки о прочтении: ")) +
+                std::to_string(unapplied.size()) +
+                tr_utf8(text_id("sync", "; они будут отправлены при следующей синхронизации.")));
         state.shared = std::move(shared);
         state.knows_shared = true;
         // Kept a while unchanged, so that a sync that changed nothing writes nothing; an

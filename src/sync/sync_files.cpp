@@ -103,8 +103,8 @@ std::string name_of(const std::string& path) {
 }
 
 std::string quoted_copy(const std::optional<std::string>& copy) {
-    return copy ? "его копия сохранена рядом как " + name_of(*copy)
-                : "сохранить его копию не удалось";
+    return copy ? tr_utf8(text_id("sync", "его копия сохранена рядом как ")) + name_of(*copy)
+                : tr_utf8(text_id("sync", "сохранить его копию не удалось"));
 }
 
 void remove_file(const std::string& path) {
@@ -240,17 +240,24 @@ void sync_files::load() {
         } else {
             const auto copy = keep_damaged_copy(state_path);
             if (!copy)
-                blocked = "Файл состояния синхронизации " + name_of(state_path) +
-                          " повреждён, а сохранить его копию не удалось.";
+                blocked = tr_utf8(text_id("sync", "Файл состояния синхронизации ")) +
+                          name_of(state_path) +
+                          tr_utf8(text_id("sync", " повреждён, а сохранить его копию не удалось."));
             else
-                notices.push_back("Файл состояния синхронизации " + name_of(state_path) +
-                                  " повреждён, " + quoted_copy(copy) +
-                                  "; синхронизация начата заново, очередь отметок сохранена.");
+                notices.push_back(
+                    tr_utf8(text_id("sync", "Файл состояния синхронизации ")) +
+                    name_of(state_path) + tr_utf8(text_id("sync", " повреждён, ")) +
+                    quoted_copy(copy) +
+                    tr_utf8(text_id("sync",
+                                    "; синхронизация начата заново, очередь отметок сохранена.")));
             state_bytes_ = state_file.bytes;
         }
     } else if (state_file.status != state_file_status::missing) {
-        blocked = "На месте файла состояния синхронизации " + name_of(state_path) +
-                  " не обычный файл; синхронизация не начата, очередь отметок сохранена.";
+        blocked =
+            tr_utf8(text_id("sync", "На месте файла состояния синхронизации ")) +
+            name_of(state_path) +
+            tr_utf8(text_id(
+                "sync", " не обычный файл; синхронизация не начата, очередь отметок сохранена."));
     }
 
     const struct state_file queue_file = read_state_file(queue_path, largest_queue_file);
@@ -262,19 +269,22 @@ void sync_files::load() {
             queue_lost = true;
             const auto copy = keep_damaged_copy(queue_path);
             if (!copy)
-                blocked = "Очередь отметок " + name_of(queue_path) +
-                          " не прочитана, а сохранить её копию не удалось.";
+                blocked =
+                    tr_utf8(text_id("sync", "Очередь отметок ")) + name_of(queue_path) +
+                    tr_utf8(text_id("sync", " не прочитана, а сохранить её копию не удалось."));
             else
-                notices.push_back("Очередь отметок " + name_of(queue_path) +
-                                  " не прочитана (записана иначе или повреждена), " +
-                                  "её копия сохранена рядом как " + name_of(*copy) +
-                                  "; отметки программы, расходящиеся с сервером, отправлены "
-                                  "на сервер.");
+                notices.push_back(
+                    tr_utf8(text_id("sync", "Очередь отметок ")) + name_of(queue_path) +
+                    tr_utf8(text_id("sync", " не прочитана (записана иначе или повреждена), ")) +
+                    tr_utf8(text_id("sync", "её копия сохранена рядом как ")) + name_of(*copy) +
+                    tr_utf8(text_id("sync",
+                                    "; отметки программы, расходящиеся с сервером, отправлены "
+                                    "на сервер.")));
         }
     } else if (queue_file.status != state_file_status::missing) {
         queue_lost = true;
-        blocked = "На месте очереди отметок " + name_of(queue_path) +
-                  " не обычный файл; синхронизация не начата.";
+        blocked = tr_utf8(text_id("sync", "На месте очереди отметок ")) + name_of(queue_path) +
+                  tr_utf8(text_id("sync", " не обычный файл; синхронизация не начата."));
     }
     if (queue.server.empty() && queue.user.empty()) {
         queue.server = state.server;
@@ -313,7 +323,8 @@ void sync_files::take_account(const std::string& server, const std::string& user
     }
     if (!queue_is_of(server, user)) {
         if (!replace_file(parked(queue.server, queue.user) + "-queue.txt", queue_bytes(queue)))
-            notices.push_back("Очередь отметок другой учётной записи сохранить не удалось.");
+            notices.push_back(tr_utf8(
+                text_id("sync", "Очередь отметок другой учётной записи сохранить не удалось.")));
         queue = mark_queue();
     }
     const std::string own = parked(server, user);

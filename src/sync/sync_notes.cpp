@@ -1,5 +1,6 @@
 #include "sync/sync_notes.h"
 
+#include "content/texts.h"
 #include "core/files.h"
 #include "sync/sync.h"
 #include "sync/sync_files.h"
@@ -77,8 +78,8 @@ int settle_deleted(ttrss_client& client, const std::string& path,
             } catch (const sync_error& error) {
                 if (!error.answered())
                     throw;
-                failures.push_back("канал " + printable(note.address) +
-                                   " не отписан: " + error.what());
+                failures.push_back(tr_utf8(text_id("sync", "канал ")) + printable(note.address) +
+                                   tr_utf8(text_id("sync", " не отписан: ")) + error.what());
                 kept.push_back(note);
             }
         } else if (note.word == "keep") {

@@ -1,5 +1,7 @@
 #include "sync/sync_runner.h"
 
+#include "content/texts.h"
+
 #include <mutex>
 
 namespace orvik::sync {
@@ -124,7 +126,7 @@ bool sync_runner::start(const account& user, events on) {
             });
         } catch (const std::exception&) {
             sync_result failed;
-            failed.reason = "Синхронизация прервана ошибкой программы.";
+            failed.reason = tr_utf8(text_id("sync", "Синхронизация прервана ошибкой программы."));
             try {
                 on_main([&] {
                     if (on.finished)

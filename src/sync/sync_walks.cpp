@@ -1,5 +1,7 @@
 #include "sync/sync_walks.h"
 
+#include "content/texts.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -111,7 +113,8 @@ std::vector<feed_walk> fetch_feeds(ttrss_client& client, const std::vector<std::
                 if (pages.whole)
                     walks[i].articles = std::move(pages.articles);
                 else
-                    walks[i].failure = "сервер отдаёт статьи без конца или их слишком много";
+                    walks[i].failure = tr_utf8(
+                        text_id("sync", "сервер отдаёт статьи без конца или их слишком много"));
             } catch (const sync_error& error) {
                 if (error.answered()) {
                     walks[i].failure = error.what();

@@ -91,7 +91,8 @@ std::string reason_for_error(const std::string& error) {
         return tr_utf8(text_id("sync", "Сервер не принял запрос."));
     if (error.empty())
         return tr_utf8(text_id("sync", "Сервер сообщил об ошибке."));
-    return tr_utf8(text_id("sync", "Сервер сообщил об ошибке: ")) + printable(error.substr(0, 80)) + ".";
+    return tr_utf8(text_id("sync", "Сервер сообщил об ошибке: ")) + printable(error.substr(0, 80)) +
+           ".";
 }
 
 std::int64_t number(const nlohmann::json& value) {
@@ -245,7 +246,9 @@ std::string ttrss_client::post(const std::string& body) {
         throw sync_error(tr_utf8(
             text_id("sync", "Сервер перенаправляет запрос: укажите адрес, на который он ведёт.")));
     if (status != 200)
-        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил ошибкой HTTP ")) + std::to_string(status) + ".", true);
+        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил ошибкой HTTP ")) +
+                             std::to_string(status) + ".",
+                         true);
     return std::move(answer.body);
 }
 
@@ -257,7 +260,8 @@ nlohmann::json ttrss_client::call(const std::string& op, nlohmann::json argument
         post(arguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     std::optional<nlohmann::json> answer = parse_bounded_json(body);
     if (!answer || !answer->is_object() || !answer->contains("status"))
-        throw sync_error(tr_utf8(text_id("sync", "Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).")));
+        throw sync_error(tr_utf8(
+            text_id("sync", "Сервер ответил не как Tiny Tiny RSS (ответ не в формате JSON API).")));
     nlohmann::json content;
     if (const auto found = answer->find("content"); found != answer->end())
         content = std::move(*found);
@@ -276,9 +280,11 @@ nlohmann::json ttrss_client::call(const std::string& op, nlohmann::json argument
 int ttrss_client::login(const std::string& user, const std::string& password) {
     session_.clear();
     if (!is_utf8(user))
-        throw sync_error("Имя пользователя записано не в UTF-8; введите его заново.");
+        throw sync_error(
+            tr_utf8(text_id("sync", "Имя пользователя записано не в UTF-8; введите его заново.")));
     if (!is_utf8(password))
-        throw sync_error("Пароль записан не в UTF-8; введите его заново.");
+        throw sync_error(
+            tr_utf8(text_id("sync", "Пароль записан не в UTF-8; введите его заново.")));
     nlohmann::json content = call("login", {{"user", user}, {"password", password}});
     if (!content.is_object() || text(content, "session_id").empty())
         throw sync_error(tr_utf8(text_id("sync", "Сервер не открыл сеанс.")));

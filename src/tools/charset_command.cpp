@@ -2,6 +2,7 @@
 // empty line when it is not confident.
 
 #include "content/charset_detector.h"
+#include "content/texts.h"
 #include "tools/command.h"
 #include "xml/text.h"
 
@@ -20,7 +21,9 @@ int print_charset(const orvik::tool::arguments& args) {
     std::string bytes;
     std::error_code error;
     if (std::filesystem::is_directory(args[0], error) || !orvik::xml::read_file(args[0], bytes)) {
-        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     args[0].c_str());
         return 1;
     }
     std::printf("%s\n", detect_charset(bytes).c_str());

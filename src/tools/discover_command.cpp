@@ -5,6 +5,7 @@
 
 #include "content/character_references.h"
 #include "content/feed_links.h"
+#include "content/texts.h"
 #include "manage/feed_form.h"
 #include "net/feed_finder.h"
 #include "tools/command.h"
@@ -29,7 +30,8 @@ std::string one_line(std::string text) {
 
 int print(const std::vector<feed_link>& links) {
     if (links.empty()) {
-        std::fprintf(stderr, "no feed links found\n");
+        std::fprintf(stderr, "%s\n",
+                     tr_utf8(text_id("manage", "Ссылки на каналы RSS не найдены")).c_str());
         return 1;
     }
     for (const feed_link& link : links)
@@ -72,7 +74,9 @@ int discover(const orvik::tool::arguments& args) {
         page.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (std::filesystem::is_directory(args[0], error) ||
                !orvik::xml::read_file(args[0], page)) {
-        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     args[0].c_str());
         return 1;
     }
     return print(find_feed_links_in_page(std::move(page)));

@@ -4,6 +4,7 @@
 // as it was read, with a warning; one nested too deep is refused, as the window refuses it.
 
 #include "content/character_references.h"
+#include "content/texts.h"
 #include "feeds/opml2tree.h"
 #include "platform/tree_view.h"
 #include "tools/command.h"
@@ -23,7 +24,9 @@ int convert_feed_list(const orvik::tool::arguments& args) {
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(args[0], error)) {
-        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     args[0].c_str());
         return 1;
     }
     orvik::opml2tree list;
@@ -40,7 +43,9 @@ int convert_feed_list(const orvik::tool::arguments& args) {
     list.fill();
     list.restore_expanded();
     if (!list.save(args[1], utf8)) {
-        std::fprintf(stderr, "cannot write %s\n", args[1].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(),
+                     args[1].c_str());
         return 1;
     }
     return 0;

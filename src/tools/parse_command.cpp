@@ -4,6 +4,7 @@
 #include "content/channel.h"
 #include "content/character_references.h"
 #include "content/date_parser.h"
+#include "content/texts.h"
 #include "tools/command.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,9 @@ int print_channel(const orvik::tool::arguments& args) {
     }
     channel_t channel;
     if (!channel.parse_file(args[0])) {
-        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     args[0].c_str());
         return 1;
     }
     // The encoding the document declared or the detector found, before conversion.

@@ -1,5 +1,7 @@
 #include "tools/program_home.h"
 
+#include "content/texts.h"
+
 #include <filesystem>
 
 namespace orvik::tool {
@@ -10,7 +12,7 @@ std::optional<std::string> missing_list(const std::string& program_dir,
     if (list_path) {
         if (std::filesystem::is_regular_file(*list_path, error))
             return std::nullopt;
-        return "cannot read " + *list_path;
+        return tr_utf8(text_id("manage", "Не удалось прочитать файл ")) + *list_path + ".";
     }
     for (const char* name : {"settings.xml", "feeds.opml"})
         if (std::filesystem::exists(program_dir + name, error))

@@ -15,6 +15,7 @@
 
 #include "content/character_references.h"
 #include "content/entities.h"
+#include "content/texts.h"
 #include "core/instance_lock.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
@@ -58,7 +59,9 @@ struct opened_list {
         std::string feeds_file_name = program->core.feeds_file_name;
         path = feed_list_path({}, program->values(), feeds_file_name, program->core.program_dir);
         if (!std::filesystem::is_regular_file(path, error)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "%s%s.\n",
+                         tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                         path.c_str());
             return false;
         }
         if (!open_feed_list(program->feed_list, tree, path))
@@ -146,7 +149,9 @@ int mark_read(const orvik::tool::arguments& args) {
             marked += mark_node_read(*feed, store, paths, today);
     }
     if (!store.save()) {
-        std::fprintf(stderr, "cannot write %s\n", store.path().c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(),
+                     store.path().c_str());
         return 1;
     }
     std::printf("marked %ld items read\n", marked);

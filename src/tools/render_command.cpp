@@ -2,6 +2,7 @@
 // the page of a stored feed document as the download worker makes it, on standard
 // output byte for byte as the page file gets it; the counts on standard error.
 
+#include "content/texts.h"
 #include "core/program.h"
 #include "tools/command.h"
 #include "view/rss2html.h"
@@ -58,7 +59,9 @@ int render_page(const orvik::tool::arguments& args) {
     }
     std::string body;
     if (!orvik::xml::read_file(options->document, body)) {
-        std::fprintf(stderr, "cannot open %s\n", options->document.c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     options->document.c_str());
         return 1;
     }
     rss2html generator;
@@ -66,7 +69,9 @@ int render_page(const orvik::tool::arguments& args) {
     if (!options->styles_path.empty())
         generator.load_styles(options->styles_path);
     if (!options->template_path.empty() && !generator.load_template(options->template_path)) {
-        std::fprintf(stderr, "cannot open %s\n", options->template_path.c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     options->template_path.c_str());
         return 1;
     }
     generator.set_reference_date(options->reference_date);

@@ -6,6 +6,7 @@
 // feed list that cannot be read whole.
 
 #include "content/character_references.h"
+#include "content/texts.h"
 #include "feeds/feed_list_files.h"
 #include "session/damage_notices.h"
 #include "session/session.h"
@@ -68,7 +69,9 @@ int search_feeds(const orvik::tool::arguments& args) {
     platform::tree_view tree;
     if (!std::filesystem::is_regular_file(path, error) ||
         !open_feed_list(program.feed_list, tree, path)) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     path.c_str());
         return 1;
     }
     rss2html& generator = program.page_generator;
@@ -79,7 +82,9 @@ int search_feeds(const orvik::tool::arguments& args) {
             search_news_numbered(generator, tree, program.paths().feeds_dir(),
                                  program.paths().pages_dir(), options->query, numbered_hooks);
         if (!result.written)
-            std::fprintf(stderr, "cannot write %s\n", result.page_path.c_str());
+            std::fprintf(stderr, "%s%s.\n",
+                         tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(),
+                         result.page_path.c_str());
         const std::string page = generator.page_bytes();
         std::fwrite(page.data(), 1, page.size(), stdout);
         return 0;

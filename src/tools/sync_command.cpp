@@ -5,6 +5,7 @@
 // failed of single feeds; exit 1 with the reason when the sync failed.
 
 #include "content/character_references.h"
+#include "content/texts.h"
 #include "core/instance_lock.h"
 #include "feeds/feed_list_files.h"
 #include "feeds/feed_node.h"
@@ -110,7 +111,9 @@ int run_sync(const orvik::tool::arguments& args) {
         program.feed_list.save();
     }
     if (!program.reading.save()) {
-        std::fprintf(stderr, "cannot write %s\n", program.reading.path().c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(),
+                     program.reading.path().c_str());
         return 1;
     }
     if (!result.ok) {

@@ -9,6 +9,7 @@
 
 #include "content/ansi.h"
 #include "content/character_references.h"
+#include "content/texts.h"
 #include "core/instance_lock.h"
 #include "core/setting_table.h"
 #include "feeds/feed_list_files.h"
@@ -138,7 +139,9 @@ int update_feeds(const orvik::tool::arguments& args) {
     const std::string path = list_file(program.core, *options);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     path.c_str());
         return 1;
     }
     opml2tree& list = program.feed_list;
@@ -189,12 +192,15 @@ int update_feeds(const orvik::tool::arguments& args) {
     std::printf("updated %d, unchanged %d, failed %d, %lld bytes, %.2f seconds\n", counts[0],
                 counts[1], counts[2], static_cast<long long>(bytes), seconds);
     if (!orvik::save_if_modified(list)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(), path.c_str());
         return 1;
     }
     // The new items this run noted: left to the session's end, a failure would go unsaid.
     if (!program.reading.save()) {
-        std::fprintf(stderr, "cannot write %s\n", program.reading.path().c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось записать файл ")).c_str(),
+                     program.reading.path().c_str());
         return 1;
     }
     if (!notices.empty())

@@ -1,6 +1,7 @@
 // orvik-tool xml FILE: the element tree as the writer prints it, and how the scan and
 // the build went.
 
+#include "content/texts.h"
 #include "tools/command.h"
 #include "xml/node.h"
 #include "xml/text.h"
@@ -18,7 +19,9 @@ int print_tree(const orvik::tool::arguments& args) {
     }
     std::string text;
     if (!orvik::xml::read_text_file(args[0], text)) {
-        std::fprintf(stderr, "cannot open %s\n", args[0].c_str());
+        std::fprintf(stderr, "%s%s.\n",
+                     tr_utf8(text_id("manage", "Не удалось прочитать файл ")).c_str(),
+                     args[0].c_str());
         return 1;
     }
     orvik::xml::lexer tokens;

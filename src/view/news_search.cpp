@@ -401,14 +401,16 @@ private:
 void describe_page(channel_t& result, const search_query& query, size_t found) {
     const size_t shown_end = query.skip + result.items.size();
     if (query.skip > 0 && !result.items.empty())
-        result.description += ansi("<br>Совпадения с ") + std::to_string(query.skip + 1) +
-                              ansi(" по ") + std::to_string(shown_end) + ansi(" из ") +
+        result.description += tr_text("view", "<br>Совпадения с ") +
+                              std::to_string(query.skip + 1) + tr_text("view", " по ") +
+                              std::to_string(shown_end) + tr_text("view", " из ") +
                               std::to_string(found) + ".";
     if (query.page_size == 0 || found <= shown_end)
         return;
     const size_t more = found - shown_end;
-    result.description += ansi("<br>Ещё совпадений: ") + std::to_string(more) + ". <a href=\"" +
-                          std::string(next_results_address) + ansi("\">Показать следующие ") +
+    result.description += tr_text("view", "<br>Ещё совпадений: ") + std::to_string(more) +
+                          ". <a href=\"" + std::string(next_results_address) +
+                          tr_text("view", "\">Показать следующие ") +
                           std::to_string(std::min(more, query.page_size)) + "</a>";
 }
 

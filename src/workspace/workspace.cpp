@@ -503,7 +503,8 @@ void workspace::synchronize() {
         if (!result.warning.empty())
             outcome += " " + utf8_to_ansi(result.warning);
         if (!result.failures.empty())
-            outcome += ansi(" Не удалось (") + std::to_string(result.failures.size()) +
+            outcome += tr_text("workspace", " Не удалось (") +
+                       std::to_string(result.failures.size()) +
                        "): " + utf8_to_ansi(sync::printable(result.failures.front())) +
                        (result.failures.size() > 1 ? "..." : "");
         for (const std::string& notice : result.notices)
@@ -536,11 +537,12 @@ void workspace::ask_about_dropped_feeds(const std::vector<std::string>& addresse
         if (!found)
             continue;
         const platform::message_result answer = parts_.desktop->message_box(
-            ansi("Канал «") + utf8_to_ansi(sync::printable(address)) +
-                ansi("» удалён на сервере синхронизации, возможно, с другого устройства.\n\n"
-                     "«Да» — удалить его и здесь;\n«Нет» — подписаться на него на сервере "
-                     "снова;\n«Отмена» — оставить его только здесь."),
-            ansi("Синхронизация"), platform::message_buttons::yes_no_cancel,
+            tr_text("workspace", "Канал «") + utf8_to_ansi(sync::printable(address)) +
+                tr_text("workspace",
+                        "» удалён на сервере синхронизации, возможно, с другого устройства.\n\n"
+                        "«Да» — удалить его и здесь;\n«Нет» — подписаться на него на сервере "
+                        "снова;\n«Отмена» — оставить его только здесь."),
+            tr_text("workspace", "Синхронизация"), platform::message_buttons::yes_no_cancel,
             platform::message_icon::question);
         if (answer == platform::message_result::yes) {
             feed_tree_.select(found);
@@ -637,7 +639,8 @@ void workspace::search(bool numbered) {
                 search_news_numbered(generator, feed_tree_, program_.paths().feeds_dir(),
                                      program_.paths().pages_dir(), *query, hooks);
             if (result.written)
-                tabs_->OpenUrlInTab(result.page_path, ansi("Поиск: ") + query->text, true);
+                tabs_->OpenUrlInTab(result.page_path, tr_text("workspace", "Поиск: ") + query->text,
+                                    true);
             else
                 window.set_status_panel(2, tr_text("workspace", "Не удалось записать ") +
                                                result.page_path);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -23,7 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using message_key = std::pair<std::string, std::string>; // context, source
+// A source that says two things has a disambiguation apart from its plain form.
+struct message_key {
+    std::string context;
+    std::string source;
+    std::string disambiguation;
+    auto operator<=>(const message_key&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const message_key& key) {
+    out << "[" << key.context << "] " << key.source;
+    if (!key.disambiguation.empty())
+        out << " (" << key.disambiguation << ")";
+    return out;
+}
 
 struct entry {
     std::string translation;
@@ -40,8 +54,8 @@ std::map<message_key, entry> messages_of(const fs::path& ts_file) {
         for (const pugi::xml_node message : context.children("message")) {
             const pugi::xml_node translation = message.child("translation");
             const std::string type = translation.attribute("type").value();
-            messages[{name, message.child_value("source")}] = {translation.child_value(),
-                                                               type.empty()};
+            messages[{name, message.child_value("source"), message.child_value("comment")}] = {
+                translation.child_value(), type.empty()};
         }
     }
     return messages;
@@ -90,22 +104,18 @@ TEST(Catalogue, EveryTextOfTheSourcesHasItsTranslationAndNoneIsLeftOver) {
         for (const auto& [key, ignored] : sources) {
             const auto found = catalogue.find(key);
             if (found == catalogue.end()) {
-                ADD_FAILURE() << file.path().filename() << " lacks [" << key.first << "] "
-                              << key.second;
+                ADD_FAILURE() << file.path().filename() << " lacks " << key;
                 continue;
             }
             EXPECT_TRUE(found->second.finished && !found->second.translation.empty())
-                << file.path().filename() << " has no finished translation of [" << key.first
-                << "] " << key.second;
-            EXPECT_EQ(placeholders(found->second.translation), placeholders(key.second))
-                << file.path().filename() << ": [" << key.first << "] " << key.second << " -> "
-                << found->second.translation;
+                << file.path().filename() << " has no finished translation of " << key;
+            EXPECT_EQ(placeholders(found->second.translation), placeholders(key.source))
+                << file.path().filename() << ": " << key << " -> " << found->second.translation;
         }
         for (const auto& [key, ignored] : catalogue)
             EXPECT_TRUE(sources.contains(key))
-                << file.path().filename() << " has [" << key.first << "] " << key.second
-                << ", which no source uses any more";
-        const auto version = catalogue.find({"catalogue", "version"});
+                << file.path().filename() << " has " << key << ", which no source uses any more";
+        const auto version = catalogue.find({"catalogue", "version", ""});
         ASSERT_NE(version, catalogue.end());
         EXPECT_EQ(version->second.translation, program_version) << file.path().filename();
     }

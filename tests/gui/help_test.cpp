@@ -8,6 +8,7 @@
 #include "content/file_names.h"
 #include "core/version.h"
 #include "gui_waits.h"
+#include "platform/qt/catalogue/qt_catalogue.h"
 #include "platform/qt/qt_web_view.h"
 #include "platform_fakes.h"
 #include "session/session.h"
@@ -48,9 +49,8 @@ QString plain_text(QString html) {
 }
 
 // The keys of a cell as the help writes them ("Ctrl+Page Down", "Ctrl++ на цифровой
-// клавиатуре") in Qt's portable form.
-QString portable_keys(QString cell) {
-    const QString keypad = QString::fromUtf8(" на цифровой клавиатуре");
+// клавиатуре", `keypad` being the page's words for the keypad) in Qt's portable form.
+QString portable_keys(QString cell, const QString& keypad) {
     const bool on_keypad = cell.endsWith(keypad);
     if (on_keypad)
         cell.chop(keypad.size());
@@ -66,7 +66,7 @@ QString portable_keys(QString cell) {
         .toString(QKeySequence::PortableText);
 }
 
-std::multiset<key_row> help_key_table(const QString& path) {
+std::multiset<key_row> help_key_table(const QString& path, const QString& keypad) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QString page = QString::fromUtf8(file.readAll());
@@ -78,7 +78,8 @@ std::multiset<key_row> help_key_table(const QString& path) {
     static const QRegularExpression row("<tr><td>(.*?)</td><td>(.*?)</td>");
     for (auto match = row.globalMatch(table); match.hasNext();) {
         const auto found = match.next();
-        rows.insert({portable_keys(plain_text(found.captured(1))), plain_text(found.captured(2))});
+        rows.insert(
+            {portable_keys(plain_text(found.captured(1)), keypad), plain_text(found.captured(2))});
     }
     return rows;
 }
@@ -100,44 +101,64 @@ std::vector<QString> entry_names(const QMenu& menu) {
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("ORVIK_HOME", home.path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("ORVIK_HOME"); }
+    void TearDown() override {
+        uninstall_catalogue();
+        ::unsetenv("ORVIK_HOME");
+    }
 
     test_support::temp_dir home;
 };
 
 TEST_F(HelpTest, TheTableOfKeysNamesEveryShortcutOfTheWindowAndNoOther) {
-    orvik::session program(orvik::find_program_dir());
-    TMainForm form(program, {});
-    // The command table's keys, each as the window's action took them.
-    std::multiset<key_row> actions;
-    for (const orvik::command& row : form.space().commands()) {
-        if (row.keys.empty())
-            continue;
-        const QKeySequence keys =
-            QKeySequence::fromString(QString::fromStdString(row.keys), QKeySequence::PortableText);
-        EXPECT_FALSE(keys.isEmpty()) << row.name << ": " << row.keys;
-        const QAction* action = form.action(QString::fromStdString(row.name));
-        ASSERT_NE(action, nullptr) << row.name;
-        EXPECT_EQ(action->shortcut(), keys) << row.name;
-        actions.insert({keys.toString(QKeySequence::PortableText),
-                        command_name(QString::fromStdString(row.caption))});
-    }
-    ASSERT_FALSE(actions.empty());
-    for (const QAction* action : form.actions()) {
-        if (!action->shortcut().isEmpty()) {
-            EXPECT_NE(form.space().find(action->objectName().toStdString()), nullptr)
-                << "a key outside the table: " << action->objectName().toStdString();
+    struct case_t {
+        const char* language;
+        const char* page;
+        const char* keypad; // how the page says a key is the keypad's
+    };
+    const case_t cases[] = {
+        {"ru", ORVIK_SOURCE_DIR "/resources/help/shortcuts.html", " на цифровой клавиатуре"},
+        {"en", ORVIK_SOURCE_DIR "/resources/help/en/shortcuts.html", " on the keypad"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.language);
+        const catalogue_outcome outcome = install_catalogue(
+            c.language, catalogue_dirs(), program_version, QCoreApplication::instance());
+        ASSERT_EQ(outcome.language, c.language) << outcome.problem;
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {});
+        // The command table's keys, each as the window's action took them, with the caption
+        // the window shows in this language.
+        std::multiset<key_row> actions;
+        for (const orvik::command& row : form.space().commands()) {
+            if (row.keys.empty())
+                continue;
+            const QKeySequence keys = QKeySequence::fromString(QString::fromStdString(row.keys),
+                                                               QKeySequence::PortableText);
+            EXPECT_FALSE(keys.isEmpty()) << row.name << ": " << row.keys;
+            const QAction* action = form.action(QString::fromStdString(row.name));
+            ASSERT_NE(action, nullptr) << row.name;
+            EXPECT_EQ(action->shortcut(), keys) << row.name;
+            actions.insert(
+                {keys.toString(QKeySequence::PortableText), command_name(action->text())});
         }
-    }
-    const auto help = help_key_table(ORVIK_SOURCE_DIR "/resources/help/shortcuts.html");
+        ASSERT_FALSE(actions.empty());
+        for (const QAction* action : form.actions()) {
+            if (!action->shortcut().isEmpty()) {
+                EXPECT_NE(form.space().find(action->objectName().toStdString()), nullptr)
+                    << "a key outside the table: " << action->objectName().toStdString();
+            }
+        }
+        const auto help = help_key_table(c.page, QString::fromUtf8(c.keypad));
 
-    std::multiset<key_row> missing, unknown;
-    std::set_difference(actions.begin(), actions.end(), help.begin(), help.end(),
-                        std::inserter(missing, missing.end()));
-    std::set_difference(help.begin(), help.end(), actions.begin(), actions.end(),
-                        std::inserter(unknown, unknown.end()));
-    EXPECT_TRUE(missing.empty()) << "actions the help does not list:\n" << listed(missing);
-    EXPECT_TRUE(unknown.empty()) << "rows of the help no action has:\n" << listed(unknown);
+        std::multiset<key_row> missing, unknown;
+        std::set_difference(actions.begin(), actions.end(), help.begin(), help.end(),
+                            std::inserter(missing, missing.end()));
+        std::set_difference(help.begin(), help.end(), actions.begin(), actions.end(),
+                            std::inserter(unknown, unknown.end()));
+        EXPECT_TRUE(missing.empty()) << "actions the help does not list:\n" << listed(missing);
+        EXPECT_TRUE(unknown.empty()) << "rows of the help no action has:\n" << listed(unknown);
+        uninstall_catalogue();
+    }
 }
 
 TEST_F(HelpTest, ThePagesLieBesideTheBuiltProgramAndLinkOnlyToEachOther) {

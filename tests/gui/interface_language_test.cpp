@@ -43,13 +43,16 @@ struct language_case {
     const char* first_page;
     const char* delete_question;
     const char* help_page; // the end of the help's address
+    // One Russian word, two commands: the tree's and the view's.
+    const char* expand_tree;
+    const char* enlarge_view;
 };
 
 const language_case languages[] = {
     {"Russian", "ru", "&Файл", "Новый канал", "Не удалось соединиться с сервером.", "Настройки",
-     "Оформление", "Удалить ссылку: \"Broken\"", "/help/index.html"},
+     "Оформление", "Удалить ссылку: \"Broken\"", "/help/index.html", "Развернуть", "Развернуть"},
     {"English", "en", "&File", "New feed", "Could not connect to the server.", "Options",
-     "Appearance", "Delete \"Broken\"", "/help/en/index.html"},
+     "Appearance", "Delete \"Broken\"", "/help/en/index.html", "Expand", "Enlarge view"},
 };
 
 // A feed the last run failed to reach, as the list keeps it: the Russian reason and its code.
@@ -88,6 +91,9 @@ TEST_P(InterfaceLanguageTest, TheWindowsMainPathsSpeakTheLanguage) {
     ASSERT_FALSE(form.menuBar()->actions().isEmpty());
     EXPECT_EQ(form.menuBar()->actions().front()->text(), QString::fromUtf8(c.file_menu));
     EXPECT_EQ(form.findChild<QAction*>("NewFeedAction")->text(), QString::fromUtf8(c.new_feed));
+    EXPECT_EQ(form.findChild<QAction*>("N39")->text(), QString::fromUtf8(c.expand_tree));
+    EXPECT_EQ(form.findChild<QAction*>("FullScreenAction")->text(),
+              QString::fromUtf8(c.enlarge_view));
 
     EXPECT_TRUE(form.space().help_index().ends_with(c.help_page)) << form.space().help_index();
 
@@ -162,14 +168,16 @@ TEST_P(InterfaceLanguageTest, TheLanguageChosenInTheOptionsHoldsFromTheNextStart
 // width ("..." beside a path) is the window's own choice.
 void expect_room_for_every_text(QWidget& window) {
     for (QLabel* label : window.findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap())
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
             EXPECT_GE(label->width(), label->minimumSizeHint().width())
                 << label->text().toStdString();
+        }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
         if (button->isVisible() && !button->text().isEmpty() &&
-            button->minimumWidth() != button->maximumWidth())
+            button->minimumWidth() != button->maximumWidth()) {
             EXPECT_GE(button->width(), button->minimumSizeHint().width())
                 << button->text().toStdString();
+        }
 }
 
 // The English catalogue with every translation replaced by its Russian source twice over.
@@ -177,8 +185,8 @@ std::string doubled_catalogue(const fs::path& dir) {
     fs::create_directories(dir);
     std::ifstream in(fs::path(ORVIK_SOURCE_DIR) / "translations" / "orvik_en.ts");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    static const std::regex message("<source>([\\s\\S]*?)</source>\\s*<translation>[\\s\\S]*?"
-                                    "</translation>");
+    static const std::regex message("<source>([^<]*)</source>(\\s*<comment>[^<]*</comment>)?"
+                                    "\\s*<translation>[\\s\\S]*?</translation>");
     std::string doubled;
     std::sregex_iterator it(text.begin(), text.end(), message), end;
     std::size_t at = 0;
@@ -186,7 +194,7 @@ std::string doubled_catalogue(const fs::path& dir) {
         doubled += text.substr(at, it->position() - at);
         const std::string source = (*it)[1];
         const bool version = source == "version";
-        doubled += "<source>" + source + "</source><translation>" +
+        doubled += "<source>" + source + "</source>" + (*it)[2].str() + "<translation>" +
                    (version ? std::string(program_version) : source + " " + source) +
                    "</translation>";
         at = it->position() + it->length();

@@ -104,7 +104,8 @@ TEST_F(update_command_test, ReadMarksThatCannotBeWrittenFailTheRun) {
     std::filesystem::create_directories(home.file("read.dat") + "/in-the-way");
     const auto result = test_support::run({ORVIK_TOOL_PATH, "update"});
     EXPECT_EQ(result.exit_code, 1) << result.out;
-    EXPECT_NE(result.err.find("cannot write " + home.file("read.dat")), std::string::npos)
+    EXPECT_NE(result.err.find("Не удалось записать файл " + home.file("read.dat") + "."),
+              std::string::npos)
         << result.err;
 }
 

@@ -36,6 +36,28 @@ TEST(ToolDiscover, APageWithoutLinksOrAFileThatCannotBeReadPrintsNothingAndFails
     }
 }
 
+TEST(ToolDiscover, APageWithoutLinksSaysSoInTheProgramsLanguage) {
+    test_support::temp_dir dir;
+    const std::string plain = dir.file("plain.txt");
+    test_support::write_bytes(plain, "not a page at all");
+    struct case_t {
+        const char* language; // the desktop's, as LANGUAGE names it
+        const char* said;
+    };
+    const case_t cases[] = {
+        {"ru", "Ссылки на каналы RSS не найдены\n"},
+        {"en", "No links to RSS feeds found\n"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto result =
+            run({"/usr/bin/env", "ORVIK_HOME=" + dir.path().string(),
+                 std::string("LANGUAGE=") + c.language, ORVIK_TOOL_PATH, "discover", plain});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, c.said);
+    }
+}
+
 TEST(ToolDiscover, AHostilePageGivesItsFeedAddressesOnceEach) {
     test_support::temp_dir dir;
     const std::string page = dir.file("hostile.html");

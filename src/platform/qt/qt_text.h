@@ -22,6 +22,11 @@ inline QString text(const char* utf8) {
 inline QString qt_text(const char* context, const char* source) {
     return QCoreApplication::translate(context, source);
 }
+// The same where the source says more than one thing: `disambiguation` picks the meaning, and
+// the source's plain translation stands where the catalogue has none for it.
+inline QString qt_text(const char* context, const char* source, const char* disambiguation) {
+    return QCoreApplication::translate(context, source, disambiguation);
+}
 // The program's text in UTF-8, as libraries outside the program take it.
 inline std::string to_utf8(std::string_view ansi_text) {
     return to_qt(ansi_text).toStdString();
