@@ -18,7 +18,7 @@ void set_news_list_columns(platform::list_view& list, rss2list& filler, const se
     const platform::list_column title =
         list.column_count() > 0
             ? list.column(0)
-            : platform::list_column{tr_text("browse", "Заголовок"), title_width, true};
+            : platform::list_column{tr_text("browse", "Заголовок"), title_width, true, 0, {}};
     list.clear_columns();
     list.add_column(title.caption, title.width, title.auto_size).tag = title.tag;
     if (filler.show_author)

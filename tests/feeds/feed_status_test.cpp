@@ -93,8 +93,9 @@ TEST_F(feed_status, AListWithoutAKnownCodeShowsItsStoredText) {
         EXPECT_EQ(record.download_state, feed_state::failed) << c.outline;
         EXPECT_EQ(record.status, c.shown) << c.outline;
         // What the program cannot make again it writes back as it read it.
-        if (record.status_code.empty())
+        if (record.status_code.empty()) {
             EXPECT_NE(written(record).find("lastFailure=\"Сервер упал\""), std::string::npos);
+        }
     }
 }
 
