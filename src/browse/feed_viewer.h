@@ -72,6 +72,8 @@ public:
     // The read marks' commands; each leaves the captions, the rows' images and the feeds'
     // new-item state in step. The selected rows read, or unread again.
     void mark_selected_items(bool read);
+    // The selected rows starred, or their stars taken away when all of them have one.
+    void toggle_selected_stars();
     // Every item of the selected feeds read; a selected folder: of every feed below it.
     void mark_selected_feed_read();
     // Every item of the folders holding the selected feeds (or of the selected folders)

@@ -715,6 +715,16 @@ int item_store::set_starred_items(const std::string& feed, const std::vector<std
     return written ? changed : 0;
 }
 
+bool item_store::starred(const std::string& feed, std::uint64_t key) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return false;
+    statement row(*db_, "SELECT starred FROM items WHERE feed = ? AND key = ?");
+    row.bind(1, *id).bind(2, as_column(key));
+    return row.step() && row.integer(0) != 0;
+}
+
 std::vector<starred_item> item_store::starred_items() const {
     std::lock_guard guard(lock_);
     std::vector<starred_item> items;

@@ -169,6 +169,7 @@ public:
     // Calls `visit` with the read state of every item a feed's document holds.
     void for_each_mark(const std::function<void(const std::string& feed, std::uint64_t key,
                                                 bool read)>& visit) const;
+    bool starred(const std::string& feed, std::uint64_t key) const;
     // Every feed's starred items, those seen last first; of one download, in document order.
     std::vector<starred_item> starred_items() const;
     // How many are starred, and of those unread.
