@@ -603,6 +603,17 @@ void feed_viewer::mark_selected_items(bool read) {
 }
 
 void feed_viewer::toggle_selected_stars() {
+    toggle_stars(parts_.list->selection());
+}
+
+void feed_viewer::toggle_stars(platform::list_item& row) {
+    if (row.selected())
+        toggle_selected_stars();
+    else
+        toggle_stars(std::vector<platform::list_item*>{&row});
+}
+
+void feed_viewer::toggle_stars(const std::vector<platform::list_item*>& chosen) {
     platform::tree_node* node = parts_.tree->selected();
     const feed_t* feed = node ? record_of(*node) : nullptr;
     if (!parts_.items || !feed || !(is_feed(feed) || showing_folder()) || !list_shows(*node))
@@ -610,7 +621,7 @@ void feed_viewer::toggle_selected_stars() {
     const auto& items = parts_.news_list_filler->channel().items;
     std::vector<std::pair<platform::list_item*, std::uint64_t>> rows;
     bool all_starred = true;
-    for (platform::list_item* row : parts_.list->selection()) {
+    for (platform::list_item* row : chosen) {
         const std::intptr_t number = row->data();
         if (number < 1 || static_cast<std::size_t>(number) > items.size())
             continue;
