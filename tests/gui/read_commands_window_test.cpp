@@ -8,6 +8,7 @@
 #include "gui_waits.h"
 #include "items/item_store.h"
 #include "manage/list_autosave.h"
+#include "platform/qt/qt_web_view.h"
 #include "reading/reading_marks.h"
 #include "session/session.h"
 #include "test_support.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <memory>
 #include <thread>
 
 using namespace orvik;
@@ -184,6 +186,18 @@ TEST_F(ReadCommandsWindow, ItemsAreStarredByKeyAndByAClickOnTheirImage) {
     EXPECT_FALSE(starred(1));
     EXPECT_FALSE(starred(3));
     EXPECT_EQ(rows[0].image(), news_row_image::read);
+
+    // The page's menu stars the item it shows, the selected one.
+    rows.select(&rows[1]);
+    std::unique_ptr<QMenu> menu(form.main_view()->make_context_menu());
+    QAction* star = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == "ToggleStarAction")
+            star = entry;
+    ASSERT_NE(star, nullptr);
+    star->trigger();
+    EXPECT_TRUE(starred(2));
+    EXPECT_FALSE(starred(1));
 }
 
 TEST_F(ReadCommandsWindow, TheListIsOnDiskWithinASecondAndItsStateComesBack) {
