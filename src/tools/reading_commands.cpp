@@ -248,6 +248,11 @@ int set_star(const orvik::tool::arguments& args, bool starred) {
         return 1;
     list.program->reading.set_path("");
     items::item_store& store = *list.program->kept_items;
+    // A store kept in memory this run would take the star and lose it on exit.
+    if (!store.on_disk()) {
+        std::fprintf(stderr, "cannot write %s; nothing was changed\n", store.path().c_str());
+        return 1;
+    }
     const std::uint64_t key = identity_key(args[1]);
     bool found = false;
     int changed = 0;
