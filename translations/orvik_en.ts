@@ -374,6 +374,14 @@
         <translation>Mark as unread</translation>
     </message>
     <message>
+        <source>Пометить звёздочкой</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>Пометить выбранные записи звёздочкой или снять пометку</source>
+        <translation>Star the selected items, or take their stars away</translation>
+    </message>
+    <message>
         <source>Отметить канал как прочитанный</source>
         <translation>Mark feed as read</translation>
     </message>

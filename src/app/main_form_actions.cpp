@@ -5,6 +5,7 @@
 
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_web_view.h"
 
 #include <QAction>
 #include <QMenu>
@@ -204,6 +205,8 @@ void TMainForm::build_places() {
                     feed_tree().select(node);
                 tree_menu->popup(TreeView1->viewport()->mapToGlobal(at));
             });
+    // The item the page shows is the news list's selected one.
+    CppWebBrowser1->add_menu_action(action("ToggleStarAction"));
     QMenu* tab_menu = popup(command_place::tab_menu, PageControl1->tabBar());
     connect(PageControl1->tabBar(), &QWidget::customContextMenuRequested, this,
             [this, tab_menu](const QPoint& at) {

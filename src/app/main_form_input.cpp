@@ -29,6 +29,9 @@ void TMainForm::connect_news_list() {
         if (button == mouse_button::middle)
             workspace_->list_middle_button(row, pressed);
     };
+    binding.on_image_clicked = [this](platform::list_item& row) {
+        workspace_->list_image_clicked(row);
+    };
     binding.on_key = [this](list_key key, bool ctrl) {
         workspace_->list_key(key == list_key::enter, ctrl);
     };

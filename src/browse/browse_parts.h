@@ -39,7 +39,7 @@ struct browse_parts {
     rss2html* page_generator = nullptr; // the shared one
     read_state* reading = nullptr;      // the read marks; null keeps none
     // The items kept after they left their feeds, shown after the document's own; null: none.
-    const items::item_store* items = nullptr;
+    items::item_store* items = nullptr; // also keeps the stars
     lock_ref<thread_pool> pool{nullptr, nullptr};
     std::string program_dir; // ends in "/"
     feed_paths paths;

@@ -1,4 +1,5 @@
 #include "browse/feed_viewer.h"
+#include "browse/news_row_look.h"
 
 #include "browse/placeholder_pages.h"
 #include "content/addresses.h"
@@ -12,6 +13,7 @@
 #include "core/program.h"
 #include "feeds/feed_node.h"
 #include "feeds/pause_toggle.h"
+#include "items/item_store.h"
 #include "items/kept_document.h"
 #include "reading/reading_marks.h"
 #include "view/page_generator.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -357,21 +360,12 @@ bool feed_viewer::mark_new_row(const std::string& key, std::intptr_t number, int
     if (!parts_.reading)
         return true;
     const auto& items = parts_.news_list_filler->channel().items;
-    switch (
-        parts_.reading->mark(key, identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
-    case item_mark::read:
-        image = news_row_image::read;
-        return !only_unread_;
-    case item_mark::fresh:
-        image = news_row_image::new_item;
-        break;
-    case item_mark::unread:
-        image = news_row_image::unread;
-        break;
-    case item_mark::unknown:
-        break;
-    }
-    return true;
+    const std::uint64_t identity = identity_key(items[static_cast<std::size_t>(number) - 1].id);
+    item_mark mark = parts_.reading->mark(key, identity);
+    if (mark == item_mark::unknown)
+        mark = image_mark(image);
+    image = news_row_images(mark, parts_.items && parts_.items->starred(key, identity)).image;
+    return mark != item_mark::read || !only_unread_;
 }
 
 void feed_viewer::add_list_slice(int generation, bool all) {
@@ -520,26 +514,19 @@ void feed_viewer::show_read_marks(platform::tree_node& node, const feed_t& feed)
         const std::intptr_t number = list[i].data();
         if (number < 1 || static_cast<std::size_t>(number) > items.size())
             continue;
-        switch (store.mark(item_key(feed, number),
-                           identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
-        case item_mark::read:
-            list[i].set_image(news_row_image::read);
-            break;
-        case item_mark::fresh:
-            list[i].set_image(news_row_image::new_item);
-            break;
-        case item_mark::unread:
-            list[i].set_image(news_row_image::unread);
-            break;
-        case item_mark::unknown:
-            break;
-        }
+        const std::string key = item_key(feed, number);
+        const std::uint64_t identity = identity_key(items[static_cast<std::size_t>(number) - 1].id);
+        item_mark mark = store.mark(key, identity);
+        if (mark == item_mark::unknown)
+            mark = image_mark(list[i].image());
+        list[i].set_image(
+            news_row_images(mark, parts_.items && parts_.items->starred(key, identity)).image);
     }
     show_unread_counts_of_list(node);
 }
 
 void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& shown) {
-    row.set_image(news_row_image::read);
+    row.set_image(with_mark(row.image(), item_mark::read));
     const std::intptr_t number = row.data();
     platform::tree_node* feed_node = item_feed_node(shown, number);
     if (!feed_node)
@@ -564,7 +551,7 @@ void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& shown
     }
     const platform::list_view& list = *parts_.list;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].image() == news_row_image::new_item)
+        if (image_mark(list[i].image()) == item_mark::fresh)
             return;
     set_feed_state(node, feed_state::nothing_new);
     bool news_left = false;
@@ -611,10 +598,49 @@ void feed_viewer::mark_selected_items(bool read) {
         changed |= parts_.reading->set_read(
             item_key(*feed, number), identity_key(items[static_cast<std::size_t>(number) - 1].id),
             read);
-        row->set_image(read ? news_row_image::read : news_row_image::unread);
+        row->set_image(with_mark(row->image(), read ? item_mark::read : item_mark::unread));
     }
     if (changed)
         after_marking(1, false);
+}
+
+void feed_viewer::toggle_selected_stars() {
+    toggle_stars(parts_.list->selection());
+}
+
+void feed_viewer::toggle_stars(platform::list_item& row) {
+    if (row.selected())
+        toggle_selected_stars();
+    else
+        toggle_stars(std::vector<platform::list_item*>{&row});
+}
+
+void feed_viewer::toggle_stars(const std::vector<platform::list_item*>& chosen) {
+    platform::tree_node* node = parts_.tree->selected();
+    const feed_t* feed = node ? record_of(*node) : nullptr;
+    if (!parts_.items || !feed || !(is_feed(feed) || showing_folder()) || !list_shows(*node))
+        return;
+    const auto& items = parts_.news_list_filler->channel().items;
+    std::vector<std::pair<platform::list_item*, std::uint64_t>> rows;
+    bool all_starred = true;
+    for (platform::list_item* row : chosen) {
+        const std::intptr_t number = row->data();
+        if (number < 1 || static_cast<std::size_t>(number) > items.size())
+            continue;
+        rows.emplace_back(row, identity_key(items[static_cast<std::size_t>(number) - 1].id));
+        all_starred = all_starred && image_starred(row->image());
+    }
+    // All of them starred already: the stars go; otherwise every one gets one.
+    std::map<std::string, std::vector<std::uint64_t>> by_feed;
+    for (const auto& [row, identity] : rows)
+        by_feed[item_key(*feed, row->data())].push_back(identity);
+    for (const auto& [key, identities] : by_feed)
+        parts_.items->set_starred_items(key, identities, !all_starred);
+    for (const auto& [row, identity] : rows)
+        row->set_image(
+            news_row_images(image_mark(row->image()),
+                            parts_.items->starred(item_key(*feed, row->data()), identity))
+                .image);
 }
 
 void feed_viewer::mark_selected_feed_read() {

@@ -72,6 +72,10 @@ public:
     // The read marks' commands; each leaves the captions, the rows' images and the feeds'
     // new-item state in step. The selected rows read, or unread again.
     void mark_selected_items(bool read);
+    // The selected rows starred, or their stars taken away when all of them have one.
+    void toggle_selected_stars();
+    // As toggle_selected_stars for a row of the selection; for another, that row's alone.
+    void toggle_stars(platform::list_item& row);
     // Every item of the selected feeds read; a selected folder: of every feed below it.
     void mark_selected_feed_read();
     // Every item of the folders holding the selected feeds (or of the selected folders)
@@ -127,6 +131,7 @@ public:
     int list_marker() const { return parts_.list->tag(); }
 
 private:
+    void toggle_stars(const std::vector<platform::list_item*>& rows);
     // Follow the selection of the tree (after the window let it settle) and the list, and
     // forget rows and nodes that go.
     struct tree_watch : platform::tree_observer {

@@ -2,6 +2,7 @@
 // item to item and feed to feed, going back, sorting, colours, and the mouse and keys.
 
 #include "browse/feed_viewer.h"
+#include "browse/news_row_look.h"
 #include "content/addresses.h"
 #include "content/ansi.h"
 #include "content/date_parser.h"
@@ -324,10 +325,10 @@ void feed_viewer::list_middle_button(platform::list_item* row, bool pressed) {
     if (!row)
         return;
     if (pressed) {
-        row->set_image(news_row_image::unread);
+        row->set_image(with_mark(row->image(), item_mark::unread));
         parts_.list->select(row);
     } else {
-        row->set_image(news_row_image::read);
+        row->set_image(with_mark(row->image(), item_mark::read));
     }
 }
 

@@ -745,6 +745,62 @@ bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool st
     });
 }
 
+int item_store::set_starred_items(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                                  bool starred) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id || keys.empty())
+        return 0;
+    int changed = 0;
+    const bool written = run_change([&] {
+        statement set(
+            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+        for (const std::uint64_t key : keys) {
+            set.reset();
+            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+            run(set);
+            changed += sqlite3_changes(db_->get());
+        }
+        return changed > 0;
+    });
+    return written ? changed : 0;
+}
+
+bool item_store::starred(const std::string& feed, std::uint64_t key) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return false;
+    statement row(*db_, "SELECT starred FROM items WHERE feed = ? AND key = ?");
+    row.bind(1, *id).bind(2, as_column(key));
+    return row.step() && row.integer(0) != 0;
+}
+
+std::vector<starred_item> item_store::starred_items() const {
+    std::lock_guard guard(lock_);
+    std::vector<starred_item> items;
+    // The feed's name after the item's columns.
+    statement rows(*db_, std::string("SELECT ") + item_columns +
+                             ", (SELECT name FROM feeds WHERE feeds.id = items.feed) FROM items "
+                             "WHERE starred = 1 ORDER BY last_seen DESC, feed, position");
+    while (rows.step()) {
+        starred_item starred;
+        starred.item = read_row(rows);
+        starred.feed = rows.text(16);
+        items.push_back(std::move(starred));
+    }
+    return items;
+}
+
+item_counts item_store::starred_count() const {
+    std::lock_guard guard(lock_);
+    statement count(*db_,
+                    "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE starred = 1");
+    if (!count.step())
+        return {};
+    return {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+}
+
 int item_store::mark_feed_read(const std::string& feed) {
     std::lock_guard guard(lock_);
     const auto id = feed_id(feed);

@@ -64,6 +64,12 @@ struct stored_item {
     bool starred = false;
 };
 
+// A starred item with the feed that brought it.
+struct starred_item {
+    std::string feed;
+    stored_item item;
+};
+
 struct item_counts {
     int total = 0;  // every item kept, the document's own and those that left
     int unread = 0; // of those, not read
@@ -163,6 +169,11 @@ public:
     // Calls `visit` with the read state of every item a feed's document holds.
     void for_each_mark(const std::function<void(const std::string& feed, std::uint64_t key,
                                                 bool read)>& visit) const;
+    bool starred(const std::string& feed, std::uint64_t key) const;
+    // Every feed's starred items, those seen last first; of one download, in document order.
+    std::vector<starred_item> starred_items() const;
+    // How many are starred, and of those unread.
+    item_counts starred_count() const;
     // Every known feed's counts.
     std::unordered_map<std::string, item_counts> counts() const;
 
@@ -170,6 +181,10 @@ public:
     // anything changed.
     bool set_read(const std::string& feed, std::uint64_t key, bool read = true);
     bool set_starred(const std::string& feed, std::uint64_t key, bool starred = true);
+    // Stars or unstars several of the feed's items in one transaction; keys it does not hold
+    // are passed over. Returns how many changed.
+    int set_starred_items(const std::string& feed, const std::vector<std::uint64_t>& keys,
+                          bool starred = true);
     // Returns how many were unread.
     int mark_feed_read(const std::string& feed);
     int mark_all_read();

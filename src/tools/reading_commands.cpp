@@ -5,8 +5,16 @@
 //
 // orvik-tool items ADDRESS: every item the store keeps of the feeds of that address, those
 // that left the feed included, in the order the window lists them: identity, TAB, status
-// (read, unread or new, then "kept" for one that left the feed), TAB, date as written, TAB,
-// title; UTF-8.
+// (read, unread or new, then "kept" for one that left the feed, then "starred"), TAB, date as
+// written, TAB, title; UTF-8.
+//
+// orvik-tool items --starred: every starred item of every feed, the list's address of its
+// feed first ("" for a feed no longer in the list), then as above.
+//
+// orvik-tool star ADDRESS IDENTITY, orvik-tool unstar ADDRESS IDENTITY: stars or unstars the
+// item of that identity of the feeds of that address. Exit 1, with nothing changed, for an
+// address or an item the store does not hold, and when a running program holds the program
+// directory.
 //
 // orvik-tool mark-read --all | --feed ADDRESS: marks every item of the list's feeds, or of
 // the feeds of that address, read in the store the window keeps. Exit 1, with nothing
@@ -30,6 +38,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 
 namespace orvik {
 
@@ -170,15 +179,49 @@ std::vector<const feed_t*> feeds_at(const platform::tree_view& tree, const std::
     return feeds;
 }
 
+// An item's status as the tool prints it.
+std::string status_of(const items::stored_item& item) {
+    std::string status = item.read ? "read" : item.fresh ? "new" : "unread";
+    if (!item.in_document)
+        status += " kept";
+    if (item.starred)
+        status += " starred";
+    return status;
+}
+
+void print_item(const items::stored_item& item) {
+    std::printf("%s\t%s\t%s\t%s\n", one_line(item.fields.id).c_str(), status_of(item).c_str(),
+                one_line(text_to_utf8(item.fields.date)).c_str(),
+                one_line(text_to_utf8(decode_entities(item.fields.title))).c_str());
+}
+
+int print_starred(opened_list& list) {
+    std::unordered_map<std::string, std::string> addresses;
+    list.tree.for_each([&](platform::tree_node& node) {
+        const feed_t* record = record_of(node);
+        if (record && !is_folder(*record))
+            addresses.emplace(reading_key(*record),
+                              text_to_utf8(decode_entities(record->xmlUrl.value())));
+    });
+    for (const items::starred_item& starred : list.program->kept_items->starred_items()) {
+        const auto address = addresses.find(starred.feed);
+        std::printf("%s\t", address == addresses.end() ? "" : one_line(address->second).c_str());
+        print_item(starred.item);
+    }
+    return 0;
+}
+
 int print_items(const orvik::tool::arguments& args) {
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: orvik-tool items ADDRESS\n");
+        std::fprintf(stderr, "usage: orvik-tool items ADDRESS | --starred\n");
         return 1;
     }
     opened_list list;
     if (!list.open())
         return 1;
     list.program->reading.set_path("");
+    if (args[0] == "--starred")
+        return print_starred(list);
     const std::vector<const feed_t*> feeds = feeds_at(list.tree, args[0]);
     if (feeds.empty()) {
         std::fprintf(stderr, "no feed of %s has the address %s\n", list.path.c_str(),
@@ -187,18 +230,70 @@ int print_items(const orvik::tool::arguments& args) {
     }
     for (const feed_t* feed : feeds)
         for (const items::stored_item& item :
-             list.program->kept_items->feed_items(reading_key(*feed))) {
-            std::string status = item.read ? "read" : item.fresh ? "new" : "unread";
-            if (!item.in_document)
-                status += " kept";
-            std::printf("%s\t%s\t%s\t%s\n", one_line(item.fields.id).c_str(), status.c_str(),
-                        one_line(text_to_utf8(item.fields.date)).c_str(),
-                        one_line(text_to_utf8(decode_entities(item.fields.title))).c_str());
-        }
+             list.program->kept_items->feed_items(reading_key(*feed)))
+            print_item(item);
     return 0;
 }
 
-const orvik::tool::registration items_command("items", "ADDRESS", print_items);
+int set_star(const orvik::tool::arguments& args, bool starred) {
+    const char* command = starred ? "star" : "unstar";
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvik-tool %s ADDRESS IDENTITY\n", command);
+        return 1;
+    }
+    opened_list list;
+    const instance_lock lock(list.program_dir);
+    if (lock.status() == instance_lock::state::in_use) {
+        std::fprintf(stderr,
+                     "%s is in use by a running Orvik RSS Aggregator; %s the item in its window, "
+                     "or close it first. Nothing was changed.\n",
+                     list.program_dir.c_str(), command);
+        return 1;
+    }
+    if (!list.open())
+        return 1;
+    list.program->reading.set_path("");
+    items::item_store& store = *list.program->kept_items;
+    // A store kept in memory this run would take the star and lose it on exit.
+    if (!store.on_disk()) {
+        std::fprintf(stderr, "cannot write %s; nothing was changed\n", store.path().c_str());
+        return 1;
+    }
+    const std::uint64_t key = identity_key(args[1]);
+    bool found = false;
+    int changed = 0;
+    for (const feed_t* feed : feeds_at(list.tree, args[0])) {
+        const std::string feed_key = reading_key(*feed);
+        if (!store.item(feed_key, key))
+            continue;
+        found = true;
+        changed += store.set_starred_items(feed_key, {key}, starred);
+    }
+    if (!found) {
+        std::fprintf(stderr,
+                     "no feed of %s at the address %s holds the item %s; nothing was "
+                     "changed\n",
+                     list.path.c_str(), args[0].c_str(), args[1].c_str());
+        return 1;
+    }
+    if (store.write_error() != 0 && changed == 0) {
+        std::fprintf(stderr, "cannot write %s\n", store.path().c_str());
+        return 1;
+    }
+    const char* done = starred ? "starred" : "unstarred";
+    std::printf(changed > 0 ? "%s\n" : "already %s\n", done);
+    return 0;
+}
+
+const orvik::tool::registration items_command("items", "ADDRESS | --starred", print_items);
+const orvik::tool::registration star_command("star", "ADDRESS IDENTITY",
+                                             [](const orvik::tool::arguments& args) {
+                                                 return set_star(args, true);
+                                             });
+const orvik::tool::registration unstar_command("unstar", "ADDRESS IDENTITY",
+                                               [](const orvik::tool::arguments& args) {
+                                                   return set_star(args, false);
+                                               });
 const orvik::tool::registration unread_command("unread", "", print_unread);
 const orvik::tool::registration mark_read_command("mark-read", "--all | --feed ADDRESS", mark_read);
 

@@ -23,6 +23,10 @@ namespace news_row_image {
 inline constexpr int unread = 0;
 inline constexpr int read = 1;
 inline constexpr int new_item = 2;
+// The same, starred.
+inline constexpr int unread_starred = 3;
+inline constexpr int read_starred = 4;
+inline constexpr int new_starred = 5;
 } // namespace news_row_image
 
 class rss2list {

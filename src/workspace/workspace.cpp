@@ -397,6 +397,10 @@ void workspace::list_hovered(platform::list_item* row) {
     viewer_->list_hovered(row);
 }
 
+void workspace::list_image_clicked(platform::list_item& row) {
+    viewer_->toggle_stars(row);
+}
+
 void workspace::list_middle_button(platform::list_item* row, bool pressed) {
     viewer_->list_middle_button(row, pressed);
     if (row && pressed)

@@ -126,6 +126,9 @@ public:
     void list_activated();
     void list_hovered(platform::list_item* row);
     void list_middle_button(platform::list_item* row, bool pressed);
+    // A click on a row's image stars it or takes its star (every selected row's, when it is
+    // one of them).
+    void list_image_clicked(platform::list_item& row);
     // Enter (with Ctrl or not) or Ctrl+C in the news list.
     void list_key(bool enter, bool ctrl);
     void tree_hovered(platform::tree_node* node);

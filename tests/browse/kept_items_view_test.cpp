@@ -77,4 +77,44 @@ TEST(KeptItemsView, TheItemsThatLeftFollowTheFeedsOwnUnreadOnTheListAndThePage) 
     EXPECT_TRUE(f.program.kept_items->item(f.id, identity_key("urn:2"))->read);
 }
 
+TEST(KeptItemsView, SelectedRowsAreStarredAtOnceKeepTheirStarsAndLoseThemTogether) {
+    kept_items_view f;
+    platform::tree_node* other = &f.add_feed("Other", "http://127.0.0.1:9/other.xml");
+    f.tree.select(f.feed);
+    ASSERT_EQ(f.list.size(), 15u);
+    // One of the feed's own, read, and one that left it, unread.
+    f.list.select(&f.list[1]);
+    f.list[13].set_selected(true);
+    f.viewer->toggle_selected_stars();
+    EXPECT_TRUE(f.program.kept_items->starred(f.id, identity_key("urn:14")));
+    EXPECT_TRUE(f.program.kept_items->starred(f.id, identity_key("urn:2")));
+    EXPECT_EQ(f.program.kept_items->starred_count().total, 2);
+    const auto images = [&] {
+        std::vector<int> result;
+        for (const size_t row : {size_t{1}, size_t{13}, size_t{0}})
+            result.push_back(f.list[row].image());
+        return result;
+    };
+    const std::vector<int> starred = {news_row_image::read_starred, news_row_image::unread_starred,
+                                      news_row_image::new_item};
+    EXPECT_EQ(images(), starred);
+
+    // Shown again, the rows have their stars from the store; reading keeps a star.
+    f.tree.select(other);
+    f.tree.select(f.feed);
+    ASSERT_EQ(f.list.size(), 15u);
+    EXPECT_EQ(images(), starred);
+    f.list.select(&f.list[13]);
+    EXPECT_EQ(f.list[13].image(), news_row_image::read_starred);
+
+    // A selection with one row not starred: it gets one too; then all of them lose theirs.
+    f.list[0].set_selected(true);
+    f.list[1].set_selected(true);
+    f.viewer->toggle_selected_stars();
+    EXPECT_EQ(f.program.kept_items->starred_count().total, 3);
+    f.viewer->toggle_selected_stars();
+    EXPECT_EQ(f.program.kept_items->starred_count().total, 0);
+    EXPECT_EQ(f.list[13].image(), news_row_image::read);
+}
+
 } // namespace

@@ -6,9 +6,13 @@
 #include "content/file_names.h"
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
+#include "items/item_store.h"
 #include "manage/list_autosave.h"
+#include "platform/qt/qt_web_view.h"
+#include "reading/reading_marks.h"
 #include "session/session.h"
 #include "test_support.h"
+#include "view/rss2list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <memory>
 #include <thread>
 
 using namespace orvik;
@@ -131,6 +136,68 @@ TEST_F(ReadCommandsWindow, KeysAndMenusMarkAndWalkTheUnreadItems) {
     }
     QTest::keyClick(form.tree_widget(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(tree.selected(), two) << "nothing unread: nothing moves";
+}
+
+TEST_F(ReadCommandsWindow, ItemsAreStarredByKeyAndByAClickOnTheirImage) {
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(list)});
+    form.set_selection_delay(0);
+    form.resize(1000, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto& tree = form.feed_tree();
+    platform::tree_node* one = tree.node_at(1);
+    tree.select(one);
+    platform::list_view& rows = form.news_list();
+    ASSERT_TRUE(wait_for([&] { return rows.size() == 3; }));
+    const QAbstractItemModel& model = *form.list_widget()->model();
+    const std::string key = reading_key(*record_of(*one));
+    const auto starred = [&](int n) {
+        return program.kept_items->starred(
+            key, identity_key("http://127.0.0.1:1/one" + std::to_string(n)));
+    };
+
+    // Ctrl+I on the first row; it is read once selected, and keeps its star.
+    rows.select(&rows[0]);
+    QTest::keyClick(form.list_widget(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(starred(1));
+    EXPECT_EQ(rows[0].image(), news_row_image::read_starred);
+
+    // A click on the third row's image stars it and leaves the selection alone; the row
+    // stays unread and bold.
+    QTreeView& view = *form.list_widget();
+    const QRect third = view.visualRect(model.index(2, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(third.left() + 6, third.center().y()));
+    EXPECT_TRUE(starred(3));
+    EXPECT_EQ(rows.selected(), &rows[0]);
+    EXPECT_EQ(rows[2].image(), news_row_image::unread_starred);
+    EXPECT_TRUE(model.index(2, 0).data(Qt::FontRole).value<QFont>().bold());
+    // A click on the caption selects as ever.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(third.left() + 60, third.center().y()));
+    EXPECT_EQ(rows.selected(), &rows[2]);
+
+    // Both selected: a click on one's image takes both stars.
+    rows[0].set_selected(true);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(third.left() + 6, third.center().y()));
+    EXPECT_FALSE(starred(1));
+    EXPECT_FALSE(starred(3));
+    EXPECT_EQ(rows[0].image(), news_row_image::read);
+
+    // The page's menu stars the item it shows, the selected one.
+    rows.select(&rows[1]);
+    std::unique_ptr<QMenu> menu(form.main_view()->make_context_menu());
+    QAction* star = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == "ToggleStarAction")
+            star = entry;
+    ASSERT_NE(star, nullptr);
+    star->trigger();
+    EXPECT_TRUE(starred(2));
+    EXPECT_FALSE(starred(1));
 }
 
 TEST_F(ReadCommandsWindow, TheListIsOnDiskWithinASecondAndItsStateComesBack) {

@@ -435,3 +435,33 @@ TEST(ItemStore, ADroppedItemSentAgainIsNotNewAndKeepsItsReadMark) {
 }
 
 } // namespace
+
+TEST(ItemStore, StarsAreSetSeveralAtOnceAndListedAcrossFeedsLastSeenFirst) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    {
+        item_store store(path);
+        ASSERT_TRUE(store.store_documents({latest("a", 1, 4), latest("b", 1, 3)}, 10));
+        EXPECT_EQ(store.set_starred_items("a", {key_of(1), key_of(3), key_of(99)}), 2)
+            << "a key the feed does not hold is passed over";
+        EXPECT_EQ(store.set_starred_items("a", {key_of(1)}), 0) << "already starred";
+        EXPECT_EQ(store.set_starred_items("none", {key_of(1)}), 0);
+        ASSERT_TRUE(store.set_read("a", key_of(3)));
+        // b's item 2 leaves its feed, starred: it stays, and was seen before a's items.
+        ASSERT_TRUE(store.set_starred("b", key_of(2)));
+        ASSERT_TRUE(store.store_documents({latest("a", 1, 4), latest("b", 3, 5)}, 20));
+    }
+    item_store store(path);
+    const auto starred = store.starred_items();
+    std::vector<std::string> seen;
+    for (const auto& [feed, item] : starred)
+        seen.push_back(feed + " " + item.fields.title + (item.in_document ? "" : " (kept)"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a Item 3", "a Item 1", "b Item 2 (kept)"}));
+    EXPECT_EQ(store.starred_count().total, 3);
+    EXPECT_EQ(store.starred_count().unread, 2);
+
+    EXPECT_EQ(store.set_starred_items("a", {key_of(1), key_of(3)}, false), 2);
+    ASSERT_EQ(store.starred_items().size(), 1u);
+    EXPECT_EQ(store.starred_items()[0].feed, "b");
+    EXPECT_FALSE(store.item("a", key_of(1))->starred);
+}

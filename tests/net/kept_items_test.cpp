@@ -3,6 +3,7 @@
 
 #include "local_servers.h"
 
+#include "core/instance_lock.h"
 #include "items/item_store.h"
 #include "reading/read_state.h"
 
@@ -165,6 +166,55 @@ TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
     EXPECT_EQ(numbered.exit_code, 0) << numbered.err;
     EXPECT_NE(numbered.out.find("] Item 1<"), std::string::npos) << numbered.out;
     EXPECT_NE(numbered.out.find("] Item 15<"), std::string::npos) << numbered.out;
+}
+
+TEST_F(kept_items_test, TheToolStarsAndUnstarsAnItemAndAStarredOneOutlivesTheFeedsRule) {
+    // Two items kept at most: a starred one stays beyond that, after it left the feed.
+    test_support::write_bytes(home.file("feeds.opml"),
+                              feed_list(server.url("/latest"), " keep=\"items:2\""));
+    update();
+    const std::string address = server.url("/latest");
+    const auto tool = [](std::vector<std::string> args) {
+        args.insert(args.begin(), ORVIK_TOOL_PATH);
+        return test_support::run(args);
+    };
+    struct change {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out;
+    };
+    const change changes[] = {
+        {{"star", address, "urn:latest:2"}, 0, "starred\n"},
+        {{"star", address, "urn:latest:2"}, 0, "already starred\n"},
+        {{"star", address, "urn:latest:5"}, 0, "starred\n"},
+        {{"unstar", address, "urn:latest:5"}, 0, "unstarred\n"},
+        {{"star", address, "urn:latest:99"}, 1, ""},
+        {{"star", server.url("/other"), "urn:latest:2"}, 1, ""},
+        {{"star", address}, 1, ""},
+    };
+    for (const change& step : changes) {
+        const auto result = tool(step.args);
+        EXPECT_EQ(result.exit_code, step.exit_code) << step.args[0] << " " << step.args.back();
+        EXPECT_EQ(result.out, step.out) << step.args[0] << " " << step.args.back();
+    }
+    {
+        // The window runs on the directory: starring waits for it, listing does not.
+        const instance_lock window(home.path().string());
+        ASSERT_EQ(window.status(), instance_lock::state::acquired);
+        const auto refused = tool({"star", address, "urn:latest:3"});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_NE(refused.err.find("in use"), std::string::npos) << refused.err;
+        EXPECT_EQ(tool({"items", "--starred"}).out,
+                  address + "\turn:latest:2\tnew starred\t\tItem 2\n");
+    }
+    newest = 30;
+    update();
+    const auto starred = tool({"items", "--starred"});
+    EXPECT_EQ(starred.exit_code, 0) << starred.err;
+    EXPECT_EQ(starred.out, address + "\turn:latest:2\tunread kept starred\t\tItem 2\n");
+    const auto items = tool({"items", address}).out;
+    EXPECT_NE(items.find("urn:latest:2\t"), std::string::npos) << items;
+    EXPECT_EQ(items.find("urn:latest:3\t"), std::string::npos) << items;
 }
 
 } // namespace

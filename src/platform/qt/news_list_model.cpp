@@ -78,7 +78,9 @@ QVariant news_list_model::data(const QModelIndex& index, int role) const {
     }
     case Qt::FontRole: {
         // Whatever is not read yet stands out, new or left from an earlier download.
-        if (row->image() != new_item && row->image() != not_read)
+        const int image = row->image();
+        if (image != new_item && image != not_read && image != new_starred &&
+            image != not_read_starred)
             return {};
         QFont font;
         font.setBold(true);
@@ -219,8 +221,9 @@ void news_list_model::column_changed(size_t index) {
 
 std::map<int, QIcon> load_list_icons(const QString& prefix) {
     std::map<int, QIcon> icons;
-    for (const int image :
-         {news_list_model::not_read, news_list_model::read, news_list_model::new_item}) {
+    for (const int image : {news_list_model::not_read, news_list_model::read,
+                            news_list_model::new_item, news_list_model::not_read_starred,
+                            news_list_model::read_starred, news_list_model::new_starred}) {
         const QString path = prefix + QStringLiteral("list-%1.svg").arg(image);
         if (QFile::exists(path))
             icons.emplace(image, QIcon(path));

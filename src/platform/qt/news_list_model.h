@@ -29,7 +29,14 @@ public:
         data_role,                     // the row's data word (qlonglong)
     };
     // The images of a news row; new rows are drawn bold.
-    enum news_image { not_read = 0, read = 1, new_item = 2 };
+    enum news_image {
+        not_read = 0,
+        read = 1,
+        new_item = 2,
+        not_read_starred = 3,
+        read_starred = 4,
+        new_starred = 5
+    };
 
     // Observes `list` until destroyed.
     explicit news_list_model(list_view& list, QObject* parent = nullptr);

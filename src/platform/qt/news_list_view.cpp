@@ -296,6 +296,18 @@ bool news_list_binding::mouse_event(QEvent* event) {
         return false;
     }
     const Qt::MouseButton button = mouse->button();
+    if (type == QEvent::MouseButtonPress && button == Qt::LeftButton && row && on_image_clicked &&
+        mouse->modifiers() == Qt::NoModifier) {
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = view_->indexAt(at);
+        const QRect cell = view_->visualRect(index.siblingAtColumn(0));
+        const int icon = view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_);
+        // The image and the margins either side of it.
+        if (index.column() == 0 && at.x() < cell.left() + icon + 8) {
+            on_image_clicked(*row);
+            return true;
+        }
+    }
     if ((button == Qt::LeftButton || button == Qt::MiddleButton) && on_mouse_button)
         on_mouse_button(row, button == Qt::LeftButton ? mouse_button::left : mouse_button::middle,
                         type != QEvent::MouseButtonRelease);

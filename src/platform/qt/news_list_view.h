@@ -54,6 +54,9 @@ public:
     // A left or middle button went down or up over a row (null: over no row), before the
     // view acts on it.
     std::function<void(list_item* row, mouse_button button, bool pressed)> on_mouse_button;
+    // The left button went down on a row's image (its read mark and star), without keys
+    // held; the view leaves the press alone, so the selection stays as it was.
+    std::function<void(list_item& row)> on_image_clicked;
     // The mouse moved onto another row (null: off the rows).
     std::function<void(list_item* row)> on_hover;
     // Enter (Return too) and Insert in the view, with whether Ctrl was held. The view's

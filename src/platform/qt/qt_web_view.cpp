@@ -434,7 +434,20 @@ QMenu* qt_web_view::make_context_menu() {
     item(ORVIK_TEXT("web_view", "Сохранить страницу как..."), [this] { save_as(); });
     item(ORVIK_TEXT("web_view", "Печать..."), [this] { print(); });
     item(ORVIK_TEXT("web_view", "Просмотр HTML-кода"), [this] { view_source(); });
+    bool separated = false;
+    for (const QPointer<QAction>& action : menu_actions_) {
+        if (!action)
+            continue;
+        if (!std::exchange(separated, true))
+            menu->addSeparator();
+        menu->addAction(action);
+    }
     return menu;
+}
+
+void qt_web_view::add_menu_action(QAction* action) {
+    if (action)
+        menu_actions_.emplace_back(action);
 }
 
 void qt_web_view::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,8 +6,10 @@
 
 #include "platform/web_view.h"
 
+#include <QPointer>
 #include <QWebEngineView>
 #include <memory>
+#include <vector>
 
 class QMenu;
 
@@ -57,6 +59,8 @@ public:
     // The program's own menu for the page, in place of the engine's English one; the caller
     // owns it.
     QMenu* make_context_menu();
+    // A command of the window the menu offers too, at its end (the window keeps it).
+    void add_menu_action(QAction* action);
     // A window of its own, closed with the program's main window, shows the page's source.
     void view_source();
     // Where written HTML too large for a data address goes; set by the owner.
@@ -73,6 +77,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    std::vector<QPointer<QAction>> menu_actions_;
     friend class qt_web_page;
     void apply_content_rules(const QUrl& target);
     void write_page(const std::string& html, const std::string& base, bool local);
