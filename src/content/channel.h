@@ -31,7 +31,7 @@ struct item_t {
     // What the item's relative addresses are written against: its xml:base over the feed's
     // link, then resolved against the document's address by resolve_links. Empty when none
     // is known yet.
-    std::string base;
+    std::string base = {};
     std::string enclosure = {}; // the address of its attachment, as written; "" when none
 };
 
