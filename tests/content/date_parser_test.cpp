@@ -242,7 +242,7 @@ TEST(placed_item_dates, an_unreadable_date_stands_beside_its_neighbours_in_the_d
          }) {
         std::vector<item_t> items;
         for (const char* date : c.dates)
-            items.push_back(item_t{.date = date});
+            items.push_back(item_t{date, "", "", "", "", "", "", {}, {}});
         EXPECT_EQ(placed_item_dates(items), c.placed) << c.dates.size();
     }
 }

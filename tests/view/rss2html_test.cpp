@@ -308,10 +308,11 @@ TEST(PageGenerator, TheStyleSheetGoesIntoThePageWhateverTheTemplate) {
         SCOPED_TRACE(chosen.empty() ? "built-in" : chosen);
         rss2html generator;
         generator.load_styles(dir.file("mine.css"));
-        if (chosen.starts_with("<"))
+        if (chosen.starts_with("<")) {
             generator.set_template_text(chosen);
-        else if (!chosen.empty())
+        } else if (!chosen.empty()) {
             ASSERT_TRUE(generator.load_template(chosen));
+        }
         const std::string page = generator.render_text(rss("<title>t</title><item/>"));
         const size_t at = page.find(sheet);
         ASSERT_NE(at, std::string::npos) << page;
