@@ -131,6 +131,27 @@ constexpr std::string_view first_strong_isolate = "&#8296;";
 constexpr std::string_view pop_directional_formatting = "&#8236;";
 constexpr std::string_view pop_directional_isolate = "&#8297;";
 
+// The characters that end a text or an attribute in markup, as references; false for any
+// other character, which `out` does not get.
+bool append_markup_reference(char c, std::string& out) {
+    switch (c) {
+    case '"':
+        out += "&quot;";
+        return true;
+    case '\'':
+        out += "&#39;";
+        return true;
+    case '<':
+        out += "&lt;";
+        return true;
+    case '>':
+        out += "&gt;";
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void clean_page_text(std::string& text, std::string_view encoding) {
@@ -300,18 +321,6 @@ std::string page_link(std::string_view link, std::string_view encoding) {
             }
             break;
         }
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         case '`':
             out += "&#96;";
             break;
@@ -319,7 +328,8 @@ std::string page_link(std::string_view link, std::string_view encoding) {
             out += "%20";
             break;
         default:
-            out += c;
+            if (!append_markup_reference(c, out))
+                out += c;
         }
     }
     return out;
@@ -381,20 +391,9 @@ std::string page_text(std::string_view text) {
                 out += "&amp;";
             }
             break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         default:
-            out += c;
+            if (!append_markup_reference(c, out))
+                out += c;
         }
     }
     return out;
