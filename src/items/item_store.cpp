@@ -212,8 +212,15 @@ void item_store::open_reader() {
         return;
     sqlite3_busy_timeout(reader.get(), 5000);
     reader.exec("PRAGMA query_only = ON");
-    if (schema_version(reader) == current_schema_version())
-        reader_ = std::make_unique<database>(std::move(reader));
+    if (schema_version(reader) != current_schema_version())
+        return;
+    reader_ = std::make_unique<database>(std::move(reader));
+    reader_find_feed_ =
+        std::make_unique<statement>(*reader_, "SELECT id FROM feeds WHERE name = ?");
+    if (!*reader_find_feed_) {
+        reader_find_feed_.reset();
+        reader_.reset();
+    }
 }
 
 template <class Query> auto item_store::reading(Query query) const {
@@ -225,17 +232,19 @@ template <class Query> auto item_store::reading(Query query) const {
     return query(*db_);
 }
 
-namespace {
-
-std::optional<std::int64_t> feed_id_in(const database& db, const std::string& feed) {
-    statement find(db, "SELECT id FROM feeds WHERE name = ?");
+std::optional<std::int64_t> item_store::feed_id_in(const database& db,
+                                                   const std::string& feed) const {
+    // Asked for every feed at start: compiled once a connection.
+    statement& find = &db == reader_.get() ? *reader_find_feed_ : statements_->find_feed;
+    find.reset();
     find.bind(1, feed);
-    if (!find.step())
-        return std::nullopt;
-    return find.integer(0);
+    std::optional<std::int64_t> id;
+    if (find.step())
+        id = find.integer(0);
+    // Reset at once: a statement left stepping would hold its read of the file open.
+    find.reset();
+    return id;
 }
-
-} // namespace
 
 item_store::~item_store() = default;
 
@@ -368,12 +377,7 @@ int item_store::write_error() const {
 }
 
 std::optional<std::int64_t> item_store::feed_id(const std::string& feed) const {
-    statement& find = statements_->find_feed;
-    find.reset();
-    find.bind(1, feed);
-    if (!find.step())
-        return std::nullopt;
-    return find.integer(0);
+    return feed_id_in(*db_, feed);
 }
 
 std::pair<std::int64_t, bool> item_store::ensure_feed(const std::string& feed) {

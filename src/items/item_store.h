@@ -187,6 +187,8 @@ private:
     bool write_batch(std::vector<feed_document>& batch, std::int64_t now,
                      std::vector<document_outcome>* outcomes);
     std::optional<std::int64_t> feed_id(const std::string& feed) const;
+    // The same on `db`, the reading connection or the writing one, whose lock is held.
+    std::optional<std::int64_t> feed_id_in(const database& db, const std::string& feed) const;
     // The feed's id, and whether it was added now.
     std::pair<std::int64_t, bool> ensure_feed(const std::string& feed);
     void store_one(std::int64_t feed, bool added, const feed_document& document, std::int64_t now,
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<database> db_;
     mutable std::mutex reader_lock_;
     std::unique_ptr<database> reader_;
+    std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
