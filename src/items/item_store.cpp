@@ -695,16 +695,35 @@ item_counts item_store::kept_count(const std::string& feed) const {
 
 void item_store::for_each_mark(
     const std::function<void(const std::string& feed, std::uint64_t key, bool read)>& visit) const {
+    // Read at every start: the feeds' names once each rather than joined to every item.
+    struct feed_marks {
+        std::string name;
+        std::vector<std::pair<std::uint64_t, bool>> items;
+    };
     const auto marks = reading([](const database& db) {
-        std::vector<std::tuple<std::string, std::uint64_t, bool>> found;
-        statement rows(db, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
-                           "feeds.id = items.feed WHERE items.in_document = 1");
-        while (rows.step())
-            found.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
+        std::unordered_map<std::int64_t, feed_marks> found;
+        statement names(db, "SELECT id, name FROM feeds");
+        while (names.step())
+            found[names.integer(0)].name = names.text(1);
+        statement rows(db, "SELECT feed, key, read FROM items WHERE in_document = 1");
+        feed_marks* last = nullptr;
+        std::int64_t last_id = 0;
+        while (rows.step()) {
+            const std::int64_t id = rows.integer(0);
+            if (!last || id != last_id) {
+                const auto feed = found.find(id);
+                if (feed == found.end())
+                    continue;
+                last = &feed->second;
+                last_id = id;
+            }
+            last->items.emplace_back(as_key(rows.integer(1)), rows.integer(2) != 0);
+        }
         return found;
     });
-    for (const auto& [feed, key, read] : marks)
-        visit(feed, key, read);
+    for (const auto& [id, feed] : marks)
+        for (const auto& [key, read] : feed.items)
+            visit(feed.name, key, read);
 }
 
 std::unordered_map<std::string, item_counts> item_store::counts() const {
