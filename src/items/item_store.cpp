@@ -212,6 +212,8 @@ void item_store::open_reader() {
         return;
     sqlite3_busy_timeout(reader.get(), 5000);
     reader.exec("PRAGMA query_only = ON");
+    // The start reads every item's mark: mapped, its pages are not copied out one by one.
+    reader.exec("PRAGMA mmap_size = 268435456");
     if (schema_version(reader) != current_schema_version())
         return;
     reader_ = std::make_unique<database>(std::move(reader));
