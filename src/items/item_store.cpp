@@ -195,7 +195,9 @@ struct item_store::statements {
                      "identity = ?3, title = ?4, link = ?5, description = ?6, author = ?7, "
                      "category = ?8, date = ?9, enclosure = ?10, last_seen = ?11, "
                      "position = ?12, in_document = 1"),
-          count(db, "SELECT count(*), coalesce(sum(read = 0), 0) FROM items WHERE feed = ?") {}
+          count(db,
+                "SELECT count(*), coalesce(sum(read = 0), 0), coalesce(sum(in_document = 0), "
+                "0), coalesce(sum(in_document = 0 AND read = 0), 0) FROM items WHERE feed = ?") {}
 
     statement find_feed, add_feed, keys, dropped_keys, undrop, leave_document, upsert, count;
 };
@@ -213,8 +215,17 @@ void item_store::open_reader() {
         return;
     sqlite3_busy_timeout(reader.get(), 5000);
     reader.exec("PRAGMA query_only = ON");
-    if (schema_version(reader) == current_schema_version())
-        reader_ = std::make_unique<database>(std::move(reader));
+    // The start reads every item's mark: mapped, its pages are not copied out one by one.
+    reader.exec("PRAGMA mmap_size = 268435456");
+    if (schema_version(reader) != current_schema_version())
+        return;
+    reader_ = std::make_unique<database>(std::move(reader));
+    reader_find_feed_ =
+        std::make_unique<statement>(*reader_, "SELECT id FROM feeds WHERE name = ?");
+    if (!*reader_find_feed_) {
+        reader_find_feed_.reset();
+        reader_.reset();
+    }
 }
 
 template <class Query> auto item_store::reading(Query query) const {
@@ -226,17 +237,19 @@ template <class Query> auto item_store::reading(Query query) const {
     return query(*db_);
 }
 
-namespace {
-
-std::optional<std::int64_t> feed_id_in(const database& db, const std::string& feed) {
-    statement find(db, "SELECT id FROM feeds WHERE name = ?");
+std::optional<std::int64_t> item_store::feed_id_in(const database& db,
+                                                   const std::string& feed) const {
+    // Asked for every feed at start: compiled once a connection.
+    statement& find = &db == reader_.get() ? *reader_find_feed_ : statements_->find_feed;
+    find.reset();
     find.bind(1, feed);
-    if (!find.step())
-        return std::nullopt;
-    return find.integer(0);
+    std::optional<std::int64_t> id;
+    if (find.step())
+        id = find.integer(0);
+    // Reset at once: a statement left stepping would hold its read of the file open.
+    find.reset();
+    return id;
 }
-
-} // namespace
 
 item_store::~item_store() = default;
 
@@ -245,6 +258,9 @@ bool item_store::use_database(database db) {
     // orvik-tool may write beside the window: a write waits for the other's to end.
     sqlite3_busy_timeout(db_->get(), 5000);
     db_->exec("PRAGMA foreign_keys = ON");
+    // A batch's pages stay in memory until its commit rather than spilling into the log
+    // halfway: the pages are only taken as they are needed.
+    db_->exec("PRAGMA cache_size = -16384");
     statements_ = std::make_unique<statements>(*db_);
     return statements_->upsert && statements_->count;
 }
@@ -366,34 +382,30 @@ int item_store::write_error() const {
 }
 
 std::optional<std::int64_t> item_store::feed_id(const std::string& feed) const {
-    statement& find = statements_->find_feed;
-    find.reset();
-    find.bind(1, feed);
-    if (!find.step())
-        return std::nullopt;
-    return find.integer(0);
+    return feed_id_in(*db_, feed);
 }
 
-std::int64_t item_store::ensure_feed(const std::string& feed) {
+std::pair<std::int64_t, bool> item_store::ensure_feed(const std::string& feed) {
     if (const auto id = feed_id(feed))
-        return *id;
+        return {*id, false};
     statement& add = statements_->add_feed;
     add.reset();
     add.bind(1, feed);
     run(add);
-    return sqlite3_last_insert_rowid(db_->get());
+    return {sqlite3_last_insert_rowid(db_->get()), true};
 }
 
-item_counts item_store::count_of(std::int64_t feed) const {
+std::pair<item_counts, item_counts> item_store::count_of(std::int64_t feed) const {
     statement& count = statements_->count;
     count.reset();
     count.bind(1, feed);
-    item_counts counts;
+    item_counts all;
+    item_counts kept;
     if (count.step()) {
-        counts.total = static_cast<int>(count.integer(0));
-        counts.unread = static_cast<int>(count.integer(1));
+        all = {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
+        kept = {static_cast<int>(count.integer(2)), static_cast<int>(count.integer(3))};
     }
-    return counts;
+    return {all, kept};
 }
 
 void item_store::run(statement& change) {
@@ -402,26 +414,30 @@ void item_store::run(statement& change) {
         step_failed_ = true;
 }
 
-void item_store::store_one(std::int64_t feed, const feed_document& document, std::int64_t now,
-                           document_outcome& outcome) {
+void item_store::store_one(std::int64_t feed, bool added, const feed_document& document,
+                           std::int64_t now, document_outcome& outcome) {
+    // A feed added now has no items, dropped or not, to ask for.
     std::unordered_set<std::uint64_t> known;
-    statement& keys = statements_->keys;
-    keys.reset();
-    keys.bind(1, feed);
-    while (keys.step())
-        known.insert(as_key(keys.integer(0)));
-    // Read once a feed rather than asked for each new item.
     std::unordered_map<std::uint64_t, bool> dropped;
-    statement& dropped_keys = statements_->dropped_keys;
-    dropped_keys.reset();
-    dropped_keys.bind(1, feed);
-    while (dropped_keys.step())
-        dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
-    statement& leave = statements_->leave_document;
-    leave.reset();
-    leave.bind(1, feed);
-    run(leave);
+    if (!added) {
+        statement& keys = statements_->keys;
+        keys.reset();
+        keys.bind(1, feed);
+        while (keys.step())
+            known.insert(as_key(keys.integer(0)));
+        // Read once a feed rather than asked for each new item.
+        statement& dropped_keys = statements_->dropped_keys;
+        dropped_keys.reset();
+        dropped_keys.bind(1, feed);
+        while (dropped_keys.step())
+            dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
+        statement& leave = statements_->leave_document;
+        leave.reset();
+        leave.bind(1, feed);
+        run(leave);
+    }
     std::unordered_set<std::uint64_t> taken;
+    int unread = 0;
     int position = 0;
     for (const item_t& item : document.items) {
         const std::uint64_t key = identity_key(item.id);
@@ -451,6 +467,7 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
         upsert.bind(11, now).bind(12, std::int64_t{position++});
         upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
         run(upsert);
+        unread += !read;
     }
     std::size_t kept = 0;
     for (const std::uint64_t key : known)
@@ -458,9 +475,16 @@ void item_store::store_one(std::int64_t feed, const feed_document& document, std
     // Most documents leave nothing kept behind them: nothing to drop then.
     if (kept > 0)
         drop_kept(feed, document.keep, now);
-    if (kept + taken.size() > static_cast<std::size_t>(hard_cap_per_feed))
+    const bool over_cap = kept + taken.size() > static_cast<std::size_t>(hard_cap_per_feed);
+    if (over_cap)
         enforce_cap(feed);
-    outcome.counts = count_of(feed);
+    if (known.empty() && !over_cap) {
+        // Every item is the document's own, each read as it was inserted.
+        outcome.counts = {static_cast<int>(taken.size()), unread};
+        outcome.kept = {};
+    } else {
+        std::tie(outcome.counts, outcome.kept) = count_of(feed);
+    }
 }
 
 void item_store::enforce_cap(std::int64_t feed) {
@@ -541,8 +565,10 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
     }
     step_failed_ = false;
     std::vector<document_outcome> results(batch.size());
-    for (std::size_t i = 0; i < batch.size() && !step_failed_; ++i)
-        store_one(ensure_feed(batch[i].feed), batch[i], now, results[i]);
+    for (std::size_t i = 0; i < batch.size() && !step_failed_; ++i) {
+        const auto [feed, added] = ensure_feed(batch[i].feed);
+        store_one(feed, added, batch[i], now, results[i]);
+    }
     if (step_failed_) {
         write_error_ = db_->error_code();
         return false;
@@ -583,9 +609,9 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
     if (!change.began())
         return false;
     step_failed_ = false;
-    const std::int64_t feed = ensure_feed(document.feed);
+    const auto [feed, added] = ensure_feed(document.feed);
     document_outcome ignored;
-    store_one(feed, document, now, ignored);
+    store_one(feed, added, document, now, ignored);
     const std::unordered_set<std::uint64_t> read(marks.read.begin(), marks.read.end());
     const std::unordered_set<std::uint64_t> fresh(marks.fresh.begin(), marks.fresh.end());
     statement set(*db_, "UPDATE items SET read = ?3, fresh = ?4 WHERE feed = ?1 AND key = ?2");
@@ -674,16 +700,35 @@ item_counts item_store::kept_count(const std::string& feed) const {
 
 void item_store::for_each_mark(
     const std::function<void(const std::string& feed, std::uint64_t key, bool read)>& visit) const {
+    // Read at every start: the feeds' names once each rather than joined to every item.
+    struct feed_marks {
+        std::string name;
+        std::vector<std::pair<std::uint64_t, bool>> items;
+    };
     const auto marks = reading([](const database& db) {
-        std::vector<std::tuple<std::string, std::uint64_t, bool>> found;
-        statement rows(db, "SELECT feeds.name, items.key, items.read FROM items JOIN feeds ON "
-                           "feeds.id = items.feed WHERE items.in_document = 1");
-        while (rows.step())
-            found.emplace_back(rows.text(0), as_key(rows.integer(1)), rows.integer(2) != 0);
+        std::unordered_map<std::int64_t, feed_marks> found;
+        statement names(db, "SELECT id, name FROM feeds");
+        while (names.step())
+            found[names.integer(0)].name = names.text(1);
+        statement rows(db, "SELECT feed, key, read FROM items WHERE in_document = 1");
+        feed_marks* last = nullptr;
+        std::int64_t last_id = 0;
+        while (rows.step()) {
+            const std::int64_t id = rows.integer(0);
+            if (!last || id != last_id) {
+                const auto feed = found.find(id);
+                if (feed == found.end())
+                    continue;
+                last = &feed->second;
+                last_id = id;
+            }
+            last->items.emplace_back(as_key(rows.integer(1)), rows.integer(2) != 0);
+        }
         return found;
     });
-    for (const auto& [feed, key, read] : marks)
-        visit(feed, key, read);
+    for (const auto& [id, feed] : marks)
+        for (const auto& [key, read] : feed.items)
+            visit(feed.name, key, read);
 }
 
 std::unordered_map<std::string, item_counts> item_store::counts() const {

@@ -107,6 +107,7 @@ struct feed_document {
 struct document_outcome {
     int new_items = 0; // identities the feed never brought before
     item_counts counts;
+    item_counts kept; // of counts, the items no longer in the document
 };
 
 // What a feed's items were before the store knew them, for taking them in once.
@@ -201,12 +202,16 @@ private:
     bool write_batch(std::vector<feed_document>& batch, std::int64_t now,
                      std::vector<document_outcome>* outcomes);
     std::optional<std::int64_t> feed_id(const std::string& feed) const;
-    std::int64_t ensure_feed(const std::string& feed);
-    void store_one(std::int64_t feed, const feed_document& document, std::int64_t now,
+    // The same on `db`, the reading connection or the writing one, whose lock is held.
+    std::optional<std::int64_t> feed_id_in(const database& db, const std::string& feed) const;
+    // The feed's id, and whether it was added now.
+    std::pair<std::int64_t, bool> ensure_feed(const std::string& feed);
+    void store_one(std::int64_t feed, bool added, const feed_document& document, std::int64_t now,
                    document_outcome& outcome);
     void enforce_cap(std::int64_t feed);
     int drop_kept(std::int64_t feed, const retention& rule, std::int64_t now);
-    item_counts count_of(std::int64_t feed) const;
+    // All of the feed's items, and those of them no longer in the document.
+    std::pair<item_counts, item_counts> count_of(std::int64_t feed) const;
     bool run_change(const std::function<bool()>& change);
     // Steps a statement without rows, noting a failure for the transaction under way.
     void run(statement& change);
@@ -222,6 +227,7 @@ private:
     std::unique_ptr<database> db_;
     mutable std::mutex reader_lock_;
     std::unique_ptr<database> reader_;
+    std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;

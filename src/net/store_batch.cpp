@@ -54,8 +54,12 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
     }
     // New is what the feed never brought: the store remembers every identity, also of the
     // items that left the feed long ago.
-    for (std::size_t i = 0; i < owners.size() && i < outcomes->size(); ++i)
-        owners[i]->files.new_by_identity = (*outcomes)[i].new_items;
+    for (std::size_t i = 0; i < owners.size() && i < outcomes->size(); ++i) {
+        const items::document_outcome& outcome = (*outcomes)[i];
+        owners[i]->files.new_by_identity = outcome.new_items;
+        // Counted by the writer already: no read of the store for them afterwards.
+        owners[i]->files.kept_counts = outcome.kept;
+    }
 }
 
 } // namespace
@@ -94,7 +98,12 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
                 settle_steps.reading->note_document(files.feed_id, files.item_keys, files.today);
             if (files.new_by_identity)
                 stored->new_item_count = *files.new_by_identity;
-            if (const auto counted = settle_steps.reading->count(files.feed_id))
+            const auto counted =
+                files.kept_counts
+                    ? settle_steps.reading->count(
+                          files.feed_id, {files.kept_counts->total, files.kept_counts->unread})
+                    : settle_steps.reading->count(files.feed_id);
+            if (counted)
                 stored->unread = counted->unread;
         }
     }

@@ -32,8 +32,9 @@ struct files_aside {
     std::optional<written_aside> page;
     std::string feed_id; // the read marks' and the store's name for the feed
     std::vector<std::uint64_t> item_keys;
-    std::optional<items::feed_document> kept; // the items for the store
-    std::optional<int> new_by_identity;       // what the store found new in them
+    std::optional<items::feed_document> kept;      // the items for the store
+    std::optional<int> new_by_identity;            // what the store found new in them
+    std::optional<items::item_counts> kept_counts; // the store's items no longer in them
     std::int32_t today = 0;
     bool note_items = false;
 

@@ -330,6 +330,20 @@ std::optional<unread_count> read_state::count(const std::string& feed) const {
     return counts;
 }
 
+std::optional<unread_count> read_state::count(const std::string& feed,
+                                              const unread_count& kept) const {
+    std::lock_guard guard(lock_);
+    const auto found = feeds_.find(feed);
+    if (found == feeds_.end())
+        return std::nullopt;
+    unread_count counts = found->second.counts;
+    if (kept_) {
+        counts.total += kept.total;
+        counts.unread += kept.unread;
+    }
+    return counts;
+}
+
 item_mark read_state::mark(const std::string& feed, std::uint64_t key) const {
     std::lock_guard guard(lock_);
     const auto found = feeds_.find(feed);

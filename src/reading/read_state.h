@@ -120,6 +120,8 @@ public:
     std::vector<marked_key> marks_of(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<unread_count> count(const std::string& feed) const;
+    // The same, with the kept items' share as the one who just wrote them counted it.
+    std::optional<unread_count> count(const std::string& feed, const unread_count& kept) const;
     item_mark mark(const std::string& feed, std::uint64_t key) const;
     // Whether the feed's last download brought the item, read since or not; nothing for a
     // feed the store does not know.

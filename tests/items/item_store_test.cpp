@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -432,6 +433,54 @@ TEST(ItemStore, ADroppedItemSentAgainIsNotNewAndKeepsItsReadMark) {
     EXPECT_TRUE(store.item("f", key_of(1))->read);
     EXPECT_FALSE(store.item("f", key_of(4))->read);
     EXPECT_FALSE(store.item("f", key_of(4))->fresh);
+}
+
+// What storing a document reports of its feed is what the store answers when asked after.
+TEST(ItemStore, TheCountsOfAStoredDocumentAreThoseTheStoreGivesAfterwards) {
+    using orvik::items::item_counts;
+    const auto same = [](const item_counts& a, const item_counts& b) {
+        return a.total == b.total && a.unread == b.unread;
+    };
+    const struct {
+        const char* name;
+        std::function<void(item_store&)> before;
+        std::vector<feed_document> batch;
+    } cases[] = {
+        {"a new feed", [](item_store&) {}, {latest("f", 1, 10)}},
+        {"items left, one of them read",
+         [](item_store& store) {
+             store.store_documents({latest("f", 1, 10)}, 10);
+             store.set_read("f", key_of(3), true);
+             store.set_read("f", key_of(8), true);
+         },
+         {latest("f", 6, 15)}},
+        {"the feed twice in one batch",
+         [](item_store&) {},
+         {latest("f", 1, 10), latest("f", 6, 15)}},
+        {"every item dropped, a read one sent again",
+         [](item_store& store) {
+             store.store_documents({latest("f", 1, 3)}, 10);
+             store.set_read("f", key_of(2), true);
+             store.store_documents({feed_document{"f", {}}}, 20);
+             store.apply_retention("f", {retention::rule::items, 0}, 30);
+         },
+         {latest("f", 2, 4)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        item_store store("");
+        c.before(store);
+        const auto outcomes = store.store_documents(c.batch, 100);
+        ASSERT_TRUE(outcomes);
+        const auto& last = outcomes->back();
+        const auto all = store.count("f");
+        ASSERT_TRUE(all);
+        EXPECT_TRUE(same(last.counts, *all)) << last.counts.total << "/" << last.counts.unread
+                                             << " against " << all->total << "/" << all->unread;
+        const item_counts kept = store.kept_count("f");
+        EXPECT_TRUE(same(last.kept, kept)) << last.kept.total << "/" << last.kept.unread
+                                           << " against " << kept.total << "/" << kept.unread;
+    }
 }
 
 } // namespace
