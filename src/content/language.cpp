@@ -3,17 +3,14 @@
 namespace orvik {
 namespace {
 
-// The language part of a locale name ("ru" of "ru_RU.UTF-8@euro"), lower case; empty for
-// the locales that name no language.
-std::string language_of(std::string_view locale) {
-    const std::size_t end = locale.find_first_of("_.@");
-    std::string language(locale.substr(0, end));
-    for (char& c : language)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+// The language part of a locale name ("ru" of "ru_RU.UTF-8@euro") into `language`, lower
+// case; empty for the locales that name no language.
+void read_language(std::string_view locale, std::string& language) {
+    language.clear();
+    for (const char c : locale.substr(0, locale.find_first_of("_.@")))
+        language += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (language == "c" || language == "posix")
-        return {};
-    return language;
+        language.clear();
 }
 
 bool catalogued(const std::string& language, const catalogue_check& has_catalogue) {
@@ -24,9 +21,10 @@ bool catalogued(const std::string& language, const catalogue_check& has_catalogu
 
 std::string from_list(std::string_view list, const catalogue_check& has_catalogue) {
     bool named = false;
+    std::string language;
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
-        const std::string language = language_of(list.substr(0, colon));
+        read_language(list.substr(0, colon), language);
         if (!language.empty()) {
             named = true;
             if (catalogued(language, has_catalogue))

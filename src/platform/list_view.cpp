@@ -8,7 +8,7 @@ list_view::~list_view() = default;
 
 list_column& list_view::add_column(std::string caption, int width, bool auto_size) {
     notify([](list_observer& o) { o.columns_changing(); });
-    columns_.push_back({std::move(caption), width, auto_size, 0});
+    columns_.push_back({std::move(caption), width, auto_size, 0, {}});
     notify([](list_observer& o) { o.columns_changed(); });
     return columns_.back();
 }

@@ -38,8 +38,9 @@ TEST(RetentionChoice, TheDialogsFieldsGiveTheStoredRuleAndBack) {
         EXPECT_EQ(*stored, c.stored);
         const retention_fields shown = orvik::items::fields_of_retention(*stored);
         EXPECT_EQ(shown.choice, c.choice);
-        if (c.choice == retention_choice::days || c.choice == retention_choice::items)
+        if (c.choice == retention_choice::days || c.choice == retention_choice::items) {
             EXPECT_EQ(shown.number, c.number);
+        }
     }
     EXPECT_EQ(orvik::items::fields_of_retention("weeks:2").choice, retention_choice::as_settings);
     EXPECT_EQ(orvik::items::retention_captions(retention_choice::as_settings).size(), 5u);

@@ -249,8 +249,9 @@ TEST_F(ManageTest, AFeedsOwnRetentionRuleIsShownAndWrittenBack) {
         feed_list_commands commands(parts());
         ASSERT_TRUE(commands.show_properties());
         EXPECT_EQ(record.keep.is_set(), c.stored != nullptr);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(record.keep.value(), c.stored);
+        }
     }
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].choice, items::retention_choice::days);
