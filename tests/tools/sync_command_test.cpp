@@ -15,8 +15,9 @@ using test_support::run;
 // at all.
 // The home holds a feed list: a tool does nothing in a directory the program never used.
 test_support::command_result sync_with(const std::string& home, const std::string& password_env) {
-    test_support::write_bytes(home + "/feeds.opml",
-                              "<?xml version=\"1.0\"?>\r\n<opml version=\"1.0\"><body/></opml>\r\n");
+    test_support::write_bytes(
+        home + "/feeds.opml",
+        "<?xml version=\"1.0\"?>\r\n<opml version=\"1.0\"><body/></opml>\r\n");
     return run({"/bin/sh", "-c",
                 "cd '" + home + "' && env -u ORVIK_SYNC_PASSWORD " + password_env +
                     " ORVIK_HOME='" + home + "' '" + ORVIK_TOOL_PATH +
