@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -102,14 +103,8 @@ QWidget* TFeedForm::login_page() {
     return page;
 }
 
-TFeedForm::~TFeedForm() {
-    if (lookup_.joinable())
-        lookup_.join();
-}
-
-void TFeedForm::enable_lookups(std::function<finder_limits()> limits, link_chooser& chooser) {
-    limits_ = std::move(limits);
-    chooser_ = &chooser;
+void TFeedForm::enable_lookups(feed_lookup lookup) {
+    lookup_ = std::move(lookup);
 }
 
 QWidget* TFeedForm::keeping_page() {
@@ -154,7 +149,7 @@ void TFeedForm::show_fields(const feed_form& fields) {
     setWindowTitle(to_qt(fields.caption));
     // The title first, so that a given address does not replace it with the site name.
     title_typed_ = fields.title_typed;
-    look_up_ = fields.look_up && limits_ && chooser_;
+    look_up_ = fields.look_up && lookup_;
     filled_title_.clear();
     Edit1->setText(to_qt(fields.title));
     Edit2->setText(to_qt(fields.address));
@@ -236,41 +231,42 @@ void TFeedForm::accept_checked() {
     accept();
 }
 
-// The page of a site's address is fetched on a thread of its own; the dialog waits, greyed,
-// and goes on when the answer comes back through the event loop.
+// The page of a site's address is fetched off the main thread; the dialog waits, greyed,
+// and goes on when the answer comes back.
 void TFeedForm::look_up(const std::string& address) {
-    if (lookup_.joinable())
+    if (looking_up_)
         return;
+    const QPointer<TFeedForm> form(this);
+    const auto done = [form](const looked_up_feed& found) {
+        if (form)
+            form->looked_up(found);
+    };
+    if (!lookup_(address, done)) {
+        accept(); // another lookup runs: the address is taken as typed
+        return;
+    }
+    looking_up_ = true;
     caption_ = windowTitle();
     setWindowTitle(caption_ + qt_text("feed", " - поиск канала..."));
     PageControl1->setEnabled(false);
-    lookup_ = std::thread([this, address, limits = limits_()] {
-        found_feeds found = find_feeds(address, limits);
-        QMetaObject::invokeMethod(
-            this, [this, found = std::move(found)] { looked_up(found); }, Qt::QueuedConnection);
-    });
 }
 
-void TFeedForm::looked_up(const found_feeds& found) {
-    lookup_.join();
+void TFeedForm::looked_up(const looked_up_feed& found) {
+    looking_up_ = false;
     setWindowTitle(caption_);
     PageControl1->setEnabled(true);
     if (!isVisible())
         return; // cancelled meanwhile
     switch (found.outcome) {
-    case found_feeds::kind::feed:
+    case looked_up_feed::kind::feed:
         accept();
         return;
-    case found_feeds::kind::links:
-    case found_feeds::kind::guessed:
-        if (found.links.size() == 1) {
-            take_link(found.links.front());
-        } else if (const auto chosen = chooser_->choose(found.links);
-                   chosen && *chosen < found.links.size()) {
-            take_link(found.links[*chosen]);
-        }
+    case looked_up_feed::kind::chosen:
+        take_link(found.title, found.address);
         return;
-    case found_feeds::kind::none:
+    case looked_up_feed::kind::cancelled:
+        return;
+    case looked_up_feed::kind::none:
         QMessageBox::information(
             this, qt_text("feed", "Результат поиска"),
             qt_text("feed",
@@ -279,7 +275,7 @@ void TFeedForm::looked_up(const found_feeds& found) {
                     "тоже нет."));
         Edit2->setFocus();
         return;
-    case found_feeds::kind::failed:
+    case looked_up_feed::kind::failed:
         if (QMessageBox::question(
                 this, qt_text("feed", "Результат поиска"),
                 qt_text("feed", "Адрес не удалось загрузить: ") + to_qt(found.message) +
@@ -291,13 +287,13 @@ void TFeedForm::looked_up(const found_feeds& found) {
 }
 
 // The feed found in place of the page: its address, and its title unless one was typed.
-void TFeedForm::take_link(const feed_link& link) {
+void TFeedForm::take_link(const std::string& title, const std::string& address) {
     {
         const QSignalBlocker quiet(Edit2);
-        Edit2->setText(to_qt(link.address));
+        Edit2->setText(to_qt(address));
     }
-    if (!title_typed_ && !link.title.empty())
-        Edit1->setText(to_qt(link.title));
+    if (!title_typed_ && !title.empty())
+        Edit1->setText(to_qt(title));
     accept();
 }
 

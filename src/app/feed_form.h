@@ -2,15 +2,11 @@
 // The feed dialog: address, title, description and folder; the schedule; the user name
 // and password. It only shows and takes back a feed_form; the commands do the rest.
 
-#include "manage/feed_discovery.h"
 #include "manage/feed_form.h"
-#include "net/feed_finder.h"
+#include "workspace/feed_lookup.h"
 
 #include <QDialog>
 #include <QString>
-
-#include <functional>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -25,13 +21,10 @@ class TFeedForm : public QDialog, public feed_dialog {
     Q_OBJECT
 public:
     explicit TFeedForm(QWidget* parent = nullptr);
-    // Waits for a lookup still running (at most its transfer's time-out).
-    ~TFeedForm() override;
 
-    // Lets "Ok" look a new feed's address up off the main thread, with the transfer limits
-    // `limits` gives, choosing among several feeds with `chooser`.
-    void enable_lookups(std::function<finder_limits()> limits, link_chooser& chooser);
-    bool looking_up() const { return lookup_.joinable(); }
+    // Lets "Ok" look a new feed's address up through `lookup`.
+    void enable_lookups(feed_lookup lookup);
+    bool looking_up() const { return looking_up_; }
 
     // Shows the fields, runs modally and, when confirmed, takes the typed values back.
     bool run(feed_form& fields) override;
@@ -70,15 +63,14 @@ private:
     void CheckBox1Click();
     void Edit2Change();
     void look_up(const std::string& address);
-    void looked_up(const found_feeds& found);
-    void take_link(const feed_link& link);
+    void looked_up(const looked_up_feed& found);
+    void take_link(const std::string& title, const std::string& address);
 
     QFormLayout* main_rows_ = nullptr;
     bool title_typed_ = false;
     bool look_up_ = false;
-    std::function<finder_limits()> limits_;
-    link_chooser* chooser_ = nullptr;
-    std::thread lookup_;
+    feed_lookup lookup_;
+    bool looking_up_ = false;
     QString caption_;
     QString filled_title_; // what the address last put into the title field
 };

@@ -1,6 +1,5 @@
 #include "app/import_feed_form.h"
 
-#include "content/texts.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_text.h"
 #include "workspace/tree_looks.h"
@@ -41,14 +40,14 @@ TImportFeedForm::TImportFeedForm(platform::desktop& desktop, std::function<void(
     TreeView1->setDragEnabled(true);
     TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
     StatusBar1 = new QLabel;
-    Button3 = button(ORVIK_TEXT("import_feed", "Открыть"),
-                     ORVIK_TEXT("import_feed", "Открыть файл OPML"));
-    Button1 = button(ORVIK_TEXT("import_feed", "Вставить"),
-                     ORVIK_TEXT("import_feed", "Вставить выбранный канал в список каналов"));
-    Button4 = button(ORVIK_TEXT("import_feed", "Все"),
-                     ORVIK_TEXT("import_feed", "Вставить все каналы в список каналов"));
-    Button2 =
-        button(ORVIK_TEXT("import_feed", "Отмена"), ORVIK_TEXT("import_feed", "Закрыть окно"));
+    Button3 = button(QT_TRANSLATE_NOOP("import_feed", "Открыть"),
+                     QT_TRANSLATE_NOOP("import_feed", "Открыть файл OPML"));
+    Button1 = button(QT_TRANSLATE_NOOP("import_feed", "Вставить"),
+                     QT_TRANSLATE_NOOP("import_feed", "Вставить выбранный канал в список каналов"));
+    Button4 = button(QT_TRANSLATE_NOOP("import_feed", "Все"),
+                     QT_TRANSLATE_NOOP("import_feed", "Вставить все каналы в список каналов"));
+    Button2 = button(QT_TRANSLATE_NOOP("import_feed", "Отмена"),
+                     QT_TRANSLATE_NOOP("import_feed", "Закрыть окно"));
 
     connect(model_.get(), &platform::qt::feed_tree_model::expanded_changed, TreeView1,
             [this](const QModelIndex& index, bool expanded) {

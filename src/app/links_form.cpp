@@ -1,6 +1,5 @@
 #include "app/links_form.h"
 
-#include "content/texts.h"
 #include "links/saved_links.h"
 #include "platform/qt/feed_tree_model.h"
 #include "platform/qt/qt_color.h"
@@ -93,10 +92,10 @@ void TLinksForm::build_menus(const std::function<QAction*(const char*)>& action)
     QAction* download_all = action("DownloadAllSavedLinksAction");
     QAction* show_file = action("ShowSavedFileAction");
     QAction* show_all = action("ShowAllSavedFilesActionExecute");
-    QAction* remove =
-        local_action(ORVIK_TEXT("links", "Удалить ссылку"), [this] { links_.delete_selected(); });
+    QAction* remove = local_action(QT_TRANSLATE_NOOP("links", "Удалить ссылку"),
+                                   [this] { links_.delete_selected(); });
     remove->setObjectName("ToolButton5");
-    QAction* paste = local_action(ORVIK_TEXT("links", "Вставить ссылку из буфера обмена"),
+    QAction* paste = local_action(QT_TRANSLATE_NOOP("links", "Вставить ссылку из буфера обмена"),
                                   [this] { links_.paste(); });
     paste->setObjectName("N22");
 
@@ -108,27 +107,27 @@ void TLinksForm::build_menus(const std::function<QAction*(const char*)>& action)
     ToolBar1->addActions({remove, clear});
 
     QMenu* file = menuBar()->addMenu(qt_text("links", "&Файл"));
-    file->addAction(
-        local_action(ORVIK_TEXT("links", "Открыть..."), [this] { links_.open_with_dialog(); }));
+    file->addAction(local_action(QT_TRANSLATE_NOOP("links", "Открыть..."),
+                                 [this] { links_.open_with_dialog(); }));
     // Ctrl+S here saves what this window shows.
     QAction* save = local_action(
-        ORVIK_TEXT("links", "Сохранить"), [this] { links_.save(); }, QKeySequence("Ctrl+S"));
+        QT_TRANSLATE_NOOP("links", "Сохранить"), [this] { links_.save(); }, QKeySequence("Ctrl+S"));
     save->setObjectName("SaveLinksAction");
     file->addAction(save);
     file->addAction(action("ExportSavedLinksAction"));
     file->addSeparator();
-    file->addAction(local_action(ORVIK_TEXT("links", "&Закрыть"), [this] { close(); }));
+    file->addAction(local_action(QT_TRANSLATE_NOOP("links", "&Закрыть"), [this] { close(); }));
     QMenu* links = menuBar()->addMenu(qt_text("links", "&Ссылки"));
     links->addActions({open, open_all, paste, download_all, show_all});
 
     tree_menu_ = new QMenu(this);
     tree_menu_->addActions({open, open_all});
     tree_menu_->addAction(
-        local_action(ORVIK_TEXT("links", "Удалить"), [this] { links_.delete_selected(); }));
-    tree_menu_->addAction(
-        local_action(ORVIK_TEXT("links", "Копировать ссылку"), [this] { links_.copy_selected(); }));
-    tree_menu_->addAction(
-        local_action(ORVIK_TEXT("links", "Копировать все ссылки"), [this] { links_.copy_all(); }));
+        local_action(QT_TRANSLATE_NOOP("links", "Удалить"), [this] { links_.delete_selected(); }));
+    tree_menu_->addAction(local_action(QT_TRANSLATE_NOOP("links", "Копировать ссылку"),
+                                       [this] { links_.copy_selected(); }));
+    tree_menu_->addAction(local_action(QT_TRANSLATE_NOOP("links", "Копировать все ссылки"),
+                                       [this] { links_.copy_all(); }));
     tree_menu_->addActions({download, download_all, show_file, show_all});
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -97,6 +97,10 @@ void TMainForm::connect_program() {
         selection_timer_->start(selection_delay_);
     };
     workspace_->connect(parts);
+    FeedForm->enable_lookups(
+        [this](const std::string& address, std::function<void(const looked_up_feed&)> done) {
+            return workspace_->look_up_feed(address, std::move(done));
+        });
 
     connect_news_list();
     connect_tabs();

@@ -99,12 +99,6 @@ std::string dropped_text(const QMimeData& data) {
 void TMainForm::build_dialogs() {
     FeedForm = new TFeedForm(this);
     ExtractFeedForm = new TExtractFeedForm(this);
-    FeedForm->enable_lookups(
-        [this] {
-            proxy_lock_ptr<settings> values(program_.core.app_settings);
-            return finder_limits_from(*values);
-        },
-        *ExtractFeedForm);
     AttentionForm = new TAttentionForm(this);
     ImportFeedForm = new TImportFeedForm(
         *desktop_, [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },

@@ -70,18 +70,26 @@ bool feed_discovery::from_address(const std::string& address) {
         commands_.add_feed_from_address(address); // the dialog says what is wrong with it
         return false;
     }
+    return look_up(
+        *usable, [this, address = *usable](const found_feeds& result) { found(address, result); });
+}
+
+bool feed_discovery::look_up(const std::string& address,
+                             std::function<void(const found_feeds&)> done) {
+    if (!dispatcher_ || lookup_running_)
+        return false;
     if (lookup_.joinable())
         lookup_.join();
     lookup_running_ = true;
     const finder_limits limits = limits_ ? limits_() : finder_limits();
-    lookup_ =
-        std::thread([this, address = *usable, limits, alive = alive_, dispatcher = dispatcher_] {
+    lookup_ = std::thread(
+        [this, address, limits, done = std::move(done), alive = alive_, dispatcher = dispatcher_] {
             found_feeds result = find_feeds(address, limits);
-            dispatcher->post([this, alive, address, result = std::move(result)] {
+            dispatcher->post([this, alive, done, result = std::move(result)] {
                 if (!*alive)
                     return;
                 lookup_running_ = false;
-                found(address, result);
+                done(result);
             });
             dispatcher->wake();
         });

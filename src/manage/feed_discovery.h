@@ -44,6 +44,10 @@ public:
     // while another lookup runs or lookups are not enabled (the dialog then takes the
     // address as it is).
     bool from_address(const std::string& address);
+    // Fetches `address` (as the feed dialog takes addresses) off the main thread; `done` runs
+    // back on it, never after this object is gone. False, and nothing started, while another
+    // lookup runs or lookups are not enabled.
+    bool look_up(const std::string& address, std::function<void(const found_feeds&)> done);
     bool looking_up() const { return lookup_running_; }
     // The clipboard's text as an address when it is one, else as the page.
     platform::tree_node* from_clipboard_text();

@@ -165,6 +165,42 @@ void workspace::connect(const workspace_parts& parts) {
     commands_ = make_commands(*this);
 }
 
+bool workspace::look_up_feed(const std::string& address,
+                             std::function<void(const looked_up_feed&)> done) {
+    return discovery_->look_up(address, [this, done = std::move(done)](const found_feeds& found) {
+        looked_up_feed result;
+        switch (found.outcome) {
+        case found_feeds::kind::feed:
+            result.outcome = looked_up_feed::kind::feed;
+            break;
+        case found_feeds::kind::links:
+        case found_feeds::kind::guessed: {
+            std::optional<std::size_t> chosen;
+            if (found.links.size() == 1)
+                chosen = 0;
+            else if (parts_.link_form)
+                chosen = parts_.link_form->choose(found.links);
+            if (chosen && *chosen < found.links.size()) {
+                result.outcome = looked_up_feed::kind::chosen;
+                result.title = found.links[*chosen].title;
+                result.address = found.links[*chosen].address;
+            } else {
+                result.outcome = looked_up_feed::kind::cancelled;
+            }
+            break;
+        }
+        case found_feeds::kind::none:
+            result.outcome = looked_up_feed::kind::none;
+            break;
+        case found_feeds::kind::failed:
+            result.outcome = looked_up_feed::kind::failed;
+            result.message = found.message;
+            break;
+        }
+        done(result);
+    });
+}
+
 void workspace::connect_options() {
     workspace_window& window = *parts_.window;
     options_parts parts;

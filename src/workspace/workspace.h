@@ -10,6 +10,7 @@
 #include "platform/tree_view.h"
 #include "view/news_search.h"
 #include "workspace/commands.h"
+#include "workspace/feed_lookup.h"
 
 #include <functional>
 #include <memory>
@@ -114,6 +115,8 @@ public:
     saved_links& links() { return *links_; }
     feed_list_commands& feed_commands() { return *feed_commands_; }
     feed_discovery& discovery() { return *discovery_; }
+    // The feed dialog's lookup of a new feed's address, a choice among several included.
+    bool look_up_feed(const std::string& address, std::function<void(const looked_up_feed&)> done);
     options_command& options() { return *options_; }
 
     // The commands in table order; run() finds one by name.
