@@ -21,6 +21,15 @@
 //   bench_window unchanged [FEEDS]
 //                          a second refresh of 300 (or FEEDS) feeds that all answer 304:
 //                          its time and the processor time of all the program's processes
+//   bench_window sync [FEEDS]
+//                          syncs with nothing changed after a refresh, a list of 23 (or FEEDS)
+//                          feeds of 20 items on the feeds' host of a Tiny Tiny RSS server
+//                          (ORVIK_BENCH_TTRSS: its address, ORVIK_BENCH_FEEDS_HOST, and
+//                          ORVIK_BENCH_FEEDS_DIR where that host serves files from; run by
+//                          sync_bench.sh): as a new user, the first sync subscribes them,
+//                          then a refresh and its sync, then 7 syncs with nothing changed by
+//                          the feeds menu's command and 5 refreshes with nothing new, the
+//                          sync each one runs at its end: each one's time, and the medians
 //   bench_window memory    reading 18 feeds in turn (one of 5 MB): the window process's
 //                          resident memory then, against bench_bare_view, a bare web view
 //                          that loads the same 18 pages in turn
@@ -41,12 +50,14 @@
 #include "bench_data.h"
 #include "content/ansi.h"
 #include "content/file_names.h"
+#include "core/settings.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_tree_look.h"
 #include "items/kept_document.h"
 #include "platform/qt/qt_web_view.h"
 #include "resident_memory.h"
 #include "session/session.h"
+#include "sync/ttrss_client.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +70,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
@@ -671,6 +683,116 @@ int refresh_unchanged(int count) {
     return status;
 }
 
+// The window's syncs with nothing changed, as a new user with a list of `count` feeds the
+// server did not have sees them after a refresh.
+int idle_syncs(int count) {
+    const char* address = std::getenv("ORVIK_BENCH_TTRSS");
+    const char* feeds_host = std::getenv("ORVIK_BENCH_FEEDS_HOST");
+    const char* feeds_dir = std::getenv("ORVIK_BENCH_FEEDS_DIR");
+    if (!address || !feeds_host || !feeds_dir) {
+        std::fprintf(stderr, "bench_window sync: run by bench/sync_bench.sh\n");
+        return 2;
+    }
+    scratch_home home;
+    // Beside the feeds of the tool's syncs, which the server must not list again.
+    const std::string server = std::string("http://") + feeds_host + "/window";
+    std::filesystem::create_directories(std::string(feeds_dir) + "/window");
+    const auto now = std::chrono::system_clock::now();
+    for (int n = 0; n < count; ++n) {
+        std::string rss = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\">"
+                          "<channel><title>Window feed " +
+                          std::to_string(n) + "</title><link>" + server + "/</link>";
+        for (int i = 0; i < 20; ++i) {
+            const std::time_t when =
+                std::chrono::system_clock::to_time_t(now - std::chrono::hours(i + 1));
+            char date[64];
+            std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&when));
+            rss += "<item><title>Item " + std::to_string(i) + " of " + std::to_string(n) +
+                   "</title><link>" + server + "/w" + std::to_string(n) + "/" + std::to_string(i) +
+                   "</link><guid>w" + std::to_string(n) + "-" + std::to_string(i) +
+                   "</guid><pubDate>" + date + "</pubDate></item>";
+        }
+        write_file(std::string(feeds_dir) + "/window/feed" + std::to_string(n) + ".xml",
+                   rss + "</channel></rss>");
+    }
+    write_list(home.path + "/feeds.opml", server, count);
+    orvik::session program(orvik::find_program_dir());
+    {
+        proxy_lock_ptr<settings> values(program.core.app_settings);
+        values->sync_enabled = true;
+        values->sync_server = address;
+        values->sync_user = "admin";
+        values->sync_password = "password";
+    }
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    form.set_selection_delay(0);
+    const std::string ended = orvik::ansi("Синхронизация: добавлено");
+    const std::string failed = orvik::ansi("Синхронизация не удалась");
+    auto outcome = [&] {
+        for (int panel : {1, 2})
+            if (form.status_panel(panel).starts_with(ended) ||
+                form.status_panel(panel).starts_with(failed))
+                return form.status_panel(panel);
+        return std::string();
+    };
+    auto clear = [&] {
+        form.set_status_panel(1, "");
+        form.set_status_panel(2, "");
+    };
+    // The start's sync subscribes the feeds; the refresh's sync follows its end.
+    clear();
+    form.show();
+    if (!wait_for([&] { return !outcome().empty(); }, 600'000) || outcome().starts_with(failed))
+        return 1;
+    // The server downloads them, as its own updater would.
+    {
+        sync::ttrss_client client(address);
+        client.login("admin", "password");
+        for (const sync::server_feed& feed : client.feeds())
+            client.update_feed(feed.id);
+    }
+    clear();
+    form.action("MTRefreshAllFeedsAction")->trigger();
+    if (!wait_for([&] { return !outcome().empty(); }, 600'000) || outcome().starts_with(failed))
+        return 1;
+    std::vector<double> times;
+    for (int round = 0; round < 7; ++round) {
+        wait_for([] { return false; }, 200);
+        clear();
+        const auto start = clock_type::now();
+        form.action("SyncAction")->trigger();
+        if (!wait_for([&] { return !outcome().empty(); }, 600'000) ||
+            outcome().starts_with(failed)) {
+            std::fprintf(stderr, "%s\n", outcome().c_str());
+            return 1;
+        }
+        times.push_back(ms_since(start));
+        std::printf("idle_sync_%d_feeds_round_%d %.0f ms\n", count, round + 1, times.back());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("idle_sync_%d_feeds_median %.0f ms\n", count, times[times.size() / 2]);
+    // The sync a refresh runs at its end, from its start to its outcome.
+    const std::string started = orvik::ansi("Синхронизация...");
+    std::vector<double> after_refresh;
+    for (int round = 0; round < 5; ++round) {
+        wait_for([] { return false; }, 200);
+        clear();
+        form.action("MTRefreshAllFeedsAction")->trigger();
+        if (!wait_for([&] { return form.status_panel(1) == started; }, 600'000))
+            return 1;
+        const auto start = clock_type::now();
+        if (!wait_for([&] { return !outcome().empty(); }, 600'000) || outcome().starts_with(failed))
+            return 1;
+        after_refresh.push_back(ms_since(start));
+        std::printf("sync_after_refresh_%d_feeds_round_%d %.0f ms\n", count, round + 1,
+                    after_refresh.back());
+    }
+    std::sort(after_refresh.begin(), after_refresh.end());
+    std::printf("sync_after_refresh_%d_feeds_median %.0f ms\n", count,
+                after_refresh[after_refresh.size() / 2]);
+    return 0;
+}
+
 // Times each event the main thread handles, outermost only, to name what holds the loop.
 class timed_application : public QApplication {
 public:
@@ -722,6 +844,9 @@ int main(int argc, char** argv) {
         return refresh_unchanged(argc > 2 ? std::atoi(argv[2]) : 300);
     if (mode == "memory")
         return memory_after_reading();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory|unchanged\n");
+    if (mode == "sync")
+        return idle_syncs(argc > 2 ? std::atoi(argv[2]) : 23);
+    std::fprintf(stderr,
+                 "usage: bench_window startup|select|close|log|long|memory|unchanged|sync\n");
     return 2;
 }

@@ -134,3 +134,11 @@ runuser -u postgres -- "$pg_bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir/server/p
     -U postgres -d ttrss -c "update ttrss_user_entries set unread = false, last_read = now()
         where int_id in (select int_id from ttrss_user_entries order by ref_id limit 30)" >/dev/null
 run "sync after 50 read here, 30 there"
+
+# The window as a new user sees it: a list of 23 feeds the server lacks, subscribed by the
+# first sync, downloaded by a refresh, then syncs with nothing changed (goal: 1 s each).
+"$server" reset "$dir/server"
+: >"$log"
+ORVIK_BENCH_TTRSS=$address ORVIK_BENCH_FEEDS_HOST=$feeds_host \
+    ORVIK_BENCH_FEEDS_DIR=$dir/server/feeds \
+    "$build/bin/bench_window" sync "${SYNC_BENCH_WINDOW_FEEDS:-23}"
