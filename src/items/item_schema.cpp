@@ -47,6 +47,11 @@ CREATE TABLE dropped (
     PRIMARY KEY (feed, key)
 ) WITHOUT ROWID;
 )sql",
+    // The sync server's article id of an item matched with one of its articles.
+    R"sql(
+ALTER TABLE items ADD COLUMN server_id INTEGER;
+CREATE INDEX items_by_server_id ON items (feed, server_id) WHERE server_id IS NOT NULL;
+)sql",
 };
 
 } // namespace

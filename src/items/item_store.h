@@ -64,6 +64,14 @@ struct stored_item {
     bool starred = false;
 };
 
+// An item that only the sync server still holds, to be kept as one that left the document.
+struct server_item {
+    item_t fields; // fields.id is the identity
+    std::int64_t server_id = 0;
+    bool read = false;
+    bool starred = false;
+};
+
 // A starred item with the feed that brought it.
 struct starred_item {
     std::string feed;
@@ -189,6 +197,18 @@ public:
     // Returns how many were unread.
     int mark_feed_read(const std::string& feed);
     int mark_all_read();
+    // The sync server's article ids of the feed's items, with the items' keys.
+    std::unordered_map<std::int64_t, std::uint64_t> server_ids(const std::string& feed) const;
+    // Notes the server's article id of each item (key, id) in one transaction; keys it does
+    // not hold are passed over. Returns how many changed.
+    int set_server_ids(const std::string& feed,
+                       const std::vector<std::pair<std::uint64_t, std::int64_t>>& ids);
+    // Keeps items that only the server holds as items that left the feed's document, seen
+    // `now`, in one transaction: identities the feed holds, or held and dropped, are passed
+    // over, and no more come in than bring the feed to hard_cap_per_feed, starred or not (a
+    // server may send any number). Returns how many came in; 0 for a feed not known here.
+    int add_server_items(const std::string& feed, const std::vector<server_item>& items,
+                         std::int64_t now);
     // Deletes the feed and everything kept of it.
     bool forget_feed(const std::string& feed);
     // Moves the feed's items to another identity (unknown until then).

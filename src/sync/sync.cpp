@@ -5,6 +5,8 @@
 #include "sync/sync_files.h"
 #include "sync/sync_matcher.h"
 #include "sync/sync_notes.h"
+#include "sync/sync_server_items.h"
+#include "sync/sync_stars.h"
 #include "sync/sync_walks.h"
 #include "sync/ttrss_client.h"
 
@@ -60,7 +62,7 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
     for (auto& [id, each] : state.articles) {
         if (each.agreed < 0)
             continue;
-        const auto item = match.find(each);
+        const auto item = match.find(id, each);
         if (!item)
             continue;
         const auto read = local_read(store, *item);
@@ -112,6 +114,7 @@ void keep_headlines(server_state& state, const std::vector<headline>& page) {
         article& kept = state.articles[each.id];
         kept.feed = each.feed;
         kept.unread = each.unread;
+        kept.marked = each.marked;
         kept.link = each.link;
         kept.title = each.title;
         kept.updated = each.updated;
@@ -394,7 +397,7 @@ struct pass {
             const bool server_read = !each.unread;
             if (each.agreed >= 0 && server_read == (each.agreed == 1))
                 continue;
-            const auto item = match.find(each);
+            const auto item = match.find(id, each);
             if (!item)
                 continue;
             const auto read = local_read(store, *item);
@@ -520,8 +523,13 @@ int synchronizer::queue_local_marks(const account& user, const std::vector<local
             return -1; // another account's, or unreadable: the next sync sorts it out
         if (fresh)
             return static_cast<int>(saved.queue.pending.size());
-        matcher match(feeds);
-        const int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
+        matcher match(feeds, items);
+        int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
+        if (items) {
+            queue_star_changes(saved.state, saved.queue, match, local_stars(*items, store_));
+            waiting += static_cast<int>(saved.queue.stars_pending.size());
+        }
+        match.save_ids();
         return saved.save() ? waiting : -1;
     } catch (const std::exception&) {
         return -1;
@@ -563,7 +571,10 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
     }
     const std::string server = api_address(user.address);
     server_state& state = saved.state;
-    matcher match(feeds);
+    matcher match(feeds, items);
+    std::optional<local_stars> stars;
+    if (items)
+        stars.emplace(*items, store_);
     const bool same_account =
         state.server == server && state.user == user.user && saved.queue_is_of(server, user.user);
     try {
@@ -571,6 +582,8 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         // down; for another account only once it let us in.
         if (same_account) {
             queue_changes(state, saved.queue.pending, match, store_);
+            if (stars)
+                queue_star_changes(state, saved.queue, match, *stars);
             check_saved(saved.save());
         }
         say(tr_utf8(text_id("sync", "Синхронизация: вход на сервер")));
@@ -580,6 +593,8 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         if (!same_account) {
             saved.take_account(server, user.user);
             queue_changes(state, saved.queue.pending, match, store_);
+            if (stars)
+                queue_star_changes(state, saved.queue, match, *stars);
             check_saved(saved.save());
         }
         pass sync{client,
@@ -611,6 +626,11 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         if (!first && recent)
             calls.push_back([&](ttrss_client& own) {
                 recently_read = all_pages(own, -6, view_mode::all, 0, sync.bounds);
+            });
+        walk starred;
+        if (stars)
+            calls.push_back([&](ttrss_client& own) {
+                starred = all_pages(own, -1, view_mode::all, 0, sync.bounds);
             });
         at_once(client, calls);
         if (!recently_read.whole)
@@ -646,6 +666,13 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
                 tr_utf8(text_id("sync", "Сервер принял, но не применил отметки о прочтении: ")) +
                 std::to_string(unapplied.size()) +
                 tr_utf8(text_id("sync", "; они будут отправлены при следующей синхронизации.")));
+        if (stars) {
+            say(tr_utf8(text_id("sync", "Синхронизация: звёздочки")));
+            star_sync both{client, saved, match, *items, *stars, result};
+            sync_stars(both, starred);
+            result.server_items = take_server_items(state, match, *items, now, max_server_items);
+            match.save_ids();
+        }
         state.shared = std::move(shared);
         state.knows_shared = true;
         // Kept a while unchanged, so that a sync that changed nothing writes nothing; an

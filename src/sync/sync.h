@@ -26,6 +26,7 @@
 // thread, the rest on any one thread at a time.
 
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
 #include "platform/tree_view.h"
 #include "reading/read_state.h"
 
@@ -89,6 +90,9 @@ struct sync_result {
     int marks_sent = 0;
     int marks_taken = 0;
     std::vector<taken_mark> taken;
+    // Stars taken from the server, already in the item store (`read` there: starred).
+    std::vector<taken_mark> stars_taken;
+    int server_items = 0;  // articles only the server held, kept in the store now
     int marks_waiting = 0; // queued and not sent (the server could not be reached)
 };
 
@@ -153,6 +157,10 @@ public:
     std::chrono::steady_clock::duration walk_time_limit = std::chrono::minutes(10);
     // New feeds one sync adds at most; the rest come with the next ones.
     std::size_t max_new_feeds = 5000;
+    // With the item store, stars travel both ways, matches are kept beside the items, and
+    // the articles only the server still holds come into it, at most this many a sync.
+    items::item_store* items = nullptr;
+    std::size_t max_server_items = 100000;
 
 private:
     void run_sync(const account& user, const std::vector<local_feed>& feeds,

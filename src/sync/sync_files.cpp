@@ -19,7 +19,10 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view queue_magic = "orvik-sync-queue";
+// Layout 3 adds the star marks; a queue without them is written in layout 2, which the
+// program before them reads.
 constexpr int queue_layout = 2;
+constexpr int queue_layout_with_stars = 3;
 
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -55,10 +58,12 @@ bool number_field(const json& object, const char* key, std::int64_t& out) {
     return true;
 }
 
+// [id, feed, unread, agreed, link, title, updated], and since the stars [..., marked,
+// agreed star].
 bool take_row(const json& row, server_state& state) {
-    if (!row.is_array() || row.size() != 7)
+    if (!row.is_array() || (row.size() != 7 && row.size() != 9))
         return false;
-    for (const int i : {0, 1, 2, 3, 6})
+    for (const size_t i : {0, 1, 2, 3, 6})
         if (!row[i].is_number_integer())
             return false;
     if (!row[4].is_string() || !row[5].is_string())
@@ -73,6 +78,15 @@ bool take_row(const json& row, server_state& state) {
     each.link = row[4].get<std::string>();
     each.title = row[5].get<std::string>();
     each.updated = row[6].get<std::int64_t>();
+    if (row.size() == 9) {
+        if (!row[7].is_number_integer() || !row[8].is_number_integer())
+            return false;
+        const std::int64_t agreed_star = row[8].get<std::int64_t>();
+        if (agreed_star < -1 || agreed_star > 1)
+            return false;
+        each.marked = row[7].get<std::int64_t>() != 0;
+        each.agreed_star = static_cast<int>(agreed_star);
+    }
     state.articles[row[0].get<std::int64_t>()] = std::move(each);
     return true;
 }
@@ -157,8 +171,8 @@ std::string state_bytes(const server_state& state) {
     json rows = json::array();
     std::map<std::string, json> matches;
     for (const auto& [id, each] : state.articles) {
-        rows.push_back(
-            {id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title, each.updated});
+        rows.push_back({id, each.feed, each.unread ? 1 : 0, each.agreed, each.link, each.title,
+                        each.updated, each.marked ? 1 : 0, each.agreed_star});
         if (!each.local_feed.empty())
             matches[each.local_feed].push_back({id, each.item});
     }
@@ -182,7 +196,8 @@ std::optional<mark_queue> parse_queue(std::string_view bytes) {
             first = false;
             std::istringstream header(line.substr(queue_magic.size()));
             int layout = 0;
-            if (!(header >> layout) || layout != queue_layout)
+            if (!(header >> layout) ||
+                (layout != queue_layout && layout != queue_layout_with_stars))
                 return std::nullopt; // a newer layout is not guessed at
             std::string account;
             std::getline(header >> std::ws, account);
@@ -205,23 +220,34 @@ std::optional<mark_queue> parse_queue(std::string_view bytes) {
         }
         std::int64_t id = 0;
         std::string rest;
-        if ((word != "read" && word != "unread") || !(words >> id) || (words >> rest))
+        const bool read = word == "read" || word == "unread";
+        const bool star = word == "star" || word == "unstar";
+        if ((!read && !star) || !(words >> id) || (words >> rest))
             return std::nullopt;
-        (sent ? queue.sent : queue.pending).push_back({id, word == "read"});
+        if (read)
+            (sent ? queue.sent : queue.pending).push_back({id, word == "read"});
+        else
+            (sent ? queue.stars_sent : queue.stars_pending).push_back({id, word == "star"});
     }
     return queue;
 }
 
 std::string queue_bytes(const mark_queue& queue) {
-    if (queue.pending.empty() && queue.sent.empty())
+    if (queue.empty())
         return "";
     const json account = {{"server", queue.server}, {"user", queue.user}};
-    std::string text = std::string(queue_magic) + " " + std::to_string(queue_layout) + " " +
+    const bool stars = !queue.stars_pending.empty() || !queue.stars_sent.empty();
+    std::string text = std::string(queue_magic) + " " +
+                       std::to_string(stars ? queue_layout_with_stars : queue_layout) + " " +
                        account.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
     for (const queued_mark& mark : queue.pending)
         text += (mark.read ? "read " : "unread ") + std::to_string(mark.id) + "\n";
     for (const queued_mark& mark : queue.sent)
         text += (mark.read ? "sent read " : "sent unread ") + std::to_string(mark.id) + "\n";
+    for (const queued_mark& mark : queue.stars_pending)
+        text += (mark.read ? "star " : "unstar ") + std::to_string(mark.id) + "\n";
+    for (const queued_mark& mark : queue.stars_sent)
+        text += (mark.read ? "sent star " : "sent unstar ") + std::to_string(mark.id) + "\n";
     return text;
 }
 
@@ -335,7 +361,7 @@ void sync_files::take_account(const std::string& server, const std::string& user
                 state = std::move(*read);
         remove_file(own + ".json");
     }
-    if (queue.pending.empty() && queue.sent.empty()) {
+    if (queue.empty()) {
         const auto file = read_state_file(own + "-queue.txt", largest_queue_file);
         if (file.status == state_file_status::read)
             if (auto read = parse_queue(file.bytes))

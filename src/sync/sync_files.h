@@ -21,6 +21,9 @@ struct article {
     bool unread = true;
     // The state both sides last agreed on: -1 none yet (not matched), 0 unread, 1 read.
     int agreed = -1;
+    bool marked = false; // starred on the server
+    // The star both sides last agreed on: -1 none yet, 0 unstarred, 1 starred.
+    int agreed_star = -1;
     std::string link;
     std::string title;
     std::int64_t updated = 0;
@@ -45,7 +48,7 @@ struct server_state {
 
 struct queued_mark {
     std::int64_t id = 0;
-    bool read = false;
+    bool read = false; // of a star mark: starred
 };
 
 struct mark_queue {
@@ -55,6 +58,12 @@ struct mark_queue {
     std::string user;
     std::vector<queued_mark> pending; // oldest first
     std::vector<queued_mark> sent;    // sent, to be seen applied at the next look
+    // The same of the stars: pending, and sent to be seen applied at the next sync.
+    std::vector<queued_mark> stars_pending;
+    std::vector<queued_mark> stars_sent;
+    bool empty() const {
+        return pending.empty() && sent.empty() && stars_pending.empty() && stars_sent.empty();
+    }
 };
 
 // Throws the sync's failure to write its files unless `saved`.

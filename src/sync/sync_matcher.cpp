@@ -4,6 +4,7 @@
 #include "content/character_references.h"
 #include "content/date_parser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -27,9 +28,11 @@ item_index index_document(const std::string& path) {
         if (!item.link.empty())
             index.by_link.emplace(item.link, key);
         const date_parser date(item.date);
-        if (!item.date.empty() && date.parsed())
-            index.by_title_date.emplace(
-                std::make_pair(text_to_utf8(item.title), seconds_key(date.value())), key);
+        if (!item.date.empty() && date.parsed()) {
+            const std::int64_t when = seconds_key(date.value());
+            index.by_title_date.emplace(std::make_pair(text_to_utf8(item.title), when), key);
+            index.oldest = std::min(index.oldest.value_or(when), when);
+        }
     }
     return index;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Matching the server's articles with the items of the list's feeds: by link, else by title
-// and date, in the feeds' stored documents, read once each and only when needed.
+// Matching the server's articles with the items of the list's feeds: by the article id the
+// item store keeps beside an item matched before, else by link, else by title and date, in
+// the feeds' stored documents, read once each and only when needed.
 
 #include "content/date_time.h"
+#include "items/item_store.h"
 #include "reading/read_state.h"
 #include "sync/sync.h"
 #include "sync/sync_files.h"
@@ -24,6 +26,7 @@ namespace orvik::sync {
 struct item_index {
     std::unordered_map<std::string, std::uint64_t> by_link;
     std::map<std::pair<std::string, std::int64_t>, std::uint64_t> by_title_date;
+    std::optional<std::int64_t> oldest; // the oldest date of its items (seconds since 1970)
 };
 
 // The items of the document at `path`; none when it cannot be read.
@@ -40,7 +43,10 @@ struct local_item {
 // The list's feeds and the server's, and their items and articles, as matched so far.
 class matcher {
 public:
-    matcher(const std::vector<local_feed>& feeds) : feeds_(feeds) {
+    // With `store`, articles are matched by the ids kept there first, and the ids of new
+    // matches are kept there (save_ids).
+    matcher(const std::vector<local_feed>& feeds, items::item_store* store = nullptr)
+        : feeds_(feeds), store_(store) {
         for (size_t i = 0; i < feeds.size(); ++i) {
             by_address_.emplace(comparable_address(feeds[i].address), i);
             by_key_.emplace(feeds[i].reading_key, i);
@@ -86,15 +92,32 @@ public:
         }
     }
 
-    // The article's item: the one it was matched with before while that is still the feed's,
-    // else found in the feed's document (and kept for the next time).
-    std::optional<local_item> find(article& each) {
+    // The local feed of a server feed, if matched.
+    const local_feed* feed_of(std::int64_t server_feed) const {
+        const auto found = local_of_server_.find(server_feed);
+        return found == local_of_server_.end() ? nullptr : &feeds_[found->second];
+    }
+
+    // The article's item: the one the store keeps its id beside, else the one it was matched
+    // with before while that is still the feed's, else found in the feed's document (and
+    // kept for the next time).
+    std::optional<local_item> find(std::int64_t id, article& each) {
         const auto feed = local_of_server_.find(each.feed);
         if (feed == local_of_server_.end())
             return std::nullopt;
         const std::string* name = &feeds_[feed->second].reading_key;
-        if (!each.local_feed.empty() && each.local_feed == *name)
+        if (store_) {
+            const auto& kept = kept_ids(feed->second);
+            if (const auto found = kept.find(id); found != kept.end()) {
+                each.local_feed = *name;
+                each.item = found->second;
+                return local_item{name, found->second};
+            }
+        }
+        if (!each.local_feed.empty() && each.local_feed == *name) {
+            note_id(feed->second, each.item, id);
             return local_item{name, each.item};
+        }
         const item_index& items = index(feed->second);
         std::optional<std::uint64_t> key;
         if (!each.link.empty())
@@ -111,10 +134,46 @@ public:
             return std::nullopt;
         each.local_feed = *name;
         each.item = *key;
+        note_id(feed->second, *key, id);
         return local_item{name, *key};
     }
 
+    // The oldest date of the items of the document of a server feed's local feed.
+    std::optional<std::int64_t> oldest_date(std::int64_t server_feed) {
+        const auto found = local_of_server_.find(server_feed);
+        return found == local_of_server_.end() ? std::nullopt : index(found->second).oldest;
+    }
+    // An item the store now keeps the article's id beside.
+    void learn_id(std::int64_t server_feed, std::uint64_t key, std::int64_t id) {
+        if (const auto found = local_of_server_.find(server_feed);
+            found != local_of_server_.end() && store_)
+            ids_[found->second][id] = key;
+    }
+
+    // Keeps the ids of this sync's new matches in the store.
+    void save_ids() {
+        if (!store_)
+            return;
+        for (auto& [feed, ids] : new_ids_) {
+            store_->set_server_ids(feeds_[feed].reading_key, ids);
+            for (const auto& [key, id] : ids)
+                ids_[feed][id] = key;
+        }
+        new_ids_.clear();
+    }
+
 private:
+    const std::unordered_map<std::int64_t, std::uint64_t>& kept_ids(size_t feed) {
+        auto found = ids_.find(feed);
+        if (found == ids_.end())
+            found = ids_.emplace(feed, store_->server_ids(feeds_[feed].reading_key)).first;
+        return found->second;
+    }
+    void note_id(size_t feed, std::uint64_t key, std::int64_t id) {
+        if (store_)
+            new_ids_[feed].emplace_back(key, id);
+    }
+
     const item_index& index(size_t feed) {
         auto found = indexes_.find(feed);
         if (found == indexes_.end())
@@ -127,6 +186,9 @@ private:
     std::unordered_map<std::string, size_t> by_key_;
     std::map<std::int64_t, size_t> local_of_server_;
     std::map<size_t, item_index> indexes_;
+    items::item_store* store_;
+    std::map<size_t, std::unordered_map<std::int64_t, std::uint64_t>> ids_;
+    std::map<size_t, std::vector<std::pair<std::uint64_t, std::int64_t>>> new_ids_;
 };
 
 // The local mark: read, unread, or nothing when the store does not know the item.

@@ -38,9 +38,10 @@ size_t apply_marks(read_state& store, const std::vector<taken_mark>& taken, size
 } // namespace
 
 sync_runner::sync_runner(platform::main_thread_dispatcher& dispatcher, std::string program_dir,
-                         platform::tree_view& tree, read_state& store, feed_paths paths)
+                         platform::tree_view& tree, read_state& store, feed_paths paths,
+                         items::item_store* items)
     : dispatcher_(dispatcher), dir_(std::move(program_dir)), tree_(tree), store_(store),
-      paths_(std::move(paths)), shared_(std::make_shared<shared>()) {}
+      paths_(std::move(paths)), items_(items), shared_(std::make_shared<shared>()) {}
 
 sync_runner::~sync_runner() {
     shared_->cancel = true;
@@ -78,7 +79,7 @@ bool sync_runner::start(const account& user, events on) {
 
     worker_ = std::thread([this, &dispatcher = dispatcher_, state = shared_, user,
                            feeds = std::move(feeds), marks = std::move(marks), on = std::move(on),
-                           dir = dir_, timeout = timeout_ms]() mutable {
+                           dir = dir_, timeout = timeout_ms, items = items_]() mutable {
         // Runs `work` on the main thread unless the window is closing; the window may also
         // close between the call's posting and its running.
         auto on_main = [&](const std::function<void()>& work) {
@@ -103,6 +104,7 @@ bool sync_runner::start(const account& user, events on) {
             synchronizer sync(dir, *marks);
             sync.timeout_ms = timeout;
             sync.cancel = &state->cancel;
+            sync.items = items;
             const sync_result result = sync.run(user, feeds, [&](const std::string& text) {
                 if (on.progress)
                     on_main([&] { on.progress(text); });

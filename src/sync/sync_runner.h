@@ -7,6 +7,7 @@
 // newer mark goes to the server at the next sync). One sync at a time.
 
 #include "feeds/feed_paths.h"
+#include "items/item_store.h"
 #include "platform/dispatcher.h"
 #include "platform/tree_view.h"
 #include "reading/read_state.h"
@@ -33,9 +34,11 @@ public:
             finished;
     };
 
-    // `program_dir` ends in "/". The dispatcher, tree and store outlive the runner.
+    // `program_dir` ends in "/". The dispatcher, tree and stores outlive the runner; the item
+    // store (optional) takes the stars from the worker, as it is safe on any thread.
     sync_runner(platform::main_thread_dispatcher& dispatcher, std::string program_dir,
-                platform::tree_view& tree, read_state& store, feed_paths paths);
+                platform::tree_view& tree, read_state& store, feed_paths paths,
+                items::item_store* items = nullptr);
     // Stops a running sync without waiting for it: call shut_down() first.
     ~sync_runner();
     sync_runner(const sync_runner&) = delete;
@@ -63,6 +66,7 @@ private:
     platform::tree_view& tree_;
     read_state& store_;
     feed_paths paths_;
+    items::item_store* items_;
     std::shared_ptr<shared> shared_;
     std::thread worker_;
 };

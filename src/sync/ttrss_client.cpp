@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace orvik::sync {
 
@@ -98,8 +99,12 @@ std::string reason_for_error(const std::string& error) {
 std::int64_t number(const nlohmann::json& value) {
     if (value.is_number_integer())
         return value.get<std::int64_t>();
-    if (value.is_number())
-        return static_cast<std::int64_t>(value.get<double>());
+    if (value.is_number()) {
+        // A double out of range would be undefined behaviour to convert.
+        const double number = value.get<double>();
+        return std::isfinite(number) && std::fabs(number) < 9e18 ? static_cast<std::int64_t>(number)
+                                                                 : 0;
+    }
     if (value.is_string()) {
         try {
             return std::stoll(value.get<std::string>());
@@ -370,6 +375,11 @@ std::vector<headline> ttrss_client::headlines(std::int64_t feed, view_mode mode,
         item.id = number(each, "id");
         item.feed = number(each, "feed_id");
         item.unread = each.contains("unread") && number(each["unread"]) != 0;
+        // Only a plain true stars: anything else a server sends leaves the article as it is
+        // here, unstarred.
+        if (const auto marked = each.find("marked"); marked != each.end())
+            item.marked = marked->is_boolean() ? marked->get<bool>()
+                                               : marked->is_number_integer() && *marked == 1;
         item.link = text(each, "link");
         item.title = text(each, "title");
         item.updated = number(each, "updated");
@@ -378,16 +388,30 @@ std::vector<headline> ttrss_client::headlines(std::int64_t feed, view_mode mode,
     return out;
 }
 
-void ttrss_client::set_unread(const std::vector<std::int64_t>& ids, bool unread) {
-    if (ids.empty())
-        return;
+namespace {
+
+std::string id_list(const std::vector<std::int64_t>& ids) {
     std::string list;
     for (std::int64_t id : ids) {
         if (!list.empty())
             list += ',';
         list += std::to_string(id);
     }
-    call("updateArticle", {{"article_ids", list}, {"mode", unread ? 1 : 0}, {"field", 2}});
+    return list;
+}
+
+} // namespace
+
+void ttrss_client::set_unread(const std::vector<std::int64_t>& ids, bool unread) {
+    if (!ids.empty())
+        call("updateArticle",
+             {{"article_ids", id_list(ids)}, {"mode", unread ? 1 : 0}, {"field", 2}});
+}
+
+void ttrss_client::set_marked(const std::vector<std::int64_t>& ids, bool marked) {
+    if (!ids.empty())
+        call("updateArticle",
+             {{"article_ids", id_list(ids)}, {"mode", marked ? 1 : 0}, {"field", 0}});
 }
 
 int ttrss_client::subscribe(const std::string& feed_address, std::int64_t category) {

@@ -51,6 +51,7 @@ struct headline {
     std::int64_t id = 0;
     std::int64_t feed = 0;
     bool unread = false;
+    bool marked = false; // starred on the server
     std::string link;
     std::string title;
     std::int64_t updated = 0; // seconds since 1970
@@ -99,13 +100,16 @@ public:
     std::vector<server_category> categories();
     // Unread counts by feed id.
     std::map<std::int64_t, int> counters();
-    // One page of a feed's articles (feed -4: all feeds, -6: read in the last day). `since_id`
+    // One page of a feed's articles (feed -4: all feeds, -1: starred, -6: read in the last
+    // day). `since_id`
     // 0: any. `order_by` as the API takes it ("title", "date_reverse"...); "" the server's own.
     std::vector<headline> headlines(std::int64_t feed, view_mode mode, std::int64_t since_id,
                                     int skip, int limit = headlines_page,
                                     const std::string& order_by = "");
     // Marks the articles unread or read.
     void set_unread(const std::vector<std::int64_t>& ids, bool unread);
+    // Stars or unstars the articles (the server's "marked").
+    void set_marked(const std::vector<std::int64_t>& ids, bool marked);
     // Subscribes to the address in the category (0: none); returns the server's status code
     // (1 subscribed, 0 already subscribed, anything else refused).
     int subscribe(const std::string& feed_address, std::int64_t category);

@@ -93,6 +93,7 @@ int run_sync(const orvik::tool::arguments& args) {
             adopt_stored_document(program.reading, *record, program.paths(), today);
     });
     sync::synchronizer sync(program.core.program_dir, program.reading);
+    sync.items = program.kept_items.get();
     const sync::sync_result result = sync.run(account, sync::local_feeds(tree, program.paths()));
     // Every text that came from the server goes through printable: no terminal escapes.
     if (!result.warning.empty())

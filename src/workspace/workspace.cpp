@@ -152,7 +152,8 @@ void workspace::connect(const workspace_parts& parts) {
     feed_commands_ = std::make_unique<feed_list_commands>(managing);
     if (parts.dispatcher)
         sync_ = std::make_unique<sync::sync_runner>(*parts.dispatcher, program_.core.program_dir,
-                                                    feed_tree_, program_.reading, program_.paths());
+                                                    feed_tree_, program_.reading, program_.paths(),
+                                                    program_.kept_items.get());
     discovery_ =
         std::make_unique<feed_discovery>(*feed_commands_, *parts.desktop, *parts.link_form);
     if (parts.dispatcher)
@@ -532,7 +533,7 @@ void workspace::synchronize() {
             save_lists(program_);
         }
         // The marks taken show in the list on display and in the counts at once.
-        viewer_->marks_changed(static_cast<long>(result.taken.size()));
+        viewer_->marks_changed(static_cast<long>(result.taken.size() + result.stars_taken.size()));
         std::string outcome =
             result.ok ? tr_text(text_id("workspace", "Синхронизация: добавлено каналов %1, "
                                                      "отправлено отметок %2, получено %3."),
