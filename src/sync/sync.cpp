@@ -153,6 +153,7 @@ struct pass {
     // Categories only for the feeds that go into or come from a folder.
     std::optional<std::map<std::string, std::int64_t>> category_ids;
     std::map<std::int64_t, std::string> category_titles;
+    std::set<std::string> missing_categories; // said once each
 
     server_state& state() { return saved.state; }
     std::vector<queued_mark>& queue() { return saved.queue.pending; }
@@ -253,6 +254,13 @@ struct pass {
     bool subscribe(const local_feed& feed) {
         load_categories();
         const auto category = category_ids->find(feed.folder);
+        // The API has no call that makes a category: the folder's must be made on the server.
+        if (!feed.folder.empty() && category == category_ids->end() &&
+            missing_categories.insert(feed.folder).second)
+            result.notices.push_back(
+                tr_utf8(text_id("sync", "На сервере нет категории «")) + printable(feed.folder) +
+                tr_utf8(text_id("sync", "», а его API не создаёт категорий: каналы папки "
+                                        "подписаны без категории; создайте её на сервере.")));
         try {
             const int code = client.subscribe(
                 feed.address, category == category_ids->end() ? 0 : category->second);

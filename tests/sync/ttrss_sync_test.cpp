@@ -3,10 +3,12 @@
 
 #include "content/channel.h"
 #include "feeds/feed.h"
+#include "items/item_store.h"
 #include "local_servers.h"
 #include "platform/manual_dispatcher.h"
 #include "reading/read_state.h"
 #include "sync/sync.h"
+#include "sync/sync_files.h"
 #include "sync/sync_runner.h"
 #include "sync/ttrss_client.h"
 #include "ttrss_test_server.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -480,6 +483,223 @@ TEST(ttrss_client_answers, bad_answers_have_short_reasons) {
             EXPECT_EQ(error.what(), each.reason) << each.path;
             EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
         }
+    }
+}
+
+// The stars: the item store beside the read marks, as in the window.
+class star_sync_test : public sync_test {
+protected:
+    // The document's items kept in the store, as a download does.
+    void keep(const std::string& name) {
+        const channel_t channel((home / "rss" / (name + ".xml")).string());
+        ASSERT_TRUE(kept.store_documents({{name, channel.items}}, 1'780'000'000));
+    }
+    synchronizer runner() {
+        synchronizer out(home.string() + "/", store);
+        out.items = &kept;
+        return out;
+    }
+    sync_result sync(const std::vector<local_feed>& feeds) { return runner().run(user, feeds); }
+    void star_on_server(const std::vector<std::int64_t>& ids, bool marked) {
+        ttrss_client client(user.address);
+        client.login(user.user, user.password);
+        client.set_marked(ids, marked);
+    }
+    // The item numbers of the feed's articles starred on the server.
+    std::set<int> starred_on_server(std::int64_t feed) {
+        std::set<int> out;
+        for (const headline& each : server_articles(feed))
+            if (each.marked)
+                out.insert(std::stoi(each.link.substr(each.link.rfind('/') + 1)));
+        return out;
+    }
+    std::set<int> starred_here(const std::string& name, int items) {
+        std::set<int> out;
+        for (int i = 0; i < items; ++i)
+            if (kept.starred(name, key_of(name, i)))
+                out.insert(i);
+        return out;
+    }
+
+    items::item_store kept{""};
+};
+
+TEST_F(star_sync_test, stars_travel_both_ways_and_an_idle_sync_moves_none) {
+    const std::int64_t feed = subscribe_on_server(publish("stars", 4), 0);
+    keep("stars");
+    const std::vector<local_feed> feeds{local("stars")};
+    // Starred on both sides before the first sync: both end with both.
+    kept.set_starred("stars", key_of("stars", 1));
+    star_on_server({server_ids(feed)[2]}, true);
+    sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(starred_on_server(feed), (std::set<int>{1, 2}));
+    EXPECT_EQ(starred_here("stars", 4), (std::set<int>{1, 2}));
+
+    // Unstarred here, starred there: each side takes the other's.
+    kept.set_starred("stars", key_of("stars", 1), false);
+    star_on_server({server_ids(feed)[3]}, true);
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent, 1);
+    ASSERT_EQ(result.stars_taken.size(), 1u);
+    EXPECT_EQ(result.stars_taken[0].key, key_of("stars", 3));
+    EXPECT_EQ(starred_on_server(feed), (std::set<int>{2, 3}));
+    EXPECT_EQ(starred_here("stars", 4), (std::set<int>{2, 3}));
+
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
+}
+
+// Queued with no server, in the queue's layout for stars; sent by the next sync.
+TEST_F(star_sync_test, stars_made_while_the_server_is_away_wait_in_the_queue) {
+    const std::int64_t feed = subscribe_on_server(publish("away", 3), 0);
+    keep("away");
+    const std::vector<local_feed> feeds{local("away")};
+    ASSERT_TRUE(sync(feeds).ok);
+
+    kept.set_starred("away", key_of("away", 0));
+    EXPECT_EQ(runner().queue_local_marks(user, feeds), 1);
+    const std::string queue = slurp(home / queue_file_name);
+    EXPECT_TRUE(queue.starts_with("orvik-sync-queue 3 ")) << queue;
+    EXPECT_NE(queue.find("\nstar " + std::to_string(server_ids(feed)[0])), std::string::npos)
+        << queue;
+    EXPECT_TRUE(starred_on_server(feed).empty());
+
+    const sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent, 1);
+    EXPECT_EQ(starred_on_server(feed), (std::set<int>{0}));
+}
+
+// With the sync's state lost and the item's link and title changed, only the article id the
+// store kept matches it.
+TEST_F(star_sync_test, a_matched_item_is_found_by_its_article_id_after_its_link_changed) {
+    const std::int64_t feed = subscribe_on_server(publish("moved", 3), 0);
+    keep("moved");
+    const std::vector<local_feed> feeds{local("moved")};
+    ASSERT_TRUE(sync(feeds).ok);
+    EXPECT_EQ(kept.server_ids("moved").size(), 3u);
+
+    std::string text = rss("moved", 3);
+    for (std::size_t at; (at = text.find("/moved/")) != std::string::npos;)
+        text.replace(at, 7, "/elsewhere/");
+    for (std::size_t at; (at = text.find("<title>moved ")) != std::string::npos;)
+        text.replace(at, 13, "<title>renamed ");
+    std::ofstream(home / "rss" / "moved.xml") << text;
+    keep("moved");
+    fs::remove(home / state_file_name);
+
+    star_on_server({server_ids(feed)[1]}, true);
+    const sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(starred_here("moved", 3), (std::set<int>{1}));
+}
+
+// The server kept articles the feed no longer has: they come in as kept items, read and
+// starred as there; the next sync matches them by id and brings nothing more.
+TEST_F(star_sync_test, articles_only_the_server_holds_come_in_as_kept_items) {
+    // Days of the week as the dates have them: the server reads "Mon, 02 Jun" as a Monday.
+    std::string text = rss("older", 5);
+    for (const auto& [from, to] :
+         {std::pair{"Mon, 02", "Tue, 02"}, std::pair{"Mon, 03", "Wed, 03"},
+          std::pair{"Mon, 04", "Thu, 04"}, std::pair{"Mon, 05", "Fri, 05"}})
+        text.replace(text.find(from), 7, to);
+    std::ofstream(ttrss_server::dir / "feeds" / "older.xml") << text;
+    const std::int64_t feed =
+        subscribe_on_server("http://" + ttrss_server::feeds_host + "/older.xml", 0);
+    // The feed now holds only its two newest items (dated 4 and 5 June).
+    const std::size_t first = text.find("<item>");
+    text.erase(first, text.find("<item><title>older 3") - first);
+    std::ofstream(home / "rss" / "older.xml") << text;
+    keep("older");
+    const std::map<int, std::int64_t> ids = server_ids(feed);
+    mark_on_server({ids.at(0)}, false);
+    star_on_server({ids.at(1)}, true);
+
+    const std::vector<local_feed> feeds{local("older")};
+    sync_result result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.server_items, 3);
+    std::map<std::string, items::stored_item> by_link;
+    for (const items::stored_item& each : kept.feed_items("older"))
+        by_link[each.fields.link.substr(each.fields.link.rfind('/') + 1)] = each;
+    ASSERT_EQ(by_link.size(), 5u);
+    for (const char* link : {"0", "1", "2"}) {
+        EXPECT_FALSE(by_link[link].in_document) << link;
+        EXPECT_EQ(by_link[link].fields.title, std::string("older ") + link);
+    }
+    EXPECT_TRUE(by_link["3"].in_document);
+    EXPECT_TRUE(by_link["0"].read);
+    EXPECT_FALSE(by_link["1"].read);
+    EXPECT_TRUE(by_link["1"].starred);
+    EXPECT_FALSE(by_link["2"].starred);
+    EXPECT_EQ(kept.server_ids("older").size(), 5u);
+
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.server_items, 0);
+    EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
+}
+
+// A feed of a folder goes into the server's category of that name; the API makes none, so a
+// folder the server lacks is said once and its feeds are subscribed without one.
+TEST_F(sync_test, feeds_of_a_folder_are_subscribed_into_its_category) {
+    sql("insert into ttrss_feed_categories (owner_uid, title) values (1, 'Наука')");
+    publish("science", 1);
+    publish("art", 1);
+    publish("music", 1);
+    const sync_result result =
+        sync({local("science", "Наука"), local("art", "Искусство"), local("music", "Искусство")});
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.feeds_subscribed, 3);
+    ttrss_client client(user.address);
+    client.login(user.user, user.password);
+    std::map<std::string, std::int64_t> category_of;
+    for (const server_feed& feed : client.feeds())
+        category_of[feed.title] = feed.category;
+    std::int64_t science = 0;
+    for (const server_category& each : client.categories())
+        if (each.title == "Наука")
+            science = each.id;
+    EXPECT_NE(science, 0);
+    EXPECT_EQ(category_of["science"], science);
+    EXPECT_EQ(category_of["art"], 0);
+    int said = 0;
+    for (const std::string& notice : result.notices)
+        said += notice.find("«Искусство»") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+TEST(sync_queue_file, layouts_with_and_without_stars_are_read) {
+    struct {
+        const char* bytes;
+        bool read;
+        std::size_t pending, stars_pending, stars_sent;
+    } cases[] = {
+        // The layout before the stars, as the program before them wrote it.
+        {"orvik-sync-queue 2 {\"server\":\"s\",\"user\":\"u\"}\nread 1\nsent unread 2\n", true, 1,
+         0, 0},
+        {"orvik-sync-queue 3 {\"server\":\"s\",\"user\":\"u\"}\nread 1\nstar 3\nsent unstar 4\n",
+         true, 1, 1, 1},
+        {"read 5\n", true, 1, 0, 0}, // the first layout, without a header
+        {"orvik-sync-queue 4 {}\nread 1\n", false, 0, 0, 0},
+        {"orvik-sync-queue 3 {}\nstar x\n", false, 0, 0, 0},
+        {"orvik-sync-queue 3 {}\nstarred 1\n", false, 0, 0, 0},
+    };
+    for (const auto& each : cases) {
+        const auto queue = parse_queue(each.bytes);
+        ASSERT_EQ(queue.has_value(), each.read) << each.bytes;
+        if (!queue)
+            continue;
+        EXPECT_EQ(queue->pending.size(), each.pending) << each.bytes;
+        EXPECT_EQ(queue->stars_pending.size(), each.stars_pending) << each.bytes;
+        EXPECT_EQ(queue->stars_sent.size(), each.stars_sent) << each.bytes;
+        // Written back as read: without stars in the layout the program before them reads.
+        EXPECT_EQ(parse_queue(queue_bytes(*queue))->stars_pending.size(), each.stars_pending);
+        EXPECT_TRUE(queue_bytes(*queue).starts_with(
+            each.stars_pending + each.stars_sent ? "orvik-sync-queue 3 " : "orvik-sync-queue 2 "));
     }
 }
 
