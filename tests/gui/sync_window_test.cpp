@@ -1,9 +1,12 @@
 // The sync in the real window against a real Tiny Tiny RSS server (tests/support/ttrss): a
 // feed subscribed on the server comes into its category's folder by the "Синхронизировать"
 // command, a read made in the window reaches the server and an unread made there shows in
-// the news list; with the server stopped the mark waits, and the next start delivers it.
+// the news list; an item starred in the window (Ctrl+I) is starred on the server and one
+// starred there shows its star here; with the server stopped the mark waits, and the next
+// start delivers it.
 
 #include "app/main_form.h"
+#include "browse/news_row_look.h"
 #include "core/settings.h"
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
@@ -17,12 +20,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
+#include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +112,14 @@ protected:
         std::map<int, bool> out;
         for (const sync::headline& each : server()->headlines(feed, sync::view_mode::all, 0, 0))
             out[std::stoi(each.link.substr(each.link.rfind('/') + 1))] = each.unread;
+        return out;
+    }
+    // The item numbers of the feed's articles starred on the server.
+    static std::set<int> starred_on_server(std::int64_t feed) {
+        std::set<int> out;
+        for (const sync::headline& each : server()->headlines(feed, sync::view_mode::all, 0, 0))
+            if (each.marked)
+                out.insert(std::stoi(each.link.substr(each.link.rfind('/') + 1)));
         return out;
     }
     static std::int64_t article_id(std::int64_t feed, int item) {
@@ -245,6 +259,43 @@ TEST_F(SyncWindowOnServer, FeedsComeIntoTheirFolderAndReadMarksTravelBothWays) {
     ASSERT_NE(orvik.row("news 1"), nullptr);
     EXPECT_NE(orvik.row("news 1")->image(), news_row_image::read);
     EXPECT_TRUE(node->text().ends_with("[3/3]")) << node->text();
+}
+
+TEST_F(SyncWindowOnServer, StarsTravelBothWays) {
+    const std::int64_t feed = subscribe_on_server(publish("starry", 3), nullptr);
+    program orvik(true);
+    EXPECT_TRUE(orvik.show().startsWith(text("Синхронизация: добавлено каналов 1")));
+    platform::tree_node* node = orvik.node("starry");
+    ASSERT_NE(node, nullptr);
+    orvik.form->feed_tree().select(node);
+    EXPECT_TRUE(orvik.refresh_selected().startsWith(text("Синхронизация: добавлено")));
+
+    // Read and starred in the window with Ctrl+I, and the command: both marks reach the
+    // server.
+    orvik.read(node, "starry 1");
+    QTest::keyClick(orvik.form->list_widget(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(image_starred(orvik.row("starry 1")->image()));
+    const QString sent = orvik.synchronize();
+    EXPECT_TRUE(sent.contains(text("отправлено отметок 2"))) << sent.toStdString();
+    EXPECT_EQ(starred_on_server(feed), (std::set<int>{1}));
+
+    // Starred there, unstarred here by a click on its star: each side takes the other's.
+    server()->set_marked({article_id(feed, 2)}, true);
+    QTreeView& view = *orvik.form->list_widget();
+    platform::list_view& rows = orvik.form->news_list();
+    int at = 0;
+    while (at < static_cast<int>(rows.size()) &&
+           &rows[static_cast<size_t>(at)] != orvik.row("starry 1"))
+        ++at;
+    const QRect place = view.visualRect(view.model()->index(at, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(place.left() + 6, place.center().y()));
+    ASSERT_FALSE(image_starred(orvik.row("starry 1")->image()));
+    const QString taken = orvik.synchronize();
+    EXPECT_TRUE(taken.contains(text("отправлено отметок 1, получено 1"))) << taken.toStdString();
+    EXPECT_EQ(starred_on_server(feed), (std::set<int>{2}));
+    ASSERT_NE(orvik.row("starry 2"), nullptr);
+    EXPECT_TRUE(image_starred(orvik.row("starry 2")->image())) << "the list shows no star";
 }
 
 TEST_F(SyncWindowOnServer, AMarkMadeWhileTheServerIsDownArrivesAtTheNextStart) {
