@@ -63,8 +63,12 @@ void sync_stars(star_sync& sync, const walk& starred) {
             tr_utf8(text_id("sync", "звёздочки сервера не получены: их слишком много")));
         return;
     }
+    // Starred: listed in the view and said to be so; a server that says otherwise of an
+    // article it lists leaves it unstarred.
     std::set<std::int64_t> marked;
     for (const headline& each : starred.articles) {
+        if (!each.marked)
+            continue;
         marked.insert(each.id);
         if (!state.articles.contains(each.id)) {
             article& kept = state.articles[each.id];

@@ -1,6 +1,7 @@
 // The sync against a server of our own on loopback that speaks the Tiny Tiny RSS API badly,
 // and against damaged files of its own in the program directory.
 
+#include "items/item_store.h"
 #include "local_servers.h"
 #include "reading/read_state.h"
 #include "sync/sync.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,10 +59,14 @@ public:
                 res.status = status->second;
                 return;
             }
+            // A type the test server does not compress, for answers too large to compress
+            // every time.
             res.set_content(
                 json{{"seq", 0}, {"status", 0}, {"content", answer(op, request)}}.dump(),
-                "application/json");
+                compressed ? "application/json" : "application/octet-stream");
         });
+        // Without it each answer waits for the client's delayed acknowledgement.
+        server.routes().set_tcp_nodelay(true);
         server.start();
     }
 
@@ -133,6 +139,7 @@ public:
     std::vector<article> articles;
     std::set<std::int64_t> unread;
     bool applies_updates = true;
+    bool compressed = true;
     std::vector<std::int64_t> updated;
     std::function<void()> on_update;
     std::map<std::string, std::string> raw_answers;
@@ -559,6 +566,91 @@ TEST_F(hostile_sync, a_feed_the_server_dropped_is_asked_about_never_resubscribed
     const sync_result result = sync({feeds[0], {"http://127.0.0.1:1/new.xml", "", "new", ""}});
     EXPECT_EQ(server.count("subscribeToFeed"), 1);
     EXPECT_EQ(result.dropped_on_server, std::vector<std::string>{address});
+}
+
+// The stars of a server that lists its starred view badly, with the item store beside the
+// read marks: only a plain true stars, and a number out of range is no date.
+TEST_F(hostile_sync, only_a_plain_true_marked_stars) {
+    const local_feed feed = shared_feed(6);
+    items::item_store kept("");
+    std::vector<item_t> items(6);
+    for (int i = 0; i < 6; ++i) {
+        items[static_cast<size_t>(i)].id = "g" + std::to_string(i);
+        items[static_cast<size_t>(i)].link = "http://127.0.0.1:1/" + std::to_string(i);
+    }
+    ASSERT_TRUE(kept.store_documents({{"feed", items}}, 1'780'000'000));
+    const json marks[] = {"true", 1.5, json::object(), true, 1e300, nullptr};
+    server.headlines = [&](const json& request) {
+        json out = json::array();
+        if (request.value("feed_id", std::int64_t{0}) != -1)
+            return out;
+        for (int i = 0; i < 6; ++i)
+            out.push_back({{"id", 100 + i},
+                           {"feed_id", 7},
+                           {"unread", true},
+                           {"marked", marks[i]},
+                           {"link", "http://127.0.0.1:1/" + std::to_string(i)},
+                           {"title", ""},
+                           {"updated", 1e300}});
+        return out;
+    };
+    synchronizer runner(dir(), store);
+    runner.items = &kept;
+    const sync_result result = runner.run(user, {feed});
+    ASSERT_TRUE(result.ok) << result.reason;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(kept.starred("feed", identity_key("g" + std::to_string(i))), i == 3) << i;
+}
+
+// A server holding more old articles of a feed than the store keeps of one, all starred:
+// they come in up to the store's cap, and no sync brings more.
+TEST_F(hostile_sync, articles_only_the_server_holds_stop_at_the_cap_of_a_feed) {
+    const std::string path = (home.path() / "rss" / "feed.xml").string();
+    std::ofstream(path) << "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>f</title>"
+                           "<item><title>new</title><link>http://127.0.0.1:1/new</link>"
+                           "<pubDate>Mon, 01 Jun 2026 10:00:00 GMT</pubDate></item>"
+                           "</channel></rss>";
+    const local_feed feed{"http://127.0.0.1:1/feed.xml", "", "feed", path};
+    store.note_document("feed", {identity_key("http://127.0.0.1:1/new")}, 20000);
+    items::item_store kept("");
+    item_t newest;
+    newest.id = newest.link = "http://127.0.0.1:1/new";
+    ASSERT_TRUE(kept.store_documents({{"feed", {newest}}}, 1'780'000'000));
+    server.feeds = json::array(
+        {{{"id", 7}, {"cat_id", 0}, {"title", "f"}, {"feed_url", "http://127.0.0.1:1/feed.xml"}}});
+    constexpr int old = items::item_store::hard_cap_per_feed + 5000;
+    server.compressed = false;
+    json every = json::array();
+    for (int i = 1; i <= old; ++i)
+        every.push_back({{"id", i},
+                         {"feed_id", 7},
+                         {"unread", false},
+                         {"marked", true},
+                         {"link", "http://127.0.0.1:1/old" + std::to_string(i)},
+                         {"title", std::string(i % 1000 ? 1 : 2000, 't')},
+                         {"updated", 1000 + i}});
+    server.headlines = [&](const json& request) {
+        const auto since = static_cast<size_t>(request.value("since_id", std::int64_t{0}));
+        const auto skip = static_cast<size_t>(request.value("skip", 0));
+        json page = json::array();
+        for (size_t i = since + skip; i < every.size() && page.size() < 200; ++i)
+            page.push_back(every[i]);
+        return page;
+    };
+    for (int round = 0; round < 2; ++round) {
+        synchronizer runner(dir(), store);
+        runner.items = &kept;
+        runner.max_articles_per_walk = 2 * old;
+        const sync_result result = runner.run(user, {feed});
+        ASSERT_TRUE(result.ok) << result.reason;
+        EXPECT_EQ(result.server_items, round == 0 ? items::item_store::hard_cap_per_feed - 1 : 0);
+        EXPECT_EQ(kept.count("feed")->total, items::item_store::hard_cap_per_feed);
+    }
+    // Titles are cut as the list's names are.
+    std::size_t longest = 0;
+    for (const items::stored_item& each : kept.feed_items("feed"))
+        longest = std::max(longest, each.fields.title.size());
+    EXPECT_EQ(longest, longest_name);
 }
 
 TEST(ttrss_client_texts, server_errors_reach_the_user_without_control_characters) {
