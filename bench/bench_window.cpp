@@ -23,7 +23,8 @@
 //                          its time and the processor time of all the program's processes
 //   bench_window sync [FEEDS]
 //                          syncs with nothing changed after a refresh, a list of 23 (or FEEDS)
-//                          feeds of 20 items on the feeds' host of a Tiny Tiny RSS server
+//                          feeds of 20 items on the feeds' host of a Tiny Tiny RSS server, the
+//                          last 3 (or ORVIK_BENCH_MISSING) gone from it
 //                          (ORVIK_BENCH_TTRSS: its address, ORVIK_BENCH_FEEDS_HOST, and
 //                          ORVIK_BENCH_FEEDS_DIR where that host serves files from; run by
 //                          sync_bench.sh): as a new user, the first sync subscribes them,
@@ -693,6 +694,8 @@ int idle_syncs(int count) {
         std::fprintf(stderr, "bench_window sync: run by bench/sync_bench.sh\n");
         return 2;
     }
+    const char* gone = std::getenv("ORVIK_BENCH_MISSING");
+    const int missing = gone ? std::atoi(gone) : 3;
     scratch_home home;
     // Beside the feeds of the tool's syncs, which the server must not list again.
     const std::string server = std::string("http://") + feeds_host + "/window";
@@ -712,6 +715,9 @@ int idle_syncs(int count) {
                    "</link><guid>w" + std::to_string(n) + "-" + std::to_string(i) +
                    "</guid><pubDate>" + date + "</pubDate></item>";
         }
+        // The last ones are gone from their host (404), as old feeds of a list are.
+        if (n >= count - missing)
+            continue;
         write_file(std::string(feeds_dir) + "/window/feed" + std::to_string(n) + ".xml",
                    rss + "</channel></rss>");
     }

@@ -77,6 +77,8 @@ awk -v feeds="$feeds" -v items="$items" -v dir="$dir/server/feeds" -v now="$(dat
 }'
 
 mkdir -p "$home"
+# An empty list of the user's own: the sync fills it with the server's feeds.
+echo '<?xml version="1.0"?><opml version="1.0"><head/><body></body></opml>' >"$home/feeds.opml"
 address=$(cat "$dir/server/address")
 export ORVIK_HOME=$home ORVIK_SYNC_PASSWORD=password
 
@@ -142,3 +144,4 @@ run "sync after 50 read here, 30 there"
 ORVIK_BENCH_TTRSS=$address ORVIK_BENCH_FEEDS_HOST=$feeds_host \
     ORVIK_BENCH_FEEDS_DIR=$dir/server/feeds \
     "$build/bin/bench_window" sync "${SYNC_BENCH_WINDOW_FEEDS:-23}"
+server_side

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -153,7 +154,9 @@ struct pass {
     // Categories only for the feeds that go into or come from a folder.
     std::optional<std::map<std::string, std::int64_t>> category_ids;
     std::map<std::int64_t, std::string> category_titles;
-    std::set<std::string> missing_categories; // said once each
+    std::set<std::string> missing_categories;                  // said once each
+    std::optional<std::map<std::string, std::string>> refused; // refused_file_name's notes
+    std::int64_t now = seconds_now();
 
     server_state& state() { return saved.state; }
     std::vector<queued_mark>& queue() { return saved.queue.pending; }
@@ -216,6 +219,8 @@ struct pass {
                 shared.insert(address);
                 continue;
             }
+            if (!again && refused_lately(address))
+                continue;
             if (subscribe(feed)) {
                 on_server.insert(address);
                 shared.insert(address);
@@ -250,6 +255,24 @@ struct pass {
         return shared;
     }
 
+    // Whether the server refused the feed in the last day.
+    bool refused_lately(const std::string& address) {
+        if (!refused)
+            refused = notes_by_address(dir + refused_file_name);
+        const auto found = refused->find(address);
+        if (found == refused->end())
+            return false;
+        std::int64_t when = 0;
+        const auto [end, error] = std::from_chars(
+            found->second.data(), found->second.data() + found->second.size(), when);
+        return error == std::errc() && when <= now && now - when < 24 * 3600;
+    }
+    void note_refusal(const std::string& address, bool refused_now) {
+        refused_lately(""); // the notes read
+        if (refused_now || refused->contains(comparable_address(address)))
+            note_feed(dir + refused_file_name, address, refused_now ? std::to_string(now) : "");
+    }
+
     // True when subscribed; a refusal of the server is the feed's failure.
     bool subscribe(const local_feed& feed) {
         load_categories();
@@ -266,14 +289,17 @@ struct pass {
                 feed.address, category == category_ids->end() ? 0 : category->second);
             if (code == 0 || code == 1) {
                 ++result.feeds_subscribed;
+                note_refusal(feed.address, false);
                 return true;
             }
+            note_refusal(feed.address, true);
             failed(tr_utf8(text_id("sync", "канал ")) + printable(feed.address) +
                    tr_utf8(text_id("sync", " не подписан: сервер отказал (код ")) +
                    std::to_string(code) + ")");
         } catch (const sync_error& error) {
             if (!error.answered())
                 throw;
+            note_refusal(feed.address, true);
             failed(tr_utf8(text_id("sync", "канал ")) + printable(feed.address) +
                    tr_utf8(text_id("sync", " не подписан: ")) + error.what());
         }

@@ -4,7 +4,8 @@
 // Feeds: the server's feeds missing from the list are added, in a folder named after their
 // category (only http, https and feed addresses of sane length, a bounded number per sync);
 // the list's feeds missing on the server are subscribed there, unless both sides had them at
-// the last sync: a feed the server dropped since is the user's to decide about
+// the last sync: a feed the server refused is asked again only a day later; a feed the
+// server dropped since is the user's to decide about
 // (answer_dropped_feed). A feed deleted from the list is unsubscribed on the server only when
 // the user said so (note_deleted_feed); nothing is deleted from the list. A step of one feed
 // that the server refuses fails that feed only.
@@ -100,6 +101,9 @@ inline constexpr const char* state_file_name = "sync.json";
 inline constexpr const char* queue_file_name = "sync-queue.txt";
 inline constexpr const char* deleted_file_name = "sync-deleted.txt";
 inline constexpr const char* dropped_file_name = "sync-dropped.txt";
+// The list's feeds the server refused to subscribe, with when (seconds since 1970): asked
+// again a day later, as the server downloads the feed at every asking.
+inline constexpr const char* refused_file_name = "sync-refused.txt";
 
 // What a running sync is doing, in a few words.
 using progress_function = std::function<void(const std::string&)>;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -387,6 +388,24 @@ TEST_F(hostile_sync, a_feed_the_server_refuses_to_subscribe_fails_alone) {
     EXPECT_NE(result.failures[0].find("broken.xml"), std::string::npos) << result.failures[0];
     EXPECT_NE(result.failures[1].find("gone.xml"), std::string::npos) << result.failures[1];
     EXPECT_FALSE(server.unread.contains(100)) << "the other feed's mark went out";
+
+    // Not asked again within the day: the server downloads the feed at each asking.
+    const int asked = server.count("subscribeToFeed");
+    EXPECT_TRUE(sync(feeds).failures.empty());
+    EXPECT_EQ(server.count("subscribeToFeed"), asked);
+    // A day later it is, and once subscribed no longer noted.
+    const fs::path notes = home.path() / refused_file_name;
+    std::string text = slurp(notes);
+    const std::string day_old = std::to_string(std::time(nullptr) - 25 * 3600);
+    for (std::size_t at = 0; (at = text.find_first_of("0123456789", at)) != std::string::npos;
+         at = text.find('\n', at)) {
+        text.replace(at, text.find(' ', at) - at, day_old);
+    }
+    std::ofstream(notes, std::ios::trunc) << text;
+    server.statuses.clear();
+    EXPECT_TRUE(sync(feeds).failures.empty());
+    EXPECT_EQ(server.count("subscribeToFeed"), asked + 2);
+    EXPECT_EQ(slurp(notes), "");
 }
 
 TEST_F(hostile_sync, endless_pages_end_the_walk) {
