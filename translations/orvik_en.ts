@@ -2440,6 +2440,26 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
         <source>сервер отдаёт статьи без конца или их слишком много</source>
         <translation>the server sends articles without end or too many of them</translation>
     </message>
+    <message>
+        <source>На сервере нет категории «</source>
+        <translation>The server has no category “</translation>
+    </message>
+    <message>
+        <source>», а его API не создаёт категорий: каналы папки подписаны без категории; создайте её на сервере.</source>
+        <translation>”, and its API makes no categories: the folder’s feeds were subscribed without one; create it on the server.</translation>
+    </message>
+    <message>
+        <source>Синхронизация: звёздочки</source>
+        <translation>Synchronization: stars</translation>
+    </message>
+    <message>
+        <source>звёздочки сервера не получены: их слишком много</source>
+        <translation>the server’s stars were not received: there are too many</translation>
+    </message>
+    <message>
+        <source>Сервер принял, но не применил звёздочки: </source>
+        <translation>The server took but did not apply stars: </translation>
+    </message>
 </context>
 <context>
     <name>view</name>
