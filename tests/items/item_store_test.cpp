@@ -1,5 +1,6 @@
 #include "items/item_store.h"
 
+#include "items/item_schema.h"
 #include "reading/read_state.h"
 #include "test_support.h"
 
@@ -483,8 +484,6 @@ TEST(ItemStore, TheCountsOfAStoredDocumentAreThoseTheStoreGivesAfterwards) {
     }
 }
 
-} // namespace
-
 TEST(ItemStore, StarsAreSetSeveralAtOnceAndListedAcrossFeedsLastSeenFirst) {
     test_support::temp_dir dir;
     const std::string path = dir.file("items.db");
@@ -514,3 +513,64 @@ TEST(ItemStore, StarsAreSetSeveralAtOnceAndListedAcrossFeedsLastSeenFirst) {
     EXPECT_EQ(store.starred_items()[0].feed, "b");
     EXPECT_FALSE(store.item("a", key_of(1))->starred);
 }
+
+// A file of the schema before the server's article ids: its items and stars are read, and
+// the ids are kept from then on.
+TEST(ItemStore, AFileFromBeforeTheServersIdsKeepsWhatItHeldAndTakesThem) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    {
+        item_store store(path);
+        ASSERT_TRUE(store.store_documents({latest("f", 1, 3)}, 10));
+        store.set_starred("f", key_of(2));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string earlier =
+        "DROP INDEX items_by_server_id; ALTER TABLE items DROP COLUMN server_id; "
+        "PRAGMA user_version = " +
+        std::to_string(orvik::items::current_schema_version() - 1);
+    ASSERT_EQ(sqlite3_exec(db, earlier.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    item_store store(path);
+    EXPECT_EQ(store.opening().health, store_health::opened);
+    EXPECT_EQ(store.feed_items("f").size(), 3u);
+    EXPECT_TRUE(store.starred("f", key_of(2)));
+    EXPECT_TRUE(store.server_ids("f").empty());
+    EXPECT_EQ(store.set_server_ids("f", {{key_of(1), 501}, {key_of(9), 502}}), 1);
+    EXPECT_EQ(store.server_ids("f"),
+              (std::unordered_map<std::int64_t, std::uint64_t>{{501, key_of(1)}}));
+}
+
+// Items only a sync server holds come in as kept ones, never over an item the feed has or
+// had.
+TEST(ItemStore, ServerItemsComeInAsKeptItemsBesideWhatTheFeedHasOrHad) {
+    using orvik::items::server_item;
+    item_store store("");
+    ASSERT_TRUE(store.store_documents({latest("f", 1, 3)}, 10));
+    ASSERT_TRUE(store.store_documents({latest("f", 1, 2)}, 20)); // 3 left
+    store.apply_retention("f", {orvik::items::retention::rule::items, 0}, 30);
+    ASSERT_FALSE(store.item("f", key_of(3))) << "dropped";
+    const auto incoming = [](int n) {
+        server_item item;
+        item.fields = numbered_item(n);
+        item.fields.title = "from the server";
+        item.server_id = 100 + n;
+        item.read = true;
+        item.starred = true;
+        return item;
+    };
+    EXPECT_EQ(store.add_server_items("f", {incoming(1), incoming(3), incoming(7)}, 50), 1);
+    EXPECT_EQ(store.item("f", key_of(1))->fields.title, "Item 1") << "the feed's own stays";
+    EXPECT_FALSE(store.item("f", key_of(3))) << "dropped here, not brought back";
+    const auto seven = store.item("f", key_of(7));
+    ASSERT_TRUE(seven);
+    EXPECT_FALSE(seven->in_document);
+    EXPECT_TRUE(seven->read);
+    EXPECT_TRUE(seven->starred);
+    EXPECT_EQ(store.server_ids("f").at(107), key_of(7));
+    EXPECT_EQ(store.add_server_items("unknown", {incoming(8)}, 50), 0);
+}
+
+} // namespace
