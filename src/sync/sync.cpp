@@ -24,18 +24,6 @@ namespace orvik::sync {
 
 namespace {
 
-// Later marks of the same articles replace the earlier ones, at the end, in one pass: a
-// queue may hold a million marks.
-void enqueue(std::vector<queued_mark>& queue, const std::vector<queued_mark>& later) {
-    if (later.empty())
-        return;
-    std::set<std::int64_t> ids;
-    for (const queued_mark& mark : later)
-        ids.insert(mark.id);
-    std::erase_if(queue, [&](const queued_mark& mark) { return ids.contains(mark.id); });
-    queue.insert(queue.end(), later.begin(), later.end());
-}
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -91,9 +79,7 @@ int send_queue(ttrss_client& client, server_state& state, sync_files& saved) {
         while (done < queue.size()) {
             const bool read = queue[done].read;
             std::vector<std::int64_t> ids;
-            size_t run = done;
-            while (run < queue.size() && queue[run].read == read && ids.size() < 500)
-                ids.push_back(queue[run++].id);
+            const size_t run = run_of_marks(queue, done, ids);
             client.set_unread(ids, !read);
             for (std::int64_t id : ids)
                 if (auto found = state.articles.find(id); found != state.articles.end())

@@ -128,6 +128,25 @@ void remove_file(const std::string& path) {
 
 } // namespace
 
+void enqueue(std::vector<queued_mark>& queue, const std::vector<queued_mark>& later) {
+    if (later.empty())
+        return;
+    std::set<std::int64_t> ids;
+    for (const queued_mark& mark : later)
+        ids.insert(mark.id);
+    std::erase_if(queue, [&](const queued_mark& mark) { return ids.contains(mark.id); });
+    queue.insert(queue.end(), later.begin(), later.end());
+}
+
+std::size_t run_of_marks(const std::vector<queued_mark>& queue, std::size_t from,
+                         std::vector<std::int64_t>& ids) {
+    ids.clear();
+    std::size_t end = from;
+    while (end < queue.size() && queue[end].read == queue[from].read && ids.size() < 500)
+        ids.push_back(queue[end++].id);
+    return end;
+}
+
 void check_saved(bool saved) {
     if (!saved)
         throw sync_error(tr_utf8(

@@ -66,6 +66,14 @@ struct mark_queue {
     }
 };
 
+// Later marks of the same articles replace the earlier ones, at the end, in one pass: a
+// queue may hold a million marks.
+void enqueue(std::vector<queued_mark>& queue, const std::vector<queued_mark>& later);
+// The run of equal marks from `from` on, at most 500 (one request's worth): their ids, and
+// the index past the run.
+std::size_t run_of_marks(const std::vector<queued_mark>& queue, std::size_t from,
+                         std::vector<std::int64_t>& ids);
+
 // Throws the sync's failure to write its files unless `saved`.
 void check_saved(bool saved);
 

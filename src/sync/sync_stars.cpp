@@ -6,21 +6,6 @@
 
 namespace orvik::sync {
 
-namespace {
-
-// Later marks of the same articles replace the earlier ones, at the end.
-void enqueue(std::vector<queued_mark>& queue, const std::vector<queued_mark>& later) {
-    if (later.empty())
-        return;
-    std::set<std::int64_t> ids;
-    for (const queued_mark& mark : later)
-        ids.insert(mark.id);
-    std::erase_if(queue, [&](const queued_mark& mark) { return ids.contains(mark.id); });
-    queue.insert(queue.end(), later.begin(), later.end());
-}
-
-} // namespace
-
 local_stars::local_stars(const items::item_store& items, const read_state& marks)
     : items_(items), marks_(marks) {
     for (const items::starred_item& each : items.starred_items())
@@ -131,10 +116,7 @@ void sync_stars(star_sync& sync, const walk& starred) {
     while (done < queue.stars_pending.size()) {
         const bool star = queue.stars_pending[done].read;
         std::vector<std::int64_t> ids;
-        size_t run = done;
-        while (run < queue.stars_pending.size() && queue.stars_pending[run].read == star &&
-               ids.size() < 500)
-            ids.push_back(queue.stars_pending[run++].id);
+        const size_t run = run_of_marks(queue.stars_pending, done, ids);
         sync.client.set_marked(ids, star);
         for (std::int64_t id : ids)
             if (const auto found = state.articles.find(id); found != state.articles.end())
