@@ -197,6 +197,12 @@ public:
     // Returns how many were unread.
     int mark_feed_read(const std::string& feed);
     int mark_all_read();
+    // The read and star of each of the feed's items by key, in one query.
+    struct item_flags {
+        bool read = false;
+        bool starred = false;
+    };
+    std::unordered_map<std::uint64_t, item_flags> flags(const std::string& feed) const;
     // The sync server's article ids of the feed's items, with the items' keys.
     std::unordered_map<std::int64_t, std::uint64_t> server_ids(const std::string& feed) const;
     // Notes the server's article id of each item (key, id) in one transaction; keys it does

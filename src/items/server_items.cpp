@@ -9,6 +9,21 @@
 
 namespace orvik::items {
 
+std::unordered_map<std::uint64_t, item_store::item_flags>
+item_store::flags(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    std::unordered_map<std::uint64_t, item_flags> out;
+    const auto id = feed_id(feed);
+    if (!id)
+        return out;
+    statement rows(*db_, "SELECT key, read, starred FROM items WHERE feed = ?");
+    rows.bind(1, *id);
+    while (rows.step())
+        out.emplace(static_cast<std::uint64_t>(rows.integer(0)),
+                    item_flags{rows.integer(1) != 0, rows.integer(2) != 0});
+    return out;
+}
+
 std::unordered_map<std::int64_t, std::uint64_t>
 item_store::server_ids(const std::string& feed) const {
     std::lock_guard guard(lock_);

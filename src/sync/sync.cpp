@@ -44,8 +44,17 @@ std::optional<std::string> account_problem(const account& user) {
     return std::nullopt;
 }
 
+// The read mark of the item: the read marks', else (an item that left its document) the
+// item store's.
+std::optional<bool> local_mark(const read_state& store, const local_stars* kept,
+                               const local_item& item) {
+    if (const auto read = local_read(store, item))
+        return read;
+    return kept ? kept->read(item) : std::nullopt;
+}
+
 int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher& match,
-                  const read_state& store) {
+                  const read_state& store, const local_stars* kept) {
     match.learn_feeds(state);
     std::vector<queued_mark> changed;
     for (auto& [id, each] : state.articles) {
@@ -54,7 +63,7 @@ int queue_changes(server_state& state, std::vector<queued_mark>& queue, matcher&
         const auto item = match.find(id, each);
         if (!item)
             continue;
-        const auto read = local_read(store, *item);
+        const auto read = local_mark(store, kept, *item);
         if (read && *read != (each.agreed == 1)) {
             changed.push_back({id, *read});
             each.agreed = *read ? 1 : 0;
@@ -140,6 +149,9 @@ struct pass {
     // Categories only for the feeds that go into or come from a folder.
     std::optional<std::map<std::string, std::int64_t>> category_ids;
     std::map<std::int64_t, std::string> category_titles;
+    // The item store, for the items the read marks do not know.
+    items::item_store* items = nullptr;
+    const local_stars* kept = nullptr;
     std::set<std::string> missing_categories;                  // said once each
     std::optional<std::map<std::string, std::string>> refused; // refused_file_name's notes
     std::int64_t now = seconds_now();
@@ -420,7 +432,7 @@ struct pass {
             const auto item = match.find(id, each);
             if (!item)
                 continue;
-            const auto read = local_read(store, *item);
+            const auto read = local_mark(store, kept, *item);
             if (!read)
                 continue;
             if (each.agreed < 0) {
@@ -442,7 +454,9 @@ struct pass {
     }
 
     void take(const local_item& item, bool read) {
-        if (!store.set_read(*item.feed, item.key, read))
+        const bool known = store.mark(*item.feed, item.key) != item_mark::unknown;
+        if (known ? !store.set_read(*item.feed, item.key, read)
+                  : !(items && items->set_read(*item.feed, item.key, read)))
             return;
         ++result.marks_taken;
         result.taken.push_back({*item.feed, item.key, read});
@@ -544,9 +558,13 @@ int synchronizer::queue_local_marks(const account& user, const std::vector<local
         if (fresh)
             return static_cast<int>(saved.queue.pending.size());
         matcher match(feeds, items);
-        int waiting = queue_changes(saved.state, saved.queue.pending, match, store_);
-        if (items) {
-            queue_star_changes(saved.state, saved.queue, match, local_stars(*items, store_));
+        std::optional<local_stars> kept;
+        if (items)
+            kept.emplace(*items);
+        int waiting =
+            queue_changes(saved.state, saved.queue.pending, match, store_, kept ? &*kept : nullptr);
+        if (kept) {
+            queue_star_changes(saved.state, saved.queue, match, *kept);
             waiting += static_cast<int>(saved.queue.stars_pending.size());
         }
         match.save_ids();
@@ -594,14 +612,14 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
     matcher match(feeds, items);
     std::optional<local_stars> stars;
     if (items)
-        stars.emplace(*items, store_);
+        stars.emplace(*items);
     const bool same_account =
         state.server == server && state.user == user.user && saved.queue_is_of(server, user.user);
     try {
         // The marks are queued before the server is reached, so that they survive its being
         // down; for another account only once it let us in.
         if (same_account) {
-            queue_changes(state, saved.queue.pending, match, store_);
+            queue_changes(state, saved.queue.pending, match, store_, stars ? &*stars : nullptr);
             if (stars)
                 queue_star_changes(state, saved.queue, match, *stars);
             check_saved(saved.save());
@@ -612,7 +630,7 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
         result.api_level = client.login(user.user, user.password);
         if (!same_account) {
             saved.take_account(server, user.user);
-            queue_changes(state, saved.queue.pending, match, store_);
+            queue_changes(state, saved.queue.pending, match, store_, stars ? &*stars : nullptr);
             if (stars)
                 queue_star_changes(state, saved.queue, match, *stars);
             check_saved(saved.save());
@@ -626,6 +644,8 @@ void synchronizer::run_sync(const account& user, const std::vector<local_feed>& 
                   {max_articles_per_walk, std::chrono::steady_clock::now() + walk_time_limit},
                   on_loopback(user.address) ? std::max(connections, loopback_connections)
                                             : connections};
+        sync.items = items;
+        sync.kept = stars ? &*stars : nullptr;
 
         // The feeds with their unread counts, the articles new since the last sync and those
         // read on the server in the last day, asked at once. The last day's reading holds

@@ -2,21 +2,27 @@
 
 #include "content/texts.h"
 
-#include <map>
+#include <set>
 
 namespace orvik::sync {
 
-local_stars::local_stars(const items::item_store& items, const read_state& marks)
-    : items_(items), marks_(marks) {
-    for (const items::starred_item& each : items.starred_items())
-        starred_.emplace(each.feed, each.item.key);
+const items::item_store::item_flags* local_stars::flags(const local_item& item) const {
+    auto feed = by_feed_.find(*item.feed);
+    if (feed == by_feed_.end())
+        feed = by_feed_.emplace(*item.feed, items_.flags(*item.feed)).first;
+    const auto found = feed->second.find(item.key);
+    return found == feed->second.end() ? nullptr : &found->second;
 }
 
 std::optional<bool> local_stars::of(const local_item& item) const {
-    if (starred_.contains({*item.feed, item.key}))
-        return true;
-    if (local_read(marks_, item) || items_.item(*item.feed, item.key))
-        return false;
+    if (const auto* known = flags(item))
+        return known->starred;
+    return std::nullopt;
+}
+
+std::optional<bool> local_stars::read(const local_item& item) const {
+    if (const auto* known = flags(item))
+        return known->read;
     return std::nullopt;
 }
 

@@ -13,23 +13,30 @@
 #include "sync/sync_walks.h"
 #include "sync/ttrss_client.h"
 
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace orvik::sync {
 
-// The store's starred items, to look stars up without a query each.
+// The item store's read marks and stars, read a feed at a time when first asked, so that a
+// sync looks them up without a query each: the stars, and the read marks of the items the
+// read marks do not know (those that left their documents).
 class local_stars {
 public:
-    local_stars(const items::item_store& items, const read_state& marks);
+    explicit local_stars(const items::item_store& items) : items_(items) {}
     // Starred, unstarred, or nothing when the item is not known here.
     std::optional<bool> of(const local_item& item) const;
+    std::optional<bool> read(const local_item& item) const;
 
 private:
+    const items::item_store::item_flags* flags(const local_item& item) const;
+
     const items::item_store& items_;
-    const read_state& marks_;
-    std::set<std::pair<std::string, std::uint64_t>> starred_;
+    mutable std::map<std::string, std::unordered_map<std::uint64_t, items::item_store::item_flags>>
+        by_feed_;
 };
 
 // Queues the stars changed here since the last agreement; needs no server.

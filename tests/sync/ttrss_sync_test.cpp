@@ -641,6 +641,18 @@ TEST_F(star_sync_test, articles_only_the_server_holds_come_in_as_kept_items) {
     ASSERT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(result.server_items, 0);
     EXPECT_EQ(result.marks_sent + result.marks_taken, 0);
+
+    // Their read marks travel as the document's do, though the read marks know them not.
+    kept.set_read("older", by_link["2"].key);
+    mark_on_server({ids.at(1)}, false);
+    result = sync(feeds);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.marks_sent, 1);
+    EXPECT_EQ(result.marks_taken, 1);
+    EXPECT_TRUE(kept.item("older", by_link["1"].key)->read);
+    for (const headline& each : server_articles(feed))
+        EXPECT_EQ(each.unread, each.id != ids.at(0) && each.id != ids.at(1) && each.id != ids.at(2))
+            << each.link;
 }
 
 // A feed of a folder goes into the server's category of that name; the API makes none, so a
