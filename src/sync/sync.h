@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the feed list and the read marks in step with a Tiny Tiny RSS account.
+// Keeps the feed list, the read marks and (with the item store) the stars in step with a
+// Tiny Tiny RSS account; see sync_stars.h and sync_server_items.h for the item store's part.
 //
 // Feeds: the server's feeds missing from the list are added, in a folder named after their
 // category (only http, https and feed addresses of sane length, a bounded number per sync);

@@ -124,9 +124,10 @@ int run_sync(const orvik::tool::arguments& args) {
         return 1;
     }
     std::printf("feeds added: %zu\nfeeds subscribed on the server: %d\n"
-                "feeds unsubscribed on the server: %d\nmarks sent: %d\nmarks taken: %d\n",
+                "feeds unsubscribed on the server: %d\nmarks sent: %d\nmarks taken: %d\n"
+                "items kept from the server: %d\n",
                 result.feeds_to_add.size(), result.feeds_subscribed, result.feeds_unsubscribed,
-                result.marks_sent, result.marks_taken);
+                result.marks_sent, result.marks_taken, result.server_items);
     return 0;
 }
 
