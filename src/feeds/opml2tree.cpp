@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -306,13 +307,16 @@ bool opml2tree::save_in_background() {
     set_modified(false);
     // The document is built and read there, and nothing here touches it before
     // finish_saving.
-    writing_ = std::async(std::launch::async, [this, target = file_name_, copy = std::move(copy)] {
-        const auto start = std::chrono::steady_clock::now();
-        write_body(copy, own_version_);
-        const bool written = write_document(target, own_utf8_);
-        release_body();
-        return write_outcome{written, std::chrono::steady_clock::now() - start};
-    });
+    // The thread takes the copy for its own: the future keeps the function it ran until the
+    // next save asks for the outcome, and with it a copy of the whole list all that time.
+    writing_ = std::async(
+        std::launch::async, [this, target = file_name_, copy = std::move(copy)]() mutable {
+            const auto start = std::chrono::steady_clock::now();
+            write_body(std::exchange(copy, {}), own_version_);
+            const bool written = write_document(target, own_utf8_);
+            release_body();
+            return write_outcome{written, std::chrono::steady_clock::now() - start};
+        });
     return true;
 }
 
