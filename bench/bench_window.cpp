@@ -154,8 +154,11 @@ int startup(int feeds) {
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
+    const double written = ms_since(process_start);
     orvik::session program(orvik::find_program_dir());
+    const double session_ready = ms_since(process_start);
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    const double form_built = ms_since(process_start);
     bool shown = false;
     QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
     form.show();
@@ -176,8 +179,11 @@ int startup(int feeds) {
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
-                "startup_%d_feeds_resident %ld KB\n",
-                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
+                "startup_%d_feeds_resident %ld KB\n"
+                "startup_phases: files written %.1f ms, program parts %.1f ms, window built "
+                "%.1f ms, first page %.1f ms\n",
+                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb(),
+                written, session_ready, form_built, usable);
     return 0;
 }
 
