@@ -43,6 +43,9 @@ void TMainForm::build_window() {
     TreeView1->setHeaderHidden(true);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every row is one line: without this the view measures a row's height again at each
+    // change of its caption, which a refresh makes for every feed and its folders.
+    TreeView1->setUniformRowHeights(true);
     TreeView1->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
     build_feed_tree_view();
