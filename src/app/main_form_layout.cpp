@@ -196,9 +196,17 @@ void TMainForm::FormResize() {
     for (int i = 0; i < 3; ++i) {
         share[i] = width[i] = static_cast<int>(bar * shares[i]);
         const QLabel& panel = *StatusPanels[i];
-        need[i] = panel.text().isEmpty() ? 0
-                                         : panel.fontMetrics().horizontalAdvance(panel.text()) +
-                                               2 * (panel.margin() + panel.frameWidth()) + 4;
+        // Measured once a text: a refresh changes the panels for every feed.
+        status_width& measured = status_widths_[i];
+        if (measured.text != panel.text() || measured.font != panel.font()) {
+            measured.text = panel.text();
+            measured.font = panel.font();
+            measured.width =
+                panel.text().isEmpty() ? 0 : panel.fontMetrics().horizontalAdvance(panel.text());
+        }
+        need[i] = measured.width == 0
+                      ? 0
+                      : measured.width + 2 * (panel.margin() + panel.frameWidth()) + 4;
         spare += std::max(0, share[i] - need[i]);
     }
     int given = 0;
