@@ -43,6 +43,9 @@ void TMainForm::build_window() {
     TreeView1->setHeaderHidden(true);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The width follows the rows in sight: measuring a thousand rows again at each turn of
+    // a refresh took most of the window's time with a long list.
+    TreeView1->header()->setResizeContentsPrecision(0);
     // Every row is one line: without this the view measures a row's height again at each
     // change of its caption, which a refresh makes for every feed and its folders.
     TreeView1->setUniformRowHeights(true);
