@@ -8,7 +8,10 @@
 # settings and cache in a scratch directory; it is installed with apt-get when missing, and
 # left out when that fails.
 # Prints each start's PSS, then the medians, Orvik over Liferea at each count, what 1,000
-# feeds cost each program over 300, and the processes of the last round one by one.
+# feeds cost each program over 300, and the processes of the last round one by one. Last, a
+# refresh of 300 feeds that all answer 304: `bench_window unchanged` (the window's time and
+# all its processes' processor time) and Liferea's update of the same feeds at a start, timed
+# from its first request to its last answer in nginx's log.
 # Usage: bench/memory_vs_liferea.sh [BUILD_DIR] [RUNS] [SETTLE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,7 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 write_bench_feeds "$work/www" "${counts[0]}"
-port=$(serve_with_nginx "$work")
+port=$(serve_with_nginx "$work" 'access_log logs/timed.log timed;')
 
 # descendants PID: the process and every process below it, one a line.
 descendants() {
@@ -155,6 +158,8 @@ measure() {
     stop "$pid"
     echo "$out" >> "$work/$1_$2"
     printf '  %s %s feeds: %s KB in %s processes\n' "$1" "$2" ${out}
+    [[ $1 == liferea ]] && last_liferea_start=$(date +%s)
+    return 0
 }
 
 programs=(orvik)
@@ -183,3 +188,26 @@ for p in "${programs[@]}"; do
     printf '%s: 1000 feeds over 300: %+.1f MB\n' "$p" \
         "$(eval "echo \"(\$${p}_1000 - \$${p}_300) / 1024\"" | bc -l)"
 done
+
+# The refresh of 300 unchanged feeds.
+unchanged=$(QT_QPA_PLATFORM=offscreen "$build/bin/bench_window" unchanged 300 2>/dev/null | tr '\n' ' ')
+echo "orvik: $unchanged"
+if [[ -n $liferea ]]; then
+    # Each measured start put the feeds' last update at that start: over a minute later,
+    # with updates every minute, every feed is due again.
+    while (($(date +%s) - ${last_liferea_start:-0} < 65)); do sleep 1; done
+    liferea_settings 300 0 1
+    before=$(wc -l < "$work/logs/timed.log")
+    pid=$(start_liferea 300)
+    running+=("$pid")
+    for _ in $(seq 240); do
+        sleep 0.25
+        (($(tail -n +$((before + 1)) "$work/logs/timed.log" | grep -c '/feed[0-9]*\.xml$') >= 300)) && break
+    done
+    sleep 1
+    stop "$pid"
+    tail -n +$((before + 1)) "$work/logs/timed.log" | grep '/feed[0-9]*\.xml$' |
+        awk 'NR == 1 { first = $1 } { last = $1; status[$2]++ }
+             END { printf "liferea: unchanged_refresh_300_feeds %.0f ms (%d requests, %d answered 304)\n",
+                   (last - first) * 1000, NR, status[304] }'
+fi
