@@ -7,7 +7,7 @@
 # feed shown and measured. Liferea runs on Xvfb (its X server is not counted), with its own
 # settings and cache in a scratch directory; it is installed with apt-get when missing, and
 # left out when that fails.
-# Prints each start's PSS, then the medians, Orvik over Liferea at each count, what 1,000
+# Prints each start's PSS and its private part, then the medians, Orvik over Liferea at each count, what 1,000
 # feeds cost each program over 300, and the processes of the last round one by one. Last, a
 # refresh of 300 feeds that all answer 304: `bench_window unchanged` (the window's time and
 # all its processes' processor time) and Liferea's update of the same feeds at a start, timed
@@ -55,20 +55,24 @@ descendants() {
         pending=("${next[@]}")
     done
 }
-# tree_pss PID: "KB PROCESSES" of the process tree; with BREAKDOWN set, each process on
-# stderr.
+# tree_pss PID: "PSS_KB PROCESSES PRIVATE_KB" of the process tree; with BREAKDOWN set, each
+# process on stderr. The private part is what no other process maps: PSS also depends on
+# how many other programs share the same libraries at that moment (other Qt programs on a
+# shared machine lower Orvik's), the private part does not.
 tree_pss() {
-    local total=0 count=0 kb
+    local total=0 count=0 private=0 kb own
     for pid in $(descendants "$1"); do
-        kb=$(awk '/^Pss:/ { print $2 }' /proc/"$pid"/smaps_rollup 2>/dev/null) || continue
+        read -r kb own < <(awk '/^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 }
+                                END { print p, u }' /proc/"$pid"/smaps_rollup 2>/dev/null) || continue
         [[ -n $kb ]] || continue
         total=$((total + kb))
+        private=$((private + own))
         count=$((count + 1))
         [[ -n ${BREAKDOWN:-} ]] &&
             printf '    %-24s %7d KB  %s\n' "$(cat /proc/"$pid"/comm)" "$kb" \
                 "$(tr '\0' ' ' < /proc/"$pid"/cmdline | cut -c1-80 | sed 's/--[a-z-]*=[^ ]*//g' | tr -s ' ')" >&2
     done
-    echo "$total $count"
+    echo "$total $count $private"
 }
 # stop PID: ends the process tree it started, children first so nothing is left behind.
 stop() {
@@ -139,7 +143,8 @@ if [[ -n $liferea ]]; then
     done
 fi
 
-# measure NAME N: one start of that program on N feeds; appends "KB PROCESSES" to $work/NAME_N.
+# measure NAME N: one start of that program on N feeds; appends tree_pss's figures to
+# $work/NAME_N.
 measure() {
     local pid target out
     if [[ $1 == orvik ]]; then
@@ -157,7 +162,7 @@ measure() {
     out=$(tree_pss "$target")
     stop "$pid"
     echo "$out" >> "$work/$1_$2"
-    printf '  %s %s feeds: %s KB in %s processes\n' "$1" "$2" ${out}
+    printf '  %s %s feeds: %s KB in %s processes, %s KB of it private\n' "$1" "$2" ${out}
     [[ $1 == liferea ]] && last_liferea_start=$(date +%s)
     return 0
 }
@@ -178,15 +183,18 @@ echo "runs $runs, settle $settle s; PSS of every process of the program (Liferea
 for n in "${counts[@]}"; do
     for p in "${programs[@]}"; do
         m=$(cut -d' ' -f1 "$work/${p}_$n" | median)
-        eval "${p}_$n=$m"
-        printf '%s %s feeds: median %.1f MB\n' "$p" "$n" "$(echo "$m / 1024" | bc -l)"
+        u=$(cut -d' ' -f3 "$work/${p}_$n" | median)
+        eval "${p}_$n=$m; ${p}_private_$n=$u"
+        printf '%s %s feeds: median %.1f MB, private %.1f MB\n' "$p" "$n" \
+            "$(echo "$m / 1024" | bc -l)" "$(echo "$u / 1024" | bc -l)"
     done
     [[ -n $liferea ]] && printf 'orvik/liferea at %s feeds: %.2f\n' "$n" \
         "$(eval "echo \"\$orvik_$n / \$liferea_$n\"" | bc -l)"
 done
 for p in "${programs[@]}"; do
-    printf '%s: 1000 feeds over 300: %+.1f MB\n' "$p" \
-        "$(eval "echo \"(\$${p}_1000 - \$${p}_300) / 1024\"" | bc -l)"
+    printf '%s: 1000 feeds over 300: %+.1f MB, private %+.1f MB\n' "$p" \
+        "$(eval "echo \"(\$${p}_1000 - \$${p}_300) / 1024\"" | bc -l)" \
+        "$(eval "echo \"(\$${p}_private_1000 - \$${p}_private_300) / 1024\"" | bc -l)"
 done
 
 # The refresh of 300 unchanged feeds.
