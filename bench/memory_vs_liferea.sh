@@ -56,9 +56,10 @@ descendants() {
     done
 }
 # tree_pss PID: "PSS_KB PROCESSES PRIVATE_KB" of the process tree; with BREAKDOWN set, each
-# process on stderr. The private part is what no other process maps: PSS also depends on
-# how many other programs share the same libraries at that moment (other Qt programs on a
-# shared machine lower Orvik's), the private part does not.
+# process on stderr. The private part is what no other process maps at that moment. Both
+# depend on the other programs running: a library another program maps too counts half
+# (and no longer as private), so other Qt programs on a shared machine lower Orvik's
+# figures from one start to the next; medians of interleaved starts, and never one start.
 tree_pss() {
     local total=0 count=0 private=0 kb own
     for pid in $(descendants "$1"); do
