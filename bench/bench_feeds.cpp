@@ -61,6 +61,19 @@ void BM_load(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * folders * feeds_per_folder);
 }
 
+// What a start does with the list: the file read into records and the tree filled with them.
+void BM_load_and_fill(benchmark::State& state) {
+    orvik::opml2tree list{list_file().secrets};
+    platform::tree_view tree;
+    list.attach(&tree);
+    for (auto _ : state) {
+        list.load(list_file().path);
+        list.fill();
+        list.restore_expanded();
+    }
+    state.SetItemsProcessed(state.iterations() * folders * feeds_per_folder);
+}
+
 void BM_fill(benchmark::State& state) {
     orvik::opml2tree list{list_file().secrets};
     platform::tree_view tree;
@@ -104,6 +117,7 @@ void BM_select_by_position(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_and_fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_select_by_position);

@@ -3,7 +3,8 @@
 //   bench_window startup [FEEDS]
 //                          process start to a usable window with 1,000 (or FEEDS) feeds in
 //                          folders of 50 (the first feed's page shown; the web engine's first
-//                          start included), and the window process's resident memory then
+//                          start included), and the window process's resident memory then;
+//                          ORVIK_BENCH_KEEP_PAGE=DIR keeps the pages (html/, css/) there
 //   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
 //                          the slowest time from the selection to the page shown, and
 //                          whether selecting items reloaded the page
@@ -166,8 +167,11 @@ int startup(int feeds) {
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
+    const double written = ms_since(process_start);
     orvik::session program(orvik::find_program_dir());
+    const double session_ready = ms_since(process_start);
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    const double form_built = ms_since(process_start);
     bool shown = false;
     QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
     form.show();
@@ -178,9 +182,21 @@ int startup(int feeds) {
     QElapsedTimer answer;
     answer.start();
     QCoreApplication::processEvents();
+    // ORVIK_BENCH_KEEP_PAGE=DIR: the pages and their style sheets kept there, for a bare
+    // view to show the same first page.
+    if (const char* keep = std::getenv("ORVIK_BENCH_KEEP_PAGE")) {
+        namespace fs = std::filesystem;
+        for (const char* sub : {"html", "css"})
+            if (fs::exists(home.path + "/" + sub))
+                fs::copy(home.path + "/" + sub, std::string(keep) + "/" + sub,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
-                "startup_%d_feeds_resident %ld KB\n",
-                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
+                "startup_%d_feeds_resident %ld KB\n"
+                "startup_phases: files written %.1f ms, program parts %.1f ms, window built "
+                "%.1f ms, first page %.1f ms\n",
+                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb(),
+                written, session_ready, form_built, usable);
     return 0;
 }
 

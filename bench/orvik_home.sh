@@ -54,6 +54,8 @@ http {
     access_log off;
     # For a server block that logs what each request asked and got.
     log_format validators '\$request_method \$uri \$status if-none-match="\$http_if_none_match" if-modified-since="\$http_if_modified_since"';
+    # For one that logs when each answer went out.
+    log_format timed '\$msec \$status \$uri';
     types { application/rss+xml xml; }
     server {
         listen 127.0.0.1:$port;

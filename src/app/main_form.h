@@ -7,6 +7,7 @@
 #include "workspace/workspace.h"
 #include "workspace/workspace_window.h"
 
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -270,6 +271,13 @@ private:
     platform::qt::qt_web_view* CppWebBrowser1 = nullptr;
     QLabel* StatusPanels[3] = {};
     int status_overhead_ = 24; // the status bar's width beside its panels
+    // Each panel's text as last measured, and its width.
+    struct status_width {
+        QString text;
+        QFont font;
+        int width = 0;
+    };
+    status_width status_widths_[3];
     QToolBar* ToolBar1 = nullptr;
     QWidget* CoolBar2 = nullptr; // the navigation bar
     QLineEdit* Edit1 = nullptr;  // its address field

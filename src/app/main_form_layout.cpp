@@ -43,6 +43,12 @@ void TMainForm::build_window() {
     TreeView1->setHeaderHidden(true);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The width follows the rows in sight: measuring a thousand rows again at each turn of
+    // a refresh took most of the window's time with a long list.
+    TreeView1->header()->setResizeContentsPrecision(0);
+    // Every row is one line: without this the view measures a row's height again at each
+    // change of its caption, which a refresh makes for every feed and its folders.
+    TreeView1->setUniformRowHeights(true);
     TreeView1->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
     build_feed_tree_view();
@@ -193,9 +199,17 @@ void TMainForm::FormResize() {
     for (int i = 0; i < 3; ++i) {
         share[i] = width[i] = static_cast<int>(bar * shares[i]);
         const QLabel& panel = *StatusPanels[i];
-        need[i] = panel.text().isEmpty() ? 0
-                                         : panel.fontMetrics().horizontalAdvance(panel.text()) +
-                                               2 * (panel.margin() + panel.frameWidth()) + 4;
+        // Measured once a text: a refresh changes the panels for every feed.
+        status_width& measured = status_widths_[i];
+        if (measured.text != panel.text() || measured.font != panel.font()) {
+            measured.text = panel.text();
+            measured.font = panel.font();
+            measured.width =
+                panel.text().isEmpty() ? 0 : panel.fontMetrics().horizontalAdvance(panel.text());
+        }
+        need[i] = measured.width == 0
+                      ? 0
+                      : measured.width + 2 * (panel.margin() + panel.frameWidth()) + 4;
         spare += std::max(0, share[i] - need[i]);
     }
     int given = 0;

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
-#include <utility>
 
 namespace orvik {
 
@@ -100,7 +99,7 @@ void feed_viewer::tree_watch::node_removing(platform::tree_node& node) {
 
 void feed_viewer::tree_selection_changed() {
     platform::tree_node* selected = parts_.tree->selected();
-    if (!parts_.defer) {
+    if (!parts_.defer || showing_at_once_) {
         show_node(selected, true);
         return;
     }

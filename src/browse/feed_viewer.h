@@ -109,6 +109,9 @@ public:
     // the result is whether it is shown now.
     bool toggle_list();
     void set_enlarged(bool enlarged) { enlarged_ = enlarged; }
+    // While set, a selection is shown at once instead of once it has settled: the start's
+    // own selection has no run of keys to wait for.
+    void set_showing_at_once(bool at_once) { showing_at_once_ = at_once; }
     // The list, shown again, takes the items of the selected node when it was hidden
     // while another node was picked.
     void fill_list_if_behind(bool record);
@@ -227,6 +230,7 @@ private:
     bool recording_rows_ = true;
     // The main view holds the page of a feed being updated.
     bool updating_shown_ = false;
+    bool showing_at_once_ = false;
     bool only_unread_ = false;
     // While the list shows a folder's items: by item number - 1, the node of each item's
     // feed and that feed's read marks' name.

@@ -5,16 +5,13 @@
 #include "feeds/feed_status.h"
 #include "feeds/interval.h"
 
+#include <algorithm>
+#include <bitset>
+#include <iterator>
+
 namespace orvik {
 
 namespace {
-
-void read_attribute(const orvik::xml::node& element, std::string_view name,
-                    nullable_string& field) {
-    const auto found = element.find_attribute(name);
-    if (found != element.attributes_end())
-        field = found->value;
-}
 
 void write_attribute(orvik::xml::node& element, const char* name, const nullable_string& field) {
     if (field.has_content())
@@ -29,71 +26,127 @@ nullable_string interval_for_file(const nullable_string& interval) {
     return days ? nullable_string(format_interval(*days)) : interval;
 }
 
-// Every attribute read or written by name below, and "type", which the list writes itself.
-bool is_own_attribute(std::string_view name) {
-    static constexpr std::string_view own[] = {"title",        "text",         "xmlUrl",
-                                               "description",  "state",        "interval",
-                                               "count",        "countUpdated", "dateModified",
-                                               "datePrevious", "user",         "password",
-                                               "expanded",     "group",        "ETag",
-                                               "lastFailure",  "fileSuffix",   "lastModified",
-                                               "retryAfter",   "type",         "lastFailureCode",
-                                               "lastSuccess",  "failures",     "failedAt",
-                                               "lastNewItem",  "goneSince",    "movedTo",
-                                               "movedSeen",    "movedFirst",   "movedFrom",
-                                               "movedOn",      "feedId",       "keep"};
-    for (const std::string_view one : own)
-        if (name == one)
-            return true;
-    return false;
+// The attributes the record reads by name, sorted for the search; "text" stands in for a
+// missing "title", and "type" the list writes itself.
+struct own_attribute {
+    std::string_view name;
+    nullable_string feed_t::*field;
+};
+constexpr own_attribute own_attributes[] = {
+    {"ETag", &feed_t::ETag},
+    {"count", &feed_t::count},
+    {"countUpdated", &feed_t::countUpdated},
+    {"dateModified", &feed_t::dateModified},
+    {"datePrevious", &feed_t::datePrevious},
+    {"description", &feed_t::description},
+    {"expanded", &feed_t::expanded},
+    {"failedAt", &feed_t::failedAt},
+    {"failures", &feed_t::failures},
+    {"feedId", &feed_t::feedId},
+    {"fileSuffix", &feed_t::fileSuffix},
+    {"goneSince", &feed_t::goneSince},
+    {"group", &feed_t::group},
+    {"interval", &feed_t::interval},
+    {"keep", &feed_t::keep},
+    {"lastFailure", &feed_t::lastFailure},
+    {"lastFailureCode", &feed_t::lastFailureCode},
+    {"lastModified", &feed_t::lastModified},
+    {"lastNewItem", &feed_t::lastNewItem},
+    {"lastSuccess", &feed_t::lastSuccess},
+    {"movedFirst", &feed_t::movedFirst},
+    {"movedFrom", &feed_t::movedFrom},
+    {"movedOn", &feed_t::movedOn},
+    {"movedSeen", &feed_t::movedSeen},
+    {"movedTo", &feed_t::movedTo},
+    {"password", &feed_t::password},
+    {"retryAfter", &feed_t::retryAfter},
+    {"state", &feed_t::state},
+    {"text", nullptr},
+    {"title", &feed_t::title},
+    {"type", nullptr},
+    {"user", &feed_t::user},
+    {"xmlUrl", &feed_t::xmlUrl},
+};
+constexpr size_t own_count = std::size(own_attributes);
+
+constexpr bool sorted_by_name() {
+    for (size_t i = 1; i < own_count; ++i)
+        if (!(own_attributes[i - 1].name < own_attributes[i].name))
+            return false;
+    return true;
+}
+static_assert(sorted_by_name());
+
+// The index of the own attribute of that name, or own_count.
+size_t own_index(std::string_view name) {
+    const auto* found = std::lower_bound(
+        std::begin(own_attributes), std::end(own_attributes), name,
+        [](const own_attribute& own, std::string_view wanted) { return own.name < wanted; });
+    return found != std::end(own_attributes) && found->name == name
+               ? static_cast<size_t>(found - std::begin(own_attributes))
+               : own_count;
 }
 
 } // namespace
+
+// One reading of an element's attributes into the record: the first of each own name
+// counts, as a search by name would find it.
+class feed_t::attribute_reading {
+public:
+    explicit attribute_reading(feed_t& record) : record_(record) {
+        record_.kept_attributes.clear();
+    }
+
+    void take(std::string_view name, std::string_view value) {
+        const size_t index = own_index(name);
+        if (index == own_count) {
+            // A prefixed name needs the namespace its own file declared, which the list
+            // does not keep.
+            if (name.find(':') == std::string_view::npos)
+                record_.kept_attributes.emplace_back(std::string(name), std::string(value));
+            return;
+        }
+        if (seen_[index])
+            return;
+        seen_[index] = true;
+        if (const auto field = own_attributes[index].field)
+            record_.*field = std::string(value);
+        else if (own_attributes[index].name == "text")
+            text_ = value;
+    }
+
+    void finish(const secret_store& secrets) {
+        if (!record_.title.is_set() && seen_[own_index("text")])
+            record_.title = std::string(text_);
+        record_.take_stored_state(secrets);
+    }
+
+private:
+    feed_t& record_;
+    std::bitset<own_count> seen_;
+    std::string_view text_;
+};
 
 feed_t::feed_t(const orvik::xml::node& outline, const secret_store& secrets) {
     read(outline, secrets);
 }
 
 void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) {
-    read_attribute(outline, "title", title);
-    if (!title.is_set())
-        read_attribute(outline, "text", title);
-    read_attribute(outline, "xmlUrl", xmlUrl);
-    read_attribute(outline, "description", description);
-    read_attribute(outline, "state", state);
-    read_attribute(outline, "interval", interval);
-    read_attribute(outline, "count", count);
-    read_attribute(outline, "countUpdated", countUpdated);
-    read_attribute(outline, "dateModified", dateModified);
-    read_attribute(outline, "datePrevious", datePrevious);
-    read_attribute(outline, "user", user);
-    read_attribute(outline, "password", password);
-    read_attribute(outline, "expanded", expanded);
-    read_attribute(outline, "group", group);
-    read_attribute(outline, "ETag", ETag);
-    read_attribute(outline, "lastFailure", lastFailure);
-    read_attribute(outline, "lastFailureCode", lastFailureCode);
-    read_attribute(outline, "fileSuffix", fileSuffix);
-    read_attribute(outline, "lastModified", lastModified);
-    read_attribute(outline, "retryAfter", retryAfter);
-    read_attribute(outline, "lastSuccess", lastSuccess);
-    read_attribute(outline, "failures", failures);
-    read_attribute(outline, "failedAt", failedAt);
-    read_attribute(outline, "lastNewItem", lastNewItem);
-    read_attribute(outline, "goneSince", goneSince);
-    read_attribute(outline, "movedTo", movedTo);
-    read_attribute(outline, "movedSeen", movedSeen);
-    read_attribute(outline, "movedFirst", movedFirst);
-    read_attribute(outline, "movedFrom", movedFrom);
-    read_attribute(outline, "movedOn", movedOn);
-    read_attribute(outline, "feedId", feedId);
-    read_attribute(outline, "keep", keep);
-    kept_attributes.clear();
-    // A prefixed name needs the namespace its own file declared, which the list does not
-    // keep.
+    attribute_reading reading(*this);
     for (auto at = outline.attributes_begin(); at != outline.attributes_end(); ++at)
-        if (!is_own_attribute(at->name) && at->name.find(':') == std::string::npos)
-            kept_attributes.push_back(*at);
+        reading.take(at->name, at->value);
+    reading.finish(secrets);
+}
+
+void feed_t::read_attributes(std::string_view attribute_text, const secret_store& secrets) {
+    attribute_reading reading(*this);
+    orvik::xml::for_each_attribute(
+        attribute_text,
+        [&](std::string_view name, std::string_view value) { reading.take(name, value); });
+    reading.finish(secrets);
+}
+
+void feed_t::take_stored_state(const secret_store& secrets) {
     if (lastFailure.has_content() && !is_folder(*this) && !is_paused(*this)) {
         status = decode_entities(lastFailure.value());
         // A code this program knows gives the text in the chosen language.

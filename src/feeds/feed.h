@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -30,6 +31,8 @@ public:
     // exists, as the element holds it. A stored failure of a feed that is not paused
     // makes it failed again, with the failure as its status.
     void read(const orvik::xml::node& outline, const secret_store& secrets);
+    // The same from the attribute text of an outline's start tag, read in place.
+    void read_attributes(std::string_view attribute_text, const secret_store& secrets);
     // Names the element "outline" and sets every field that is set and not empty, in the
     // file's attribute order; the password is written protected (left out when it cannot
     // be protected), the interval in its locale form.
@@ -120,6 +123,9 @@ public:
     std::vector<orvik::xml::attribute> kept_attributes;
 
 private:
+    class attribute_reading;
+    // What the stored attributes say of the current run: a failed feed, the clear password.
+    void take_stored_state(const secret_store& secrets);
     void write_password(orvik::xml::node& outline, const secret_store& secrets) const;
 
     // The password as the file had it, written back unchanged while it still stands for

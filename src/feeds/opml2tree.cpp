@@ -8,6 +8,7 @@
 #include "content/texts.h"
 #include "core/files.h"
 #include "core/secret_store.h"
+#include "feeds/feed_list_reader.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "feeds/outline_salvage.h"
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -26,24 +28,6 @@ namespace orvik {
 namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
-
-// Copies that share nothing with the original (copies of a node share its lists).
-orvik::xml::node deep_copy(const orvik::xml::node& original) {
-    orvik::xml::node copy;
-    std::vector<std::pair<const orvik::xml::node*, orvik::xml::node*>> pending{{&original, &copy}};
-    while (!pending.empty()) {
-        const auto [from, to] = pending.back();
-        pending.pop_back();
-        to->set_name(from->name());
-        to->set_text(from->text());
-        to->set_text_kind(from->text_kind());
-        for (auto a = from->attributes_begin(); a != from->attributes_end(); ++a)
-            to->attr(a->name).value = a->value;
-        for (const orvik::xml::node& child : *from)
-            pending.emplace_back(&child, &to->add(orvik::xml::node()));
-    }
-    return copy;
-}
 
 // The deepest nesting of outlines in the document's body, counted no further than
 // `enough` levels.
@@ -96,11 +80,6 @@ opml2tree::~opml2tree() {
     finish_saving();
 }
 
-orvik::xml::node& opml2tree::document() {
-    finish_saving();
-    return document_;
-}
-
 void opml2tree::reset_document(const std::string& path) {
     document_.clear();
     document_.set_name("opml");
@@ -110,6 +89,8 @@ void opml2tree::reset_document(const std::string& path) {
     own_utf8_ = false;
     own_version_ = "1.0";
     groups_.clear();
+    outlines_.clear();
+    outlines_in_tree_ = false;
     if (tree_)
         tree_->for_each([](platform::tree_node& node) {
             if (feed_t* record = record_of(node))
@@ -122,7 +103,7 @@ bool opml2tree::load(const std::string& path) {
     reset_document(path);
     report_ = {};
     const bool whole = read_document(path);
-    if (outline_depth(document_, max_outline_depth) > max_outline_depth) {
+    if (report_.how == file_reading::too_deep) {
         reset_document(path);
         report_.how = file_reading::too_deep;
         return false;
@@ -150,9 +131,9 @@ bool opml2tree::keep_copy_of_damaged_file() {
     return keep_before_replacing(report_, file_name_);
 }
 
-// True when the file was read whole. A damaged file keeps what its head built and every
-// outline still whole in its text: the tree builder would drop the outlines after a cut or
-// nest them into garbage.
+// True when the file was read whole; its outlines go into records, the rest into the
+// document. A damaged file keeps what its head built and every outline still whole in its
+// text: the tree builder would drop the outlines after a cut or nest them into garbage.
 bool opml2tree::read_document(const std::string& path) {
     std::string bytes;
     if (!orvik::xml::read_file(path, bytes))
@@ -173,17 +154,40 @@ bool opml2tree::read_document(const std::string& path) {
     } else if (has_bom) {
         scanned = tokens.read_text(tokens.buffer().substr(utf8_bom.size()));
     }
-    whole = scanned && !tokens.saw_damage() && document_.build(tokens) && whole;
+    const bool clean = scanned && !tokens.saw_damage();
+    if (clean && whole) {
+        switch (read_feed_list(tokens, document_, outlines_, *secrets_, max_outline_depth)) {
+        case list_reading::read:
+            report_.how = file_reading::whole;
+            return true;
+        case list_reading::too_deep:
+            report_.how = file_reading::too_deep;
+            return false;
+        case list_reading::not_plain:
+            break;
+        }
+    }
+    // A damaged scan is not built: its list is what the salvage finds.
+    whole = clean && document_.build(tokens) && whole;
     report_.how = whole ? file_reading::whole : file_reading::damaged;
-    if (whole)
-        return true;
-    orvik::xml::node salvaged("opml");
-    const auto head = document_.find("head");
-    salvaged.add(head != document_.end() ? orvik::xml::well_formed_copy(*head)
-                                         : orvik::xml::node("head"));
-    salvaged.add(salvage_outlines(tokens.buffer()));
-    document_ = salvaged;
-    return false;
+    if (!whole) {
+        orvik::xml::node salvaged("opml");
+        const auto head = document_.find("head");
+        salvaged.add(head != document_.end() ? orvik::xml::well_formed_copy(*head)
+                                             : orvik::xml::node("head"));
+        salvaged.add(salvage_outlines(tokens.buffer()));
+        document_ = salvaged;
+    }
+    if (outline_depth(document_, max_outline_depth) > max_outline_depth) {
+        report_.how = file_reading::too_deep;
+        return false;
+    }
+    // The body's outlines live in their records from now on.
+    if (const auto body = document_.find("body"); body != document_.end()) {
+        take_outlines(*body, outlines_, *secrets_);
+        *body = orvik::xml::node("body");
+    }
+    return whole;
 }
 
 // A later group of the same name replaces an earlier one.
@@ -212,11 +216,12 @@ void opml2tree::fill() {
     finish_saving();
     if (!tree_)
         return;
+    // Filling again takes the records the tree holds.
+    if (outlines_in_tree_)
+        outlines_ = outlines_in_tree();
     platform::tree_update batch(*tree_);
     tree_->clear();
-    const auto body = document_.find("body");
-    if (body != document_.end())
-        add_outlines(*body);
+    add_outlines();
     // Names given to feeds that shared one are kept only by a save.
     // A list without identities gets those of its files now, the same at every load until
     // a save keeps them.
@@ -225,32 +230,30 @@ void opml2tree::fill() {
         set_modified();
 }
 
-// Depth first with an explicit stack: lists from elsewhere may nest very deeply.
-void opml2tree::add_outlines(orvik::xml::node& body) {
-    struct level {
-        orvik::xml::node::const_iterator next, end;
-        platform::tree_node* parent;
-    };
-    const orvik::xml::node& top = body;
-    std::vector<level> pending{{top.begin(), top.end(), nullptr}};
-    while (!pending.empty()) {
-        level& current = pending.back();
-        if (current.next == current.end) {
-            pending.pop_back();
+// Hands the records over to new nodes, each below the outline its place in the order
+// gives it.
+void opml2tree::add_outlines() {
+    // Each open outline's node with the number of its children still to come.
+    std::vector<std::pair<platform::tree_node*, std::size_t>> open;
+    for (outline_record& outline : outlines_) {
+        platform::tree_node* parent = open.empty() ? nullptr : open.back().first;
+        if (!open.empty())
+            --open.back().second;
+        while (!open.empty() && open.back().second == 0)
+            open.pop_back();
+        if (!outline.record)
             continue;
-        }
-        const orvik::xml::node& outline = *current.next++;
-        if (outline.name() != "outline")
-            continue;
-        platform::tree_node& node = add_node(current.parent, outline);
-        if (!outline.empty())
-            pending.push_back({outline.begin(), outline.end(), &node});
+        platform::tree_node& node = add_node(parent, std::move(outline.record));
+        if (outline.children > 0)
+            open.emplace_back(&node, outline.children);
     }
+    outlines_.clear();
+    outlines_.shrink_to_fit();
+    outlines_in_tree_ = true;
 }
 
 platform::tree_node& opml2tree::add_node(platform::tree_node* parent,
-                                         const orvik::xml::node& outline) {
-    auto record = std::make_unique<feed_t>(outline, *secrets_);
+                                         std::unique_ptr<feed_t> record) {
     record->group_ref = record->group.is_set() ? find_group(record->group.value()) : nullptr;
     if (!record->group_ref)
         record->group.reset();
@@ -279,7 +282,9 @@ bool opml2tree::save(const std::string& path, bool utf8) {
     if (own && !keep_before_replacing(report_, file_name_))
         return false;
     write_body(copy_for_writing(), own ? own_version_ : "1.0");
-    if (!write_document(target, own ? own_utf8_ : utf8))
+    const bool written = write_document(target, own ? own_utf8_ : utf8);
+    release_body();
+    if (!written)
         return false;
     set_modified(false);
     return true;
@@ -302,12 +307,16 @@ bool opml2tree::save_in_background() {
     set_modified(false);
     // The document is built and read there, and nothing here touches it before
     // finish_saving.
-    writing_ = std::async(std::launch::async, [this, target = file_name_, copy = std::move(copy)] {
-        const auto start = std::chrono::steady_clock::now();
-        write_body(copy, own_version_);
-        const bool written = write_document(target, own_utf8_);
-        return write_outcome{written, std::chrono::steady_clock::now() - start};
-    });
+    // The thread takes the copy for its own: the future keeps the function it ran until the
+    // next save asks for the outcome, and with it a copy of the whole list all that time.
+    writing_ = std::async(
+        std::launch::async, [this, target = file_name_, copy = std::move(copy)]() mutable {
+            const auto start = std::chrono::steady_clock::now();
+            write_body(std::exchange(copy, {}), own_version_);
+            const bool written = write_document(target, own_utf8_);
+            release_body();
+            return write_outcome{written, std::chrono::steady_clock::now() - start};
+        });
     return true;
 }
 
@@ -340,12 +349,11 @@ opml2tree::stored_list opml2tree::copy_for_writing() const {
     while (!pending.empty()) {
         const platform::tree_node* node = pending.back();
         pending.pop_back();
-        stored_outline& outline = list.outlines.emplace_back();
+        outline_record& outline = list.outlines.emplace_back();
         const feed_t* record = record_of(*node);
         if (!record)
             continue;
-        outline.has_record = true;
-        outline.record = record->stored_copy();
+        outline.record = std::make_unique<feed_t>(record->stored_copy());
         outline.folder = is_folder(*record);
         outline.expanded = node->expanded();
         outline.children = node->child_count();
@@ -365,9 +373,14 @@ void opml2tree::write_body(const stored_list& list, const std::string& version) 
             groups.add(group);
     }
     document_.set_attr({"version", version});
+    write_outlines(list.outlines, body);
+}
+
+void opml2tree::write_outlines(const std::vector<outline_record>& outlines,
+                               orvik::xml::node& body) const {
     // Each open outline's element with the number of its children still to come.
     std::vector<std::pair<orvik::xml::node*, std::size_t>> open;
-    for (const stored_outline& outline : list.outlines) {
+    for (const outline_record& outline : outlines) {
         orvik::xml::node* element = nullptr;
         if (open.empty()) {
             element = &body.add(orvik::xml::node());
@@ -377,9 +390,9 @@ void opml2tree::write_body(const stored_list& list, const std::string& version) 
         }
         while (!open.empty() && open.back().second == 0)
             open.pop_back();
-        if (!outline.has_record)
+        if (!outline.record)
             continue;
-        outline.record.write(*element, *secrets_);
+        outline.record->write(*element, *secrets_);
         if (!outline.folder)
             element->set_attr({"type", "rss"});
         if (outline.children == 0)
@@ -389,18 +402,43 @@ void opml2tree::write_body(const stored_list& list, const std::string& version) 
     }
 }
 
+// Written, the body's elements are of no more use: the records are what the list holds.
+void opml2tree::release_body() {
+    if (const auto body = document_.find("body"); body != document_.end())
+        *body = orvik::xml::node("body");
+}
+
+std::vector<outline_record> opml2tree::outlines_in_tree() const {
+    if (!tree_)
+        return {};
+    std::vector<outline_record> outlines = copy_for_writing().outlines;
+    // Read back, a folder's state is what the file would say of it.
+    for (outline_record& outline : outlines)
+        if (outline.record && outline.children > 0)
+            outline.record->expanded = outline.expanded ? "true" : "false";
+    return outlines;
+}
+
+void opml2tree::write_outlines_as_they_stand(orvik::xml::node& body) const {
+    if (outlines_in_tree_)
+        write_outlines(outlines_in_tree(), body);
+    else
+        write_outlines(outlines_, body);
+}
+
 bool opml2tree::import(const orvik::xml::node& other) {
     finish_saving();
     if (modified())
         save();
-    orvik::xml::node source = other;
-    const auto other_body = source.find("body");
-    if (other_body == source.end())
+    const auto other_body =
+        std::find_if(other.begin(), other.end(),
+                     [](const orvik::xml::node& child) { return child.name() == "body"; });
+    if (other_body == other.end())
         return false;
-    orvik::xml::node& body = document_.child("body");
-    for (const orvik::xml::node& outline : *other_body)
-        if (outline.name() == "outline")
-            body.add(deep_copy(outline));
+    if (outlines_in_tree_)
+        outlines_ = outlines_in_tree();
+    outlines_in_tree_ = false;
+    take_outlines(*other_body, outlines_, *secrets_);
     fill();
     restore_expanded();
     set_modified();
@@ -419,14 +457,44 @@ std::string opml2tree::to_html(const std::string& style, const std::string& page
     orvik::xml::node html("html");
     if (!style.empty())
         html.child("head").child("style").set_text(style);
-    const auto body = document_.find("body");
-    const orvik::xml::node list_body = body != document_.end() ? *body : orvik::xml::node("body");
+    orvik::xml::node list_body("body");
+    write_outlines_as_they_stand(list_body);
     // The outline comes wrapped in an element without a name; its list goes into the body
     // itself, so that the page is indented evenly.
     orvik::xml::node& page_body = html.child("body");
     for (const orvik::xml::node& list : feed_list_outline(list_body, pages_dir))
         page_body.add(list);
     return html.to_string("    ", "");
+}
+
+orvik::xml::node& opml2tree::document() {
+    finish_saving();
+    if (has_body() || !outlines_.empty() || (outlines_in_tree_ && tree_ && !tree_->empty())) {
+        orvik::xml::node& body = document_.child("body");
+        body.clear();
+        write_outlines_as_they_stand(body);
+    }
+    return document_;
+}
+
+bool opml2tree::has_body() const {
+    return std::any_of(document_.begin(), document_.end(),
+                       [](const orvik::xml::node& child) { return child.name() == "body"; });
+}
+
+size_t opml2tree::feed_count() const {
+    size_t feeds = 0;
+    if (!outlines_in_tree_) {
+        for (const outline_record& outline : outlines_)
+            feeds += outline.record && !is_folder(*outline.record);
+        return feeds;
+    }
+    if (tree_)
+        tree_->for_each([&](platform::tree_node& node) {
+            const feed_t* record = record_of(node);
+            feeds += record && !is_folder(*record);
+        });
+    return feeds;
 }
 
 bool opml2tree::modified() const {

@@ -1,15 +1,15 @@
 #pragma once
-// A feed list file in OPML form bound to a tree view: loads the file into an element
-// tree, builds the tree's nodes from its outlines (each node owning a feed_t) and writes
-// the tree back. Main thread only, except the modified flag, which any thread may read
-// and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree>
-// to combine it with other steps), and the write save_in_background hands to a thread of
-// its own.
+// A feed list file in OPML form bound to a tree view: reads the file's outlines into
+// feed records (feed_list_reader.h), hands them to the tree's nodes (each node owning a
+// feed_t) and writes the tree back. Main thread only, except the modified flag, which any thread
+// may read and set: it is guarded by the list's own lock (take it with proxy_lock_ptr<opml2tree> to
+// combine it with other steps), and the write save_in_background hands to a thread of its own.
 
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/locking.h"
 #include "feeds/feed.h"
+#include "feeds/feed_list_reader.h"
 #include "feeds/group.h"
 #include "platform/tree_view.h"
 #include "xml/node.h"
@@ -44,10 +44,10 @@ public:
     opml2tree& operator=(const opml2tree&) = delete;
 
     // Reads the file (windows-1251, or UTF-8 when it says so or starts with a byte order
-    // mark) into the document and rebuilds the group table; the file becomes the list's
-    // own. False when the file cannot be read or was not read whole: then every outline
-    // still whole in it is kept (salvage_outlines), without groups, and the list counts
-    // as modified, so that the next save writes it clean. A file nested deeper than
+    // mark): its outlines into records, the rest into the document; rebuilds the group table; the
+    // file becomes the list's own. False when the file cannot be read or was not read whole: then
+    // every outline still whole in it is kept (salvage_outlines), without groups, and the list
+    // counts as modified, so that the next save writes it clean. A file nested deeper than
     // max_outline_depth is refused: nothing is taken from it and it is not marked modified,
     // so it stays as it is until the list is changed (and then a copy is kept first).
     // file_report tells which.
@@ -60,9 +60,10 @@ public:
     // The tree is not owned; null detaches.
     void attach(platform::tree_view* tree) { tree_ = tree; }
     platform::tree_view* tree() const { return tree_; }
-    // Replaces the tree's nodes with the body's outlines, in one batch; captions without
-    // new-item counters. Feeds that would share stored files get names of their own
-    // (settle_file_names), and the list counts as modified then.
+    // Replaces the tree's nodes with the outlines of the last load or import, in one batch,
+    // the nodes taking their records; filled again, the tree gets its own records anew.
+    // Captions without new-item counters. Feeds that would share stored files get names of their
+    // own (settle_file_names), and the list counts as modified then.
     void fill();
     // Opens or closes each node whose record says "expanded".
     void restore_expanded();
@@ -87,15 +88,16 @@ public:
     bool saving() const;
     // How long the last write finish_saving waited for took on its thread.
     std::chrono::steady_clock::duration last_write_time() const { return last_write_time_; }
-    // Saves when modified, appends the other document's body outlines, fills the tree
-    // again and saves; false when the other document has no body or a save failed.
+    // Saves when modified, appends the other document's body outlines to the list as it
+    // stands, fills the tree again and saves; false when the other document has no body or
+    // a save failed.
     bool import(const orvik::xml::node& other);
     // head/dateModified := the clock's local date and time in the date text form.
     void touch_head_date();
     // The clock touch_head_date reads; the system clock until set. Not owned.
     void set_clock(const clock& time) { time_ = &time; }
-    // An HTML page listing the body of the last load or save, with the style sheet text
-    // (when not empty) in its head.
+    // An HTML page listing the outlines as they stand (the tree's once filled), with the
+    // style sheet text (when not empty) in its head.
     std::string to_html(const std::string& style, const std::string& pages_dir);
 
     bool modified() const;
@@ -103,9 +105,13 @@ public:
 
     const std::string& file_name() const { return file_name_; }
     void set_file_name(std::string path) { file_name_ = std::move(path); }
-    // Waits for a write under way, which reads the document.
+    // The list as a document, its body written from the outlines as they stand; waits for a
+    // write under way, which reads the document.
     orvik::xml::node& document();
-    const orvik::xml::node& document() const { return document_; }
+    // Whether the file had a body, where an OPML file keeps its outlines.
+    bool has_body() const;
+    // The outlines with an address, in the tree once filled.
+    size_t feed_count() const;
     // The group of that name, or null.
     group_t* find_group(const std::string& name) const;
     const std::map<std::string, std::unique_ptr<group_t>>& groups() const { return groups_; }
@@ -115,24 +121,23 @@ private:
     void reset_document(const std::string& path);
     bool read_document(const std::string& path);
     void read_groups();
-    void add_outlines(orvik::xml::node& body);
-    platform::tree_node& add_node(platform::tree_node* parent, const orvik::xml::node& outline);
+    void add_outlines();
+    platform::tree_node& add_node(platform::tree_node* parent, std::unique_ptr<feed_t> record);
     // The tree as the file stores it, copied so that the document can be built on another
     // thread while the tree changes: the groups' elements and the outlines in tree order.
     // A node without a record is kept as an empty outline without its subtree.
-    struct stored_outline {
-        bool has_record = false;
-        bool folder = false;
-        bool expanded = false;
-        std::size_t children = 0;
-        feed_t record;
-    };
     struct stored_list {
         std::vector<orvik::xml::node> groups;
-        std::vector<stored_outline> outlines;
+        std::vector<outline_record> outlines;
     };
     stored_list copy_for_writing() const;
+    // Copies of the tree's records, as a load would give them.
+    std::vector<outline_record> outlines_in_tree() const;
+    // The records not yet in the tree, or the tree's, as the file's outlines.
+    void write_outlines_as_they_stand(orvik::xml::node& body) const;
     void write_body(const stored_list& list, const std::string& version);
+    void write_outlines(const std::vector<outline_record>& outlines, orvik::xml::node& body) const;
+    void release_body();
     // The document's text in the file's form, written through a temporary file.
     bool write_document(const std::string& target, bool utf8) const;
 
@@ -147,7 +152,11 @@ private:
     read_report report_;
     platform::tree_view* tree_ = nullptr;
     std::map<std::string, std::unique_ptr<group_t>> groups_;
+    // The file's document without the outlines of its body.
     orvik::xml::node document_{"opml"};
+    // The outlines of the last load or import until fill() hands them to the tree.
+    std::vector<outline_record> outlines_;
+    bool outlines_in_tree_ = false;
     // The own file's form as it was read.
     bool own_utf8_ = false;
     std::string own_version_ = "1.0";

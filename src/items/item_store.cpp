@@ -673,6 +673,16 @@ bool item_store::knows(const std::string& feed) const {
     return reading([&](const database& db) { return feed_id_in(db, feed).has_value(); });
 }
 
+std::unordered_set<std::string> item_store::known_feeds() const {
+    return reading([&](const database& db) {
+        std::unordered_set<std::string> names;
+        statement all(db, "SELECT name FROM feeds");
+        while (all.step())
+            names.insert(all.text(0));
+        return names;
+    });
+}
+
 std::optional<item_counts> item_store::count(const std::string& feed) const {
     return reading([&](const database& db) -> std::optional<item_counts> {
         const auto id = feed_id_in(db, feed);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orvik::items {
@@ -170,6 +171,9 @@ public:
     std::vector<stored_item> feed_items(const std::string& feed) const;
     std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
     bool knows(const std::string& feed) const;
+    // The names of every feed the store knows, read at once: cheaper than asking for each
+    // of a long list.
+    std::unordered_set<std::string> known_feeds() const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;
     // The feed's items that left its document, and of those the unread; zero for a feed the

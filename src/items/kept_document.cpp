@@ -3,6 +3,8 @@
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
 
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -44,18 +46,31 @@ channel_t feed_channel(const item_store& store, const std::string& feed,
 int take_in_stored_documents(item_store& store, const platform::tree_view& tree,
                              const feed_paths& paths, const read_state& marks, std::int64_t now,
                              const std::function<void(int done, int total)>& progress) {
+    const std::unordered_set<std::string> known = store.known_feeds();
     std::vector<const feed_t*> unknown;
     tree.for_each([&](platform::tree_node& node) {
         const feed_t* record = record_of(node);
-        if (record && !is_folder(*record) && !store.knows(reading_key(*record)))
+        if (record && !is_folder(*record) && !known.contains(reading_key(*record)))
             unknown.push_back(record);
     });
+    if (unknown.empty())
+        return 0;
+    // Most feeds the store does not know were never downloaded: one look through the
+    // documents' folder instead of a failed open for each.
+    std::unordered_set<std::string> documents;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(paths.feeds_dir(), error), end;
+         !error && entry != end; entry.increment(error))
+        documents.insert(entry->path().filename().string());
+    const bool listed = !error;
     int taken = 0;
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         const feed_t& record = *unknown[i];
         const std::string feed = reading_key(record);
+        const std::string path = paths.document_path(record);
         channel_t parsed;
-        if (parsed.parse_file(paths.document_path(record)) && !parsed.is_html) {
+        if ((!listed || documents.contains(std::filesystem::path(path).filename().string())) &&
+            parsed.parse_file(path) && !parsed.is_html) {
             prior_marks prior;
             for (const marked_key& each : marks.marks_of(feed)) {
                 if (!each.in_document) {

@@ -54,7 +54,7 @@ bool template_file(const std::string& path) {
 // Read whole and with the body that holds an OPML file's outlines.
 bool feed_list_file(const std::string& path) {
     opml2tree probe;
-    return probe.load(path) && probe.document().find("body") != probe.document().end();
+    return probe.load(path) && probe.has_body();
 }
 
 // A directory of the user's own choosing, or the one below the program directory when

@@ -19,27 +19,6 @@ std::string quoted_name(const std::string& path) {
     return ansi("«") + std::filesystem::path(path).filename().string() + ansi("»");
 }
 
-size_t feeds_in(const orvik::xml::node& document) {
-    size_t feeds = 0;
-    std::vector<const orvik::xml::node*> pending;
-    for (const orvik::xml::node& child : document)
-        if (child.name() == "body")
-            pending.push_back(&child);
-    while (!pending.empty()) {
-        const orvik::xml::node* element = pending.back();
-        pending.pop_back();
-        for (const orvik::xml::node& child : *element) {
-            if (child.name() != "outline")
-                continue;
-            const auto address = child.find_attribute("xmlUrl");
-            if (address != child.attributes_end() && !address->value.empty())
-                ++feeds;
-            pending.push_back(&child);
-        }
-    }
-    return feeds;
-}
-
 std::string copy_sentence(const read_report& report) {
     if (report.copy.empty())
         return tr_text("session",
@@ -59,7 +38,7 @@ void add_list_notice(std::vector<std::string>& notices, const opml2tree& list,
         return;
     notices.push_back(what + " " + quoted_name(list.file_name()) +
                       tr_text("session", " повреждён и прочитан не целиком. ") + counted + ": " +
-                      std::to_string(feeds_in(list.document())) + "." + copy_sentence(report));
+                      std::to_string(list.feed_count()) + "." + copy_sentence(report));
 }
 
 std::string quoted_dir_name(std::string path) {

@@ -311,10 +311,12 @@ std::string workspace::tray_hint() const {
 void workspace::start_reading() {
     // The node selected when the program last ran, else (like the Home key in the tree)
     // the first.
+    viewer_->set_showing_at_once(true);
     if (auto* kept = stored_place(feed_tree_, program_.core.program_dir + tree_place_file_name))
         feed_tree_.select(kept);
     else if (auto* first = feed_tree_.first())
         feed_tree_.select(first);
+    viewer_->set_showing_at_once(false);
     if (parts_.scheduler_timer && parts_.scheduler_timer->enabled())
         refresh_->scheduler_tick();
     synchronize();

@@ -18,8 +18,6 @@ const attribute_list& no_attributes() {
     return empty;
 }
 
-constexpr std::string_view value_trim = " \t\"'\n";
-
 } // namespace
 
 // Deleting a child list deletes its nodes, whose own lists would be deleted from inside
@@ -137,7 +135,8 @@ attribute& node::attr(std::string_view name, std::string_view fallback) {
     const auto found = find_attribute(name);
     if (found != attributes_end())
         return *found;
-    return attributes_.get().emplace_back(trimmed(name, blanks), trimmed(fallback, value_trim));
+    return attributes_.get().emplace_back(trimmed(name, blanks),
+                                          trimmed(fallback, attribute_value_trim));
 }
 
 void node::set_attr(const attribute& value) {
@@ -150,29 +149,10 @@ void node::set_attr(const attribute& value) {
 
 size_t node::parse_attributes(std::string_view text) {
     size_t added = 0;
-    size_t piece_start = 0;
-    char quote = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!quote) {
-            if (c == '"' || c == '\'')
-                quote = c;
-            continue;
-        }
-        if (c != quote)
-            continue;
-        const auto piece = text.substr(piece_start, i - piece_start);
-        const auto equals = piece.find('=');
-        auto& list = attributes_.get();
-        if (equals == std::string_view::npos)
-            list.emplace_back();
-        else
-            list.emplace_back(trimmed(piece.substr(0, equals), blanks),
-                              trimmed(piece.substr(equals + 1), value_trim));
+    for_each_attribute(text, [&](std::string_view name, std::string_view value) {
+        attributes_.get().emplace_back(std::string(name), std::string(value));
         ++added;
-        piece_start = i + 1;
-        quote = 0;
-    }
+    });
     return added;
 }
 

@@ -55,6 +55,9 @@ public:
     // Scans without replacing carriage returns; the result is the tree builder's.
     bool parse(std::string text);
     bool build(const lexer& tokens);
+    // The same over the tokens [first, end), which start with this element's start tag: one
+    // element of a document read in some other way.
+    bool build(const lexer& tokens, size_t first, size_t end);
     // Each element on a line of its own, indented by `unit` per level (no deeper than 32
     // levels, so the text stays linear in the document's size).
     std::string to_string(std::string_view unit = "    ", std::string_view indent = "") const;
@@ -93,6 +96,9 @@ public:
     void set_text(std::string_view value) { text_.assign(value); }
     enum text_kind text_kind() const { return text_kind_; }
     void set_text_kind(enum text_kind kind) { text_kind_ = kind; }
+    // Takes a text or CDATA token as the element's text, as the tree builder takes what
+    // follows a start tag; false, changing nothing, for any other token.
+    bool take_text(const tag& token);
     node& set_cdata() {
         text_kind_ = text_kind::cdata;
         return *this;

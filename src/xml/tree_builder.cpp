@@ -13,6 +13,7 @@
 #include "xml/node.h"
 #include "xml/text.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -66,11 +67,10 @@ private:
     std::vector<std::vector<uint32_t>> stacks_;
 };
 
-std::vector<uint32_t> match_ends(const lexer& tokens) {
-    const size_t count = tokens.size();
-    std::vector<uint32_t> ends(count, no_end);
+std::vector<uint32_t> match_ends(const lexer& tokens, size_t first, size_t end) {
+    std::vector<uint32_t> ends(tokens.size(), no_end);
     open_tags_by_word open_by_word;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = first; i < end; ++i) {
         const tag token = tokens[i];
         if (token.kind != tag_kind::open && token.kind != tag_kind::close)
             continue;
@@ -89,14 +89,15 @@ std::vector<uint32_t> match_ends(const lexer& tokens) {
 
 class tree_builder {
 public:
-    explicit tree_builder(const lexer& tokens) : tokens_(tokens), source_(tokens.shared_buffer()) {}
+    tree_builder(const lexer& tokens, size_t first, size_t end)
+        : tokens_(tokens), source_(tokens.shared_buffer()), first_(first),
+          end_(std::min(end, tokens.size())) {}
 
     bool build(node& root) {
         root.clear();
-        const size_t count = tokens_.size();
-        if (count == 0)
+        if (first_ >= end_)
             return true;
-        if (tokens_[0].kind != tag_kind::open)
+        if (tokens_[first_].kind != tag_kind::open)
             return false;
         bool result = true;
         if (!build_nested(root, result))
@@ -121,10 +122,10 @@ private:
         built.text_ = root.text_;
         built.text_kind_ = root.text_kind_;
         std::vector<open_element> open;
-        open.push_back({&built, first_word(tokens_[0].text)});
-        take_start_tag(built, tokens_[0].text);
-        const size_t count = tokens_.size();
-        size_t index = 1;
+        open.push_back({&built, first_word(tokens_[first_].text)});
+        take_start_tag(built, tokens_[first_].text);
+        const size_t count = end_;
+        size_t index = first_ + 1;
         if (index < count - 1 && take_leading_text(built, tokens_[index]))
             ++index;
         for (; index < count; ++index) {
@@ -158,10 +159,10 @@ private:
 
     // Any token soup: each element's end is looked up in the ends matched by word.
     bool build_matched(node& root) {
-        const std::vector<uint32_t> ends = match_ends(tokens_);
+        const std::vector<uint32_t> ends = match_ends(tokens_, first_, end_);
         bool result = true;
         std::vector<frame> stack;
-        stack.push_back(start_element(root, 0, tokens_.size()));
+        stack.push_back(start_element(root, first_, end_));
         while (!stack.empty()) {
             frame& current = stack.back();
             if (current.next >= current.end) {
@@ -212,6 +213,7 @@ private:
             element.parse_attributes(start_tag.substr(name_end + 1));
     }
 
+public:
     // Text or CDATA right after a start tag is the element's text.
     static bool take_leading_text(node& element, const tag& token) {
         if (token.kind == tag_kind::text) {
@@ -229,6 +231,7 @@ private:
         return false;
     }
 
+private:
     // A token where no text belongs: the element's text if it has none yet, otherwise an
     // element of its own with no name.
     void add_stray_text(node& element, const tag& token) {
@@ -242,10 +245,23 @@ private:
 
     const lexer& tokens_;
     const std::shared_ptr<const void> source_;
+    const size_t first_, end_;
 };
 
+bool node::take_text(const tag& token) {
+    if (!tree_builder::take_leading_text(*this, token))
+        return false;
+    // This element may outlive the scanned text it would borrow from.
+    text_.assign(text_);
+    return true;
+}
+
 bool node::build(const lexer& tokens) {
-    tree_builder builder(tokens);
+    return build(tokens, 0, tokens.size());
+}
+
+bool node::build(const lexer& tokens, size_t first, size_t end) {
+    tree_builder builder(tokens, first, end);
     return builder.build(*this);
 }
 

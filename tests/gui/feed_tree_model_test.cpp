@@ -11,10 +11,15 @@
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QFont>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 using platform::tree_node;
 using platform::qt::feed_tree_model;
@@ -89,6 +94,40 @@ TEST(feed_tree_model, stays_consistent_through_every_kind_of_change) {
     EXPECT_EQ(m.model.rowCount(m.model.index_of(&b)), 100);
     m.tree.clear();
     EXPECT_EQ(m.model.rowCount(), 0);
+    EXPECT_EQ(tester_messages::failures, 0);
+}
+
+// A refresh changes captions many times a turn: the view hears of them once, at the end
+// of the turn, a notice a parent over the rows that changed, and never of a node gone since.
+TEST(feed_tree_model, announces_a_turns_changes_together_a_notice_a_parent) {
+    tester_messages::failures = 0;
+    checked_model m;
+    tree_node& folder = m.tree.add(nullptr, "Folder", feed(nullptr));
+    std::vector<tree_node*> feeds;
+    for (int i = 0; i < 5; ++i)
+        feeds.push_back(&m.tree.add(&folder, "f" + std::to_string(i), feed()));
+    tree_node& other = m.tree.add(nullptr, "Other", feed(nullptr));
+    tree_node& gone = m.tree.add(&other, "gone", feed());
+    QSignalSpy changed(&m.model, &QAbstractItemModel::dataChanged);
+    feeds[3]->set_text("f3 [1]");
+    feeds[1]->set_text("f1 [2]");
+    feeds[1]->set_images(3, 3);
+    folder.set_text("Folder [3]");
+    gone.set_text("gone [1]");
+    m.tree.remove(gone);
+    EXPECT_EQ(changed.count(), 0) << "not before the turn ends";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 2);
+    std::map<std::string, std::pair<int, int>> spans;
+    for (const QList<QVariant>& notice : changed) {
+        const auto first = notice[0].toModelIndex(), last = notice[1].toModelIndex();
+        EXPECT_EQ(first.parent(), last.parent());
+        spans[first.parent().isValid() ? first.parent().data().toString().toStdString() : ""] = {
+            first.row(), last.row()};
+    }
+    EXPECT_EQ(spans[""], std::make_pair(0, 0)) << "the folder";
+    EXPECT_EQ(spans["Folder [3]"], std::make_pair(1, 3)) << "its feeds f1 to f3";
+    EXPECT_EQ(m.model.index(1, 0, m.model.index_of(&folder)).data().toString(), "f1 [2]");
     EXPECT_EQ(tester_messages::failures, 0);
 }
 

@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace platform::qt {
 
@@ -232,10 +235,41 @@ void feed_tree_model::tree_cleared() {
 void feed_tree_model::node_changed(tree_node& node, node_change what) {
     if (resetting_)
         return;
-    const QModelIndex index = index_of(&node);
-    emit dataChanged(index, index);
-    if (what == node_change::expanded)
+    if (what == node_change::expanded) {
+        const QModelIndex index = index_of(&node);
+        emit dataChanged(index, index);
         emit expanded_changed(index, node.expanded());
+        return;
+    }
+    // A refresh changes a feed and its folders' captions many times a turn, and the view
+    // measures its rows again at each notice: the turn's changes go out together at its end.
+    changed_.push_back(node.handle());
+    if (!announcing_) {
+        announcing_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { announce_changes(); }, Qt::QueuedConnection);
+    }
+}
+
+// One notice a parent, over its rows from the first changed to the last.
+void feed_tree_model::announce_changes() {
+    announcing_ = false;
+    std::vector<node_handle> changed;
+    changed.swap(changed_);
+    std::map<QPersistentModelIndex, std::pair<int, int>> rows;
+    for (const node_handle handle : changed) {
+        const tree_node* node = tree_.find(handle);
+        if (!node)
+            continue;
+        const QModelIndex index = index_of(node);
+        const auto [at, added] = rows.try_emplace(index.parent(), index.row(), index.row());
+        if (!added) {
+            at->second.first = std::min(at->second.first, index.row());
+            at->second.second = std::max(at->second.second, index.row());
+        }
+    }
+    for (const auto& [parent, span] : rows)
+        emit dataChanged(index(span.first, 0, parent), index(span.second, 0, parent));
 }
 
 void feed_tree_model::selection_changed() {

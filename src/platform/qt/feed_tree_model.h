@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform::qt {
 
@@ -77,6 +78,7 @@ private:
     void selection_changed() override;
 
     QVariant look_data(const tree_node& node, int role) const;
+    void announce_changes();
 
     tree_view& tree_;
     look_function look_;
@@ -87,6 +89,9 @@ private:
     bool moving_ = false;
     QModelIndexList layout_before_;
     std::vector<tree_node*> layout_nodes_;
+    // Nodes changed this turn, announced at its end.
+    std::vector<node_handle> changed_;
+    bool announcing_ = false;
 };
 
 // The program's tree icons, "tree-<image>.svg" for every image index in `directory`
