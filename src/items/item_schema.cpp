@@ -47,6 +47,14 @@ CREATE TABLE dropped (
     PRIMARY KEY (feed, key)
 ) WITHOUT ROWID;
 )sql",
+    // 2: the read marks file the store was last in step with (its identity on the disk), so
+    // that a start need not read every mark back; any change to the marks removes it.
+    R"sql(
+CREATE TABLE marks_file (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    stamp TEXT NOT NULL
+);
+)sql",
 };
 
 } // namespace

@@ -61,6 +61,16 @@ bool looks_damaged(const std::string& path) {
     return file_size(path) < static_cast<std::int64_t>(page_size) * pages;
 }
 
+// A file's identity on the disk: a rewrite by rename, or by another program, changes it.
+std::optional<std::string> file_stamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+           std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
 bool is_directory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -204,10 +214,10 @@ struct item_store::statements {
 
 item_store::item_store(const std::string& path) : path_(path) {
     open_file();
-    open_reader();
 }
 
-void item_store::open_reader() {
+void item_store::open_reader() const {
+    reader_tried_ = true;
     if (path_.empty() || !on_disk() || opening_.health == store_health::unwritable)
         return;
     database reader = database::open(path_, false);
@@ -229,9 +239,12 @@ void item_store::open_reader() {
 }
 
 template <class Query> auto item_store::reading(Query query) const {
-    if (reader_) {
+    {
         std::lock_guard guard(reader_lock_);
-        return query(*reader_);
+        if (!reader_tried_)
+            open_reader();
+        if (reader_)
+            return query(*reader_);
     }
     std::lock_guard guard(lock_);
     return query(*db_);
@@ -262,6 +275,8 @@ bool item_store::use_database(database db) {
     // halfway: the pages are only taken as they are needed.
     db_->exec("PRAGMA cache_size = -16384");
     statements_ = std::make_unique<statements>(*db_);
+    statement stamp(*db_, "SELECT 1 FROM marks_file");
+    marks_file_known_ = stamp.step();
     return statements_->upsert && statements_->count;
 }
 
@@ -549,10 +564,12 @@ int item_store::apply_retention(const std::string& feed, const retention& keep, 
     if (!id)
         return 0;
     int dropped = 0;
-    run_change([&] {
-        dropped = drop_kept(*id, keep, now);
-        return dropped > 0;
-    });
+    run_change(
+        [&] {
+            dropped = drop_kept(*id, keep, now);
+            return dropped > 0;
+        },
+        false);
     return dropped;
 }
 
@@ -565,6 +582,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
     }
     step_failed_ = false;
     std::vector<document_outcome> results(batch.size());
+    forget_marks_file();
     for (std::size_t i = 0; i < batch.size() && !step_failed_; ++i) {
         const auto [feed, added] = ensure_feed(batch[i].feed);
         store_one(feed, added, batch[i], now, results[i]);
@@ -577,6 +595,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
         write_error_ = result;
         return false;
     }
+    marks_written();
     write_error_ = 0;
     if (outcomes)
         *outcomes = std::move(results);
@@ -597,6 +616,7 @@ item_store::store_documents(std::vector<feed_document> batch, std::int64_t now) 
     if (!write_batch(queued_.front(), now, &outcomes))
         return std::nullopt;
     queued_.clear();
+    ++unmirrored_;
     return outcomes;
 }
 
@@ -609,6 +629,7 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
     if (!change.began())
         return false;
     step_failed_ = false;
+    forget_marks_file();
     const auto [feed, added] = ensure_feed(document.feed);
     document_outcome ignored;
     store_one(feed, added, document, now, ignored);
@@ -638,7 +659,10 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
         remember.bind(3, std::int64_t{remembered_read.count(key) > 0});
         run(remember);
     }
-    return !step_failed_ && change.commit() == SQLITE_OK;
+    if (step_failed_ || change.commit() != SQLITE_OK)
+        return false;
+    marks_written();
+    return true;
 }
 
 std::vector<stored_item> item_store::feed_items(const std::string& feed) const {
@@ -743,13 +767,15 @@ std::unordered_map<std::string, item_counts> item_store::counts() const {
     });
 }
 
-bool item_store::run_change(const std::function<bool()>& change) {
+bool item_store::run_change(const std::function<bool()>& change, bool marks) {
     transaction writing(*db_);
     if (!writing.began()) {
         write_error_ = db_->error_code();
         return false;
     }
     step_failed_ = false;
+    if (marks)
+        forget_marks_file();
     const bool changed = change();
     if (step_failed_) {
         write_error_ = db_->error_code();
@@ -759,7 +785,77 @@ bool item_store::run_change(const std::function<bool()>& change) {
         write_error_ = result;
         return false;
     }
+    if (marks)
+        marks_written();
     return changed;
+}
+
+void item_store::forget_marks_file() {
+    if (!marks_file_known_)
+        return;
+    statement forget(*db_, "DELETE FROM marks_file");
+    run(forget);
+}
+
+void item_store::marks_written() {
+    marks_file_known_ = false;
+    ++marks_version_;
+}
+
+std::optional<std::uint64_t> item_store::marks_version() const {
+    std::lock_guard guard(lock_);
+    if (unmirrored_ > 0)
+        return std::nullopt;
+    return marks_version_;
+}
+
+void item_store::marks_mirrored() {
+    std::lock_guard guard(lock_);
+    if (unmirrored_ > 0)
+        --unmirrored_;
+}
+
+void item_store::marks_file_saved(const std::string& file, std::uint64_t version) {
+    std::lock_guard guard(lock_);
+    if (!on_disk() || unmirrored_ > 0 || version != marks_version_)
+        return;
+    const std::optional<std::string> stamp = file_stamp(file);
+    if (!stamp)
+        return;
+    // Lost in a power cut, the row only makes the next start read the marks back: its
+    // commit need not wait for the disk.
+    db_->exec("PRAGMA synchronous = NORMAL");
+    run_change(
+        [&] {
+            statement remember(*db_, "INSERT OR REPLACE INTO marks_file (id, stamp) VALUES (1, ?)");
+            remember.bind(1, *stamp);
+            run(remember);
+            return true;
+        },
+        false);
+    db_->exec("PRAGMA synchronous = FULL");
+    marks_file_known_ = !step_failed_ && write_error_ == 0;
+}
+
+bool item_store::in_step_with(const std::string& file) const {
+    std::lock_guard guard(lock_);
+    if (!marks_file_known_ || unmirrored_ > 0)
+        return false;
+    const std::optional<std::string> stamp = file_stamp(file);
+    if (!stamp)
+        return false;
+    statement row(*db_, "SELECT stamp FROM marks_file");
+    return row.step() && row.text_view(0) == *stamp;
+}
+
+std::unordered_set<std::string> item_store::known_feeds() const {
+    return reading([](const database& db) {
+        std::unordered_set<std::string> names;
+        statement rows(db, "SELECT name FROM feeds");
+        while (rows.step())
+            names.insert(rows.text(0));
+        return names;
+    });
 }
 
 bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read) {
@@ -767,13 +863,15 @@ bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read)
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement set(*db_,
-                      "UPDATE items SET read = ?3 WHERE feed = ?1 AND key = ?2 AND read != ?3");
-        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{read});
-        run(set);
-        return sqlite3_changes(db_->get()) > 0;
-    });
+    return run_change(
+        [&] {
+            statement set(*db_,
+                          "UPDATE items SET read = ?3 WHERE feed = ?1 AND key = ?2 AND read != ?3");
+            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{read});
+            run(set);
+            return sqlite3_changes(db_->get()) > 0;
+        },
+        true);
 }
 
 bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool starred) {
@@ -781,13 +879,16 @@ bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool st
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement set(
-            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
-        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
-        run(set);
-        return sqlite3_changes(db_->get()) > 0;
-    });
+    return run_change(
+        [&] {
+            statement set(
+                *db_,
+                "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+            run(set);
+            return sqlite3_changes(db_->get()) > 0;
+        },
+        false);
 }
 
 int item_store::set_starred_items(const std::string& feed, const std::vector<std::uint64_t>& keys,
@@ -797,17 +898,20 @@ int item_store::set_starred_items(const std::string& feed, const std::vector<std
     if (!id || keys.empty())
         return 0;
     int changed = 0;
-    const bool written = run_change([&] {
-        statement set(
-            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
-        for (const std::uint64_t key : keys) {
-            set.reset();
-            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
-            run(set);
-            changed += sqlite3_changes(db_->get());
-        }
-        return changed > 0;
-    });
+    const bool written = run_change(
+        [&] {
+            statement set(
+                *db_,
+                "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+            for (const std::uint64_t key : keys) {
+                set.reset();
+                set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+                run(set);
+                changed += sqlite3_changes(db_->get());
+            }
+            return changed > 0;
+        },
+        false);
     return written ? changed : 0;
 }
 
@@ -852,25 +956,29 @@ int item_store::mark_feed_read(const std::string& feed) {
     if (!id)
         return 0;
     int marked = 0;
-    run_change([&] {
-        statement set(*db_, "UPDATE items SET read = 1 WHERE feed = ? AND read = 0");
-        set.bind(1, *id);
-        run(set);
-        marked = sqlite3_changes(db_->get());
-        return marked > 0;
-    });
+    run_change(
+        [&] {
+            statement set(*db_, "UPDATE items SET read = 1 WHERE feed = ? AND read = 0");
+            set.bind(1, *id);
+            run(set);
+            marked = sqlite3_changes(db_->get());
+            return marked > 0;
+        },
+        true);
     return marked;
 }
 
 int item_store::mark_all_read() {
     std::lock_guard guard(lock_);
     int marked = 0;
-    run_change([&] {
-        statement set(*db_, "UPDATE items SET read = 1 WHERE read = 0");
-        run(set);
-        marked = sqlite3_changes(db_->get());
-        return marked > 0;
-    });
+    run_change(
+        [&] {
+            statement set(*db_, "UPDATE items SET read = 1 WHERE read = 0");
+            run(set);
+            marked = sqlite3_changes(db_->get());
+            return marked > 0;
+        },
+        true);
     return marked;
 }
 
@@ -879,12 +987,14 @@ bool item_store::forget_feed(const std::string& feed) {
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement forget(*db_, "DELETE FROM feeds WHERE id = ?");
-        forget.bind(1, *id);
-        run(forget);
-        return true;
-    });
+    return run_change(
+        [&] {
+            statement forget(*db_, "DELETE FROM feeds WHERE id = ?");
+            forget.bind(1, *id);
+            run(forget);
+            return true;
+        },
+        true);
 }
 
 bool item_store::rename_feed(const std::string& from, const std::string& to) {
@@ -892,12 +1002,14 @@ bool item_store::rename_feed(const std::string& from, const std::string& to) {
     const auto id = feed_id(from);
     if (!id || feed_id(to))
         return false;
-    return run_change([&] {
-        statement rename(*db_, "UPDATE feeds SET name = ? WHERE id = ?");
-        rename.bind(1, to).bind(2, *id);
-        run(rename);
-        return true;
-    });
+    return run_change(
+        [&] {
+            statement rename(*db_, "UPDATE feeds SET name = ? WHERE id = ?");
+            rename.bind(1, to).bind(2, *id);
+            run(rename);
+            return true;
+        },
+        true);
 }
 
 } // namespace orvik::items

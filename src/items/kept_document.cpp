@@ -45,9 +45,11 @@ int take_in_stored_documents(item_store& store, const platform::tree_view& tree,
                              const feed_paths& paths, const read_state& marks, std::int64_t now,
                              const std::function<void(int done, int total)>& progress) {
     std::vector<const feed_t*> unknown;
+    // Asked once rather than for each feed of a long list.
+    const std::unordered_set<std::string> known = store.known_feeds();
     tree.for_each([&](platform::tree_node& node) {
         const feed_t* record = record_of(node);
-        if (record && !is_folder(*record) && !store.knows(reading_key(*record)))
+        if (record && !is_folder(*record) && !known.count(reading_key(*record)))
             unknown.push_back(record);
     });
     int taken = 0;

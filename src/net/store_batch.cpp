@@ -31,7 +31,8 @@ store_batch::~store_batch() {
 
 namespace {
 
-void store_items(download_batch& batch, const store_batch::steps& settle_steps) {
+// Whether the store wrote the batch's items.
+bool store_items(download_batch& batch, const store_batch::steps& settle_steps) {
     std::vector<items::feed_document> documents;
     std::vector<stored_download*> owners;
     for (stored_download& download : batch.downloads) {
@@ -44,13 +45,13 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
         download.files.kept.reset();
     }
     if (documents.empty())
-        return;
+        return false;
     const std::int64_t now = settle_steps.seconds_now ? settle_steps.seconds_now() : 0;
     const auto outcomes = settle_steps.items->store_documents(std::move(documents), now);
     if (!outcomes) {
         for (stored_download* download : owners)
             download->items_not_stored = true;
-        return;
+        return false;
     }
     // New is what the feed never brought: the store remembers every identity, also of the
     // items that left the feed long ago.
@@ -60,6 +61,7 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
         // Counted by the writer already: no read of the store for them afterwards.
         owners[i]->files.kept_counts = outcome.kept;
     }
+    return true;
 }
 
 } // namespace
@@ -71,11 +73,14 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
         flush_file_systems(settle_steps.paths.feeds_dir(), settle_steps.paths.pages_dir());
     }
     // Before the renames: a document in place always has its items in the store.
-    store_items(batch, settle_steps);
+    const bool items_stored = store_items(batch, settle_steps);
+    // Whether the read marks took in all that the store did.
+    bool all_noted = true;
     for (stored_download& download : batch.downloads) {
         files_aside& files = download.files;
         std::optional<store_result>& stored = download.result.store;
         const auto fail = [&](bool page) {
+            all_noted = false;
             stored->outcome = store_result::kind::write_failed;
             stored->write_error = errno;
             stored->page_not_written = page;
@@ -107,6 +112,9 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
                 stored->unread = counted->unread;
         }
     }
+    // Otherwise the next start reads every mark back from the store.
+    if (items_stored && all_noted)
+        settle_steps.items->marks_mirrored();
 }
 
 void store_batch::add(stored_download download) {
