@@ -55,6 +55,13 @@ CREATE TABLE marks_file (
     stamp TEXT NOT NULL
 );
 )sql",
+    // 3: when each feed's document was last stored, which is when its items were last seen:
+    // their rows are written when they change or leave it, not at each download.
+    R"sql(
+ALTER TABLE feeds ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
+UPDATE feeds SET seen = coalesce((SELECT max(last_seen) FROM items WHERE items.feed = feeds.id
+    AND items.in_document = 1), 0);
+)sql",
 };
 
 } // namespace

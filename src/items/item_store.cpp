@@ -87,9 +87,11 @@ void remove_database_files(const std::string& path) {
 }
 
 // The columns feed_items and item read, in this order.
+// An item in its feed's document was last seen when the document was stored.
 constexpr const char* item_columns =
     "key, identity, title, link, description, author, category, date, enclosure, first_seen, "
-    "last_seen, position, in_document, read, fresh, starred";
+    "CASE WHEN in_document THEN (SELECT seen FROM feeds WHERE feeds.id = items.feed) ELSE "
+    "last_seen END AS seen_last, position, in_document, read, fresh, starred";
 
 stored_item read_row(const statement& row) {
     stored_item item;
@@ -110,6 +112,42 @@ stored_item read_row(const statement& row) {
     item.fresh = row.integer(14) != 0;
     item.starred = row.integer(15) != 0;
     return item;
+}
+
+// The places of a document's items, given those they had in the last document (nothing for
+// an item that was not there). Places only order the items: while the items that stay keep
+// their order and the others fit around them, as when a feed adds items at its top and
+// drops them at its end, every item that stays keeps its place and its row is left alone.
+std::vector<std::int64_t>
+places_in_document(const std::vector<std::optional<std::int64_t>>& before) {
+    const std::size_t count = before.size();
+    std::vector<std::int64_t> places(count);
+    std::optional<std::size_t> last; // the index of the last item that had a place
+    bool fits = true;
+    for (std::size_t i = 0; i < count && fits; ++i) {
+        if (!before[i])
+            continue;
+        if (last) {
+            // Between two items that stay: room enough for those between them.
+            fits = *before[i] - *before[*last] > static_cast<std::int64_t>(i - *last - 1);
+        } else {
+            for (std::size_t j = 0; j < i; ++j)
+                places[j] = *before[i] - static_cast<std::int64_t>(i - j);
+        }
+        if (fits && last)
+            for (std::size_t j = *last + 1; j < i; ++j)
+                places[j] = *before[*last] + static_cast<std::int64_t>(j - *last);
+        places[i] = *before[i];
+        last = i;
+    }
+    if (!fits || !last) {
+        for (std::size_t i = 0; i < count; ++i)
+            places[i] = static_cast<std::int64_t>(i);
+        return places;
+    }
+    for (std::size_t j = *last + 1; j < count; ++j)
+        places[j] = *before[*last] + static_cast<std::int64_t>(j - *last);
+    return places;
 }
 
 // Why a file cannot be written, in the user's words.
@@ -193,32 +231,45 @@ struct item_store::statements {
     explicit statements(const database& db)
         : find_feed(db, "SELECT id FROM feeds WHERE name = ?"),
           add_feed(db, "INSERT INTO feeds (name) VALUES (?)"),
-          keys(db, "SELECT key FROM items WHERE feed = ?"),
+          keys(db, "SELECT key, in_document, position FROM items WHERE feed = ?"),
           dropped_keys(db, "SELECT key, read FROM dropped WHERE feed = ?"),
           undrop(db, "DELETE FROM dropped WHERE feed = ? AND key = ?"),
-          leave_document(db, "UPDATE items SET in_document = 0, fresh = 0 "
-                             "WHERE feed = ? AND (in_document = 1 OR fresh = 1)"),
-          upsert(db, "INSERT INTO items (feed, key, identity, title, link, description, author, "
+          seen(db, "SELECT seen FROM feeds WHERE id = ?"),
+          set_seen(db, "UPDATE feeds SET seen = ?2 WHERE id = ?1"),
+          not_fresh(db, "UPDATE items SET fresh = 0 WHERE feed = ? AND fresh = 1"),
+          leave_document(db, "UPDATE items SET in_document = 0, last_seen = ?3 "
+                             "WHERE feed = ?1 AND key = ?2"),
+          insert(db, "INSERT INTO items (feed, key, identity, title, link, description, author, "
                      "category, date, enclosure, first_seen, last_seen, position, in_document, "
                      "read, fresh) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11, "
-                     "?12, 1, ?13, ?14) ON CONFLICT (feed, key) DO UPDATE SET "
-                     "identity = ?3, title = ?4, link = ?5, description = ?6, author = ?7, "
-                     "category = ?8, date = ?9, enclosure = ?10, last_seen = ?11, "
-                     "position = ?12, in_document = 1"),
+                     "?12, 1, ?13, ?14)"),
+          // A row is written only when the item changed or came back: an unchanged
+          // document writes nothing.
+          refresh(db, "UPDATE items SET identity = ?3, title = ?4, link = ?5, description = ?6, "
+                      "author = ?7, category = ?8, date = ?9, enclosure = ?10, position = ?11, "
+                      "in_document = 1 WHERE feed = ?1 AND key = ?2 AND (in_document = 0 OR "
+                      "position IS NOT ?11 OR identity IS NOT ?3 OR title IS NOT ?4 OR link IS "
+                      "NOT ?5 OR description IS NOT ?6 OR author IS NOT ?7 OR category IS NOT ?8 "
+                      "OR date IS NOT ?9 OR enclosure IS NOT ?10)"),
           count(db,
                 "SELECT count(*), coalesce(sum(read = 0), 0), coalesce(sum(in_document = 0), "
                 "0), coalesce(sum(in_document = 0 AND read = 0), 0) FROM items WHERE feed = ?") {}
 
-    statement find_feed, add_feed, keys, dropped_keys, undrop, leave_document, upsert, count;
+    statement find_feed, add_feed, keys, dropped_keys, undrop, seen, set_seen, not_fresh,
+        leave_document, insert, refresh, count;
 };
 
 item_store::item_store(const std::string& path) : path_(path) {
     open_file();
 }
 
+bool item_store::reader_usable() const {
+    return !path_.empty() && on_disk() && opening_.health != store_health::unwritable;
+}
+
 void item_store::open_reader() const {
     reader_tried_ = true;
-    if (path_.empty() || !on_disk() || opening_.health == store_health::unwritable)
+    if (!reader_usable())
         return;
     database reader = database::open(path_, false);
     if (!reader)
@@ -277,7 +328,7 @@ bool item_store::use_database(database db) {
     statements_ = std::make_unique<statements>(*db_);
     statement stamp(*db_, "SELECT 1 FROM marks_file");
     marks_file_known_ = stamp.step();
-    return statements_->upsert && statements_->count;
+    return statements_->insert && statements_->refresh && statements_->count;
 }
 
 void item_store::use_memory(bool copy_from_file) {
@@ -386,6 +437,22 @@ bool item_store::on_disk() const {
            (opening_.health == store_health::damaged && !path_.empty());
 }
 
+void item_store::checkpoint() {
+    std::lock_guard guard(checkpoint_lock_);
+    if (!checkpointer_tried_) {
+        checkpointer_tried_ = true;
+        if (!reader_usable())
+            return;
+        database db = database::open(path_, false);
+        // A connection learns the file is in WAL mode at its first read.
+        if (db && schema_version(db) == current_schema_version())
+            checkpointer_ = std::make_unique<database>(std::move(db));
+    }
+    if (checkpointer_)
+        sqlite3_wal_checkpoint_v2(checkpointer_->get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+}
+
 std::size_t item_store::queued_batches() const {
     std::lock_guard guard(lock_);
     return queued_.size();
@@ -420,6 +487,10 @@ std::pair<item_counts, item_counts> item_store::count_of(std::int64_t feed) cons
         all = {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
         kept = {static_cast<int>(count.integer(2)), static_cast<int>(count.integer(3))};
     }
+    // A statement left on its row would hold the connection's read of the file open past
+    // the commit: the next batch could not begin once another writer had written, and the
+    // log could not be copied back.
+    count.reset();
     return {all, kept};
 }
 
@@ -431,62 +502,106 @@ void item_store::run(statement& change) {
 
 void item_store::store_one(std::int64_t feed, bool added, const feed_document& document,
                            std::int64_t now, document_outcome& outcome) {
-    // A feed added now has no items, dropped or not, to ask for.
-    std::unordered_set<std::uint64_t> known;
+    // A feed added now has no items, dropped or not, to ask for. Known: each item's place
+    // in the last document, if it was there.
+    std::unordered_map<std::uint64_t, std::optional<std::int64_t>> known;
     std::unordered_map<std::uint64_t, bool> dropped;
+    // The document's items were last seen when it was stored: their rows need no writing
+    // at each download, only when they leave it.
+    std::int64_t seen_before = now;
     if (!added) {
         statement& keys = statements_->keys;
         keys.reset();
         keys.bind(1, feed);
         while (keys.step())
-            known.insert(as_key(keys.integer(0)));
+            known.emplace(as_key(keys.integer(0)),
+                          keys.integer(1) != 0 ? std::optional(keys.integer(2)) : std::nullopt);
         // Read once a feed rather than asked for each new item.
         statement& dropped_keys = statements_->dropped_keys;
         dropped_keys.reset();
         dropped_keys.bind(1, feed);
         while (dropped_keys.step())
             dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
-        statement& leave = statements_->leave_document;
-        leave.reset();
-        leave.bind(1, feed);
-        run(leave);
+        statement& seen = statements_->seen;
+        seen.reset();
+        seen.bind(1, feed);
+        if (seen.step())
+            seen_before = seen.integer(0);
+        seen.reset();
+        statement& not_fresh = statements_->not_fresh;
+        not_fresh.reset();
+        not_fresh.bind(1, feed);
+        run(not_fresh);
     }
+    statement& set_seen = statements_->set_seen;
+    set_seen.reset();
+    set_seen.bind(1, feed).bind(2, now);
+    run(set_seen);
+    // An identity given twice is the first item's.
     std::unordered_set<std::uint64_t> taken;
-    int unread = 0;
-    int position = 0;
+    std::vector<const item_t*> items;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::optional<std::int64_t>> before;
     for (const item_t& item : document.items) {
         const std::uint64_t key = identity_key(item.id);
-        // An identity given twice is the first item's.
         if (!taken.insert(key).second)
             continue;
+        items.push_back(&item);
+        keys.push_back(key);
+        const auto found = known.find(key);
+        before.push_back(found != known.end() ? found->second : std::nullopt);
+    }
+    const std::vector<std::int64_t> positions = places_in_document(before);
+    int unread = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const item_t& item = *items[i];
+        const std::uint64_t key = keys[i];
+        const std::int64_t position = positions[i];
+        if (known.count(key)) {
+            statement& refresh = statements_->refresh;
+            refresh.reset();
+            refresh.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
+            refresh.bind(5, item.link).bind(6, item.description).bind(7, item.author);
+            refresh.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
+            refresh.bind(11, position);
+            run(refresh);
+            continue;
+        }
         bool read = false;
         bool fresh = false;
-        if (!known.count(key)) {
-            if (const auto once = dropped.find(key); once != dropped.end()) {
-                // Dropped once: not new when sent again, and read if it was.
-                read = once->second;
-                statement& undrop = statements_->undrop;
-                undrop.reset();
-                undrop.bind(1, feed).bind(2, as_column(key));
-                run(undrop);
-            } else {
-                fresh = true;
-                ++outcome.new_items;
-            }
+        if (const auto once = dropped.find(key); once != dropped.end()) {
+            // Dropped once: not new when sent again, and read if it was.
+            read = once->second;
+            statement& undrop = statements_->undrop;
+            undrop.reset();
+            undrop.bind(1, feed).bind(2, as_column(key));
+            run(undrop);
+        } else {
+            fresh = true;
+            ++outcome.new_items;
         }
-        statement& upsert = statements_->upsert;
-        upsert.reset();
-        upsert.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
-        upsert.bind(5, item.link).bind(6, item.description).bind(7, item.author);
-        upsert.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
-        upsert.bind(11, now).bind(12, std::int64_t{position++});
-        upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
-        run(upsert);
+        statement& insert = statements_->insert;
+        insert.reset();
+        insert.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
+        insert.bind(5, item.link).bind(6, item.description).bind(7, item.author);
+        insert.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
+        insert.bind(11, now).bind(12, position);
+        insert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
+        run(insert);
         unread += !read;
     }
     std::size_t kept = 0;
-    for (const std::uint64_t key : known)
-        kept += taken.count(key) == 0;
+    for (const auto& [key, place] : known) {
+        if (taken.count(key))
+            continue;
+        ++kept;
+        if (!place)
+            continue;
+        statement& leave = statements_->leave_document;
+        leave.reset();
+        leave.bind(1, feed).bind(2, as_column(key)).bind(3, seen_before);
+        run(leave);
+    }
     // Most documents leave nothing kept behind them: nothing to drop then.
     if (kept > 0)
         drop_kept(feed, document.keep, now);
@@ -931,7 +1046,7 @@ std::vector<starred_item> item_store::starred_items() const {
     // The feed's name after the item's columns.
     statement rows(*db_, std::string("SELECT ") + item_columns +
                              ", (SELECT name FROM feeds WHERE feeds.id = items.feed) FROM items "
-                             "WHERE starred = 1 ORDER BY last_seen DESC, feed, position");
+                             "WHERE starred = 1 ORDER BY seen_last DESC, feed, position");
     while (rows.step()) {
         starred_item starred;
         starred.item = read_row(rows);

@@ -143,6 +143,9 @@ public:
     // the next; nothing then (write_error() says why). Outcomes in batch order.
     std::optional<std::vector<document_outcome>> store_documents(std::vector<feed_document> batch,
                                                                  std::int64_t now);
+    // Copies what the log holds into the file, beside the writes and reads under way, on a
+    // connection of its own: the last close then has little left to copy.
+    void checkpoint();
     // Batches waiting after a failed write.
     std::size_t queued_batches() const;
     // SQLite's code of the last failed write (13 a full disk), 0 after one that worked.
@@ -241,6 +244,8 @@ private:
     template <class Query> auto reading(Query query) const;
     // Opened at the first read: a run that reads nothing does without it.
     void open_reader() const;
+    // Whether a second connection to the file can be opened.
+    bool reader_usable() const;
 
     std::string path_;
     store_opening opening_;
@@ -251,6 +256,9 @@ private:
     mutable std::unique_ptr<database> reader_;
     mutable std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
+    std::mutex checkpoint_lock_;
+    bool checkpointer_tried_ = false;
+    std::unique_ptr<database> checkpointer_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 
 namespace orvik {
 
@@ -67,13 +68,20 @@ bool store_items(download_batch& batch, const store_batch::steps& settle_steps) 
 } // namespace
 
 void store_batch::store(download_batch& batch, const steps& settle_steps) {
+    // Before the renames: a document in place always has its items in the store. Written
+    // while the bytes are flushed, each waiting for its own disk.
+    std::future<bool> items;
+    if (settle_steps.items)
+        items = std::async(std::launch::async,
+                           [&batch, &settle_steps] { return store_items(batch, settle_steps); });
+    else
+        store_items(batch, settle_steps);
     if (batch.any_files()) {
         // The bytes reach the disk before any name points at them: a crash leaves the old
         // file or the new one, never a torn one.
         flush_file_systems(settle_steps.paths.feeds_dir(), settle_steps.paths.pages_dir());
     }
-    // Before the renames: a document in place always has its items in the store.
-    const bool items_stored = store_items(batch, settle_steps);
+    const bool items_stored = items.valid() && items.get();
     // Whether the read marks took in all that the store did.
     bool all_noted = true;
     for (stored_download& download : batch.downloads) {
@@ -212,6 +220,10 @@ void store_batch::settle(std::unique_lock<std::mutex>& lock) {
 }
 
 void store_batch::flush_renames() {
+    // The store's log is copied into its file meanwhile, rather than all at its close.
+    std::future<void> checkpoint;
+    if (steps_.items)
+        checkpoint = std::async(std::launch::async, [this] { steps_.items->checkpoint(); });
     flush_file_systems(steps_.paths.feeds_dir(), steps_.paths.pages_dir());
 }
 
