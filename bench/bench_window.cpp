@@ -4,6 +4,11 @@
 //                          process start to a usable window with 1,000 (or FEEDS) feeds in
 //                          folders of 50 (the first feed's page shown; the web engine's first
 //                          start included), and the window process's resident memory then
+//   bench_window startup_kept [FEEDS] [KEPT]
+//                          a start on 10,000 (or FEEDS) feeds, each with 100 (or KEPT) items
+//                          kept in the item store after they left its document: from the
+//                          session's start to the first page shown, and the resident memory
+//                          of the window's process and of all the program's processes then
 //   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
 //                          the slowest time from the selection to the page shown, and
 //                          whether selecting items reloaded the page
@@ -168,6 +173,63 @@ int startup(int feeds) {
     std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
                 "startup_%d_feeds_resident %ld KB\n",
                 feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
+    return 0;
+}
+
+// The store of a list of `feeds` feeds, each with `kept` items that left its document and
+// one item still in it.
+void fill_store(const std::string& path, const std::string& server, int feeds, int kept) {
+    orvik::items::item_store store(path);
+    constexpr int batch = 500;
+    for (int first = 0; first < feeds; first += batch) {
+        std::vector<orvik::items::feed_document> earlier, current;
+        for (int n = first; n < std::min(feeds, first + batch); ++n) {
+            const std::string address = feed_address(server, n);
+            earlier.push_back({url_to_file_name(address), {}});
+            current.push_back({url_to_file_name(address), {}});
+            for (int i = 0; i <= kept; ++i) {
+                orvik::item_t item;
+                item.id = address + "/item/" + std::to_string(i);
+                item.link = item.id;
+                item.title = "Item " + std::to_string(i) + " of feed " + std::to_string(n);
+                item.date = "Mon, 14 Dec 2026 10:00:00 GMT";
+                item.description = "<p>The text of a kept item, as long as a short news "
+                                   "item's: a few sentences that tell what happened.</p>";
+                (i < kept ? earlier : current).back().items.push_back(std::move(item));
+            }
+        }
+        store.store_documents(std::move(earlier), 1);
+        store.store_documents(std::move(current), 2);
+    }
+}
+
+// As startup, on a store holding `kept` items for each feed that left its document: from the
+// session's start (the store made before) to the first page shown, and the memory then of
+// the window's process and of all the program's processes.
+int startup_with_kept(int feeds, int kept) {
+    scratch_home home;
+    const std::string server = "http://127.0.0.1:9";
+    write_list(home.path + "/feeds.opml", server, feeds);
+    store_documents(home.path, server, 1);
+    if (kept > 0)
+        fill_store(home.path + "/items.db", server, feeds, kept);
+    const auto start = clock_type::now();
+    orvik::session program(orvik::find_program_dir());
+    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
+    bool shown = false;
+    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
+    form.show();
+    if (!wait_for([&] { return shown; }))
+        return 1;
+    const double usable = ms_since(start);
+    QElapsedTimer answer;
+    answer.start();
+    QCoreApplication::processEvents();
+    std::printf("startup_%d_feeds_%d_kept %.1f ms (next events %lld ms)\n"
+                "startup_%d_feeds_%d_kept_resident %ld KB\n"
+                "startup_%d_feeds_%d_kept_all_processes_pss %ld KB\n",
+                feeds, kept, usable, answer.elapsed(), feeds, kept, resident_kb(), feeds, kept,
+                tree_proportional_kb());
     return 0;
 }
 
@@ -710,6 +772,9 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")
         return startup(argc > 2 ? std::atoi(argv[2]) : 1000);
+    if (mode == "startup_kept")
+        return startup_with_kept(argc > 2 ? std::atoi(argv[2]) : 10000,
+                                 argc > 3 ? std::atoi(argv[3]) : 100);
     if (mode == "select")
         return select_feeds();
     if (mode == "close")
@@ -722,6 +787,7 @@ int main(int argc, char** argv) {
         return refresh_unchanged(argc > 2 ? std::atoi(argv[2]) : 300);
     if (mode == "memory")
         return memory_after_reading();
-    std::fprintf(stderr, "usage: bench_window startup|select|close|log|long|memory|unchanged\n");
+    std::fprintf(stderr, "usage: bench_window startup|startup_kept|select|close|log|long|memory|"
+                         "unchanged\n");
     return 2;
 }

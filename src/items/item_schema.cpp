@@ -62,6 +62,12 @@ ALTER TABLE feeds ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
 UPDATE feeds SET seen = coalesce((SELECT max(last_seen) FROM items WHERE items.feed = feeds.id
     AND items.in_document = 1), 0);
 )sql",
+    // 4: each feed's kept items by their read mark: their counts, which a start takes for
+    // every feed, are read from it alone, never from the items' texts. Only kept items are
+    // in it: a document's new items cost it nothing.
+    R"sql(
+CREATE INDEX kept_items ON items (feed, in_document, read) WHERE in_document = 0;
+)sql",
 };
 
 } // namespace

@@ -276,8 +276,6 @@ void item_store::open_reader() const {
         return;
     sqlite3_busy_timeout(reader.get(), 5000);
     reader.exec("PRAGMA query_only = ON");
-    // The start reads every item's mark: mapped, its pages are not copied out one by one.
-    reader.exec("PRAGMA mmap_size = 268435456");
     if (schema_version(reader) != current_schema_version())
         return;
     reader_ = std::make_unique<database>(std::move(reader));
@@ -323,8 +321,9 @@ bool item_store::use_database(database db) {
     sqlite3_busy_timeout(db_->get(), 5000);
     db_->exec("PRAGMA foreign_keys = ON");
     // A batch's pages stay in memory until its commit rather than spilling into the log
-    // halfway: the pages are only taken as they are needed.
-    db_->exec("PRAGMA cache_size = -16384");
+    // halfway (a batch of 100 feeds of 50 items takes about 1.5 MB); the pages are only
+    // taken as they are needed, and what is read between batches stays small too.
+    db_->exec("PRAGMA cache_size = -4096");
     statements_ = std::make_unique<statements>(*db_);
     statement stamp(*db_, "SELECT 1 FROM marks_file");
     marks_file_known_ = stamp.step();
@@ -628,6 +627,12 @@ void item_store::enforce_cap(std::int64_t feed) {
     run(drop);
 }
 
+int item_store::kept_total(std::int64_t feed) const {
+    statement count(*db_, "SELECT count(*) FROM items WHERE feed = ? AND in_document = 0");
+    count.bind(1, feed);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
 int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t now) {
     constexpr std::int64_t day = 24 * 60 * 60;
     // The kept items to drop: those that left before `before` (read ones only unless
@@ -665,7 +670,7 @@ int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t
     const std::string kept = "feed = ?1 AND in_document = 0 AND starred = 0";
     if (before)
         drop_where(kept + " AND last_seen < ?2" + (unread_too ? "" : " AND read = 1"), *before);
-    if (most)
+    if (most && kept_total(feed) > *most)
         drop_where(kept + " AND key IN (SELECT key FROM items WHERE " + kept +
                        " ORDER BY read DESC, last_seen ASC, position DESC LIMIT max(0, (SELECT "
                        "count(*) FROM items WHERE feed = ?1 AND in_document = 0) - ?2))",

@@ -229,6 +229,8 @@ private:
                    document_outcome& outcome);
     void enforce_cap(std::int64_t feed);
     int drop_kept(std::int64_t feed, const retention& rule, std::int64_t now);
+    // How many of the feed's items left its document.
+    int kept_total(std::int64_t feed) const;
     // All of the feed's items, and those of them no longer in the document.
     std::pair<item_counts, item_counts> count_of(std::int64_t feed) const;
     // `marks`: the change writes read marks, which the remembered read marks file no longer
