@@ -436,6 +436,14 @@ bool item_store::on_disk() const {
            (opening_.health == store_health::damaged && !path_.empty());
 }
 
+void item_store::checkpoint_soon() {
+    std::lock_guard guard(background_lock_);
+    if (background_checkpoint_.valid() &&
+        background_checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    background_checkpoint_ = std::async(std::launch::async, [this] { checkpoint(); });
+}
+
 void item_store::checkpoint() {
     std::lock_guard guard(checkpoint_lock_);
     if (!checkpointer_tried_) {
@@ -541,8 +549,10 @@ void item_store::store_one(std::int64_t feed, bool added, const feed_document& d
     std::vector<const item_t*> items;
     std::vector<std::uint64_t> keys;
     std::vector<std::optional<std::int64_t>> before;
-    for (const item_t& item : document.items) {
-        const std::uint64_t key = identity_key(item.id);
+    const bool keyed = document.keys.size() == document.items.size();
+    for (std::size_t i = 0; i < document.items.size(); ++i) {
+        const item_t& item = document.items[i];
+        const std::uint64_t key = keyed ? document.keys[i] : identity_key(item.id);
         if (!taken.insert(key).second)
             continue;
         items.push_back(&item);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,9 @@ struct feed_document {
     std::string feed;
     std::vector<item_t> items;
     retention keep = {};
+    // identity_key of each item's identity, when worked out already (by the download's
+    // thread, sparing the batch's); empty otherwise.
+    std::vector<std::uint64_t> keys = {};
 };
 
 // What storing a document did to its feed.
@@ -146,6 +150,8 @@ public:
     // Copies what the log holds into the file, beside the writes and reads under way, on a
     // connection of its own: the last close then has little left to copy.
     void checkpoint();
+    // The same in the background, unless one is under way already: returns at once.
+    void checkpoint_soon();
     // Batches waiting after a failed write.
     std::size_t queued_batches() const;
     // SQLite's code of the last failed write (13 a full disk), 0 after one that worked.
@@ -261,6 +267,8 @@ private:
     std::mutex checkpoint_lock_;
     bool checkpointer_tried_ = false;
     std::unique_ptr<database> checkpointer_;
+    std::mutex background_lock_;
+    std::future<void> background_checkpoint_; // ends before the connections close
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed

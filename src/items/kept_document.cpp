@@ -12,7 +12,11 @@ feed_document kept_document(std::string feed, const channel_t& parsed) {
     channel_t copy;
     copy.items = parsed.items;
     copy.convert_channel(parsed.encoding, true);
-    return {std::move(feed), std::move(copy.items)};
+    feed_document document{std::move(feed), std::move(copy.items)};
+    document.keys.reserve(document.items.size());
+    for (const item_t& item : document.items)
+        document.keys.push_back(identity_key(item.id));
+    return document;
 }
 
 std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed,

@@ -120,6 +120,10 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
                 stored->unread = counted->unread;
         }
     }
+    // Copied into the store's file while the batch's outcomes go on and the next downloads
+    // come, rather than all at the end.
+    if (items_stored)
+        settle_steps.items->checkpoint_soon();
     // Otherwise the next start reads every mark back from the store.
     if (items_stored && all_noted)
         settle_steps.items->marks_mirrored();
