@@ -979,13 +979,14 @@ bool item_store::in_step_with(const std::string& file) const {
 }
 
 std::unordered_set<std::string> item_store::known_feeds() const {
-    return reading([](const database& db) {
-        std::unordered_set<std::string> names;
-        statement rows(db, "SELECT name FROM feeds");
-        while (rows.step())
-            names.insert(rows.text(0));
-        return names;
-    });
+    // Asked at start, before anything else reads or writes: a run that reads nothing else
+    // opens no reading connection for it.
+    std::lock_guard guard(lock_);
+    std::unordered_set<std::string> names;
+    statement rows(*db_, "SELECT name FROM feeds");
+    while (rows.step())
+        names.insert(rows.text(0));
+    return names;
 }
 
 bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read) {
