@@ -70,6 +70,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -153,29 +154,6 @@ bool show_first_page_offline(TMainForm& form, int& loads) {
     return wait_for([&] { return loads > 0; });
 }
 
-int startup(int feeds) {
-    scratch_home home;
-    const std::string server = "http://127.0.0.1:9";
-    write_list(home.path + "/feeds.opml", server, feeds);
-    store_documents(home.path, server, 1);
-    orvik::session program(orvik::find_program_dir());
-    TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
-    bool shown = false;
-    QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
-    form.show();
-    if (!wait_for([&] { return shown; }))
-        return 1;
-    const double usable = ms_since(process_start);
-    // Usable means it answers: the time until the event loop is free again counts.
-    QElapsedTimer answer;
-    answer.start();
-    QCoreApplication::processEvents();
-    std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
-                "startup_%d_feeds_resident %ld KB\n",
-                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb());
-    return 0;
-}
-
 // The store of a list of `feeds` feeds, each with `kept` items that left its document and
 // one item still in it.
 void fill_store(const std::string& path, const std::string& server, int feeds, int kept) {
@@ -203,17 +181,17 @@ void fill_store(const std::string& path, const std::string& server, int feeds, i
     }
 }
 
-// As startup, on a store holding `kept` items for each feed that left its document: from the
-// session's start (the store made before) to the first page shown, and the memory then of
-// the window's process and of all the program's processes.
-int startup_with_kept(int feeds, int kept) {
+// A start on `feeds` feeds: process start to a usable window, or, given `kept`, on a store
+// holding that many items for each feed that left its document (made before: the time is the
+// session's start to the first page shown) and the memory of all the program's processes too.
+int startup(int feeds, std::optional<int> kept = std::nullopt) {
     scratch_home home;
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
-    if (kept > 0)
-        fill_store(home.path + "/items.db", server, feeds, kept);
-    const auto start = clock_type::now();
+    if (kept && *kept > 0)
+        fill_store(home.path + "/items.db", server, feeds, *kept);
+    const auto start = kept ? clock_type::now() : process_start;
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
     bool shown = false;
@@ -222,14 +200,17 @@ int startup_with_kept(int feeds, int kept) {
     if (!wait_for([&] { return shown; }))
         return 1;
     const double usable = ms_since(start);
+    // Usable means it answers: the time until the event loop is free again counts.
     QElapsedTimer answer;
     answer.start();
     QCoreApplication::processEvents();
-    std::printf("startup_%d_feeds_%d_kept %.1f ms (next events %lld ms)\n"
-                "startup_%d_feeds_%d_kept_resident %ld KB\n"
-                "startup_%d_feeds_%d_kept_all_processes_pss %ld KB\n",
-                feeds, kept, usable, answer.elapsed(), feeds, kept, resident_kb(), feeds, kept,
-                tree_proportional_kb());
+    const std::string name = "startup_" + std::to_string(feeds) + "_feeds" +
+                             (kept ? "_" + std::to_string(*kept) + "_kept" : "");
+    std::printf("%s %.1f ms (tree: %zu nodes, next events %lld ms)\n%s_resident %ld KB\n",
+                name.c_str(), usable, form.feed_tree().size(), answer.elapsed(), name.c_str(),
+                resident_kb());
+    if (kept)
+        std::printf("%s_all_processes_pss %ld KB\n", name.c_str(), tree_proportional_kb());
     return 0;
 }
 
@@ -773,8 +754,7 @@ int main(int argc, char** argv) {
     if (mode == "startup")
         return startup(argc > 2 ? std::atoi(argv[2]) : 1000);
     if (mode == "startup_kept")
-        return startup_with_kept(argc > 2 ? std::atoi(argv[2]) : 10000,
-                                 argc > 3 ? std::atoi(argv[3]) : 100);
+        return startup(argc > 2 ? std::atoi(argv[2]) : 10000, argc > 3 ? std::atoi(argv[3]) : 100);
     if (mode == "select")
         return select_feeds();
     if (mode == "close")
