@@ -46,8 +46,8 @@ struct kept_items_view : browse_test::reading_fixture {
     // Its rows come in slices once the store's items are read.
     void show(platform::tree_node* node) {
         tree.select(node);
-        ASSERT_TRUE(dispatcher.run_until([&] { return !viewer->filling(); },
-                                         std::chrono::seconds(20)));
+        ASSERT_TRUE(
+            dispatcher.run_until([&] { return !viewer->filling(); }, std::chrono::seconds(20)));
     }
     std::vector<std::string> captions() const {
         std::vector<std::string> result;
