@@ -952,6 +952,8 @@ void item_store::marks_file_saved(const std::string& file, std::uint64_t version
     const std::optional<std::string> stamp = file_stamp(file);
     if (!stamp)
         return;
+    // From now on a change to the marks removes the row, whether or not its write works.
+    marks_file_known_ = true;
     // Lost in a power cut, the row only makes the next start read the marks back: its
     // commit need not wait for the disk.
     db_->exec("PRAGMA synchronous = NORMAL");
@@ -964,7 +966,6 @@ void item_store::marks_file_saved(const std::string& file, std::uint64_t version
         },
         false);
     db_->exec("PRAGMA synchronous = FULL");
-    marks_file_known_ = !step_failed_ && write_error_ == 0;
 }
 
 bool item_store::in_step_with(const std::string& file) const {
