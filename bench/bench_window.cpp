@@ -5,6 +5,11 @@
 //                          folders of 50 (the first feed's page shown; the web engine's first
 //                          start included), and the window process's resident memory then;
 //                          ORVIK_BENCH_KEEP_PAGE=DIR keeps the pages (html/, css/) there
+//   bench_window startup_kept [FEEDS] [KEPT]
+//                          a start on 10,000 (or FEEDS) feeds, each with 100 (or KEPT) items
+//                          kept in the item store after they left its document: from the
+//                          session's start to the first page shown, and the resident memory
+//                          of the window's process and of all the program's processes then
 //   bench_window select    selecting 100 feeds in turn whose pages exist: the median and
 //                          the slowest time from the selection to the page shown, and
 //                          whether selecting items reloaded the page
@@ -79,6 +84,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -162,12 +168,45 @@ bool show_first_page_offline(TMainForm& form, int& loads) {
     return wait_for([&] { return loads > 0; });
 }
 
-int startup(int feeds) {
+// The store of a list of `feeds` feeds, each with `kept` items that left its document and
+// one item still in it.
+void fill_store(const std::string& path, const std::string& server, int feeds, int kept) {
+    orvik::items::item_store store(path);
+    constexpr int batch = 500;
+    for (int first = 0; first < feeds; first += batch) {
+        std::vector<orvik::items::feed_document> earlier, current;
+        for (int n = first; n < std::min(feeds, first + batch); ++n) {
+            const std::string address = feed_address(server, n);
+            earlier.push_back({url_to_file_name(address), {}});
+            current.push_back({url_to_file_name(address), {}});
+            for (int i = 0; i <= kept; ++i) {
+                orvik::item_t item;
+                item.id = address + "/item/" + std::to_string(i);
+                item.link = item.id;
+                item.title = "Item " + std::to_string(i) + " of feed " + std::to_string(n);
+                item.date = "Mon, 14 Dec 2026 10:00:00 GMT";
+                item.description = "<p>The text of a kept item, as long as a short news "
+                                   "item's: a few sentences that tell what happened.</p>";
+                (i < kept ? earlier : current).back().items.push_back(std::move(item));
+            }
+        }
+        store.store_documents(std::move(earlier), 1);
+        store.store_documents(std::move(current), 2);
+    }
+}
+
+// A start on `feeds` feeds: process start to a usable window, or, given `kept`, on a store
+// holding that many items for each feed that left its document (made before: the time is the
+// session's start to the first page shown) and the memory of all the program's processes too.
+int startup(int feeds, std::optional<int> kept = std::nullopt) {
     scratch_home home;
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
+    if (kept && *kept > 0)
+        fill_store(home.path + "/items.db", server, feeds, *kept);
     const double written = ms_since(process_start);
+    const auto start = kept ? clock_type::now() : process_start;
     orvik::session program(orvik::find_program_dir());
     const double session_ready = ms_since(process_start);
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
@@ -177,7 +216,7 @@ int startup(int feeds) {
     form.show();
     if (!wait_for([&] { return shown; }))
         return 1;
-    const double usable = ms_since(process_start);
+    const double usable = ms_since(start);
     // Usable means it answers: the time until the event loop is free again counts.
     QElapsedTimer answer;
     answer.start();
@@ -191,12 +230,15 @@ int startup(int feeds) {
                 fs::copy(home.path + "/" + sub, std::string(keep) + "/" + sub,
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    std::printf("startup_%d_feeds %.1f ms (tree: %zu nodes, next events %lld ms)\n"
-                "startup_%d_feeds_resident %ld KB\n"
+    const std::string name = "startup_" + std::to_string(feeds) + "_feeds" +
+                             (kept ? "_" + std::to_string(*kept) + "_kept" : "");
+    std::printf("%s %.1f ms (tree: %zu nodes, next events %lld ms)\n%s_resident %ld KB\n"
                 "startup_phases: files written %.1f ms, program parts %.1f ms, window built "
                 "%.1f ms, first page %.1f ms\n",
-                feeds, usable, form.feed_tree().size(), answer.elapsed(), feeds, resident_kb(),
-                written, session_ready, form_built, usable);
+                name.c_str(), usable, form.feed_tree().size(), answer.elapsed(), name.c_str(),
+                resident_kb(), written, session_ready, form_built, usable);
+    if (kept)
+        std::printf("%s_all_processes_pss %ld KB\n", name.c_str(), tree_proportional_kb());
     return 0;
 }
 
@@ -854,6 +896,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup")
         return startup(argc > 2 ? std::atoi(argv[2]) : 1000);
+    if (mode == "startup_kept")
+        return startup(argc > 2 ? std::atoi(argv[2]) : 10000, argc > 3 ? std::atoi(argv[3]) : 100);
     if (mode == "select")
         return select_feeds();
     if (mode == "close")
@@ -868,7 +912,7 @@ int main(int argc, char** argv) {
         return memory_after_reading();
     if (mode == "sync")
         return idle_syncs(argc > 2 ? std::atoi(argv[2]) : 23);
-    std::fprintf(stderr,
-                 "usage: bench_window startup|select|close|log|long|memory|unchanged|sync\n");
+    std::fprintf(stderr, "usage: bench_window startup|startup_kept|select|close|log|long|memory|"
+                         "unchanged|sync\n");
     return 2;
 }

@@ -5,8 +5,9 @@
 # directory in items.db's place (the store kept in memory only: nothing of it reaches the disk,
 # but every start takes the documents in again, so only its cold run is a fair measure), against the durable floor of bench/update_vs_curl.sh (curl writing each document,
 # then one `sync -f`) and curl asking the warm run's questions. Prints the medians, the ratios,
-# and the store's size against the text of the items it keeps.
-# Usage: bench/update_with_store.sh [BUILD_DIR] [THREADS] [RUNS] [FEEDS] [BASE_BUILD]
+# and the store's size against the text of the items it keeps. With OTHER_BUILD, that build's
+# orvik-tool with its store too, cold and warm in each round (before and after a change).
+# Usage: bench/update_with_store.sh [BUILD_DIR] [THREADS] [RUNS] [FEEDS] [BASE_BUILD] [OTHER_BUILD]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/bench/orvik_home.sh"
@@ -15,8 +16,10 @@ threads=${2:-3}
 runs=${3:-5}
 feeds=${4:-300}
 base=${5:-}
+other=${6:-}
 tool=$build/bin/orvik-tool
 base_tool=${base:+$base/bin/orvik-tool}
+other_tool=${other:+$other/bin/orvik-tool}
 [[ -x $tool ]] || { echo "no $tool" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -38,6 +41,7 @@ durable_all() {
 curl_heads() { curl -s --compressed --parallel --parallel-max "$threads" -K "$1"; }
 orvik() { ORVIK_HOME=$1 "$tool" update --threads "$threads"; }
 orvik_without() { ORVIK_HOME=$1 "${base_tool:-$tool}" update --threads "$threads"; }
+orvik_other() { ORVIK_HOME=$1 "$other_tool" update --threads "$threads"; }
 
 declare -A times
 for ((r = 0; r < runs; ++r)); do
@@ -54,6 +58,11 @@ for ((r = 0; r < runs; ++r)); do
     [[ -n $base ]] || mkdir -p "$without/items.db"
     times[cold_without]+="$(seconds orvik_without "$without")"$'\n'
     times[warm_without]+="$(seconds orvik_without "$without")"$'\n'
+    if [[ -n $other ]]; then
+        write_orvik_home "$work/other$r" "$threads" true "$port" "$feeds"
+        times[cold_other]+="$(seconds orvik_other "$work/other$r")"$'\n'
+        times[warm_other]+="$(seconds orvik_other "$work/other$r")"$'\n'
+    fi
 done
 m() { printf '%s' "${times[$1]}" | median; }
 d=$(m durable); h=$(m heads); c=$(m cold); w=$(m warm); cn=$(m cold_without); wn=$(m warm_without)
@@ -64,6 +73,11 @@ printf 'cold: with the store %.3f s, without %.3f s; warm: with %.3f s, without 
     "$c" "$cn" "$w" "$wn"
 echo "cold with/without $(ratio "$c" "$cn"), warm with/without $(ratio "$w" "$wn")"
 echo "cold with/durable $(ratio "$c" "$d"), cold without/durable $(ratio "$cn" "$d"), warm with/heads $(ratio "$w" "$h")"
+if [[ -n $other ]]; then
+    co=$(m cold_other); wo=$(m warm_other)
+    printf 'other build: cold %.3f s, warm %.3f s\n' "$co" "$wo"
+    echo "other cold/without $(ratio "$co" "$cn"), other cold/durable $(ratio "$co" "$d"), other warm/heads $(ratio "$wo" "$h")"
+fi
 # The store's size against the text it keeps (titles, links, descriptions, identities, dates).
 db=$work/with0/items.db
 text=$(sqlite3 "$db" "SELECT sum(length(identity) + length(title) + length(link) + \

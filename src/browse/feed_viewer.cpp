@@ -284,9 +284,10 @@ void feed_viewer::sort_if_wanted() {
 void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
     const feed_t* feed = record_of(node);
     const std::string document = feed ? parts_.paths.document_path(*feed) : std::string();
-    // Kept items come from the store, which the reader's thread does not reach.
-    if (!reader_ || !feed || file_size(document) < long_document_bytes ||
-        (parts_.items && parts_.items->kept_count(reading_key(*feed)).total > 0)) {
+    // A feed with kept items has a long list too: its rows come in slices, after the page.
+    const bool kept =
+        feed && parts_.items && parts_.items->kept_count(reading_key(*feed)).total > 0;
+    if (!reader_ || !feed || (file_size(document) < long_document_bytes && !kept)) {
         fill_news_list(node);
         return;
     }
@@ -294,7 +295,7 @@ void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
     // Whatever the list showed is gone now, as a filling at once would leave it.
     parts_.list->clear();
     const int generation = fill_generation_;
-    pending_fill_ = pending_fill{generation, node.handle(), position_of(node)};
+    pending_fill_ = pending_fill{generation, node.handle(), position_of(node), 0, 0, false, {}};
     news_list_reader::request wanted;
     wanted.document_path = document;
     wanted.document_address = feed->xmlUrl.is_set() ? feed->xmlUrl.value() : std::string();
@@ -302,6 +303,15 @@ void feed_viewer::fill_news_list_soon(platform::tree_node& node) {
     wanted.done = [this, generation](std::shared_ptr<rss2list> loaded) {
         list_loaded(generation, std::move(loaded));
     };
+    if (kept) {
+        // Read with the items: the rows' marks need no question to the store each.
+        auto statuses = std::make_shared<std::unordered_map<std::uint64_t, items::item_status>>();
+        pending_fill_->statuses = statuses;
+        wanted.add_items = [store = parts_.items, key = reading_key(*feed),
+                            statuses](channel_t& channel) {
+            items::add_kept_items(channel, *store, key, statuses.get());
+        };
+    }
     reader_->read(std::move(wanted));
 }
 
@@ -360,6 +370,18 @@ bool feed_viewer::mark_new_row(const std::string& key, std::intptr_t number, int
         return true;
     const auto& items = parts_.news_list_filler->channel().items;
     const std::uint64_t identity = identity_key(items[static_cast<std::size_t>(number) - 1].id);
+    if (pending_fill_ && pending_fill_->statuses) {
+        // The store's word: new is what the feed never brought before.
+        const auto found = pending_fill_->statuses->find(identity);
+        if (found != pending_fill_->statuses->end()) {
+            const items::item_status& status = found->second;
+            const item_mark mark = status.read    ? item_mark::read
+                                   : status.fresh ? item_mark::fresh
+                                                  : item_mark::unread;
+            image = news_row_images(mark, status.starred).image;
+            return mark != item_mark::read || !only_unread_;
+        }
+    }
     item_mark mark = parts_.reading->mark(key, identity);
     if (mark == item_mark::unknown)
         mark = image_mark(image);

@@ -12,11 +12,13 @@
 #include "content/channel.h"
 #include "content/date_time.h"
 #include "feeds/feed.h"
+#include "items/kept_document.h"
 #include "reading/read_state.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orvik {
@@ -246,6 +248,8 @@ private:
         std::size_t next = 0; // the next prepared row
         std::size_t rows = 0; // the list's rows when the last slice ended
         bool taken = false;   // the filler holds the document read
+        // How the store has the feed's items, when it keeps some that left the document.
+        std::shared_ptr<std::unordered_map<std::uint64_t, items::item_status>> statuses;
     };
     std::optional<pending_fill> pending_fill_;
     int fill_generation_ = 0;

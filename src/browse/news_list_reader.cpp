@@ -42,8 +42,17 @@ void news_list_reader::run() {
         }
         auto loaded = std::make_shared<rss2list>();
         try {
-            loaded->load_document(std::move(current.reference_date), current.document_address,
-                                  current.document_path);
+            if (current.add_items) {
+                channel_t parsed;
+                if (!parsed.parse_file(current.document_path))
+                    parsed.clear();
+                current.add_items(parsed);
+                loaded->load_parsed(std::move(current.reference_date), current.document_address,
+                                    std::move(parsed));
+            } else {
+                loaded->load_document(std::move(current.reference_date), current.document_address,
+                                      current.document_path);
+            }
             loaded->prepare_rows();
         } catch (const std::exception&) {
             loaded = std::make_shared<rss2list>();

@@ -23,6 +23,8 @@ public:
         std::string document_path;
         std::string document_address;
         std::string reference_date; // the feed's datePrevious, "" for none
+        // On the reader's thread: adds to the parsed document what else the list shows.
+        std::function<void(channel_t&)> add_items;
         // Runs on the main thread with the loaded filler (its channel empty when the
         // document could not be read), unless the reader is gone by then.
         std::function<void(std::shared_ptr<rss2list>)> done;

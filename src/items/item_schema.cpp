@@ -47,10 +47,31 @@ CREATE TABLE dropped (
     PRIMARY KEY (feed, key)
 ) WITHOUT ROWID;
 )sql",
-    // The sync server's article id of an item matched with one of its articles.
+    // 2: the sync server's article id of an item matched with one of its articles.
     R"sql(
 ALTER TABLE items ADD COLUMN server_id INTEGER;
 CREATE INDEX items_by_server_id ON items (feed, server_id) WHERE server_id IS NOT NULL;
+)sql",
+    // 3: the read marks file the store was last in step with (its identity on the disk), so
+    // that a start need not read every mark back; any change to the marks removes it.
+    R"sql(
+CREATE TABLE marks_file (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    stamp TEXT NOT NULL
+);
+)sql",
+    // 4: when each feed's document was last stored, which is when its items were last seen:
+    // their rows are written when they change or leave it, not at each download.
+    R"sql(
+ALTER TABLE feeds ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
+UPDATE feeds SET seen = coalesce((SELECT max(last_seen) FROM items WHERE items.feed = feeds.id
+    AND items.in_document = 1), 0);
+)sql",
+    // 5: each feed's kept items by their read mark: their counts, which a start takes for
+    // every feed, are read from it alone, never from the items' texts. Only kept items are
+    // in it: a document's new items cost it nothing.
+    R"sql(
+CREATE INDEX kept_items ON items (feed, in_document, read) WHERE in_document = 0;
 )sql",
 };
 
@@ -68,14 +89,17 @@ std::optional<int> schema_version(database& db) {
 }
 
 int migrate(database& db, int from_version) {
+    return migrate(db, from_version, current_schema_version());
+}
+
+int migrate(database& db, int from_version, int to_version) {
     transaction change(db);
     if (!change.began())
         return db.error_code();
-    for (int version = from_version; version < current_schema_version(); ++version)
+    for (int version = from_version; version < to_version; ++version)
         if (const int result = db.exec(migrations[version]); result != SQLITE_OK)
             return result;
-    const std::string set_version =
-        "PRAGMA user_version = " + std::to_string(current_schema_version());
+    const std::string set_version = "PRAGMA user_version = " + std::to_string(to_version);
     if (const int result = db.exec(set_version.c_str()); result != SQLITE_OK)
         return result;
     return change.commit();

@@ -13,5 +13,7 @@ std::optional<int> schema_version(database& db);
 // Applies the migrations from the file's version up to the current one in one transaction;
 // the SQLite result code (0 when it worked). Never called on a newer file.
 int migrate(database& db, int from_version);
+// The same up to `to_version` only: a file as an earlier program wrote it.
+int migrate(database& db, int from_version, int to_version);
 
 } // namespace orvik::items

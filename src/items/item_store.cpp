@@ -61,6 +61,16 @@ bool looks_damaged(const std::string& path) {
     return file_size(path) < static_cast<std::int64_t>(page_size) * pages;
 }
 
+// A file's identity on the disk: a rewrite by rename, or by another program, changes it.
+std::optional<std::string> file_stamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+           std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
 bool is_directory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -77,9 +87,11 @@ void remove_database_files(const std::string& path) {
 }
 
 // The columns feed_items and item read, in this order.
+// An item in its feed's document was last seen when the document was stored.
 constexpr const char* item_columns =
     "key, identity, title, link, description, author, category, date, enclosure, first_seen, "
-    "last_seen, position, in_document, read, fresh, starred";
+    "CASE WHEN in_document THEN (SELECT seen FROM feeds WHERE feeds.id = items.feed) ELSE "
+    "last_seen END AS seen_last, position, in_document, read, fresh, starred";
 
 stored_item read_row(const statement& row) {
     stored_item item;
@@ -100,6 +112,42 @@ stored_item read_row(const statement& row) {
     item.fresh = row.integer(14) != 0;
     item.starred = row.integer(15) != 0;
     return item;
+}
+
+// The places of a document's items, given those they had in the last document (nothing for
+// an item that was not there). Places only order the items: while the items that stay keep
+// their order and the others fit around them, as when a feed adds items at its top and
+// drops them at its end, every item that stays keeps its place and its row is left alone.
+std::vector<std::int64_t>
+places_in_document(const std::vector<std::optional<std::int64_t>>& before) {
+    const std::size_t count = before.size();
+    std::vector<std::int64_t> places(count);
+    std::optional<std::size_t> last; // the index of the last item that had a place
+    bool fits = true;
+    for (std::size_t i = 0; i < count && fits; ++i) {
+        if (!before[i])
+            continue;
+        if (last) {
+            // Between two items that stay: room enough for those between them.
+            fits = *before[i] - *before[*last] > static_cast<std::int64_t>(i - *last - 1);
+        } else {
+            for (std::size_t j = 0; j < i; ++j)
+                places[j] = *before[i] - static_cast<std::int64_t>(i - j);
+        }
+        if (fits && last)
+            for (std::size_t j = *last + 1; j < i; ++j)
+                places[j] = *before[*last] + static_cast<std::int64_t>(j - *last);
+        places[i] = *before[i];
+        last = i;
+    }
+    if (!fits || !last) {
+        for (std::size_t i = 0; i < count; ++i)
+            places[i] = static_cast<std::int64_t>(i);
+        return places;
+    }
+    for (std::size_t j = *last + 1; j < count; ++j)
+        places[j] = *before[*last] + static_cast<std::int64_t>(j - *last);
+    return places;
 }
 
 // Why a file cannot be written, in the user's words.
@@ -183,40 +231,51 @@ struct item_store::statements {
     explicit statements(const database& db)
         : find_feed(db, "SELECT id FROM feeds WHERE name = ?"),
           add_feed(db, "INSERT INTO feeds (name) VALUES (?)"),
-          keys(db, "SELECT key FROM items WHERE feed = ?"),
+          keys(db, "SELECT key, in_document, position FROM items WHERE feed = ?"),
           dropped_keys(db, "SELECT key, read FROM dropped WHERE feed = ?"),
           undrop(db, "DELETE FROM dropped WHERE feed = ? AND key = ?"),
-          leave_document(db, "UPDATE items SET in_document = 0, fresh = 0 "
-                             "WHERE feed = ? AND (in_document = 1 OR fresh = 1)"),
-          upsert(db, "INSERT INTO items (feed, key, identity, title, link, description, author, "
+          seen(db, "SELECT seen FROM feeds WHERE id = ?"),
+          set_seen(db, "UPDATE feeds SET seen = ?2 WHERE id = ?1"),
+          not_fresh(db, "UPDATE items SET fresh = 0 WHERE feed = ? AND fresh = 1"),
+          leave_document(db, "UPDATE items SET in_document = 0, last_seen = ?3 "
+                             "WHERE feed = ?1 AND key = ?2"),
+          insert(db, "INSERT INTO items (feed, key, identity, title, link, description, author, "
                      "category, date, enclosure, first_seen, last_seen, position, in_document, "
                      "read, fresh) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11, "
-                     "?12, 1, ?13, ?14) ON CONFLICT (feed, key) DO UPDATE SET "
-                     "identity = ?3, title = ?4, link = ?5, description = ?6, author = ?7, "
-                     "category = ?8, date = ?9, enclosure = ?10, last_seen = ?11, "
-                     "position = ?12, in_document = 1"),
+                     "?12, 1, ?13, ?14)"),
+          // A row is written only when the item changed or came back: an unchanged
+          // document writes nothing.
+          refresh(db, "UPDATE items SET identity = ?3, title = ?4, link = ?5, description = ?6, "
+                      "author = ?7, category = ?8, date = ?9, enclosure = ?10, position = ?11, "
+                      "in_document = 1 WHERE feed = ?1 AND key = ?2 AND (in_document = 0 OR "
+                      "position IS NOT ?11 OR identity IS NOT ?3 OR title IS NOT ?4 OR link IS "
+                      "NOT ?5 OR description IS NOT ?6 OR author IS NOT ?7 OR category IS NOT ?8 "
+                      "OR date IS NOT ?9 OR enclosure IS NOT ?10)"),
           count(db,
                 "SELECT count(*), coalesce(sum(read = 0), 0), coalesce(sum(in_document = 0), "
                 "0), coalesce(sum(in_document = 0 AND read = 0), 0) FROM items WHERE feed = ?") {}
 
-    statement find_feed, add_feed, keys, dropped_keys, undrop, leave_document, upsert, count;
+    statement find_feed, add_feed, keys, dropped_keys, undrop, seen, set_seen, not_fresh,
+        leave_document, insert, refresh, count;
 };
 
 item_store::item_store(const std::string& path) : path_(path) {
     open_file();
-    open_reader();
 }
 
-void item_store::open_reader() {
-    if (path_.empty() || !on_disk() || opening_.health == store_health::unwritable)
+bool item_store::reader_usable() const {
+    return !path_.empty() && on_disk() && opening_.health != store_health::unwritable;
+}
+
+void item_store::open_reader() const {
+    reader_tried_ = true;
+    if (!reader_usable())
         return;
     database reader = database::open(path_, false);
     if (!reader)
         return;
     sqlite3_busy_timeout(reader.get(), 5000);
     reader.exec("PRAGMA query_only = ON");
-    // The start reads every item's mark: mapped, its pages are not copied out one by one.
-    reader.exec("PRAGMA mmap_size = 268435456");
     if (schema_version(reader) != current_schema_version())
         return;
     reader_ = std::make_unique<database>(std::move(reader));
@@ -229,9 +288,12 @@ void item_store::open_reader() {
 }
 
 template <class Query> auto item_store::reading(Query query) const {
-    if (reader_) {
+    {
         std::lock_guard guard(reader_lock_);
-        return query(*reader_);
+        if (!reader_tried_)
+            open_reader();
+        if (reader_)
+            return query(*reader_);
     }
     std::lock_guard guard(lock_);
     return query(*db_);
@@ -259,10 +321,13 @@ bool item_store::use_database(database db) {
     sqlite3_busy_timeout(db_->get(), 5000);
     db_->exec("PRAGMA foreign_keys = ON");
     // A batch's pages stay in memory until its commit rather than spilling into the log
-    // halfway: the pages are only taken as they are needed.
-    db_->exec("PRAGMA cache_size = -16384");
+    // halfway (a batch of 100 feeds of 50 items takes about 1.5 MB); the pages are only
+    // taken as they are needed, and what is read between batches stays small too.
+    db_->exec("PRAGMA cache_size = -4096");
     statements_ = std::make_unique<statements>(*db_);
-    return statements_->upsert && statements_->count;
+    statement stamp(*db_, "SELECT 1 FROM marks_file");
+    marks_file_known_ = stamp.step();
+    return statements_->insert && statements_->refresh && statements_->count;
 }
 
 void item_store::use_memory(bool copy_from_file) {
@@ -371,6 +436,30 @@ bool item_store::on_disk() const {
            (opening_.health == store_health::damaged && !path_.empty());
 }
 
+void item_store::checkpoint_soon() {
+    std::lock_guard guard(background_lock_);
+    if (background_checkpoint_.valid() &&
+        background_checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    background_checkpoint_ = std::async(std::launch::async, [this] { checkpoint(); });
+}
+
+void item_store::checkpoint() {
+    std::lock_guard guard(checkpoint_lock_);
+    if (!checkpointer_tried_) {
+        checkpointer_tried_ = true;
+        if (!reader_usable())
+            return;
+        database db = database::open(path_, false);
+        // A connection learns the file is in WAL mode at its first read.
+        if (db && schema_version(db) == current_schema_version())
+            checkpointer_ = std::make_unique<database>(std::move(db));
+    }
+    if (checkpointer_)
+        sqlite3_wal_checkpoint_v2(checkpointer_->get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+}
+
 std::size_t item_store::queued_batches() const {
     std::lock_guard guard(lock_);
     return queued_.size();
@@ -405,6 +494,10 @@ std::pair<item_counts, item_counts> item_store::count_of(std::int64_t feed) cons
         all = {static_cast<int>(count.integer(0)), static_cast<int>(count.integer(1))};
         kept = {static_cast<int>(count.integer(2)), static_cast<int>(count.integer(3))};
     }
+    // A statement left on its row would hold the connection's read of the file open past
+    // the commit: the next batch could not begin once another writer had written, and the
+    // log could not be copied back.
+    count.reset();
     return {all, kept};
 }
 
@@ -416,62 +509,108 @@ void item_store::run(statement& change) {
 
 void item_store::store_one(std::int64_t feed, bool added, const feed_document& document,
                            std::int64_t now, document_outcome& outcome) {
-    // A feed added now has no items, dropped or not, to ask for.
-    std::unordered_set<std::uint64_t> known;
+    // A feed added now has no items, dropped or not, to ask for. Known: each item's place
+    // in the last document, if it was there.
+    std::unordered_map<std::uint64_t, std::optional<std::int64_t>> known;
     std::unordered_map<std::uint64_t, bool> dropped;
+    // The document's items were last seen when it was stored: their rows need no writing
+    // at each download, only when they leave it.
+    std::int64_t seen_before = now;
     if (!added) {
         statement& keys = statements_->keys;
         keys.reset();
         keys.bind(1, feed);
         while (keys.step())
-            known.insert(as_key(keys.integer(0)));
+            known.emplace(as_key(keys.integer(0)),
+                          keys.integer(1) != 0 ? std::optional(keys.integer(2)) : std::nullopt);
         // Read once a feed rather than asked for each new item.
         statement& dropped_keys = statements_->dropped_keys;
         dropped_keys.reset();
         dropped_keys.bind(1, feed);
         while (dropped_keys.step())
             dropped.emplace(as_key(dropped_keys.integer(0)), dropped_keys.integer(1) != 0);
-        statement& leave = statements_->leave_document;
-        leave.reset();
-        leave.bind(1, feed);
-        run(leave);
+        statement& seen = statements_->seen;
+        seen.reset();
+        seen.bind(1, feed);
+        if (seen.step())
+            seen_before = seen.integer(0);
+        seen.reset();
+        statement& not_fresh = statements_->not_fresh;
+        not_fresh.reset();
+        not_fresh.bind(1, feed);
+        run(not_fresh);
     }
+    statement& set_seen = statements_->set_seen;
+    set_seen.reset();
+    set_seen.bind(1, feed).bind(2, now);
+    run(set_seen);
+    // An identity given twice is the first item's.
     std::unordered_set<std::uint64_t> taken;
-    int unread = 0;
-    int position = 0;
-    for (const item_t& item : document.items) {
-        const std::uint64_t key = identity_key(item.id);
-        // An identity given twice is the first item's.
+    std::vector<const item_t*> items;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::optional<std::int64_t>> before;
+    const bool keyed = document.keys.size() == document.items.size();
+    for (std::size_t i = 0; i < document.items.size(); ++i) {
+        const item_t& item = document.items[i];
+        const std::uint64_t key = keyed ? document.keys[i] : identity_key(item.id);
         if (!taken.insert(key).second)
             continue;
+        items.push_back(&item);
+        keys.push_back(key);
+        const auto found = known.find(key);
+        before.push_back(found != known.end() ? found->second : std::nullopt);
+    }
+    const std::vector<std::int64_t> positions = places_in_document(before);
+    int unread = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const item_t& item = *items[i];
+        const std::uint64_t key = keys[i];
+        const std::int64_t position = positions[i];
+        if (known.count(key)) {
+            statement& refresh = statements_->refresh;
+            refresh.reset();
+            refresh.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
+            refresh.bind(5, item.link).bind(6, item.description).bind(7, item.author);
+            refresh.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
+            refresh.bind(11, position);
+            run(refresh);
+            continue;
+        }
         bool read = false;
         bool fresh = false;
-        if (!known.count(key)) {
-            if (const auto once = dropped.find(key); once != dropped.end()) {
-                // Dropped once: not new when sent again, and read if it was.
-                read = once->second;
-                statement& undrop = statements_->undrop;
-                undrop.reset();
-                undrop.bind(1, feed).bind(2, as_column(key));
-                run(undrop);
-            } else {
-                fresh = true;
-                ++outcome.new_items;
-            }
+        if (const auto once = dropped.find(key); once != dropped.end()) {
+            // Dropped once: not new when sent again, and read if it was.
+            read = once->second;
+            statement& undrop = statements_->undrop;
+            undrop.reset();
+            undrop.bind(1, feed).bind(2, as_column(key));
+            run(undrop);
+        } else {
+            fresh = true;
+            ++outcome.new_items;
         }
-        statement& upsert = statements_->upsert;
-        upsert.reset();
-        upsert.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
-        upsert.bind(5, item.link).bind(6, item.description).bind(7, item.author);
-        upsert.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
-        upsert.bind(11, now).bind(12, std::int64_t{position++});
-        upsert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
-        run(upsert);
+        statement& insert = statements_->insert;
+        insert.reset();
+        insert.bind(1, feed).bind(2, as_column(key)).bind(3, item.id).bind(4, item.title);
+        insert.bind(5, item.link).bind(6, item.description).bind(7, item.author);
+        insert.bind(8, item.category).bind(9, item.date).bind(10, item.enclosure);
+        insert.bind(11, now).bind(12, position);
+        insert.bind(13, std::int64_t{read}).bind(14, std::int64_t{fresh});
+        run(insert);
         unread += !read;
     }
     std::size_t kept = 0;
-    for (const std::uint64_t key : known)
-        kept += taken.count(key) == 0;
+    for (const auto& [key, place] : known) {
+        if (taken.count(key))
+            continue;
+        ++kept;
+        if (!place)
+            continue;
+        statement& leave = statements_->leave_document;
+        leave.reset();
+        leave.bind(1, feed).bind(2, as_column(key)).bind(3, seen_before);
+        run(leave);
+    }
     // Most documents leave nothing kept behind them: nothing to drop then.
     if (kept > 0)
         drop_kept(feed, document.keep, now);
@@ -496,6 +635,12 @@ void item_store::enforce_cap(std::int64_t feed) {
                    "WHERE feed = ?1) - ?2))");
     drop.bind(1, feed).bind(2, std::int64_t{hard_cap_per_feed});
     run(drop);
+}
+
+int item_store::kept_total(std::int64_t feed) const {
+    statement count(*db_, "SELECT count(*) FROM items WHERE feed = ? AND in_document = 0");
+    count.bind(1, feed);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
 }
 
 int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t now) {
@@ -535,7 +680,7 @@ int item_store::drop_kept(std::int64_t feed, const retention& keep, std::int64_t
     const std::string kept = "feed = ?1 AND in_document = 0 AND starred = 0";
     if (before)
         drop_where(kept + " AND last_seen < ?2" + (unread_too ? "" : " AND read = 1"), *before);
-    if (most)
+    if (most && kept_total(feed) > *most)
         drop_where(kept + " AND key IN (SELECT key FROM items WHERE " + kept +
                        " ORDER BY read DESC, last_seen ASC, position DESC LIMIT max(0, (SELECT "
                        "count(*) FROM items WHERE feed = ?1 AND in_document = 0) - ?2))",
@@ -549,10 +694,12 @@ int item_store::apply_retention(const std::string& feed, const retention& keep, 
     if (!id)
         return 0;
     int dropped = 0;
-    run_change([&] {
-        dropped = drop_kept(*id, keep, now);
-        return dropped > 0;
-    });
+    run_change(
+        [&] {
+            dropped = drop_kept(*id, keep, now);
+            return dropped > 0;
+        },
+        false);
     return dropped;
 }
 
@@ -565,6 +712,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
     }
     step_failed_ = false;
     std::vector<document_outcome> results(batch.size());
+    forget_marks_file();
     for (std::size_t i = 0; i < batch.size() && !step_failed_; ++i) {
         const auto [feed, added] = ensure_feed(batch[i].feed);
         store_one(feed, added, batch[i], now, results[i]);
@@ -577,6 +725,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
         write_error_ = result;
         return false;
     }
+    marks_written();
     write_error_ = 0;
     if (outcomes)
         *outcomes = std::move(results);
@@ -597,6 +746,7 @@ item_store::store_documents(std::vector<feed_document> batch, std::int64_t now) 
     if (!write_batch(queued_.front(), now, &outcomes))
         return std::nullopt;
     queued_.clear();
+    ++unmirrored_;
     return outcomes;
 }
 
@@ -609,6 +759,7 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
     if (!change.began())
         return false;
     step_failed_ = false;
+    forget_marks_file();
     const auto [feed, added] = ensure_feed(document.feed);
     document_outcome ignored;
     store_one(feed, added, document, now, ignored);
@@ -638,7 +789,10 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
         remember.bind(3, std::int64_t{remembered_read.count(key) > 0});
         run(remember);
     }
-    return !step_failed_ && change.commit() == SQLITE_OK;
+    if (step_failed_ || change.commit() != SQLITE_OK)
+        return false;
+    marks_written();
+    return true;
 }
 
 std::vector<stored_item> item_store::feed_items(const std::string& feed) const {
@@ -671,16 +825,6 @@ std::optional<stored_item> item_store::item(const std::string& feed, std::uint64
 
 bool item_store::knows(const std::string& feed) const {
     return reading([&](const database& db) { return feed_id_in(db, feed).has_value(); });
-}
-
-std::unordered_set<std::string> item_store::known_feeds() const {
-    return reading([&](const database& db) {
-        std::unordered_set<std::string> names;
-        statement all(db, "SELECT name FROM feeds");
-        while (all.step())
-            names.insert(all.text(0));
-        return names;
-    });
 }
 
 std::optional<item_counts> item_store::count(const std::string& feed) const {
@@ -753,13 +897,15 @@ std::unordered_map<std::string, item_counts> item_store::counts() const {
     });
 }
 
-bool item_store::run_change(const std::function<bool()>& change) {
+bool item_store::run_change(const std::function<bool()>& change, bool marks) {
     transaction writing(*db_);
     if (!writing.began()) {
         write_error_ = db_->error_code();
         return false;
     }
     step_failed_ = false;
+    if (marks)
+        forget_marks_file();
     const bool changed = change();
     if (step_failed_) {
         write_error_ = db_->error_code();
@@ -769,7 +915,79 @@ bool item_store::run_change(const std::function<bool()>& change) {
         write_error_ = result;
         return false;
     }
+    if (marks)
+        marks_written();
     return changed;
+}
+
+void item_store::forget_marks_file() {
+    if (!marks_file_known_)
+        return;
+    statement forget(*db_, "DELETE FROM marks_file");
+    run(forget);
+}
+
+void item_store::marks_written() {
+    marks_file_known_ = false;
+    ++marks_version_;
+}
+
+std::optional<std::uint64_t> item_store::marks_version() const {
+    std::lock_guard guard(lock_);
+    if (unmirrored_ > 0)
+        return std::nullopt;
+    return marks_version_;
+}
+
+void item_store::marks_mirrored() {
+    std::lock_guard guard(lock_);
+    if (unmirrored_ > 0)
+        --unmirrored_;
+}
+
+void item_store::marks_file_saved(const std::string& file, std::uint64_t version) {
+    std::lock_guard guard(lock_);
+    if (!on_disk() || unmirrored_ > 0 || version != marks_version_)
+        return;
+    const std::optional<std::string> stamp = file_stamp(file);
+    if (!stamp)
+        return;
+    // From now on a change to the marks removes the row, whether or not its write works.
+    marks_file_known_ = true;
+    // Lost in a power cut, the row only makes the next start read the marks back: its
+    // commit need not wait for the disk.
+    db_->exec("PRAGMA synchronous = NORMAL");
+    run_change(
+        [&] {
+            statement remember(*db_, "INSERT OR REPLACE INTO marks_file (id, stamp) VALUES (1, ?)");
+            remember.bind(1, *stamp);
+            run(remember);
+            return true;
+        },
+        false);
+    db_->exec("PRAGMA synchronous = FULL");
+}
+
+bool item_store::in_step_with(const std::string& file) const {
+    std::lock_guard guard(lock_);
+    if (!marks_file_known_ || unmirrored_ > 0)
+        return false;
+    const std::optional<std::string> stamp = file_stamp(file);
+    if (!stamp)
+        return false;
+    statement row(*db_, "SELECT stamp FROM marks_file");
+    return row.step() && row.text_view(0) == *stamp;
+}
+
+std::unordered_set<std::string> item_store::known_feeds() const {
+    // Asked at start, before anything else reads or writes: a run that reads nothing else
+    // opens no reading connection for it.
+    std::lock_guard guard(lock_);
+    std::unordered_set<std::string> names;
+    statement rows(*db_, "SELECT name FROM feeds");
+    while (rows.step())
+        names.insert(rows.text(0));
+    return names;
 }
 
 bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read) {
@@ -777,13 +995,15 @@ bool item_store::set_read(const std::string& feed, std::uint64_t key, bool read)
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement set(*db_,
-                      "UPDATE items SET read = ?3 WHERE feed = ?1 AND key = ?2 AND read != ?3");
-        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{read});
-        run(set);
-        return sqlite3_changes(db_->get()) > 0;
-    });
+    return run_change(
+        [&] {
+            statement set(*db_,
+                          "UPDATE items SET read = ?3 WHERE feed = ?1 AND key = ?2 AND read != ?3");
+            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{read});
+            run(set);
+            return sqlite3_changes(db_->get()) > 0;
+        },
+        true);
 }
 
 bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool starred) {
@@ -791,13 +1011,16 @@ bool item_store::set_starred(const std::string& feed, std::uint64_t key, bool st
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement set(
-            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
-        set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
-        run(set);
-        return sqlite3_changes(db_->get()) > 0;
-    });
+    return run_change(
+        [&] {
+            statement set(
+                *db_,
+                "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+            run(set);
+            return sqlite3_changes(db_->get()) > 0;
+        },
+        false);
 }
 
 int item_store::set_starred_items(const std::string& feed, const std::vector<std::uint64_t>& keys,
@@ -807,17 +1030,20 @@ int item_store::set_starred_items(const std::string& feed, const std::vector<std
     if (!id || keys.empty())
         return 0;
     int changed = 0;
-    const bool written = run_change([&] {
-        statement set(
-            *db_, "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
-        for (const std::uint64_t key : keys) {
-            set.reset();
-            set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
-            run(set);
-            changed += sqlite3_changes(db_->get());
-        }
-        return changed > 0;
-    });
+    const bool written = run_change(
+        [&] {
+            statement set(
+                *db_,
+                "UPDATE items SET starred = ?3 WHERE feed = ?1 AND key = ?2 AND starred != ?3");
+            for (const std::uint64_t key : keys) {
+                set.reset();
+                set.bind(1, *id).bind(2, as_column(key)).bind(3, std::int64_t{starred});
+                run(set);
+                changed += sqlite3_changes(db_->get());
+            }
+            return changed > 0;
+        },
+        false);
     return written ? changed : 0;
 }
 
@@ -837,7 +1063,7 @@ std::vector<starred_item> item_store::starred_items() const {
     // The feed's name after the item's columns.
     statement rows(*db_, std::string("SELECT ") + item_columns +
                              ", (SELECT name FROM feeds WHERE feeds.id = items.feed) FROM items "
-                             "WHERE starred = 1 ORDER BY last_seen DESC, feed, position");
+                             "WHERE starred = 1 ORDER BY seen_last DESC, feed, position");
     while (rows.step()) {
         starred_item starred;
         starred.item = read_row(rows);
@@ -862,25 +1088,29 @@ int item_store::mark_feed_read(const std::string& feed) {
     if (!id)
         return 0;
     int marked = 0;
-    run_change([&] {
-        statement set(*db_, "UPDATE items SET read = 1 WHERE feed = ? AND read = 0");
-        set.bind(1, *id);
-        run(set);
-        marked = sqlite3_changes(db_->get());
-        return marked > 0;
-    });
+    run_change(
+        [&] {
+            statement set(*db_, "UPDATE items SET read = 1 WHERE feed = ? AND read = 0");
+            set.bind(1, *id);
+            run(set);
+            marked = sqlite3_changes(db_->get());
+            return marked > 0;
+        },
+        true);
     return marked;
 }
 
 int item_store::mark_all_read() {
     std::lock_guard guard(lock_);
     int marked = 0;
-    run_change([&] {
-        statement set(*db_, "UPDATE items SET read = 1 WHERE read = 0");
-        run(set);
-        marked = sqlite3_changes(db_->get());
-        return marked > 0;
-    });
+    run_change(
+        [&] {
+            statement set(*db_, "UPDATE items SET read = 1 WHERE read = 0");
+            run(set);
+            marked = sqlite3_changes(db_->get());
+            return marked > 0;
+        },
+        true);
     return marked;
 }
 
@@ -889,12 +1119,14 @@ bool item_store::forget_feed(const std::string& feed) {
     const auto id = feed_id(feed);
     if (!id)
         return false;
-    return run_change([&] {
-        statement forget(*db_, "DELETE FROM feeds WHERE id = ?");
-        forget.bind(1, *id);
-        run(forget);
-        return true;
-    });
+    return run_change(
+        [&] {
+            statement forget(*db_, "DELETE FROM feeds WHERE id = ?");
+            forget.bind(1, *id);
+            run(forget);
+            return true;
+        },
+        true);
 }
 
 bool item_store::rename_feed(const std::string& from, const std::string& to) {
@@ -902,12 +1134,14 @@ bool item_store::rename_feed(const std::string& from, const std::string& to) {
     const auto id = feed_id(from);
     if (!id || feed_id(to))
         return false;
-    return run_change([&] {
-        statement rename(*db_, "UPDATE feeds SET name = ? WHERE id = ?");
-        rename.bind(1, to).bind(2, *id);
-        run(rename);
-        return true;
-    });
+    return run_change(
+        [&] {
+            statement rename(*db_, "UPDATE feeds SET name = ? WHERE id = ?");
+            rename.bind(1, to).bind(2, *id);
+            run(rename);
+            return true;
+        },
+        true);
 }
 
 } // namespace orvik::items

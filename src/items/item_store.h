@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,9 @@ struct feed_document {
     std::string feed;
     std::vector<item_t> items;
     retention keep = {};
+    // identity_key of each item's identity, when worked out already (by the download's
+    // thread, sparing the batch's); empty otherwise.
+    std::vector<std::uint64_t> keys = {};
 };
 
 // What storing a document did to its feed.
@@ -151,6 +155,11 @@ public:
     // the next; nothing then (write_error() says why). Outcomes in batch order.
     std::optional<std::vector<document_outcome>> store_documents(std::vector<feed_document> batch,
                                                                  std::int64_t now);
+    // Copies what the log holds into the file, beside the writes and reads under way, on a
+    // connection of its own: the last close then has little left to copy.
+    void checkpoint();
+    // The same in the background, unless one is under way already: returns at once.
+    void checkpoint_soon();
     // Batches waiting after a failed write.
     std::size_t queued_batches() const;
     // SQLite's code of the last failed write (13 a full disk), 0 after one that worked.
@@ -171,14 +180,13 @@ public:
     std::vector<stored_item> feed_items(const std::string& feed) const;
     std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
     bool knows(const std::string& feed) const;
-    // The names of every feed the store knows, read at once: cheaper than asking for each
-    // of a long list.
-    std::unordered_set<std::string> known_feeds() const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;
     // The feed's items that left its document, and of those the unread; zero for a feed the
     // store does not know.
     item_counts kept_count(const std::string& feed) const;
+    // The identities of every feed the store knows.
+    std::unordered_set<std::string> known_feeds() const;
     // Calls `visit` with the read state of every item a feed's document holds.
     void for_each_mark(const std::function<void(const std::string& feed, std::uint64_t key,
                                                 bool read)>& visit) const;
@@ -224,6 +232,19 @@ public:
     // Moves the feed's items to another identity (unknown until then).
     bool rename_feed(const std::string& from, const std::string& to);
 
+    // The read marks file (read.dat) and the store: a start reads the marks back only when
+    // they may differ. The marks' version changes with every write to them; nothing while
+    // the marks of a batch are not yet in the read marks (see marks_mirrored).
+    std::optional<std::uint64_t> marks_version() const;
+    // The read marks have taken in what the last store_documents wrote.
+    void marks_mirrored();
+    // `file` was written with the marks as they stood at `version`: remembered with the
+    // file's identity on the disk, unless the marks changed since.
+    void marks_file_saved(const std::string& file, std::uint64_t version);
+    // Whether `file` is the read marks file last remembered, unchanged since, with no write
+    // to the marks after it.
+    bool in_step_with(const std::string& file) const;
+
 private:
     struct statements;
     void open_file();
@@ -240,28 +261,46 @@ private:
                    document_outcome& outcome);
     void enforce_cap(std::int64_t feed);
     int drop_kept(std::int64_t feed, const retention& rule, std::int64_t now);
+    // How many of the feed's items left its document.
+    int kept_total(std::int64_t feed) const;
     // All of the feed's items, and those of them no longer in the document.
     std::pair<item_counts, item_counts> count_of(std::int64_t feed) const;
-    bool run_change(const std::function<bool()>& change);
+    // `marks`: the change writes read marks, which the remembered read marks file no longer
+    // holds then.
+    bool run_change(const std::function<bool()>& change, bool marks);
+    void forget_marks_file();
+    void marks_written();
     // Steps a statement without rows, noting a failure for the transaction under way.
     void run(statement& change);
 
     // Runs `query` on the reading connection when there is one (a file in WAL mode: it sees
     // the last commit and never waits for a batch being written), else on the one connection.
     template <class Query> auto reading(Query query) const;
-    void open_reader();
+    // Opened at the first read: a run that reads nothing does without it.
+    void open_reader() const;
+    // Whether a second connection to the file can be opened.
+    bool reader_usable() const;
 
     std::string path_;
     store_opening opening_;
     mutable std::mutex lock_;
     std::unique_ptr<database> db_;
     mutable std::mutex reader_lock_;
-    std::unique_ptr<database> reader_;
-    std::unique_ptr<statement> reader_find_feed_;
+    mutable bool reader_tried_ = false;
+    mutable std::unique_ptr<database> reader_;
+    mutable std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
+    std::mutex checkpoint_lock_;
+    bool checkpointer_tried_ = false;
+    std::unique_ptr<database> checkpointer_;
+    std::mutex background_lock_;
+    std::future<void> background_checkpoint_; // ends before the connections close
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed
+    std::uint64_t marks_version_ = 0;
+    int unmirrored_ = 0;            // batches whose marks the read marks have yet to take in
+    bool marks_file_known_ = false; // marks_file holds a row
 };
 
 } // namespace orvik::items

@@ -14,16 +14,24 @@ feed_document kept_document(std::string feed, const channel_t& parsed) {
     channel_t copy;
     copy.items = parsed.items;
     copy.convert_channel(parsed.encoding, true);
-    return {std::move(feed), std::move(copy.items)};
+    feed_document document{std::move(feed), std::move(copy.items)};
+    document.keys.reserve(document.items.size());
+    for (const item_t& item : document.items)
+        document.keys.push_back(identity_key(item.id));
+    return document;
 }
 
-std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed) {
+std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed,
+                           std::unordered_map<std::uint64_t, item_status>* statuses) {
     if (parsed.is_html)
         return 0;
     std::unordered_set<std::uint64_t> held;
     for (const item_t& item : parsed.items)
         held.insert(identity_key(item.id));
     std::vector<stored_item> kept = store.feed_items(feed);
+    if (statuses)
+        for (const stored_item& item : kept)
+            statuses->emplace(item.key, item_status{item.read, item.fresh, item.starred});
     std::erase_if(kept, [&](const stored_item& item) { return held.count(item.key) > 0; });
     if (kept.empty())
         return 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace orvik::items {
 
@@ -20,8 +21,15 @@ feed_document kept_document(std::string feed, const channel_t& parsed);
 // Appends to a parsed document of the feed the items the store keeps of it that the
 // document does not hold, those that left last first. With any appended, every text of the
 // channel is in windows-1251 first (its encoding says so); without, it is left as parsed.
-// Returns how many were appended.
-std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed);
+// Returns how many were appended. `statuses`, when given, receives how each of the feed's
+// items stands in the store, the document's and the kept ones, by identity key.
+struct item_status {
+    bool read = false;
+    bool fresh = false;
+    bool starred = false;
+};
+std::size_t add_kept_items(channel_t& parsed, const item_store& store, const std::string& feed,
+                           std::unordered_map<std::uint64_t, item_status>* statuses = nullptr);
 
 // A feed's items, the one way to them for what shows, counts or searches them: its stored
 // document's own in document order, then the kept ones (add_kept_items). Only the kept ones

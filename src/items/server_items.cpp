@@ -46,17 +46,19 @@ int item_store::set_server_ids(const std::string& feed,
     if (!id || ids.empty())
         return 0;
     int changed = 0;
-    const bool written = run_change([&] {
-        statement set(*db_, "UPDATE items SET server_id = ?3 WHERE feed = ?1 AND key = ?2 AND "
-                            "server_id IS NOT ?3");
-        for (const auto& [key, server_id] : ids) {
-            set.reset();
-            set.bind(1, *id).bind(2, static_cast<std::int64_t>(key)).bind(3, server_id);
-            run(set);
-            changed += sqlite3_changes(db_->get());
-        }
-        return changed > 0;
-    });
+    const bool written = run_change(
+        [&] {
+            statement set(*db_, "UPDATE items SET server_id = ?3 WHERE feed = ?1 AND key = ?2 AND "
+                                "server_id IS NOT ?3");
+            for (const auto& [key, server_id] : ids) {
+                set.reset();
+                set.bind(1, *id).bind(2, static_cast<std::int64_t>(key)).bind(3, server_id);
+                run(set);
+                changed += sqlite3_changes(db_->get());
+            }
+            return changed > 0;
+        },
+        false);
     return written ? changed : 0;
 }
 
@@ -67,37 +69,39 @@ int item_store::add_server_items(const std::string& feed, const std::vector<serv
     if (!id || items.empty())
         return 0;
     int added = 0;
-    const bool written = run_change([&] {
-        statement count(*db_, "SELECT count(*) FROM items WHERE feed = ?");
-        count.bind(1, *id);
-        const std::int64_t held = count.step() ? count.integer(0) : hard_cap_per_feed;
-        statement dropped(*db_, "SELECT 1 FROM dropped WHERE feed = ? AND key = ?");
-        statement insert(*db_,
-                         "INSERT OR IGNORE INTO items (feed, key, identity, title, link, "
-                         "description, author, category, date, enclosure, first_seen, "
-                         "last_seen, position, in_document, read, fresh, starred, server_id) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11, 0, 0, ?12, "
-                         "0, ?13, ?14)");
-        for (const server_item& item : items) {
-            if (held + added >= hard_cap_per_feed)
-                break;
-            const auto key = static_cast<std::int64_t>(identity_key(item.fields.id));
-            dropped.reset();
-            dropped.bind(1, *id).bind(2, key);
-            if (dropped.step())
-                continue;
-            insert.reset();
-            insert.bind(1, *id).bind(2, key).bind(3, item.fields.id).bind(4, item.fields.title);
-            insert.bind(5, item.fields.link).bind(6, item.fields.description);
-            insert.bind(7, item.fields.author).bind(8, item.fields.category);
-            insert.bind(9, item.fields.date).bind(10, item.fields.enclosure).bind(11, now);
-            insert.bind(12, std::int64_t{item.read}).bind(13, std::int64_t{item.starred});
-            insert.bind(14, item.server_id);
-            run(insert);
-            added += sqlite3_changes(db_->get());
-        }
-        return added > 0;
-    });
+    const bool written = run_change(
+        [&] {
+            statement count(*db_, "SELECT count(*) FROM items WHERE feed = ?");
+            count.bind(1, *id);
+            const std::int64_t held = count.step() ? count.integer(0) : hard_cap_per_feed;
+            statement dropped(*db_, "SELECT 1 FROM dropped WHERE feed = ? AND key = ?");
+            statement insert(
+                *db_, "INSERT OR IGNORE INTO items (feed, key, identity, title, link, "
+                      "description, author, category, date, enclosure, first_seen, "
+                      "last_seen, position, in_document, read, fresh, starred, server_id) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11, 0, 0, ?12, "
+                      "0, ?13, ?14)");
+            for (const server_item& item : items) {
+                if (held + added >= hard_cap_per_feed)
+                    break;
+                const auto key = static_cast<std::int64_t>(identity_key(item.fields.id));
+                dropped.reset();
+                dropped.bind(1, *id).bind(2, key);
+                if (dropped.step())
+                    continue;
+                insert.reset();
+                insert.bind(1, *id).bind(2, key).bind(3, item.fields.id).bind(4, item.fields.title);
+                insert.bind(5, item.fields.link).bind(6, item.fields.description);
+                insert.bind(7, item.fields.author).bind(8, item.fields.category);
+                insert.bind(9, item.fields.date).bind(10, item.fields.enclosure).bind(11, now);
+                insert.bind(12, std::int64_t{item.read}).bind(13, std::int64_t{item.starred});
+                insert.bind(14, item.server_id);
+                run(insert);
+                added += sqlite3_changes(db_->get());
+            }
+            return added > 0;
+        },
+        true);
     return written ? added : 0;
 }
 

@@ -4,7 +4,22 @@
 
 namespace orvik::items {
 
+namespace {
+
+// Before the library's first use: without counting every allocation under a lock, a row
+// costs less to write.
+void configure_library() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+} // namespace
+
 database database::open(const std::string& path, bool create) {
+    configure_library();
     database db;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
@@ -21,6 +36,7 @@ database database::open(const std::string& path, bool create) {
 }
 
 database database::open_immutable(const std::string& path) {
+    configure_library();
     database db;
     std::string uri = "file:";
     for (const char c : path) {

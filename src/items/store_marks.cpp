@@ -36,6 +36,25 @@ item_mark store_marks::kept_mark(const std::string& feed, std::uint64_t key) con
     return item->fresh ? item_mark::fresh : item_mark::unread;
 }
 
+std::optional<std::uint64_t> store_marks::marks_version() const {
+    return store_.marks_version();
+}
+
+void store_marks::marks_saved(const std::string& file, std::uint64_t version) {
+    store_.marks_file_saved(file, version);
+}
+
+void take_back_marks_if_needed(item_store& store, read_state& marks, std::int32_t today) {
+    const bool whole = marks.file_report().how == file_reading::whole;
+    if (whole && !marks.modified() && store.in_step_with(marks.path()))
+        return;
+    const std::optional<std::uint64_t> version = store.marks_version();
+    take_back_marks(store, marks, today);
+    // Nothing differed: the file holds what the store does.
+    if (whole && version && !marks.modified())
+        store.marks_file_saved(marks.path(), *version);
+}
+
 void take_back_marks(const item_store& store, read_state& marks, std::int32_t today) {
     std::unordered_map<std::string, std::vector<std::pair<std::uint64_t, bool>>> by_feed;
     store.for_each_mark([&](const std::string& feed, std::uint64_t key, bool read) {

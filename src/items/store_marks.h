@@ -17,6 +17,8 @@ public:
     void forget_feed(const std::string& feed) override;
     unread_count kept_count(const std::string& feed) const override;
     item_mark kept_mark(const std::string& feed, std::uint64_t key) const override;
+    std::optional<std::uint64_t> marks_version() const override;
+    void marks_saved(const std::string& file, std::uint64_t version) override;
 
 private:
     item_store& store_;
@@ -27,5 +29,9 @@ private:
 // mark the moment it was made, read.dat only what its last save took. Call before
 // marks.keep_marks_in.
 void take_back_marks(const item_store& store, read_state& marks, std::int32_t today);
+
+// The same, unless the store is in step with the read marks file `marks` was loaded from:
+// then their marks are the same already. Remembers the file once they are.
+void take_back_marks_if_needed(item_store& store, read_state& marks, std::int32_t today);
 
 } // namespace orvik::items

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 
 namespace orvik {
 
@@ -31,7 +32,8 @@ store_batch::~store_batch() {
 
 namespace {
 
-void store_items(download_batch& batch, const store_batch::steps& settle_steps) {
+// Whether the store wrote the batch's items.
+bool store_items(download_batch& batch, const store_batch::steps& settle_steps) {
     std::vector<items::feed_document> documents;
     std::vector<stored_download*> owners;
     for (stored_download& download : batch.downloads) {
@@ -44,13 +46,13 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
         download.files.kept.reset();
     }
     if (documents.empty())
-        return;
+        return false;
     const std::int64_t now = settle_steps.seconds_now ? settle_steps.seconds_now() : 0;
     const auto outcomes = settle_steps.items->store_documents(std::move(documents), now);
     if (!outcomes) {
         for (stored_download* download : owners)
             download->items_not_stored = true;
-        return;
+        return false;
     }
     // New is what the feed never brought: the store remembers every identity, also of the
     // items that left the feed long ago.
@@ -60,22 +62,33 @@ void store_items(download_batch& batch, const store_batch::steps& settle_steps) 
         // Counted by the writer already: no read of the store for them afterwards.
         owners[i]->files.kept_counts = outcome.kept;
     }
+    return true;
 }
 
 } // namespace
 
 void store_batch::store(download_batch& batch, const steps& settle_steps) {
+    // Before the renames: a document in place always has its items in the store. Written
+    // while the bytes are flushed, each waiting for its own disk.
+    std::future<bool> items;
+    if (settle_steps.items)
+        items = std::async(std::launch::async,
+                           [&batch, &settle_steps] { return store_items(batch, settle_steps); });
+    else
+        store_items(batch, settle_steps);
     if (batch.any_files()) {
         // The bytes reach the disk before any name points at them: a crash leaves the old
         // file or the new one, never a torn one.
         flush_file_systems(settle_steps.paths.feeds_dir(), settle_steps.paths.pages_dir());
     }
-    // Before the renames: a document in place always has its items in the store.
-    store_items(batch, settle_steps);
+    const bool items_stored = items.valid() && items.get();
+    // Whether the read marks took in all that the store did.
+    bool all_noted = true;
     for (stored_download& download : batch.downloads) {
         files_aside& files = download.files;
         std::optional<store_result>& stored = download.result.store;
         const auto fail = [&](bool page) {
+            all_noted = false;
             stored->outcome = store_result::kind::write_failed;
             stored->write_error = errno;
             stored->page_not_written = page;
@@ -107,6 +120,13 @@ void store_batch::store(download_batch& batch, const steps& settle_steps) {
                 stored->unread = counted->unread;
         }
     }
+    // Copied into the store's file while the batch's outcomes go on and the next downloads
+    // come, rather than all at the end.
+    if (items_stored)
+        settle_steps.items->checkpoint_soon();
+    // Otherwise the next start reads every mark back from the store.
+    if (items_stored && all_noted)
+        settle_steps.items->marks_mirrored();
 }
 
 void store_batch::add(stored_download download) {
@@ -204,6 +224,10 @@ void store_batch::settle(std::unique_lock<std::mutex>& lock) {
 }
 
 void store_batch::flush_renames() {
+    // The store's log is copied into its file meanwhile, rather than all at its close.
+    std::future<void> checkpoint;
+    if (steps_.items)
+        checkpoint = std::async(std::launch::async, [this] { steps_.items->checkpoint(); });
     flush_file_systems(steps_.paths.feeds_dir(), steps_.paths.pages_dir());
 }
 

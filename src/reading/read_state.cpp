@@ -480,6 +480,8 @@ bool read_state::modified() const {
 
 bool read_state::save() {
     std::lock_guard saving(saving_);
+    kept_marks* kept = nullptr;
+    std::optional<std::uint64_t> version;
     {
         std::lock_guard guard(lock_);
         if (!modified_ || path_.empty())
@@ -492,9 +494,16 @@ bool read_state::save() {
             return false;
         modified_ = false;
         changed_at_.reset();
+        kept = kept_;
+        // Taken before the marks are: a change meanwhile makes the partner forget the file.
+        if (kept)
+            version = kept->marks_version();
     }
-    if (replace_file(path_, serialize()))
+    if (replace_file(path_, serialize())) {
+        if (kept && version)
+            kept->marks_saved(path_, *version);
         return true;
+    }
     std::lock_guard guard(lock_);
     changed();
     return false;

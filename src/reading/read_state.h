@@ -67,6 +67,11 @@ public:
     virtual unread_count kept_count(const std::string& feed) const = 0;
     // How a kept item stands; unknown when it is not kept.
     virtual item_mark kept_mark(const std::string& feed, std::uint64_t key) const = 0;
+    // The marks' version while they are in step with the read marks' own; nothing when a
+    // change is still on its way to them.
+    virtual std::optional<std::uint64_t> marks_version() const { return std::nullopt; }
+    // The read marks were written to `file` as they stood at `version`.
+    virtual void marks_saved(const std::string& /*file*/, std::uint64_t /*version*/) {}
 };
 
 class read_state {

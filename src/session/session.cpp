@@ -30,7 +30,7 @@ session::session(const std::string& program_dir, const clock& time)
     reading.load();
     kept_items = std::make_unique<items::item_store>(core.program_dir + items::store_file_name);
     // read.dat's last save may be older than the last marks.
-    items::take_back_marks(*kept_items, reading, day_number(time_.now()));
+    items::take_back_marks_if_needed(*kept_items, reading, day_number(time_.now()));
     kept_marks = std::make_unique<items::store_marks>(*kept_items);
     reading.keep_marks_in(kept_marks.get());
     load_settings(core);

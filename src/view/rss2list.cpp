@@ -32,10 +32,16 @@ bool rss2list::load_document(std::string reference_date, const std::string& docu
 }
 
 void rss2list::load_channel(const feed_t& feed, channel_t channel) {
-    reference_date_ = feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string();
+    load_parsed(feed.datePrevious.is_set() ? feed.datePrevious.value() : std::string(),
+                address_of(feed), std::move(channel));
+}
+
+void rss2list::load_parsed(std::string reference_date, const std::string& document_address,
+                           channel_t channel) {
+    reference_date_ = std::move(reference_date);
     begin_load();
     channel_ = std::move(channel);
-    end_load(address_of(feed));
+    end_load(document_address);
 }
 
 bool rss2list::load_file(const std::string& document_path) {

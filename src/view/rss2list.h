@@ -47,6 +47,9 @@ public:
     bool load_file(const std::string& document_path);
     // As load, from a document the caller parsed already.
     void load_channel(const feed_t& feed, channel_t channel);
+    // As load_document, from a document the caller parsed already.
+    void load_parsed(std::string reference_date, const std::string& document_address,
+                     channel_t channel);
 
     // Empties the list and adds one row per item: caption = title, data word = item
     // number (1-based), image 0, or 2 for an item newer than the reference date, and the

@@ -43,6 +43,12 @@ struct kept_items_view : browse_test::reading_fixture {
         program.reading.note_document(id, identity_keys(parsed), 100);
         std::filesystem::remove(page_path(address));
     }
+    // Its rows come in slices once the store's items are read.
+    void show(platform::tree_node* node) {
+        tree.select(node);
+        ASSERT_TRUE(
+            dispatcher.run_until([&] { return !viewer->filling(); }, std::chrono::seconds(20)));
+    }
     std::vector<std::string> captions() const {
         std::vector<std::string> result;
         for (size_t i = 0; i < list.size(); ++i)
@@ -54,7 +60,7 @@ struct kept_items_view : browse_test::reading_fixture {
 TEST(KeptItemsView, TheItemsThatLeftFollowTheFeedsOwnUnreadOnTheListAndThePage) {
     kept_items_view f;
     ASSERT_EQ(f.program.reading.count(f.id)->unread, 15);
-    f.tree.select(f.feed);
+    f.show(f.feed);
     const std::vector<std::string> expected = {
         "Item 15", "Item 14", "Item 13", "Item 12", "Item 11", "Item 10", "Item 9", "Item 8",
         "Item 7",  "Item 6",  "Item 5",  "Item 4",  "Item 3",  "Item 2",  "Item 1"};
@@ -80,7 +86,7 @@ TEST(KeptItemsView, TheItemsThatLeftFollowTheFeedsOwnUnreadOnTheListAndThePage) 
 TEST(KeptItemsView, SelectedRowsAreStarredAtOnceKeepTheirStarsAndLoseThemTogether) {
     kept_items_view f;
     platform::tree_node* other = &f.add_feed("Other", "http://127.0.0.1:9/other.xml");
-    f.tree.select(f.feed);
+    f.show(f.feed);
     ASSERT_EQ(f.list.size(), 15u);
     // One of the feed's own, read, and one that left it, unread.
     f.list.select(&f.list[1]);
@@ -100,8 +106,8 @@ TEST(KeptItemsView, SelectedRowsAreStarredAtOnceKeepTheirStarsAndLoseThemTogethe
     EXPECT_EQ(images(), starred);
 
     // Shown again, the rows have their stars from the store; reading keeps a star.
-    f.tree.select(other);
-    f.tree.select(f.feed);
+    f.show(other);
+    f.show(f.feed);
     ASSERT_EQ(f.list.size(), 15u);
     EXPECT_EQ(images(), starred);
     f.list.select(&f.list[13]);

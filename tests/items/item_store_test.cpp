@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -93,6 +94,82 @@ TEST(ItemStore, KeptItemsThatLeftLaterComeBeforeThoseThatLeftEarlier) {
     const std::vector<std::string> expected = {"Item 7", "Item 6", "Item 5", "Item 4",
                                                "Item 3", "Item 2", "Item 1"};
     EXPECT_EQ(titles(store.feed_items("f")), expected);
+}
+
+// A download writes the rows of the items that came, changed, moved out of order or left;
+// those that stay as they were are not written again, and still count as seen with each
+// document that held them.
+TEST(ItemStore, ADocumentWritesOnlyTheRowsOfItemsThatCameChangedOrLeft) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    item_store store(path);
+    ASSERT_TRUE(store.store_documents({latest("f", 1, 10)}, 1000));
+    // No longer new: the next documents change no item's status.
+    ASSERT_TRUE(store.store_documents({latest("f", 1, 10)}, 2000));
+    {
+        // Every write to an item's row, seen from beside the store.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE writes (key INTEGER); CREATE TRIGGER noted AFTER "
+                               "UPDATE ON items BEGIN INSERT INTO writes VALUES (new.key); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto writes = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM writes", -1, &count, nullptr);
+        sqlite3_step(count);
+        const int written = sqlite3_column_int(count, 0);
+        sqlite3_finalize(count);
+        sqlite3_exec(db, "DELETE FROM writes", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return written;
+    };
+    const struct {
+        const char* what;
+        feed_document document;
+        int updated_rows; // besides the new rows
+    } cases[] = {
+        {"the same document", latest("f", 1, 10), 0},
+        {"two new at the top, two gone from the end", latest("f", 3, 12), 2},
+        // The two new ones are no longer new.
+        {"one item's title changed",
+         [] {
+             feed_document changed = latest("f", 3, 12);
+             changed.items[4].title = "Item 8, corrected";
+             return changed;
+         }(),
+         3},
+        {"the order turned round",
+         [] {
+             feed_document turned = latest("f", 3, 12);
+             std::reverse(turned.items.begin(), turned.items.end());
+             turned.items[5].title = "Item 8, corrected";
+             return turned;
+         }(),
+         10},
+    };
+    std::int64_t now = 3000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store.store_documents({c.document}, now += 1000)) << store.write_error();
+        EXPECT_EQ(writes(), c.updated_rows);
+    }
+    const auto items = store.feed_items("f");
+    ASSERT_EQ(items.size(), 12u);
+    const std::vector<std::string> expected = {
+        "Item 3", "Item 4",  "Item 5",  "Item 6",  "Item 7", "Item 8, corrected",
+        "Item 9", "Item 10", "Item 11", "Item 12", "Item 2", "Item 1"};
+    EXPECT_EQ(titles(items), expected);
+    // In the document: seen with the last one. Gone: seen last with the last that held it.
+    EXPECT_EQ(items[0].last_seen, 7000);
+    EXPECT_EQ(items[0].first_seen, 1000);
+    EXPECT_EQ(items[11].last_seen, 4000);
+    EXPECT_FALSE(items[11].in_document);
 }
 
 TEST(ItemStore, MarksAreOnTheDiskWhenTheCallReturns) {
@@ -514,24 +591,24 @@ TEST(ItemStore, StarsAreSetSeveralAtOnceAndListedAcrossFeedsLastSeenFirst) {
     EXPECT_FALSE(store.item("a", key_of(1))->starred);
 }
 
-// A file of the schema before the server's article ids: its items and stars are read, and
-// the ids are kept from then on.
+// A file as the first release wrote it, before the server's article ids: its items and
+// stars are read, and the ids are kept from then on.
 TEST(ItemStore, AFileFromBeforeTheServersIdsKeepsWhatItHeldAndTakesThem) {
     test_support::temp_dir dir;
     const std::string path = dir.file("items.db");
     {
-        item_store store(path);
-        ASSERT_TRUE(store.store_documents({latest("f", 1, 3)}, 10));
-        store.set_starred("f", key_of(2));
+        auto db = orvik::items::database::open(path, true);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(orvik::items::migrate(db, 0, 1), SQLITE_OK);
+        std::string rows = "INSERT INTO feeds (id, name) VALUES (1, 'f');";
+        for (int n = 1; n <= 3; ++n)
+            rows += "INSERT INTO items (feed, key, identity, title, first_seen, last_seen, "
+                    "position, in_document, starred) VALUES (1, " +
+                    std::to_string(static_cast<std::int64_t>(key_of(n))) +
+                    ", 'urn:item:" + std::to_string(n) + "', 'Item " + std::to_string(n) +
+                    "', 10, 10, " + std::to_string(3 - n) + ", 1, " + (n == 2 ? "1" : "0") + ");";
+        ASSERT_EQ(db.exec(rows.c_str()), SQLITE_OK);
     }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const std::string earlier =
-        "DROP INDEX items_by_server_id; ALTER TABLE items DROP COLUMN server_id; "
-        "PRAGMA user_version = " +
-        std::to_string(orvik::items::current_schema_version() - 1);
-    ASSERT_EQ(sqlite3_exec(db, earlier.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
 
     item_store store(path);
     EXPECT_EQ(store.opening().health, store_health::opened);
