@@ -139,6 +139,8 @@ item_store& big_store() {
             }
             made->store_documents(std::move(batch), 1800000000 + first);
         }
+        // The index takes the items in on a thread of its own.
+        made->wait_for_index();
         return made;
     }();
     return *store;
