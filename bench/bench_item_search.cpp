@@ -120,8 +120,10 @@ item_store& big_store() {
             if (kept->opening().health == items::store_health::opened &&
                 kept->count("feed" + std::to_string(feed_count - 1))
                         .value_or(items::item_counts{})
-                        .total == items_per_feed)
+                        .total == items_per_feed) {
+                kept->wait_for_index();
                 return kept;
+            }
         }
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(path + suffix);

@@ -25,11 +25,13 @@ INSERT INTO item_index (rowid, title, description, author, category)
 DELETE FROM item_index_pending;
 )sql";
 
-// How many changes the index has yet to take in.
-std::size_t behind(const database& db) {
-    statement count(db, "SELECT (SELECT count(*) FROM item_index_pending) + (SELECT count(*) "
+// How many notes the index has yet to take in, and how many items.
+std::pair<std::size_t, std::size_t> behind(const database& db) {
+    statement count(db, "SELECT (SELECT count(*) FROM item_index_pending), (SELECT count(*) "
                         "FROM items WHERE rowid > (SELECT mark FROM item_index_mark))");
-    return count.step() ? static_cast<std::size_t>(count.integer(0)) : 0;
+    if (!count.step())
+        return {0, 0};
+    return {static_cast<std::size_t>(count.integer(0)), static_cast<std::size_t>(count.integer(1))};
 }
 
 } // namespace
@@ -96,8 +98,11 @@ void search_index::run() {
 }
 
 bool search_index::catch_up(std::size_t rows) {
+    const auto [notes, items] = behind(db_);
+    if (notes == 0 && items == 0)
+        return false;
     transaction change(db_);
-    if (!change.began() || db_.exec(apply_notes) != SQLITE_OK)
+    if (!change.began() || (notes > 0 && db_.exec(apply_notes) != SQLITE_OK))
         return false;
     statement bound(db_, "SELECT max(rowid), count(*) FROM (SELECT rowid FROM items WHERE rowid > "
                          "(SELECT mark FROM item_index_mark) ORDER BY rowid LIMIT ?)");
@@ -136,7 +141,8 @@ bool search_index::ready_for_search() {
     if (rebuilding())
         return false;
     std::lock_guard writing(writer_lock_);
-    if (behind(db_) > rows_before_search) {
+    const auto [notes, items] = behind(db_);
+    if (notes + items > rows_before_search) {
         items_changed();
         return false;
     }
