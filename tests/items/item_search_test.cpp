@@ -290,3 +290,29 @@ TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ItemSearch, ItemsWrittenBeforeTheIndexTookThemInAreFoundAfterARestart) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    {
+        item_store store(path);
+        ASSERT_TRUE(store.store_documents({{"f", {text_item("one", "Harbour lights")}}}, 10));
+        store.wait_for_index();
+    }
+    {
+        // As a kill right after a batch's commit leaves it: items beyond the index's mark.
+        auto db = orvik::items::database::open(path, false);
+        ASSERT_EQ(db.exec("INSERT INTO items (feed, key, identity, title, first_seen, last_seen) "
+                          "VALUES (1, 77, 'two', 'Harbour walls', 20, 20)"),
+                  0);
+    }
+    item_store store(path);
+    const auto found = store.find_items("harbour");
+    EXPECT_FALSE(found.index_unusable);
+    EXPECT_EQ(found.total, 2u);
+    EXPECT_TRUE(store.check_search_index());
+}
+
+} // namespace
