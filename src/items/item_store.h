@@ -8,7 +8,6 @@
 #include "content/channel.h"
 #include "items/item_search.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
