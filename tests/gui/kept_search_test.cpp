@@ -70,7 +70,6 @@ TEST(KeptSearch, TheDialogFindsAnItemThatLeftItsFeedAMonthAgo) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         gui_test::when_modal_shows(&form, [](QWidget& dialog) {
             auto& search = dynamic_cast<TSearchForm&>(dialog);
-            search.ComboBox1->lineEdit()->selectAll();
             QTest::keyClicks(search.ComboBox1->lineEdit(), "LIGHTHOUSE");
             QTest::mouseClick(search.Button1, Qt::LeftButton);
         });
