@@ -51,8 +51,9 @@ CREATE TABLE dropped (
     // UTF-8 without markup (index_text); it reads the texts through a view of the items and
     // keeps no copy of them. It holds the items up to the row in item_index_mark; of those,
     // the words of items changed or deleted are noted in item_index_pending by triggers, in
-    // the write's transaction, for the index to forget (see search_index.h). A search of new
-    // items only finds them by the index of the fresh ones.
+    // the write's transaction, for the index to forget (see search_index.h). The items there
+    // are lie beyond the mark: the index takes them in on its thread, not holding up the
+    // start. A search of new items only finds them by the index of the fresh ones.
     R"sql(
 CREATE VIEW item_words AS SELECT rowid AS id, index_text(title) AS title,
     index_text(description) AS description, index_text(author) AS author,
@@ -83,8 +84,7 @@ WHEN old.rowid <= (SELECT mark FROM item_index_mark) AND (old.title IS NOT new.t
         index_text(old.author), index_text(old.category));
     INSERT INTO item_index_pending (row, removed) VALUES (new.rowid, 0);
 END;
-INSERT INTO item_index (item_index) VALUES ('rebuild');
-INSERT INTO item_index_mark (mark) SELECT coalesce(max(rowid), 0) FROM items;
+INSERT INTO item_index_mark (mark) VALUES (0);
 CREATE INDEX items_fresh ON items (feed) WHERE fresh = 1;
 )sql",
 };
