@@ -266,18 +266,24 @@ TEST(ItemSearch, ADamagedIndexIsRebuiltFromTheItemsInTheBackgroundAndToldOnce) {
     EXPECT_EQ(store.find_items("harbour").total, 2u);
 }
 
-TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
-    test_support::temp_dir dir;
-    const std::string path = dir.file("items.db");
+// A store file holding "Harbour lights", indexed, then changed behind the store's back by
+// `sql` on a connection of its own.
+void stored_then_changed(const std::string& path, const char* sql) {
     {
         item_store store(path);
         ASSERT_TRUE(store.store_documents({{"f", {text_item("one", "Harbour lights")}}}, 10));
         store.wait_for_index();
-        auto db = orvik::items::database::open(path, false);
-        ASSERT_EQ(db.exec("INSERT INTO item_index (rowid, title, description, author, category) "
-                          "VALUES (4242, 'harbour ghost', '', '', '')"),
-                  0);
     }
+    auto db = orvik::items::database::open(path, false);
+    ASSERT_EQ(db.exec(sql), 0) << sql;
+}
+
+TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    // A word on a row no item has.
+    stored_then_changed(path, "INSERT INTO item_index (rowid, title, description, author, "
+                              "category) VALUES (4242, 'harbour ghost', '', '', '')");
     item_store store(path);
     const auto found = store.find_items("harbour");
     EXPECT_TRUE(found.index_unusable);
@@ -289,25 +295,12 @@ TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
     EXPECT_EQ(again.total, 1u);
 }
 
-} // namespace
-
-namespace {
-
 TEST(ItemSearch, ItemsWrittenBeforeTheIndexTookThemInAreFoundAfterARestart) {
     test_support::temp_dir dir;
     const std::string path = dir.file("items.db");
-    {
-        item_store store(path);
-        ASSERT_TRUE(store.store_documents({{"f", {text_item("one", "Harbour lights")}}}, 10));
-        store.wait_for_index();
-    }
-    {
-        // As a kill right after a batch's commit leaves it: items beyond the index's mark.
-        auto db = orvik::items::database::open(path, false);
-        ASSERT_EQ(db.exec("INSERT INTO items (feed, key, identity, title, first_seen, last_seen) "
-                          "VALUES (1, 77, 'two', 'Harbour walls', 20, 20)"),
-                  0);
-    }
+    // As a kill right after a batch's commit leaves it: an item beyond the index's mark.
+    stored_then_changed(path, "INSERT INTO items (feed, key, identity, title, first_seen, "
+                              "last_seen) VALUES (1, 77, 'two', 'Harbour walls', 20, 20)");
     item_store store(path);
     const auto found = store.find_items("harbour");
     EXPECT_FALSE(found.index_unusable);
