@@ -1119,6 +1119,22 @@ The server redirects to </translation>
         <source>на его месте папка</source>
         <translation>a folder stands in its place</translation>
     </message>
+    <message>
+        <source>Указатель поиска в хранилище новостей был повреждён и строится заново из сохранённых новостей; пока он строится, поиск идёт без него, медленнее.</source>
+        <translation>The search index of the item store was damaged and is being rebuilt from the kept items; until it is ready, searches run without it, more slowly.</translation>
+    </message>
+    <message>
+        <source>В запросе нет ни одного слова.</source>
+        <translation>The query holds no word to look for.</translation>
+    </message>
+    <message>
+        <source>В запросе только слова с минусом: нужно хотя бы одно слово, которое ищется.</source>
+        <translation>Every word of the query has a minus: at least one word to look for is needed.</translation>
+    </message>
+    <message>
+        <source>Запрос слишком длинный.</source>
+        <translation>The query is too long.</translation>
+    </message>
 </context>
 <context>
     <name>links</name>

@@ -4,6 +4,7 @@
 #include "content/texts.h"
 #include "core/files.h"
 #include "items/item_schema.h"
+#include "items/search_index.h"
 #include "items/sqlite_handles.h"
 #include "reading/read_state.h"
 
@@ -327,6 +328,7 @@ bool item_store::use_database(database db) {
     statements_ = std::make_unique<statements>(*db_);
     statement stamp(*db_, "SELECT 1 FROM marks_file");
     marks_file_known_ = stamp.step();
+    index_ = std::make_unique<search_index>(*db_, lock_);
     return statements_->insert && statements_->refresh && statements_->count;
 }
 
@@ -726,6 +728,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
         return false;
     }
     marks_written();
+    index_->items_changed();
     write_error_ = 0;
     if (outcomes)
         *outcomes = std::move(results);
@@ -792,6 +795,7 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
     if (step_failed_ || change.commit() != SQLITE_OK)
         return false;
     marks_written();
+    index_->items_changed();
     return true;
 }
 
@@ -820,6 +824,38 @@ std::optional<stored_item> item_store::item(const std::string& feed, std::uint64
         if (!row.step())
             return std::nullopt;
         return read_row(row);
+    });
+}
+
+std::vector<feed_item> item_store::items_of(const std::vector<item_candidate>& candidates) const {
+    return reading([&](const database& db) {
+        std::vector<feed_item> items;
+        statement row(db, std::string("SELECT ") + item_columns +
+                              " FROM items WHERE feed = ? AND key = ?");
+        std::unordered_map<std::string, std::optional<std::int64_t>> ids;
+        for (const item_candidate& candidate : candidates) {
+            auto id = ids.find(candidate.feed);
+            if (id == ids.end())
+                id = ids.emplace(candidate.feed, feed_id_in(db, candidate.feed)).first;
+            if (!id->second)
+                continue;
+            row.reset();
+            row.bind(1, *id->second).bind(2, as_column(candidate.key));
+            if (row.step())
+                items.push_back({candidate.feed, read_row(row)});
+        }
+        row.reset();
+        return items;
+    });
+}
+
+std::vector<std::string> item_store::feed_names() const {
+    return reading([](const database& db) {
+        std::vector<std::string> names;
+        statement rows(db, "SELECT name FROM feeds");
+        while (rows.step())
+            names.push_back(rows.text(0));
+        return names;
     });
 }
 
@@ -917,6 +953,8 @@ bool item_store::run_change(const std::function<bool()>& change, bool marks) {
     }
     if (marks)
         marks_written();
+    if (changed)
+        index_->items_changed();
     return changed;
 }
 
@@ -1142,6 +1180,54 @@ bool item_store::rename_feed(const std::string& from, const std::string& to) {
             return true;
         },
         true);
+}
+
+} // namespace orvik::items
+
+namespace orvik::items {
+
+found_candidates item_store::find_items(std::string_view text,
+                                        const search_options& options) const {
+    const parsed_query query = parse_query(text);
+    found_candidates found;
+    found.problem = query.problem;
+    if (query.problem != query_problem::none)
+        return found;
+    if (!index_->ready_for_search()) {
+        found.index_unusable = true;
+        return found;
+    }
+    found = reading([&](const database& db) { return find_in_index(db, query, options); });
+    if (found.index_unusable)
+        index_->found_damaged();
+    return found;
+}
+
+item_counts item_store::match_count(std::string_view text, const search_options& options) const {
+    const parsed_query query = parse_query(text);
+    if (query.problem != query_problem::none || !index_->ready_for_search())
+        return {};
+    const index_count count =
+        reading([&](const database& db) { return count_in_index(db, query, options); });
+    if (count.index_unusable)
+        index_->found_damaged();
+    return {static_cast<int>(count.total), static_cast<int>(count.unread)};
+}
+
+bool item_store::check_search_index() {
+    return index_->check();
+}
+
+bool item_store::rebuilding_index() const {
+    return index_->rebuilding();
+}
+
+void item_store::wait_for_index() const {
+    index_->wait();
+}
+
+std::string item_store::take_index_notice() const {
+    return index_->take_notice();
 }
 
 } // namespace orvik::items

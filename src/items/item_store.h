@@ -6,6 +6,7 @@
 // workers and the main thread at once: calls are serialised, each write is one transaction.
 
 #include "content/channel.h"
+#include "items/item_search.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 namespace orvik::items {
 
 class database;
+class search_index;
 class statement;
 
 // The store's file in the program directory.
@@ -72,6 +74,12 @@ struct server_item {
     std::int64_t server_id = 0;
     bool read = false;
     bool starred = false;
+};
+
+// An item with the feed that brought it.
+struct feed_item {
+    std::string feed;
+    stored_item item;
 };
 
 // A starred item with the feed that brought it.
@@ -179,6 +187,11 @@ public:
     // left last first.
     std::vector<stored_item> feed_items(const std::string& feed) const;
     std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
+    // The items of these candidates (find_items) in their order; those no longer kept are
+    // passed over.
+    std::vector<feed_item> items_of(const std::vector<item_candidate>& candidates) const;
+    // The identities of every feed the store knows.
+    std::vector<std::string> feed_names() const;
     bool knows(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;
@@ -245,6 +258,24 @@ public:
     // to the marks after it.
     bool in_step_with(const std::string& file) const;
 
+    // The items a query (windows-1251, see search_query.h) finds through the search index:
+    // one page of candidates and how many there are. An index found damaged is rebuilt from
+    // the items in the background; until then, and while the index has many items yet to
+    // take in (a first start), index_unusable, and nothing is found.
+    found_candidates find_items(std::string_view query, const search_options& options = {}) const;
+    // How many items the query finds, and of those the unread (the page options aside).
+    item_counts match_count(std::string_view query, const search_options& options = {}) const;
+    // Checks the index against the items (reading all of it: seconds for a million items,
+    // while writes wait); a damaged one is rebuilt in the background. True when it was sound.
+    bool check_search_index();
+    // Whether the index is being rebuilt now.
+    bool rebuilding_index() const;
+    // Waits until the index has taken in every change and a rebuild under way has ended.
+    void wait_for_index() const;
+    // Once after the index was found damaged, the words telling the user (windows-1251); ""
+    // otherwise.
+    std::string take_index_notice() const;
+
 private:
     struct statements;
     void open_file();
@@ -295,6 +326,8 @@ private:
     std::unique_ptr<database> checkpointer_;
     std::mutex background_lock_;
     std::future<void> background_checkpoint_; // ends before the connections close
+    // Kept in step with the items on the writing connection; stopped before it closes.
+    std::unique_ptr<search_index> index_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed
