@@ -1396,6 +1396,10 @@ The server redirects to </translation>
         <source>Не удалось запомнить выбранный список каналов для следующего запуска.</source>
         <translation>Could not remember the chosen feed list for the next start.</translation>
     </message>
+    <message>
+        <source>Сохранить помеченные записи</source>
+        <translation>Keep the starred items</translation>
+    </message>
 </context>
 <context>
     <name>net</name>
@@ -2439,6 +2443,13 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     <message>
         <source>сервер отдаёт статьи без конца или их слишком много</source>
         <translation>the server sends articles without end or too many of them</translation>
+    </message>
+</context>
+<context>
+    <name>tree</name>
+    <message>
+        <source>Помеченные</source>
+        <translation>Starred</translation>
     </message>
 </context>
 <context>

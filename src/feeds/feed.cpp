@@ -41,7 +41,8 @@ bool is_own_attribute(std::string_view name) {
                                                "lastSuccess",  "failures",     "failedAt",
                                                "lastNewItem",  "goneSince",    "movedTo",
                                                "movedSeen",    "movedFirst",   "movedFrom",
-                                               "movedOn",      "feedId",       "keep"};
+                                               "movedOn",      "feedId",       "keep",
+                                               "orvikSearch"};
     for (const std::string_view one : own)
         if (name == one)
             return true;
@@ -88,6 +89,7 @@ void feed_t::read(const orvik::xml::node& outline, const secret_store& secrets) 
     read_attribute(outline, "movedOn", movedOn);
     read_attribute(outline, "feedId", feedId);
     read_attribute(outline, "keep", keep);
+    read_attribute(outline, "orvikSearch", orvikSearch);
     kept_attributes.clear();
     // A prefixed name needs the namespace its own file declared, which the list does not
     // keep.
@@ -143,6 +145,9 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "movedOn", movedOn);
     write_attribute(outline, "feedId", feedId);
     write_attribute(outline, "keep", keep);
+    // Even blank: the node stays a saved search, marked, rather than turning into a folder.
+    if (orvikSearch.is_set())
+        outline.set_attr({"orvikSearch", orvikSearch.value()});
     for (const orvik::xml::attribute& kept : kept_attributes)
         outline.set_attr(kept);
 }
@@ -180,6 +185,7 @@ feed_t feed_t::stored_copy() const {
     copy.movedOn = movedOn;
     copy.feedId = feedId;
     copy.keep = keep;
+    copy.orvikSearch = orvikSearch;
     copy.kept_attributes = kept_attributes;
     copy.stored_password_ = stored_password_;
     return copy;
@@ -198,6 +204,14 @@ void feed_t::write_password(orvik::xml::node& outline, const secret_store& secre
 
 bool is_folder(const feed_t& record) {
     return !record.xmlUrl.has_content();
+}
+
+bool is_saved_search(const feed_t& record) {
+    return record.orvikSearch.is_set() && is_folder(record);
+}
+
+bool is_item_view(const feed_t& record) {
+    return record.starred_view || is_saved_search(record);
 }
 
 bool is_paused(const feed_t& record) {

@@ -12,6 +12,7 @@
 #include "reading/reading_marks.h"
 #include "view/highlight_feeds.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <strings.h>
@@ -456,15 +457,29 @@ void add_successors(platform::tree_node& node, std::vector<platform::node_handle
 
 bool feed_list_commands::delete_selected() {
     std::vector<platform::tree_node*> chosen = parts_.tree->selection_roots();
-    std::erase_if(chosen, [](const platform::tree_node* node) { return !record_of(*node); });
+    // The starred items' node is the program's, not the list's.
+    std::erase_if(chosen, [](const platform::tree_node* node) {
+        const feed_t* record = record_of(*node);
+        return !record || record->starred_view;
+    });
     if (chosen.empty())
         return false;
     std::string question = delete_question(chosen);
     if (parts_.delete_note)
         question += parts_.delete_note();
-    if (parts_.desktop->message_box(
-            question, tr_text("manage", "Подтверждение"), platform::message_buttons::ok_cancel,
-            platform::message_icon::question) != platform::message_result::ok)
+    // Starred items may outlive their feed, when the user wants them to.
+    bool keep_starred = starred_below(chosen) > 0;
+    const bool asked_about_stars = keep_starred;
+    const auto answer =
+        asked_about_stars
+            ? parts_.desktop->message_box_with_check(
+                  question, tr_text("manage", "Подтверждение"),
+                  platform::message_buttons::ok_cancel, platform::message_icon::question,
+                  tr_text("manage", "Сохранить помеченные записи"), keep_starred)
+            : parts_.desktop->message_box(question, tr_text("manage", "Подтверждение"),
+                                          platform::message_buttons::ok_cancel,
+                                          platform::message_icon::question);
+    if (answer != platform::message_result::ok)
         return false;
     // A worker holds the node it downloads until it is done.
     for (platform::tree_node* node : chosen)
@@ -481,7 +496,7 @@ bool feed_list_commands::delete_selected() {
         add_successors(**node, successors);
     std::vector<std::string> deleted;
     for (platform::tree_node* node : chosen)
-        delete_node(*node, deleted);
+        delete_node(*node, deleted, keep_starred);
     if (!parts_.tree->selected())
         for (const platform::node_handle handle : successors)
             if (platform::tree_node* left = parts_.tree->find(handle)) {
@@ -494,7 +509,20 @@ bool feed_list_commands::delete_selected() {
     return true;
 }
 
-void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted) {
+int feed_list_commands::starred_below(const std::vector<platform::tree_node*>& nodes) const {
+    if (!parts_.items)
+        return 0;
+    int starred = 0;
+    for (platform::tree_node* node : nodes)
+        for (const platform::tree_node* each = node; each && (each == node || each->is_below(node));
+             each = each->next())
+            if (const feed_t* record = record_of(*each); record && !is_folder(*record))
+                starred += parts_.items->starred_count(reading_key(*record));
+    return starred;
+}
+
+void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted,
+                                     bool keep_starred) {
     feed_t* record = record_of(node);
     const auto each_below = [&node](const auto& work) {
         work(node);
@@ -513,6 +541,17 @@ void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std:
     if (record->xmlUrl.is_set() && !record->xmlUrl.value().empty()) {
         std::remove(parts_.paths.document_path(*record).c_str());
         std::remove(parts_.paths.page_path(*record).c_str());
+    }
+    // Set apart before the feed's items go: they stay among the starred, in no feed.
+    if (parts_.items && keep_starred) {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        each_below([&](const platform::tree_node& each) {
+            if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+                parts_.items->set_starred_apart(reading_key(*gone),
+                                                items::departed_name(reading_key(*gone), now));
+        });
     }
     // A feed added later under the same file name starts with nothing read.
     if (parts_.reading)

@@ -34,6 +34,7 @@
 #include "view/highlight_feeds.h"
 #include "view/news_search.h"
 #include "view/page_generator.h"
+#include "view/saved_search_finder.h"
 #include "view/updated_feeds.h"
 #include "workspace/workspace_window.h"
 
@@ -91,7 +92,10 @@ void workspace::connect(const workspace_parts& parts) {
     lent.desktop = parts.desktop;
     lent.defer = parts.defer;
     lent.dispatcher = parts.dispatcher;
-    const browse_parts browsing = program_.browse_context(lent);
+    browse_parts browsing = program_.browse_context(lent);
+    finder_ = saved_search_finder(*program_.kept_items);
+    browsing.finder = &finder_;
+    browsing.item_views_changed = [this] { update_item_views(); };
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
     viewer_->set_only_unread(program_.values().windows_news_list_only_unread);
@@ -105,7 +109,10 @@ void workspace::connect(const workspace_parts& parts) {
     downloads_->set_log(&program_.log);
     downloads_->set_notices([this] { return program_.values().notifications_enabled; });
     // The server learns what a refresh brought and what was read meanwhile.
-    downloads_->set_after_run([this] { synchronize(); });
+    downloads_->set_after_run([this] {
+        update_item_views();
+        synchronize();
+    });
     if (parts.dispatcher)
         program_.connect_downloads(*parts.dispatcher, downloads_.get());
 
@@ -144,6 +151,8 @@ void workspace::connect(const workspace_parts& parts) {
                    : std::string();
     };
     managing.feeds_deleted = [this](const std::vector<std::string>& addresses) {
+        // Their starred items went, or stayed apart.
+        update_item_views();
         if (!program_.values().sync_enabled)
             return;
         for (const std::string& address : addresses)
@@ -238,6 +247,7 @@ void workspace::open_lists(const std::vector<std::string>& arguments) {
             parts_.window->set_status_panel(0, "");
     });
     counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
+    update_item_views();
     list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
     list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);
     for (const std::string& notice : damage_notices(program_))
@@ -330,8 +340,16 @@ void workspace::tick_reading() {
         downloads_->tick(std::chrono::steady_clock::now());
     if (sync_again_ && !sync_->running())
         synchronize();
-    if (counts_watch_)
-        counts_watch_->settle();
+    // Feeds came, went or a list was opened: the starred node may be missing, and the
+    // searches find others.
+    if (counts_watch_ && counts_watch_->settle())
+        update_item_views();
+}
+
+void workspace::update_item_views() {
+    if (program_.kept_items &&
+        orvik::update_item_views(feed_tree_, *program_.kept_items, finder_) && viewer_)
+        viewer_->nodes_added_above(1);
 }
 
 void workspace::prepare_exit() {

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "platform/list_view.h"
 #include "platform/tree_view.h"
+#include "view/item_views.h"
 #include "view/news_search.h"
 #include "workspace/commands.h"
 #include "workspace/feed_lookup.h"
@@ -183,6 +184,10 @@ public:
     // Stops a running marked search; true when one was running.
     bool stop_search();
 
+    // The starred items' node (made when the first item is starred) and the saved searches
+    // counted again.
+    void update_item_views();
+
 private:
     bool save_after_run();
     friend std::vector<command> make_commands(workspace& space);
@@ -225,6 +230,7 @@ private:
     // The failure the last sync left in the status bar, cleared by one that works.
     std::string sync_failure_shown_;
     std::vector<command> commands_;
+    item_finder finder_;
 
     bool offline_ = false;
     bool auto_expand_ = false;
