@@ -47,6 +47,39 @@ CREATE TABLE dropped (
     PRIMARY KEY (feed, key)
 ) WITHOUT ROWID;
 )sql",
+    // 2: the search index over every item's title, description, author and category, in
+    // UTF-8 without markup (index_text); it reads the texts through a view of the items and
+    // keeps no copy of them. Triggers keep it in step in every transaction that changes
+    // the items, and it is filled here for the items there are.
+    R"sql(
+CREATE VIEW item_words AS SELECT rowid AS id, index_text(title) AS title,
+    index_text(description) AS description, index_text(author) AS author,
+    index_text(category) AS category FROM items;
+CREATE VIRTUAL TABLE item_index USING fts5(title, description, author, category,
+    content = 'item_words', content_rowid = 'id',
+    tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
+CREATE TRIGGER item_index_added AFTER INSERT ON items BEGIN
+    INSERT INTO item_index (rowid, title, description, author, category) VALUES (new.rowid,
+        index_text(new.title), index_text(new.description), index_text(new.author),
+        index_text(new.category));
+END;
+CREATE TRIGGER item_index_removed AFTER DELETE ON items BEGIN
+    INSERT INTO item_index (item_index, rowid, title, description, author, category) VALUES
+        ('delete', old.rowid, index_text(old.title), index_text(old.description),
+        index_text(old.author), index_text(old.category));
+END;
+CREATE TRIGGER item_index_changed AFTER UPDATE OF title, description, author, category ON items
+WHEN old.title IS NOT new.title OR old.description IS NOT new.description
+    OR old.author IS NOT new.author OR old.category IS NOT new.category BEGIN
+    INSERT INTO item_index (item_index, rowid, title, description, author, category) VALUES
+        ('delete', old.rowid, index_text(old.title), index_text(old.description),
+        index_text(old.author), index_text(old.category));
+    INSERT INTO item_index (rowid, title, description, author, category) VALUES (new.rowid,
+        index_text(new.title), index_text(new.description), index_text(new.author),
+        index_text(new.category));
+END;
+INSERT INTO item_index (item_index) VALUES ('rebuild');
+)sql",
 };
 
 } // namespace

@@ -251,7 +251,9 @@ std::optional<std::int64_t> item_store::feed_id_in(const database& db,
     return id;
 }
 
-item_store::~item_store() = default;
+item_store::~item_store() {
+    wait_for_index();
+}
 
 bool item_store::use_database(database db) {
     db_ = std::make_unique<database>(std::move(db));
@@ -935,6 +937,89 @@ int item_store::starred_count(const std::string& feed) const {
     statement count(*db_, "SELECT count(*) FROM items WHERE feed = ? AND starred = 1");
     count.bind(1, *id);
     return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
+} // namespace orvik::items
+
+namespace orvik::items {
+
+found_candidates item_store::find_items(std::string_view text,
+                                        const search_options& options) const {
+    const parsed_query query = parse_query(text);
+    if (rebuilding_index_ && query.problem == query_problem::none) {
+        found_candidates found;
+        found.index_unusable = true;
+        return found;
+    }
+    found_candidates found =
+        reading([&](const database& db) { return find_in_index(db, query, options); });
+    if (found.index_unusable)
+        rebuild_index();
+    return found;
+}
+
+item_counts item_store::match_count(std::string_view text, const search_options& options) const {
+    const parsed_query query = parse_query(text);
+    if (rebuilding_index_)
+        return {};
+    const index_count count =
+        reading([&](const database& db) { return count_in_index(db, query, options); });
+    if (count.index_unusable)
+        rebuild_index();
+    return {static_cast<int>(count.total), static_cast<int>(count.unread)};
+}
+
+bool item_store::check_search_index() {
+    if (rebuilding_index_)
+        return false;
+    bool sound = false;
+    {
+        std::lock_guard guard(lock_);
+        // The index's own check looks inside it alone: the rows it holds are compared with the
+        // items here.
+        statement strays(*db_, "SELECT (SELECT count(*) FROM item_index_docsize) != (SELECT "
+                               "count(*) FROM items) OR EXISTS (SELECT 1 FROM "
+                               "item_index_docsize WHERE id NOT IN (SELECT rowid FROM items))");
+        sound = db_->exec("INSERT INTO item_index (item_index) VALUES ('integrity-check')") ==
+                    SQLITE_OK &&
+                strays.step() && strays.integer(0) == 0;
+    }
+    if (!sound)
+        rebuild_index();
+    return sound;
+}
+
+void item_store::rebuild_index() const {
+    std::lock_guard guard(rebuild_lock_);
+    if (rebuilding_index_.exchange(true))
+        return;
+    if (rebuild_.joinable())
+        rebuild_.join();
+    index_notice_pending_ = true;
+    rebuild_ = std::thread([this] {
+        {
+            std::lock_guard writing(lock_);
+            transaction change(*db_);
+            if (change.began() &&
+                db_->exec("INSERT INTO item_index (item_index) VALUES ('rebuild')") == SQLITE_OK)
+                change.commit();
+        }
+        rebuilding_index_ = false;
+    });
+}
+
+void item_store::wait_for_index() const {
+    std::lock_guard guard(rebuild_lock_);
+    if (rebuild_.joinable())
+        rebuild_.join();
+}
+
+std::string item_store::take_index_notice() const {
+    if (!index_notice_pending_.exchange(false))
+        return {};
+    return tr_text("items", "Указатель поиска в хранилище новостей был повреждён и строится "
+                            "заново из сохранённых новостей; пока он строится, поиск идёт без "
+                            "него, медленнее.");
 }
 
 } // namespace orvik::items

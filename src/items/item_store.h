@@ -6,7 +6,9 @@
 // workers and the main thread at once: calls are serialised, each write is one transaction.
 
 #include "content/channel.h"
+#include "items/item_search.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -206,6 +209,23 @@ public:
     // How many of the feed's items are starred.
     int starred_count(const std::string& feed) const;
 
+    // The items a query (windows-1251, see search_query.h) finds through the search index:
+    // one page of candidates and how many there are. An index found damaged is rebuilt from
+    // the items in the background; until then index_unusable, and nothing is found.
+    found_candidates find_items(std::string_view query, const search_options& options = {}) const;
+    // How many items the query finds, and of those the unread (the page options aside).
+    item_counts match_count(std::string_view query, const search_options& options = {}) const;
+    // Checks the index against the items (reading all of it: seconds for a million items,
+    // while writes wait); a damaged one is rebuilt in the background. True when it was sound.
+    bool check_search_index();
+    // Whether the index is being rebuilt now.
+    bool rebuilding_index() const { return rebuilding_index_; }
+    // Waits for a rebuild under way to end.
+    void wait_for_index() const;
+    // Once after the index was found damaged, the words telling the user (windows-1251); ""
+    // otherwise.
+    std::string take_index_notice() const;
+
 private:
     struct statements;
     void open_file();
@@ -241,6 +261,12 @@ private:
     std::unique_ptr<database> reader_;
     std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
+    // The index's rebuild, after it was found damaged, on the writing connection.
+    void rebuild_index() const;
+    mutable std::mutex rebuild_lock_;
+    mutable std::thread rebuild_;
+    mutable std::atomic<bool> rebuilding_index_ = false;
+    mutable std::atomic<bool> index_notice_pending_ = false;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed

@@ -1,5 +1,7 @@
 #include "items/sqlite_handles.h"
 
+#include "items/index_text.h"
+
 #include <sqlite3.h>
 
 namespace orvik::items {
@@ -16,6 +18,8 @@ database database::open(const std::string& path, bool create) {
         return db;
     }
     sqlite3_extended_result_codes(handle, 0);
+    // The search index's triggers and its view of the items call it.
+    add_index_text_function(handle);
     db.handle_ = handle;
     return db;
 }
@@ -43,6 +47,7 @@ database database::open_immutable(const std::string& path) {
         sqlite3_close_v2(handle);
         return db;
     }
+    add_index_text_function(handle);
     db.handle_ = handle;
     return db;
 }
