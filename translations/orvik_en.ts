@@ -1119,6 +1119,22 @@ The server redirects to </translation>
         <source>на его месте папка</source>
         <translation>a folder stands in its place</translation>
     </message>
+    <message>
+        <source>Указатель поиска в хранилище новостей был повреждён и строится заново из сохранённых новостей; пока он строится, поиск идёт без него, медленнее.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В запросе нет ни одного слова.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В запросе только слова с минусом: нужно хотя бы одно слово, которое ищется.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Запрос слишком длинный.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>links</name>
@@ -2096,6 +2112,18 @@ are read again</translation>
     <message>
         <source>Совпадений на странице:</source>
         <translation>Matches per page:</translation>
+    </message>
+    <message>
+        <source>Папка поиска</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation type="unfinished">Title:</translation>
+    </message>
+    <message>
+        <source>Сохранить как папку...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -1,53 +1,36 @@
 #include "view/saved_search_finder.h"
 
-#include "view/news_search.h"
-
-#include <algorithm>
+#include "items/search_query.h"
 
 namespace orvik {
 
 namespace {
 
-bool blank(const std::string& query) {
-    return std::all_of(query.begin(), query.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
-// Every match, newest first, and how many of them are unread.
-found_items scan(const items::item_store& store, const std::string& query) {
-    found_items found;
-    if (blank(query)) {
-        found.broken = true;
-        return found;
-    }
-    search_query wanted;
-    wanted.text = query;
-    search_matcher matcher(wanted);
-    for (const auto& [feed, counts] : store.counts())
-        for (items::stored_item& item : store.feed_items(feed))
-            if (matcher.holds(item.fields.title, "windows-1251") ||
-                matcher.holds(item.fields.description, "windows-1251"))
-                found.items.push_back({feed, std::move(item)});
-    std::stable_sort(found.items.begin(), found.items.end(),
-                     [](const items::starred_item& a, const items::starred_item& b) {
-                         return a.item.last_seen > b.item.last_seen;
-                     });
-    return found;
+bool broken(const std::string& query) {
+    return items::parse_query(query).problem != items::query_problem::none;
 }
 
 } // namespace
 
 item_finder saved_search_finder(const items::item_store& store) {
     item_finder finder;
-    finder.find = [&store](const std::string& query) { return scan(store, query); };
+    finder.find = [&store](const std::string& query) {
+        found_items found;
+        found.broken = broken(query);
+        if (found.broken)
+            return found;
+        items::search_options options;
+        options.limit = channel_t::max_items;
+        for (const items::item_candidate& candidate : store.find_items(query, options).items)
+            if (auto item = store.item(candidate.feed, candidate.key))
+                found.items.push_back({candidate.feed, std::move(*item)});
+        return found;
+    };
     finder.count = [&store](const std::string& query) {
-        const found_items found = scan(store, query);
         found_count count;
-        count.broken = found.broken;
-        count.counts.total = static_cast<int>(found.items.size());
-        count.counts.unread = static_cast<int>(
-            std::count_if(found.items.begin(), found.items.end(),
-                          [](const items::starred_item& each) { return !each.item.read; }));
+        count.broken = broken(query);
+        if (!count.broken)
+            count.counts = store.match_count(query);
         return count;
     };
     return finder;

@@ -1,6 +1,7 @@
 #pragma once
-// What the saved searches find in the item store: the items of every feed, kept ones too,
-// whose title or description holds the query.
+// What the saved searches find in the item store: through its search index, the items of
+// every feed, kept ones too, newest first; a query the index cannot be asked (search_query.h)
+// finds nothing and is broken.
 
 #include "items/item_store.h"
 #include "view/item_views.h"

@@ -346,6 +346,39 @@ void workspace::tick_reading() {
         update_item_views();
 }
 
+platform::tree_node* workspace::save_search(const std::string& query) {
+    const auto fields = parts_.window->ask_saved_search({query, query});
+    if (!fields || fields->name.empty())
+        return nullptr;
+    platform::tree_node& node = add_search_node(feed_tree_, nullptr, feed_tree_.top_count(),
+                                                fields->name, fields->query, finder_);
+    proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
+    save_if_modified(program_.feed_list);
+    feed_tree_.select(&node);
+    return &node;
+}
+
+bool workspace::edit_saved_search() {
+    platform::tree_node* node = feed_tree_.selected();
+    feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record || !is_saved_search(*record))
+        return false;
+    const saved_search_fields before{decode_entities(record->title.value()),
+                                     decode_entities(record->orvikSearch.value())};
+    const auto fields = parts_.window->ask_saved_search(before);
+    if (!fields || fields->name.empty() ||
+        (fields->name == before.name && fields->query == before.query))
+        return false;
+    record->title = escape_xml(fields->name);
+    record->orvikSearch = escape_xml(fields->query);
+    update_search_node(*node, finder_);
+    proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
+    save_if_modified(program_.feed_list);
+    // Shown anew with what the query finds now.
+    viewer_->reset_view_markers();
+    return true;
+}
+
 void workspace::update_item_views() {
     if (program_.kept_items &&
         orvik::update_item_views(feed_tree_, *program_.kept_items, finder_) && viewer_)
@@ -675,6 +708,10 @@ void workspace::search(bool numbered) {
     const auto query = window.ask_search(selection);
     if (!query)
         return;
+    if (query->save_as_folder) {
+        save_search(query->text);
+        return;
+    }
     if (!numbered) {
         last_search_ = query;
         show_search_results(*query);

@@ -187,6 +187,12 @@ public:
     // The starred items' node (made when the first item is starred) and the saved searches
     // counted again.
     void update_item_views();
+    // Asks a name for the query (the query itself first) and adds a saved search of it at
+    // the end of the tree, selected; the list is saved. The node, or null when cancelled.
+    platform::tree_node* save_search(const std::string& query);
+    // The saved search selected: its name and query edited in the dialog. False when none
+    // is selected or nothing changed.
+    bool edit_saved_search();
 
 private:
     bool save_after_run();
