@@ -2115,15 +2115,15 @@ are read again</translation>
     </message>
     <message>
         <source>Папка поиска</source>
-        <translation type="unfinished"></translation>
+        <translation>Search folder</translation>
     </message>
     <message>
         <source>Название:</source>
-        <translation type="unfinished">Title:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Сохранить как папку...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as folder...</translation>
     </message>
 </context>
 <context>
