@@ -23,7 +23,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
 
 using namespace orvik;
 
@@ -149,6 +152,53 @@ TEST(SavedSearchWindow, ASavedSearchListsWhatItFindsAndItsCountFollowsReading) {
         EXPECT_EQ(test_support::read_bytes(list).find("orvikSearch"), std::string::npos);
         form.close_with_alt_held();
     }
+    ::unsetenv("ORVIK_HOME");
+}
+
+TEST(SavedSearchWindow, ASavedSearchFromTheListCountsWhatARefreshBrought) {
+    std::atomic<int> items{1};
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get("/news.xml", [&](const httplib::Request&, httplib::Response& response) {
+        std::string text = "<rss version=\"2.0\"><channel><title>news</title>";
+        for (int i = 1; i <= items; ++i)
+            text += "<item><title>weather " + std::to_string(i) + "</title><guid>w" +
+                    std::to_string(i) + "</guid></item><item><title>sports " + std::to_string(i) +
+                    "</title><guid>s" + std::to_string(i) + "</guid></item>";
+        response.set_content(text + "</channel></rss>", "application/rss+xml");
+    });
+    std::thread serving([&] { server.listen_after_bind(); });
+    test_support::temp_dir home;
+    ::setenv("ORVIK_HOME", home.path().c_str(), 1);
+    const std::string list = home.file("feeds.opml");
+    test_support::write_bytes(
+        list, "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml version=\"1.0\"><head/><body>"
+              "<outline title=\"news\" type=\"rss\" xmlUrl=\"http://127.0.0.1:" +
+                  std::to_string(port) +
+                  "/news.xml\"/><outline title=\"Weather\" orvikSearch=\"weather\"/>"
+                  "<outline title=\"Broken\" orvikSearch=\"-weather\"/></body></opml>");
+    {
+        orvik::session program(orvik::find_program_dir());
+        TMainForm form(program, {QString::fromStdString(list)});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        platform::tree_view& tree = form.feed_tree();
+        platform::tree_node* search = tree.top(1);
+        EXPECT_EQ(search->text(), "Weather") << "nothing kept yet";
+        EXPECT_EQ(search->image(), 23);
+        EXPECT_EQ(tree.top(2)->image(), 24) << "kept, marked";
+
+        QTest::keyClick(form.tree_widget(), Qt::Key_F5, Qt::ControlModifier);
+        EXPECT_TRUE(wait_for([&] { return search->text() == "Weather [1/1]"; })) << search->text();
+        items = 3;
+        QTest::keyClick(form.tree_widget(), Qt::Key_F5, Qt::ControlModifier);
+        EXPECT_TRUE(wait_for([&] { return search->text() == "Weather [3/3]"; })) << search->text();
+        EXPECT_EQ(tree.top(2)->text(), "Broken");
+        form.close_with_alt_held();
+    }
+    server.stop();
+    serving.join();
     ::unsetenv("ORVIK_HOME");
 }
 
