@@ -1,11 +1,14 @@
 #include "view/item_views.h"
 
+#include "content/date_parser.h"
 #include "content/entities.h"
 #include "content/texts.h"
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 namespace orvik {
@@ -30,6 +33,25 @@ feeds_by_key(const platform::tree_view& tree) {
             feeds.emplace(reading_key(*record), &node);
     });
     return feeds;
+}
+
+// By the items' dates, as a folder lists them; those of one date in the order found.
+folder_items newest_first(folder_items found) {
+    const auto dates = placed_item_dates(found.channel.items);
+    std::vector<std::size_t> order(dates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return dates[a].value_or(0) > dates[b].value_or(0);
+    });
+    folder_items sorted;
+    sorted.channel.title = std::move(found.channel.title);
+    sorted.channel.encoding = std::move(found.channel.encoding);
+    for (const std::size_t i : order) {
+        sorted.channel.items.push_back(std::move(found.channel.items[i]));
+        sorted.feed_nodes.push_back(found.feed_nodes[i]);
+        sorted.reading_keys.push_back(std::move(found.reading_keys[i]));
+    }
+    return sorted;
 }
 
 } // namespace
@@ -125,7 +147,7 @@ folder_items collect_view_items(const platform::tree_view& tree, const feed_t& v
         result.feed_nodes.push_back(record ? feed->second->handle() : 0);
         result.reading_keys.push_back(each.feed);
     }
-    return result;
+    return newest_first(std::move(result));
 }
 
 } // namespace orvik

@@ -48,7 +48,8 @@ platform::tree_node& add_search_node(platform::tree_view& tree, platform::tree_n
                                      std::size_t index, const std::string& name,
                                      const std::string& query, const item_finder& finder);
 
-// The items a view lists, at most channel_t::max_items, newest first. An item whose feed
+// The items a view lists, at most channel_t::max_items, newest first by their dates as a
+// folder's (those the store found first when the view has more). An item whose feed
 // left the list keeps that feed's identity as its reading key and node 0.
 folder_items collect_view_items(const platform::tree_view& tree, const feed_t& view,
                                 const items::item_store& store, const item_finder& finder);
