@@ -1121,19 +1121,19 @@ The server redirects to </translation>
     </message>
     <message>
         <source>Указатель поиска в хранилище новостей был повреждён и строится заново из сохранённых новостей; пока он строится, поиск идёт без него, медленнее.</source>
-        <translation type="unfinished"></translation>
+        <translation>The search index of the item store was damaged and is being rebuilt from the kept items; until it is ready, searches run without it, more slowly.</translation>
     </message>
     <message>
         <source>В запросе нет ни одного слова.</source>
-        <translation type="unfinished"></translation>
+        <translation>The query holds no word to look for.</translation>
     </message>
     <message>
         <source>В запросе только слова с минусом: нужно хотя бы одно слово, которое ищется.</source>
-        <translation type="unfinished"></translation>
+        <translation>Every word of the query has a minus: at least one word to look for is needed.</translation>
     </message>
     <message>
         <source>Запрос слишком длинный.</source>
-        <translation type="unfinished"></translation>
+        <translation>The query is too long.</translation>
     </message>
 </context>
 <context>

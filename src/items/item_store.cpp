@@ -671,6 +671,26 @@ std::optional<stored_item> item_store::item(const std::string& feed, std::uint64
     });
 }
 
+std::vector<stored_item> item_store::items_of(const std::string& feed,
+                                              const std::vector<std::uint64_t>& keys) const {
+    return reading([&](const database& db) {
+        std::vector<stored_item> items;
+        const auto id = feed_id_in(db, feed);
+        if (!id)
+            return items;
+        statement row(db, std::string("SELECT ") + item_columns +
+                              " FROM items WHERE feed = ? AND key = ?");
+        for (const std::uint64_t key : keys) {
+            row.reset();
+            row.bind(1, *id).bind(2, as_column(key));
+            if (row.step())
+                items.push_back(read_row(row));
+        }
+        row.reset();
+        return items;
+    });
+}
+
 bool item_store::knows(const std::string& feed) const {
     return reading([&](const database& db) { return feed_id_in(db, feed).has_value(); });
 }

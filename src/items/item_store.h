@@ -170,6 +170,10 @@ public:
     // left last first.
     std::vector<stored_item> feed_items(const std::string& feed) const;
     std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
+    // Those of the feed's items with these keys, in the keys' order; keys it has not are
+    // passed over.
+    std::vector<stored_item> items_of(const std::string& feed,
+                                      const std::vector<std::uint64_t>& keys) const;
     bool knows(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;

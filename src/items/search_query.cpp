@@ -23,14 +23,6 @@ bool holds_word(std::string_view utf8) {
     return false;
 }
 
-// How many characters a UTF-8 text has.
-std::size_t characters(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char c : utf8)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 // A string of the index's query language: the tokenizer makes its words, nothing in it is
 // read as an operator. Quotes are doubled, though the parser leaves none inside.
 std::string quoted(std::string_view utf8) {
@@ -98,7 +90,7 @@ parsed_query parse_query(std::string_view text) {
             continue;
         // A phrase is found as it is; a word also as the beginning of a longer one.
         std::string part = quoted(words);
-        if (!term.phrase && characters(words) > 1)
+        if (!term.phrase)
             part += '*';
         (term.excluded ? excluded : found).push_back(std::move(part));
         query.terms.push_back(std::move(term));

@@ -39,7 +39,7 @@ inline constexpr std::size_t max_query_bytes = 1000;
 inline constexpr std::size_t max_query_terms = 32;
 
 // Reads a windows-1251 query. Spaces and control bytes part words; a quote left open runs to
-// the end. A word of one letter is found only whole: as a beginning it matches nearly all.
+// the end.
 parsed_query parse_query(std::string_view text);
 
 // The words telling the user why the query found nothing (windows-1251); "" for none.

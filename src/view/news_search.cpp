@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orvik {
@@ -160,15 +161,98 @@ bool goes_before(const found_item& a, const found_item& b) {
 class marked_search {
 public:
     marked_search(const search_query& query, const search_hooks& hooks)
-        : query_(query), matcher_(query), hooks_(hooks) {
+        : query_(query), matcher_(query), hooks_(hooks), typed_(query.text) {
         query_.text = matcher_.query_text();
         if (query.page_size > 0)
             kept_limit_ = query.skip + query.page_size;
+        // An empty query finds every item, which the index cannot list; while the index is
+        // rebuilt the items are read as they were before there was one.
+        uses_index_ = hooks.items && !query.text.empty() && !hooks.items->rebuilding_index();
+        if (uses_index_) {
+            const items::parsed_query parsed = items::parse_query(query.text);
+            problem_ = parsed.problem;
+            marked_ = parsed.wanted();
+            if (!query.match_case)
+                for (std::string& text : marked_)
+                    lower_case(text);
+            if (marked_.size() == 1 && marked_.front() == query_.text)
+                marked_.clear();
+        }
     }
 
     const std::string& query_text() const { return query_.text; }
     const search_query& query() const { return query_; }
     size_t found() const { return found_; }
+    // The words the page marks where the query as typed is not found.
+    const std::vector<std::string>& marked_words() const { return marked_; }
+    // Why the query found nothing without a search, and what the user is to be told once of
+    // the index; "" for nothing.
+    std::string problem_text() const { return items::query_problem_text(problem_); }
+    const std::string& index_notice() const { return index_notice_; }
+
+    // Whether the feed's items are found through the store's index rather than read here.
+    bool finds_through_index(const feed_t& feed) const {
+        return uses_index_ && hooks_.items->knows(reading_key(feed));
+    }
+
+    // The feed goes to the index, which is asked once for all of them after the walk.
+    void defer_to_index(const platform::tree_node& node, const feed_t& feed) {
+        indexed_.emplace(reading_key(feed), node.handle());
+    }
+
+    // The candidates the index finds in the deferred feeds, made ready for the page as the
+    // items read from documents are. When the index cannot be read, the feeds are read as
+    // they were before there was one.
+    void search_indexed(const platform::tree_view& tree, const std::string& feeds_dir) {
+        if (indexed_.empty() || problem_ != items::query_problem::none)
+            return;
+        items::search_options options;
+        options.fresh_only = query_.new_only;
+        options.match_case = query_.match_case;
+        options.limit = kept_limit_;
+        options.feeds.emplace();
+        for (const auto& [name, node] : indexed_)
+            options.feeds->push_back(name);
+        const items::found_candidates found = hooks_.items->find_items(typed_, options);
+        index_notice_ = hooks_.items->take_index_notice();
+        if (found.index_unusable) {
+            read_deferred(tree, feeds_dir);
+            return;
+        }
+        // The page's candidates by feed, each feed's in the index's order.
+        std::vector<std::string> feeds;
+        std::unordered_map<std::string, std::vector<std::uint64_t>> keys;
+        for (const items::item_candidate& candidate : found.items) {
+            auto& of_feed = keys[candidate.feed];
+            if (of_feed.empty())
+                feeds.push_back(candidate.feed);
+            of_feed.push_back(candidate.key);
+        }
+        size_t added = 0;
+        for (const std::string& name : feeds) {
+            const platform::tree_node* node = tree.find(indexed_.at(name));
+            const feed_t* feed = node ? record_of(*node) : nullptr;
+            if (!feed)
+                continue;
+            channel_t& document = document_;
+            document.clear();
+            date_texts_.clear();
+            date_ends_.clear();
+            taken_.clear();
+            for (items::stored_item& item : hooks_.items->items_of(name, keys[name])) {
+                date_texts_ += item.fields.date;
+                date_ends_.push_back(date_texts_.size());
+                taken_.push_back(taken_.size());
+                document.items.push_back(std::move(item.fields));
+            }
+            added += document.items.size();
+            feed_title_.reset();
+            add_found(*node, *feed, document, source_encoding::as_is,
+                      decode_entities(feed->title.value()), source_encoding::as_is);
+        }
+        // The candidates beyond the page are only counted.
+        found_ += found.total - std::min(found.total, added);
+    }
 
     // The items of the page asked for, newest first; the search is spent.
     std::vector<item_t> take_page() {
@@ -216,6 +300,17 @@ public:
     }
 
 private:
+    // The deferred feeds read as they are without the index.
+    void read_deferred(const platform::tree_view& tree, const std::string& feeds_dir) {
+        uses_index_ = false;
+        marked_.clear();
+        for (const auto& [name, handle] : indexed_) {
+            const platform::tree_node* node = tree.find(handle);
+            if (const feed_t* feed = node ? record_of(*node) : nullptr)
+                search_feed(*node, *feed, feeds_dir + document_file_name(*feed));
+        }
+    }
+
     // The feed's items that left its document, searched as its own were; they are held in
     // windows-1251. `title` is the document's, in `title_from`.
     void search_kept(const platform::tree_node& node, const feed_t& feed, std::string title,
@@ -382,6 +477,13 @@ private:
     search_query query_; // its text lower-cased unless the case must match
     search_matcher matcher_;
     const search_hooks& hooks_;
+    std::string typed_; // the query as typed
+    bool uses_index_ = false;
+    items::query_problem problem_ = items::query_problem::none;
+    std::vector<std::string> marked_;
+    std::string index_notice_;
+    // The feeds left to the index, by their identity in the store.
+    std::unordered_map<std::string, platform::node_handle> indexed_;
     // Kept from feed to feed, with the room it grew to.
     channel_t document_;
     // The date texts of the document's items one after the other, where each ends, and which
@@ -414,19 +516,29 @@ void describe_page(channel_t& result, const search_query& query, size_t found) {
                           std::to_string(std::min(more, query.page_size)) + "</a>";
 }
 
-// Marks the matches of the items in their order on the page, within the budget; an empty
-// query is found everywhere and has nothing to mark.
-bool mark_items(std::vector<item_t>& items, const search_query& query) {
+// Marks the matches of the query in the items in their order on the page, within the
+// budget; an empty query is found everywhere and has nothing to mark. An item the query as
+// typed is not found in has its words marked, each where it is (`words`: none when the
+// query was looked for as typed).
+bool mark_items(std::vector<item_t>& items, const std::string& query,
+                const std::vector<std::string>& words, bool match_case) {
     mark_budget budget;
     std::string folded;
-    if (query.text.empty())
+    if (query.empty())
         return false;
     for (item_t& item : items) {
         const size_t allowed = std::min(budget.per_item, budget.page_left);
-        size_t marks = mark_in_text(item.title, query.text, query.match_case, allowed,
-                                    budget.exhausted, folded);
-        marks += mark_in_text(item.description, query.text, query.match_case, allowed - marks,
+        size_t marks =
+            mark_in_text(item.title, query, match_case, allowed, budget.exhausted, folded);
+        marks += mark_in_text(item.description, query, match_case, allowed - marks,
                               budget.exhausted, folded);
+        if (marks == 0)
+            for (const std::string& word : words) {
+                marks += mark_in_text(item.title, word, match_case, allowed - marks,
+                                      budget.exhausted, folded);
+                marks += mark_in_text(item.description, word, match_case, allowed - marks,
+                                      budget.exhausted, folded);
+            }
         budget.page_left -= marks;
     }
     return budget.exhausted;
@@ -514,12 +626,23 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     size_t searched = 0;
     for_each_searched_feed(tree, query, false, hooks, [&](platform::tree_node& node, feed_t& feed) {
         ++searched;
-        search.search_feed(node, feed, feeds_dir + document_file_name(feed));
+        if (search.finds_through_index(feed))
+            search.defer_to_index(node, feed);
+        else
+            search.search_feed(node, feed, feeds_dir + document_file_name(feed));
     });
+    search.search_indexed(tree, feeds_dir);
     result.title = tr_text("view", "Поиск: ") + shown_query;
+    if (!search.index_notice().empty()) {
+        result.description += "<br>" + page_text(search.index_notice());
+        if (hooks.show_status)
+            hooks.show_status(0, search.index_notice());
+    }
     // An empty page would leave the user guessing whether the search ran at all.
     if (search.found() == 0) {
         result.description += tr_text("view", "<br>Ничего не найдено.");
+        if (const std::string problem = search.problem_text(); !problem.empty())
+            result.description += " " + page_text(problem);
         if (query.new_only)
             result.description += searched
                                       ? tr_text("view", " Поиск шёл только в новом.")
@@ -528,7 +651,7 @@ channel_t search_news(const platform::tree_view& tree, const std::string& feeds_
     }
     result.items = search.take_page();
     describe_page(result, query, search.found());
-    if (mark_items(result.items, search.query()))
+    if (mark_items(result.items, search.query_text(), search.marked_words(), query.match_case))
         result.description +=
             tr_text("view", "<br>Отмечены не все совпадения: их слишком много для одной страницы.");
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(

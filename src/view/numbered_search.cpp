@@ -6,11 +6,15 @@
 #include "content/ansi.h"
 #include "content/encoding.h"
 #include "content/texts.h"
+#include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
 #include "items/item_store.h"
 #include "reading/reading_marks.h"
 #include "view/news_search.h"
 
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orvik {
@@ -76,6 +80,30 @@ public:
             result_.items.push_back(std::move(item));
     }
 
+    // The feed's items the index found, in the order the feed's page shows them.
+    void search_stored(const feed_t& feed, const std::string& address,
+                       const std::unordered_set<std::uint64_t>& found) {
+        channel_t taken;
+        for (items::stored_item& stored : hooks_.items->feed_items(reading_key(feed))) {
+            if (!found.count(stored.key))
+                continue;
+            ++found_;
+            if (hooks_.show_status)
+                hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
+            if (result_.items.size() + taken.items.size() >= channel_t::max_items)
+                continue;
+            item_t& item = stored.fields;
+            item.title = "[" + std::to_string(found_) + "] " + item.title;
+            taken.items.push_back(std::move(item));
+        }
+        taken.resolve_links(address);
+        for (item_t& item : taken.items)
+            result_.items.push_back(std::move(item));
+    }
+
+    // Those found beyond what the page holds are counted.
+    void count_more(std::size_t more) { found_ += static_cast<int>(more); }
+
     int found() const { return found_; }
 
 private:
@@ -87,6 +115,42 @@ private:
     std::vector<int> numbers_; // of the items taken from the document
     int found_ = 0;
 };
+
+// The items of each feed the index finds, for the feeds the store knows; nothing when the
+// index is not to be used (an empty query, which finds everything, or an index being
+// rebuilt).
+struct indexed_matches {
+    std::unordered_map<std::string, std::unordered_set<std::uint64_t>> keys;
+    std::size_t total = 0;
+    std::string problem;
+};
+
+std::optional<indexed_matches> find_through_index(const platform::tree_view& tree,
+                                                  const search_query& query,
+                                                  const search_hooks& hooks) {
+    if (!hooks.items || query.text.empty() || hooks.items->rebuilding_index())
+        return std::nullopt;
+    items::search_options options;
+    options.match_case = query.match_case;
+    options.limit = channel_t::max_items;
+    options.feeds.emplace();
+    tree.for_each([&](platform::tree_node& node) {
+        if (!is_searched(node, query, true))
+            return;
+        const std::string name = reading_key(*record_of(node));
+        if (hooks.items->knows(name))
+            options.feeds->push_back(name);
+    });
+    const items::found_candidates found = hooks.items->find_items(query.text, options);
+    if (found.index_unusable)
+        return std::nullopt;
+    indexed_matches matches;
+    for (const items::item_candidate& candidate : found.items)
+        matches.keys[candidate.feed].insert(candidate.key);
+    matches.total = found.total;
+    matches.problem = items::query_problem_text(found.problem);
+    return matches;
+}
 
 } // namespace
 
@@ -101,14 +165,32 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     if (hooks.show_status)
         hooks.show_status(1, tr_text("view", "Поиск..."));
     numbered_search search(query, hooks, found);
+    const std::optional<indexed_matches> indexed = find_through_index(tree, query, hooks);
+    const std::unordered_set<std::uint64_t> none;
+    std::size_t taken = 0;
     // This search has no stop: it always reads every feed.
     search_hooks walk_hooks = hooks;
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
         const std::string address = feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string();
+        if (indexed && hooks.items->knows(reading_key(feed))) {
+            const auto keys = indexed->keys.find(reading_key(feed));
+            if (keys != indexed->keys.end()) {
+                search.search_stored(feed, address, keys->second);
+                taken += keys->second.size();
+            }
+            return;
+        }
         search.search_document(feeds_dir + document_file_name(feed), address);
         search.search_kept(feed, address);
     });
+    if (indexed) {
+        search.count_more(indexed->total - std::min(indexed->total, taken));
+        if (search.found() == 0 && !indexed->problem.empty())
+            found.description += "<br>" + query_page_text(indexed->problem);
+        if (const std::string notice = hooks.items->take_index_notice(); !notice.empty())
+            found.description += "<br>" + query_page_text(notice);
+    }
     found.title = tr_text("view", "Поиск: ") + shown_query;
     generator.process_messages = hooks.process_messages;
     generator.generate_channel(std::move(found), std::string());

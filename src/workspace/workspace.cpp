@@ -758,6 +758,7 @@ void workspace::show_search_results(const search_query& query) {
     };
     hooks.process_messages = [&window] { window.process_events(true); };
     hooks.reading = &program_.reading;
+    hooks.items = program_.kept_items.get();
     try {
         window.run_with_input_held(search_running_, [&] {
             hooks.keep_going = [this] { return search_running_; };

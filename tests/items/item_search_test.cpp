@@ -32,9 +32,9 @@ TEST(SearchQuery, TypedTextBecomesAnIndexExpressionOfQuotedWords) {
         {"  two   words ", R"("two"* AND "words"*)"},
         {R"("exact phrase" here)", R"("exact phrase" AND "here"*)"},
         {"keep -drop", R"(("keep"*) NOT "drop"*)"},
-        {R"(keep -"two words" -x)", R"(("keep"*) NOT "two words" NOT "x")"},
+        {R"(keep -"two words" -x)", R"(("keep"*) NOT "two words" NOT "x"*)"},
         {"Новости", "\"Новости\"*"},
-        {"a", R"("a")"},
+        {"a", R"("a"*)"},
         {R"(open "quote runs)", R"("open"* AND "quote runs")"},
         // What the index's language reads as operators is only text inside quotes.
         {"title:x OR NEAR(a b) AND*",

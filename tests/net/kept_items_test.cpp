@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 
@@ -166,6 +167,36 @@ TEST_F(kept_items_test, KeptItemsAreCountedListedAndFoundByTheTool) {
     EXPECT_EQ(numbered.exit_code, 0) << numbered.err;
     EXPECT_NE(numbered.out.find("] Item 1<"), std::string::npos) << numbered.out;
     EXPECT_NE(numbered.out.find("] Item 15<"), std::string::npos) << numbered.out;
+}
+
+TEST_F(kept_items_test, TheToolsSearchFindsAnItemThatLeftTheFeedAMonthAgo) {
+    test_support::write_bytes(home.file("feeds.opml"),
+                              feed_list(server.url("/latest"), " feedId=\"latest\""));
+    // Refreshes of a month ago: items 1-5 left the feed then.
+    const std::int64_t month_ago = std::time(nullptr) - 31 * 24 * 60 * 60;
+    {
+        items::item_store store(home.file("items.db"));
+        for (const auto& [newest, at] : {std::pair{10, month_ago}, {15, month_ago + 3600}}) {
+            items::feed_document document{"latest", {}};
+            for (int n = newest; n > newest - 10; --n) {
+                item_t item;
+                item.id = "urn:latest:" + std::to_string(n);
+                item.title = "Item " + std::to_string(n);
+                item.description = "Body " + std::to_string(n);
+                document.items.push_back(item);
+            }
+            ASSERT_TRUE(store.store_documents({document}, at));
+        }
+    }
+    newest = 20;
+    update();
+    const auto found = test_support::run({ORVIK_TOOL_PATH, "search", "body 3"});
+    EXPECT_EQ(found.exit_code, 0) << found.err;
+    EXPECT_NE(found.out.find(">Item 3<"), std::string::npos) << found.out;
+    for (const char* other : {">Item 13<", ">Item 20<"})
+        EXPECT_EQ(found.out.find(other), std::string::npos) << other;
+    const auto numbered = test_support::run({ORVIK_TOOL_PATH, "search", "BODY 3", "--numbered"});
+    EXPECT_NE(numbered.out.find("[1] Item 3<"), std::string::npos) << numbered.out;
 }
 
 TEST_F(kept_items_test, TheToolStarsAndUnstarsAnItemAndAStarredOneOutlivesTheFeedsRule) {
