@@ -1,0 +1,134 @@
+// The saved searches' counts taken again at the end of a refresh, on a store of 10,000 feeds
+// holding 1,000,000 items (100 each), as the window does it: every saved search of the tree
+// counted through the store's search index and its node's caption set, with the starred
+// items' node. Before each round a refresh's batch of 300 feeds brought 50 new items each
+// (not timed). Goal: within 100 ms of the refresh's end; budget_used is the median's share.
+
+#include "feeds/feed_node.h"
+#include "items/item_store.h"
+#include "platform/tree_view.h"
+#include "view/item_views.h"
+#include "view/saved_search_finder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using orvik::items::feed_document;
+using orvik::items::item_store;
+
+constexpr const char* topics[] = {
+    "weather",   "election", "football", "science", "market",  "music",   "health",   "travel",
+    "energy",    "climate",  "economy",  "culture", "cinema",  "theatre", "history",  "space",
+    "ocean",     "forest",   "railway",  "airport", "harbour", "bridge",  "museum",   "library",
+    "school",    "garden",   "kitchen",  "winter",  "summer",  "autumn",  "spring",   "river",
+    "mountain",  "desert",   "island",   "village", "capital", "border",  "festival", "concert",
+    "planet",    "galaxy",   "robot",    "battery", "vaccine", "harvest", "storm",    "drought",
+    "satellite", "volcano"};
+constexpr int topic_count = static_cast<int>(std::size(topics));
+
+orvik::item_t bench_item(int feed, int n) {
+    const int topic = (feed * 7 + n) % topic_count;
+    const int other = (feed + n * 3) % topic_count;
+    orvik::item_t item;
+    item.id = "http://127.0.0.1/" + std::to_string(feed) + "/" + std::to_string(n);
+    item.link = item.id;
+    item.title = std::string("News on ") + topics[topic] + " number " + std::to_string(n);
+    item.date = "Mon, 14 Dec 2026 10:00:00 GMT";
+    item.description = std::string("A report about ") + topics[topic] + " and " + topics[other] +
+                       " from feed " + std::to_string(feed) + ", long enough to be read.";
+    return item;
+}
+
+feed_document bench_document(int feed, int first, int count) {
+    feed_document document{"feed" + std::to_string(feed), {}};
+    for (int n = first + count - 1; n >= first; --n)
+        document.items.push_back(bench_item(feed, n));
+    return document;
+}
+
+std::string scratch_path(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            ("orvik-bench-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+void remove_store(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+}
+
+struct removed_at_exit {
+    std::string path;
+    ~removed_at_exit() {
+        if (!path.empty())
+            remove_store(path);
+    }
+};
+
+// 10,000 feeds: 50 items each in the document, 50 kept; made once.
+const std::string& million_item_store() {
+    static removed_at_exit made_store;
+    static const std::string path = [] {
+        const std::string made = scratch_path("searches.db");
+        remove_store(made);
+        item_store store(made);
+        for (int first = 0; first < 10000; first += 500) {
+            std::vector<feed_document> old_batch, new_batch;
+            for (int feed = first; feed < first + 500; ++feed) {
+                old_batch.push_back(bench_document(feed, 0, 50));
+                new_batch.push_back(bench_document(feed, 50, 50));
+            }
+            store.store_documents(old_batch, 1);
+            store.store_documents(new_batch, 2);
+        }
+        made_store.path = made;
+        return made;
+    }();
+    return path;
+}
+
+void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
+    item_store store(million_item_store());
+    const orvik::item_finder finder = orvik::saved_search_finder(store);
+    platform::tree_view tree;
+    // A word in one item of 50, two words, a phrase, a word with a minus, and a rare pair.
+    for (const char* query :
+         {"weather", "storm harvest", "\"news on music\"", "ocean -river", "volcano galaxy"})
+        orvik::add_search_node(tree, nullptr, tree.top_count(), query, query, finder);
+    int round = 3;
+    long found = 0;
+    double milliseconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<feed_document> batch;
+        for (int feed = 0; feed < 300; ++feed)
+            batch.push_back(bench_document(feed * 33 % 10000, 100 + round * 50, 50));
+        store.store_documents(batch, ++round);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        orvik::update_item_views(tree, store, finder);
+        milliseconds +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        found = orvik::record_of(*tree.top(0))->folder_count;
+    }
+    state.counters["weather_matches"] = static_cast<double>(found);
+    state.counters["budget_used"] = milliseconds / 100.0 / static_cast<double>(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_SavedSearchCountsAfterARefreshOfAMillionItems)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
