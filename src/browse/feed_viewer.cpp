@@ -651,8 +651,12 @@ void feed_viewer::toggle_stars(const std::vector<platform::list_item*>& chosen) 
     std::map<std::string, std::vector<std::uint64_t>> by_feed;
     for (const auto& [row, identity] : rows)
         by_feed[item_key(*feed, row->data())].push_back(identity);
-    for (const auto& [key, identities] : by_feed)
+    for (const auto& [key, identities] : by_feed) {
         parts_.items->set_starred_items(key, identities, !all_starred);
+        // Kept only for their stars: their feed left the list.
+        if (all_starred && items::is_departed(key))
+            parts_.items->forget_unstarred_departed(key);
+    }
     for (const auto& [row, identity] : rows)
         row->set_image(
             news_row_images(image_mark(row->image()),

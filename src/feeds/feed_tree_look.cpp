@@ -83,6 +83,8 @@ std::string feed_node_tip(const platform::tree_node& node) {
     if (!record)
         return node.text();
     std::string tip = node.text();
+    if (is_saved_search(*record))
+        return record->search_broken && !record->status.empty() ? tip + "\n" + record->status : tip;
     if (record->download_state == feed_state::failed && !record->status.empty())
         tip += "\n" + record->status;
     return tip + health_tip(*record);

@@ -61,7 +61,7 @@ tree_images feed_tree_images(const feed_t& record);
 platform::node_look feed_node_look(const platform::tree_node& node);
 
 // The node's tool tip: its text, for a feed whose download failed the reason on a second
-// line, then how its server answered lately (health_tip).
+// line, then how its server answered lately (health_tip); for a broken saved search, why.
 std::string feed_node_tip(const platform::tree_node& node);
 
 } // namespace orvik

@@ -1042,4 +1042,26 @@ std::string item_store::take_index_notice() const {
                             "него, медленнее.");
 }
 
+int item_store::forget_unstarred_departed(const std::string& departed) {
+    if (!is_departed(departed))
+        return 0;
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(departed);
+    if (!id)
+        return 0;
+    int gone = 0;
+    const bool written = run_change([&] {
+        statement drop(*db_, "DELETE FROM items WHERE feed = ? AND starred = 0");
+        drop.bind(1, *id);
+        run(drop);
+        gone = sqlite3_changes(db_->get());
+        statement empty(*db_, "DELETE FROM feeds WHERE id = ?1 AND NOT EXISTS "
+                              "(SELECT 1 FROM items WHERE feed = ?1)");
+        empty.bind(1, *id);
+        run(empty);
+        return gone > 0;
+    });
+    return written ? gone : 0;
+}
+
 } // namespace orvik::items

@@ -212,6 +212,9 @@ public:
     int set_starred_apart(const std::string& feed, const std::string& departed);
     // How many of the feed's items are starred.
     int starred_count(const std::string& feed) const;
+    // Of a departed feed, the items no longer starred go, and the feed with the last of
+    // them: nothing shows them any more. Returns how many went.
+    int forget_unstarred_departed(const std::string& departed);
 
     // The items a query (windows-1251, see search_query.h) finds through the search index:
     // one page of candidates and how many there are. An index found damaged is rebuilt from

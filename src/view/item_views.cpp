@@ -92,6 +92,8 @@ void update_search_node(platform::tree_node& node, const item_finder& finder) {
     if (finder.count)
         found = finder.count(decode_entities(record->orvikSearch.value()));
     record->search_broken = found.broken;
+    // The tool tip tells why.
+    record->status = found.broken ? found.problem : std::string();
     show_counts(node, *record, found.counts);
 }
 

@@ -23,6 +23,7 @@ struct found_items {
 struct found_count {
     items::item_counts counts;
     bool broken = false;
+    std::string problem; // why it is broken, in the user's words
 };
 // The lookups a saved search runs on the store; the query as typed (windows-1251).
 struct item_finder {

@@ -28,8 +28,11 @@ item_finder saved_search_finder(const items::item_store& store) {
     };
     finder.count = [&store](const std::string& query) {
         found_count count;
-        count.broken = broken(query);
-        if (!count.broken)
+        const items::query_problem problem = items::parse_query(query).problem;
+        count.broken = problem != items::query_problem::none;
+        if (count.broken)
+            count.problem = items::query_problem_text(problem);
+        else
             count.counts = store.match_count(query);
         return count;
     };

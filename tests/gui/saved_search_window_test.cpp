@@ -12,9 +12,11 @@
 #include "feeds/feed_node.h"
 #include "gui_waits.h"
 #include "items/item_store.h"
+#include "items/search_query.h"
 #include "reading/reading_marks.h"
 #include "session/session.h"
 #include "test_support.h"
+#include "workspace/tree_looks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +190,8 @@ TEST(SavedSearchWindow, ASavedSearchFromTheListCountsWhatARefreshBrought) {
         EXPECT_EQ(search->text(), "Weather") << "nothing kept yet";
         EXPECT_EQ(search->image(), 23);
         EXPECT_EQ(tree.top(2)->image(), 24) << "kept, marked";
+        EXPECT_EQ(tree_node_tip(*tree.top(2)),
+                  "Broken\n" + items::query_problem_text(items::query_problem::only_excluded));
 
         QTest::keyClick(form.tree_widget(), Qt::Key_F5, Qt::ControlModifier);
         EXPECT_TRUE(wait_for([&] { return search->text() == "Weather [1/1]"; })) << search->text();

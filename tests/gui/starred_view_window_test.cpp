@@ -194,6 +194,15 @@ TEST_F(StarredViewWindow, TheDeleteQuestionLetsAFeedsStarredItemsStay) {
             ASSERT_TRUE(wait_for([&] { return rows.size() == 1; }));
             EXPECT_EQ(rows[0].caption(), "one story 1");
             EXPECT_EQ(starred->text(), ansi("Помеченные [1/1]"));
+            // Read there, then unstarred: with its feed gone, nothing keeps it any more.
+            rows.select(&rows[0]);
+            EXPECT_TRUE(wait_for([&] { return starred->text() == ansi("Помеченные [1]"); }));
+            // The window active again after the question.
+            QApplication::setActiveWindow(&form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(form.list_widget(), Qt::Key_I, Qt::ControlModifier);
+            EXPECT_EQ(starred->text(), ansi("Помеченные"));
+            EXPECT_TRUE(program.kept_items->counts().empty());
         } else {
             EXPECT_EQ(starred->text(), ansi("Помеченные"));
             EXPECT_TRUE(wait_for([&] { return rows.size() == 0; }));
