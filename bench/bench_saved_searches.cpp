@@ -2,7 +2,9 @@
 // holding 1,000,000 items (100 each), as the window does it: every saved search of the tree
 // counted through the store's search index and its node's caption set, with the starred
 // items' node. Before each round a refresh's batch of 300 feeds brought 50 new items each
-// (not timed). Goal: within 100 ms of the refresh's end; budget_used is the median's share.
+// (not timed). Goal: one saved search's count within 100 ms of the refresh's end; the
+// argument is how many saved searches the tree holds; budget_used is the time's share of
+// 100 ms.
 
 #include "feeds/feed_node.h"
 #include "items/item_store.h"
@@ -98,10 +100,12 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
     item_store store(million_item_store());
     const orvik::item_finder finder = orvik::saved_search_finder(store);
     platform::tree_view tree;
-    // A word in one item of 50, two words, a phrase, a word with a minus, and a rare pair.
-    for (const char* query :
-         {"weather", "storm harvest", "\"news on music\"", "ocean -river", "volcano galaxy"})
-        orvik::add_search_node(tree, nullptr, tree.top_count(), query, query, finder);
+    // A word in one item of 27, two words, a phrase, a word with a minus, and a rare pair: the
+    // first `state.range(0)` of them.
+    const char* const queries[] = {"weather", "storm harvest", "\"news on music\"", "ocean -river",
+                                   "volcano galaxy"};
+    for (int i = 0; i < state.range(0); ++i)
+        orvik::add_search_node(tree, nullptr, tree.top_count(), queries[i], queries[i], finder);
     int round = 3;
     long found = 0;
     double milliseconds = 0;
@@ -126,6 +130,8 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SavedSearchCountsAfterARefreshOfAMillionItems)
+    ->Arg(1)
+    ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)

@@ -80,6 +80,11 @@ WHEN old.title IS NOT new.title OR old.description IS NOT new.description
 END;
 INSERT INTO item_index (item_index) VALUES ('rebuild');
 )sql",
+    // 3: the starred items found without reading every item: the starred view's node counts
+    // them after every read mark.
+    R"sql(
+CREATE INDEX items_starred ON items(last_seen) WHERE starred = 1;
+)sql",
 };
 
 } // namespace
