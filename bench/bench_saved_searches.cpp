@@ -6,6 +6,7 @@
 // argument is how many saved searches the tree holds; budget_used is the time's share of
 // 100 ms.
 
+#include "bench_store.h"
 #include "feeds/feed_node.h"
 #include "items/item_store.h"
 #include "platform/tree_view.h"
@@ -15,10 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -48,48 +46,11 @@ orvik::item_t bench_item(int feed, int n) {
     return item;
 }
 
-feed_document bench_document(int feed, int first, int count) {
-    feed_document document{"feed" + std::to_string(feed), {}};
-    for (int n = first + count - 1; n >= first; --n)
-        document.items.push_back(bench_item(feed, n));
-    return document;
-}
-
-std::string scratch_path(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            ("orvik-bench-" + std::to_string(::getpid()) + "-" + name))
-        .string();
-}
-
-void remove_store(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((path + suffix).c_str());
-}
-
-struct removed_at_exit {
-    std::string path;
-    ~removed_at_exit() {
-        if (!path.empty())
-            remove_store(path);
-    }
-};
-
-// 10,000 feeds: 50 items each in the document, 50 kept; made once.
 const std::string& million_item_store() {
-    static removed_at_exit made_store;
+    static bench_store::removed_at_exit made_store;
     static const std::string path = [] {
-        const std::string made = scratch_path("searches.db");
-        remove_store(made);
-        item_store store(made);
-        for (int first = 0; first < 10000; first += 500) {
-            std::vector<feed_document> old_batch, new_batch;
-            for (int feed = first; feed < first + 500; ++feed) {
-                old_batch.push_back(bench_document(feed, 0, 50));
-                new_batch.push_back(bench_document(feed, 50, 50));
-            }
-            store.store_documents(old_batch, 1);
-            store.store_documents(new_batch, 2);
-        }
+        const std::string made = bench_store::scratch_path("searches.db");
+        bench_store::make_million_item_store(made, bench_item);
         made_store.path = made;
         return made;
     }();
@@ -113,7 +74,8 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
         state.PauseTiming();
         std::vector<feed_document> batch;
         for (int feed = 0; feed < 300; ++feed)
-            batch.push_back(bench_document(feed * 33 % 10000, 100 + round * 50, 50));
+            batch.push_back(
+                bench_store::bench_document(feed * 33 % 10000, 100 + round * 50, 50, bench_item));
         store.store_documents(batch, ++round);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include "reading/reading_marks.h"
 #include "session/session.h"
 #include "test_support.h"
+#include "window_steps.h"
 #include "workspace/tree_looks.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 
 using namespace orvik;
 
+using gui_test::click_node;
 using gui_test::wait_for;
 
 namespace {
@@ -49,12 +51,6 @@ std::string feed_text(const std::string& name) {
                 "</title><link>http://127.0.0.1:1/" + name + std::to_string(text.size()) +
                 "</link></item>";
     return text + "</channel></rss>";
-}
-
-void click_node(TMainForm& form, const platform::tree_node& node) {
-    QTreeView& view = *form.tree_widget();
-    const QRect place = view.visualRect(view.model()->index(static_cast<int>(node.index()), 0));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, place.center());
 }
 
 // Types the name into the saved search dialog once it shows (and, when given, the query
@@ -88,11 +84,7 @@ TEST(SavedSearchWindow, ASavedSearchListsWhatItFindsAndItsCountFollowsReading) {
     {
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {QString::fromStdString(list)});
-        form.set_selection_delay(0);
-        form.resize(1000, 700);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(gui_test::show_ready(form));
         platform::tree_view& tree = form.feed_tree();
 
         // F7, the query typed, "Сохранить как папку...", a name typed, OK.

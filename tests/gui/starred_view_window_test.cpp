@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "test_support.h"
 #include "view/item_views.h"
+#include "window_steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,22 +23,15 @@
 
 using namespace orvik;
 
+using gui_test::click_node;
+using gui_test::click_row_image;
+using gui_test::three_item_feed;
 using gui_test::wait_for;
 
 namespace {
 
 constexpr const char* address_one = "http://127.0.0.1:1/one.xml";
 constexpr const char* address_two = "http://127.0.0.1:1/two.xml";
-
-std::string feed_text(const std::string& name) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
-                       "<title>" +
-                       name + "</title><link>http://127.0.0.1:1/</link>";
-    for (int i = 1; i <= 3; ++i)
-        text += "<item><title>" + name + " story " + std::to_string(i) +
-                "</title><link>http://127.0.0.1:1/" + name + std::to_string(i) + "</link></item>";
-    return text + "</channel></rss>";
-}
 
 class StarredViewWindow : public ::testing::Test {
 protected:
@@ -51,29 +45,15 @@ protected:
                       address_two + "\"/></body></opml>");
         std::filesystem::create_directories(home.file("rss"));
         test_support::write_bytes(home.file("rss/" + document_file_name(address_one)),
-                                  feed_text("one"));
+                                  three_item_feed("one"));
         test_support::write_bytes(home.file("rss/" + document_file_name(address_two)),
-                                  feed_text("two"));
+                                  three_item_feed("two"));
     }
     void TearDown() override { ::unsetenv("ORVIK_HOME"); }
 
     test_support::temp_dir home;
     std::string list;
 };
-
-void click_node(TMainForm& form, const platform::tree_node& node) {
-    QTreeView& view = *form.tree_widget();
-    const QModelIndex index = view.model()->index(static_cast<int>(node.index()), 0);
-    const QRect place = view.visualRect(index);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, place.center());
-}
-
-void click_image(TMainForm& form, int row) {
-    QTreeView& view = *form.list_widget();
-    const QRect place = view.visualRect(view.model()->index(row, 0));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      QPoint(place.left() + 6, place.center().y()));
-}
 
 std::vector<std::string> captions(platform::list_view& rows) {
     std::vector<std::string> all;
@@ -86,11 +66,7 @@ std::vector<std::string> captions(platform::list_view& rows) {
 TEST_F(StarredViewWindow, AStarredItemIsCountedAtTheTopAndListedThere) {
     orvik::session program(orvik::find_program_dir());
     TMainForm form(program, {QString::fromStdString(list)});
-    form.set_selection_delay(0);
-    form.resize(1000, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(gui_test::show_ready(form));
     platform::tree_view& tree = form.feed_tree();
     EXPECT_EQ(starred_node(tree), nullptr) << "nothing starred yet";
     platform::tree_node* two = tree.top(1);
@@ -99,7 +75,7 @@ TEST_F(StarredViewWindow, AStarredItemIsCountedAtTheTopAndListedThere) {
     ASSERT_TRUE(wait_for([&] { return rows.size() == 3 && rows[0].caption() == "two story 1"; }));
 
     // A click on the second row's image stars it; it stays unread.
-    click_image(form, 1);
+    click_row_image(form, 1);
     platform::tree_node* starred = starred_node(tree);
     ASSERT_NE(starred, nullptr);
     EXPECT_EQ(tree.top(0), starred);
@@ -157,17 +133,13 @@ TEST_F(StarredViewWindow, TheDeleteQuestionLetsAFeedsStarredItemsStay) {
         const std::string copied = fresh.file("feeds.opml");
         orvik::session program(orvik::find_program_dir());
         TMainForm form(program, {QString::fromStdString(copied)});
-        form.set_selection_delay(0);
-        form.resize(1000, 700);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(gui_test::show_ready(form));
         platform::tree_view& tree = form.feed_tree();
         click_node(form, *tree.top(0));
         platform::list_view& rows = form.news_list();
         ASSERT_TRUE(
             wait_for([&] { return rows.size() == 3 && rows[0].caption() == "one story 1"; }));
-        click_image(form, 0);
+        click_row_image(form, 0);
         platform::tree_node* starred = starred_node(tree);
         ASSERT_NE(starred, nullptr);
 
