@@ -27,6 +27,11 @@ const std::vector<platform::file_filter>& feed_list_filters() {
     return filters;
 }
 
+// A folder a feed can go into: not a node listing other feeds' items.
+bool holds_feeds(const platform::tree_node& node) {
+    return is_folder_node(node) && !is_item_view(*record_of(node));
+}
+
 std::string folder_title(const platform::tree_node& node) {
     const feed_t* record = record_of(node);
     return record ? decode_entities(record->title.value()) : std::string();
@@ -120,7 +125,7 @@ platform::tree_node* feed_list_commands::add_feed(const std::string& title,
 void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
     form_.folders.assign(1, std::string());
     parts_.tree->for_each([&](platform::tree_node& node) {
-        if (is_folder_node(node))
+        if (holds_feeds(node))
             form_.folders.push_back(folder_title(node));
     });
     candidate = nullptr;
@@ -128,9 +133,9 @@ void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
     platform::tree_node* selected = parts_.tree->selected();
     if (!selected)
         return;
-    if (is_folder_node(*selected))
+    if (holds_feeds(*selected))
         candidate = selected;
-    else if (selected->parent() && is_folder_node(*selected->parent()))
+    else if (selected->parent() && holds_feeds(*selected->parent()))
         candidate = selected->parent();
     if (candidate)
         form_.folder = folder_title(*candidate);
@@ -139,7 +144,7 @@ void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
 platform::tree_node* feed_list_commands::find_folder(const std::string& title) const {
     platform::tree_node* found = nullptr;
     parts_.tree->for_each([&](platform::tree_node& node) {
-        if (!found && is_folder_node(node) && folder_title(node) == title)
+        if (!found && holds_feeds(node) && folder_title(node) == title)
             found = &node;
     });
     return found;
@@ -286,7 +291,8 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
 bool feed_list_commands::show_properties() {
     platform::tree_node* node = parts_.tree->selected();
     feed_t* record = node ? record_of(*node) : nullptr;
-    if (!record)
+    // A saved search has a dialog of its own; the starred items' node has nothing to set.
+    if (!record || is_item_view(*record))
         return false;
     clear_feed_fields();
     if (is_folder(*record))
@@ -294,8 +300,8 @@ bool feed_list_commands::show_properties() {
     form_.caption = tr_text("manage", "Свойства канала");
     platform::tree_node* candidate = nullptr;
     fill_folders(candidate);
-    form_.folder = node->parent() && is_folder_node(*node->parent()) ? folder_title(*node->parent())
-                                                                     : std::string();
+    form_.folder = node->parent() && holds_feeds(*node->parent()) ? folder_title(*node->parent())
+                                                                  : std::string();
     form_.title = decode_entities(record->title.value());
     if (record->xmlUrl.is_set())
         form_.address = decode_entities(record->xmlUrl.value());
