@@ -50,14 +50,15 @@ CREATE TABLE dropped (
     // 2: the search index over every item's title, description, author and category, in
     // UTF-8 without markup (index_text); it reads the texts through a view of the items and
     // keeps no copy of them. Triggers keep it in step in every transaction that changes
-    // the items, and it is filled here for the items there are.
+    // the items, and it is filled here for the items there are. A search of new items only
+    // finds them by the index of the fresh ones.
     R"sql(
 CREATE VIEW item_words AS SELECT rowid AS id, index_text(title) AS title,
     index_text(description) AS description, index_text(author) AS author,
     index_text(category) AS category FROM items;
 CREATE VIRTUAL TABLE item_index USING fts5(title, description, author, category,
     content = 'item_words', content_rowid = 'id',
-    tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
+    tokenize = 'unicode61 remove_diacritics 2');
 CREATE TRIGGER item_index_added AFTER INSERT ON items BEGIN
     INSERT INTO item_index (rowid, title, description, author, category) VALUES (new.rowid,
         index_text(new.title), index_text(new.description), index_text(new.author),
@@ -79,6 +80,7 @@ WHEN old.title IS NOT new.title OR old.description IS NOT new.description
         index_text(new.category));
 END;
 INSERT INTO item_index (item_index) VALUES ('rebuild');
+CREATE INDEX items_fresh ON items (feed) WHERE fresh = 1;
 )sql",
     // 3: the starred items found without reading every item: the starred view's node counts
     // them after every read mark.

@@ -38,14 +38,19 @@ feed_filter read_feeds(const database& db, const search_options& options) {
 struct match_row {
     std::int64_t rowid = 0;
     std::int64_t feed = 0;
-    std::uint64_t key = 0;
-    std::int64_t first_seen = 0;
     bool read = false;
 };
 
-// Newest first: brought last, then in the order they were taken in (a download's in its
-// document's order). The position is the place in the last document, not the first.
-bool goes_before(const match_row& a, const match_row& b) {
+// A candidate of the page with what orders it there.
+struct page_row {
+    std::int64_t rowid = 0;
+    std::int64_t first_seen = 0;
+    item_candidate candidate;
+};
+
+// Of a page, brought last first, then in the order they were taken in (a download's in its
+// document's order).
+bool goes_before(const page_row& a, const page_row& b) {
     if (a.first_seen != b.first_seen)
         return a.first_seen > b.first_seen;
     return a.rowid < b.rowid;
@@ -78,16 +83,16 @@ private:
     std::vector<std::string> wanted_;
 };
 
-// Calls `visit` with each match the options let through, in the index's order. False when
+// Calls `visit` with each match the options let through, taken in last first. False when
 // the index could not be read to the end, or names a row the store has not: it is out of
 // step with the items.
 template <class Visit>
 bool walk_matches(const database& db, const parsed_query& query, const search_options& options,
                   const feed_filter& feeds, Visit visit) {
     // The index drives the join: each match's item is looked up by its row.
-    statement matches(db, "SELECT items.rowid, items.feed, items.key, items.first_seen, "
-                          "items.read, items.fresh FROM item_index LEFT JOIN "
-                          "items ON items.rowid = item_index.rowid WHERE item_index MATCH ?");
+    statement matches(db, "SELECT items.rowid, items.feed, items.read, items.fresh FROM item_index "
+                          "LEFT JOIN items ON items.rowid = item_index.rowid WHERE item_index "
+                          "MATCH ? ORDER BY item_index.rowid DESC");
     if (!matches)
         return false;
     matches.bind(1, query.expression);
@@ -97,10 +102,8 @@ bool walk_matches(const database& db, const parsed_query& query, const search_op
     while (matches.step()) {
         if (matches.is_null(0))
             return false;
-        match_row row{matches.integer(0), matches.integer(1),
-                      static_cast<std::uint64_t>(matches.integer(2)), matches.integer(3),
-                      matches.integer(4) != 0};
-        if (options.fresh_only && matches.integer(5) == 0)
+        const match_row row{matches.integer(0), matches.integer(1), matches.integer(2) != 0};
+        if (options.fresh_only && matches.integer(3) == 0)
             continue;
         if (feeds.allowed && !feeds.allowed->count(row.feed))
             continue;
@@ -111,6 +114,91 @@ bool walk_matches(const database& db, const parsed_query& query, const search_op
     return !matches.failed();
 }
 
+// The rows of the items the feed and freshness options let through, sorted: read from the
+// store's indexes (by feed, and of the fresh items) without a look at the items.
+std::vector<std::int64_t> allowed_rows(const database& db, const search_options& options,
+                                       const feed_filter& feeds) {
+    std::vector<std::int64_t> rows;
+    const auto collect = [&](statement& query) {
+        while (query.step())
+            rows.push_back(query.integer(0));
+        query.reset();
+    };
+    if (options.feeds) {
+        statement of_feed(db, options.fresh_only
+                                  ? "SELECT rowid FROM items WHERE feed = ? AND fresh = 1"
+                                  : "SELECT rowid FROM items WHERE feed = ?");
+        for (const std::int64_t id : *feeds.allowed) {
+            of_feed.bind(1, id);
+            collect(of_feed);
+        }
+    } else {
+        statement fresh(db, "SELECT rowid FROM items WHERE fresh = 1");
+        collect(fresh);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Keeps of the matches' rows (taken in last first) those of the chosen feeds and fresh
+// items. Matches few against the feeds are looked up one by one; else the rows the options
+// allow are read from the store's indexes.
+bool keep_allowed(const database& db, const search_options& options,
+                  std::vector<std::int64_t>& matches) {
+    const feed_filter feeds = read_feeds(db, options);
+    // A feed's rows come at about the cost of eight lookups; the fresh items are few.
+    if (!options.feeds || matches.size() >= 8 * feeds.allowed->size()) {
+        const std::vector<std::int64_t> allowed = allowed_rows(db, options, feeds);
+        std::erase_if(matches, [&](std::int64_t rowid) {
+            return !std::binary_search(allowed.begin(), allowed.end(), rowid);
+        });
+        return true;
+    }
+    statement item(db, "SELECT feed, fresh FROM items WHERE rowid = ?");
+    bool sound = true;
+    std::erase_if(matches, [&](std::int64_t rowid) {
+        item.reset();
+        item.bind(1, rowid);
+        if (!item.step()) {
+            sound = false;
+            return true;
+        }
+        return (options.fresh_only && item.integer(1) == 0) ||
+               (feeds.allowed && !feeds.allowed->count(item.integer(0)));
+    });
+    item.reset();
+    return sound;
+}
+
+// The matches' rows, taken in last first: those after `offset`, at most `limit` (0: all).
+// The index gives the rows; the items are read only for the options that need them.
+bool page_rows(const database& db, const parsed_query& query, const search_options& options,
+               std::size_t& total, std::vector<std::int64_t>& rows) {
+    statement matches(db,
+                      "SELECT rowid FROM item_index WHERE item_index MATCH ? ORDER BY rowid DESC");
+    if (!matches)
+        return false;
+    matches.bind(1, query.expression);
+    std::vector<std::int64_t> found;
+    while (matches.step())
+        found.push_back(matches.integer(0));
+    if (matches.failed())
+        return false;
+    if ((options.feeds || options.fresh_only) && !keep_allowed(db, options, found))
+        return false;
+    if (options.match_case) {
+        case_check in_case(db, query);
+        std::erase_if(found, [&](std::int64_t rowid) { return !in_case.holds(rowid); });
+    }
+    total = found.size();
+    const std::size_t begin = std::min(options.offset, found.size());
+    const std::size_t end =
+        options.limit ? std::min(found.size(), begin + options.limit) : found.size();
+    rows.assign(found.begin() + static_cast<std::ptrdiff_t>(begin),
+                found.begin() + static_cast<std::ptrdiff_t>(end));
+    return true;
+}
+
 } // namespace
 
 found_candidates find_in_index(const database& db, const parsed_query& query,
@@ -119,32 +207,30 @@ found_candidates find_in_index(const database& db, const parsed_query& query,
     found.problem = query.problem;
     if (query.problem != query_problem::none)
         return found;
-    const feed_filter feeds = read_feeds(db, options);
-    // The page's rows as a heap with the last of them on top.
-    const std::size_t wanted = options.limit ? options.offset + options.limit : 0;
-    std::vector<match_row> kept;
-    const bool read_through = walk_matches(db, query, options, feeds, [&](const match_row& row) {
-        ++found.total;
-        if (wanted && kept.size() == wanted && !goes_before(row, kept.front()))
-            return;
-        kept.push_back(row);
-        std::push_heap(kept.begin(), kept.end(), goes_before);
-        if (wanted && kept.size() > wanted) {
-            std::pop_heap(kept.begin(), kept.end(), goes_before);
-            kept.pop_back();
-        }
-    });
-    if (!read_through) {
+    std::vector<std::int64_t> rows;
+    bool sound = page_rows(db, query, options, found.total, rows);
+    statement item(db, "SELECT items.key, items.first_seen, feeds.name FROM items JOIN feeds ON "
+                       "feeds.id = items.feed WHERE items.rowid = ?");
+    std::vector<page_row> page;
+    for (std::size_t i = 0; sound && i < rows.size(); ++i) {
+        item.reset();
+        item.bind(1, rows[i]);
+        // A row the items have not: the index is out of step with them.
+        sound = item.step();
+        if (sound)
+            page.push_back({rows[i],
+                            item.integer(1),
+                            {item.text(2), static_cast<std::uint64_t>(item.integer(0))}});
+    }
+    item.reset();
+    if (!sound) {
         found = {};
         found.index_unusable = true;
         return found;
     }
-    std::sort_heap(kept.begin(), kept.end(), goes_before);
-    for (std::size_t i = std::min(options.offset, kept.size()); i < kept.size(); ++i) {
-        const auto name = feeds.names.find(kept[i].feed);
-        if (name != feeds.names.end())
-            found.items.push_back({name->second, kept[i].key});
-    }
+    std::sort(page.begin(), page.end(), goes_before);
+    for (page_row& row : page)
+        found.items.push_back(std::move(row.candidate));
     return found;
 }
 

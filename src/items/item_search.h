@@ -25,8 +25,8 @@ struct search_options {
     // The wanted words and phrases as typed, in their case, in the title, description,
     // author or category.
     bool match_case = false;
-    // Of the candidates in their order, those after the first `offset`, at most `limit`
-    // (0: all of them).
+    // Of the candidates, taken into the store last first, those after the first `offset`, at
+    // most `limit` (0: all of them).
     std::size_t offset = 0;
     std::size_t limit = 0;
 };
@@ -38,7 +38,8 @@ struct item_candidate {
 };
 
 struct found_candidates {
-    // Newest first: those a feed brought last, of one download in document order.
+    // The page's candidates newest first: those a feed brought last, of one download in
+    // document order.
     std::vector<item_candidate> items;
     // Every candidate the options let through, on this page or not.
     std::size_t total = 0;

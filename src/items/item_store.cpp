@@ -671,23 +671,35 @@ std::optional<stored_item> item_store::item(const std::string& feed, std::uint64
     });
 }
 
-std::vector<stored_item> item_store::items_of(const std::string& feed,
-                                              const std::vector<std::uint64_t>& keys) const {
+std::vector<feed_item> item_store::items_of(const std::vector<item_candidate>& candidates) const {
     return reading([&](const database& db) {
-        std::vector<stored_item> items;
-        const auto id = feed_id_in(db, feed);
-        if (!id)
-            return items;
+        std::vector<feed_item> items;
         statement row(db, std::string("SELECT ") + item_columns +
                               " FROM items WHERE feed = ? AND key = ?");
-        for (const std::uint64_t key : keys) {
+        std::unordered_map<std::string, std::optional<std::int64_t>> ids;
+        for (const item_candidate& candidate : candidates) {
+            auto id = ids.find(candidate.feed);
+            if (id == ids.end())
+                id = ids.emplace(candidate.feed, feed_id_in(db, candidate.feed)).first;
+            if (!id->second)
+                continue;
             row.reset();
-            row.bind(1, *id).bind(2, as_column(key));
+            row.bind(1, *id->second).bind(2, as_column(candidate.key));
             if (row.step())
-                items.push_back(read_row(row));
+                items.push_back({candidate.feed, read_row(row)});
         }
         row.reset();
         return items;
+    });
+}
+
+std::vector<std::string> item_store::feed_names() const {
+    return reading([](const database& db) {
+        std::vector<std::string> names;
+        statement rows(db, "SELECT name FROM feeds");
+        while (rows.step())
+            names.push_back(rows.text(0));
+        return names;
     });
 }
 

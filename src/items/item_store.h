@@ -67,6 +67,12 @@ struct stored_item {
     bool starred = false;
 };
 
+// An item with the feed that brought it.
+struct feed_item {
+    std::string feed;
+    stored_item item;
+};
+
 // A starred item with the feed that brought it.
 struct starred_item {
     std::string feed;
@@ -170,10 +176,11 @@ public:
     // left last first.
     std::vector<stored_item> feed_items(const std::string& feed) const;
     std::optional<stored_item> item(const std::string& feed, std::uint64_t key) const;
-    // Those of the feed's items with these keys, in the keys' order; keys it has not are
+    // The items of these candidates (find_items) in their order; those no longer kept are
     // passed over.
-    std::vector<stored_item> items_of(const std::string& feed,
-                                      const std::vector<std::uint64_t>& keys) const;
+    std::vector<feed_item> items_of(const std::vector<item_candidate>& candidates) const;
+    // The identities of every feed the store knows.
+    std::vector<std::string> feed_names() const;
     bool knows(const std::string& feed) const;
     // Nothing for a feed the store does not know.
     std::optional<item_counts> count(const std::string& feed) const;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orvik {
@@ -169,6 +170,8 @@ public:
         // rebuilt the items are read as they were before there was one.
         uses_index_ = hooks.items && !query.text.empty() && !hooks.items->rebuilding_index();
         if (uses_index_) {
+            for (std::string& name : hooks.items->feed_names())
+                known_.insert(std::move(name));
             const items::parsed_query parsed = items::parse_query(query.text);
             problem_ = parsed.problem;
             marked_ = parsed.wanted();
@@ -192,7 +195,7 @@ public:
 
     // Whether the feed's items are found through the store's index rather than read here.
     bool finds_through_index(const feed_t& feed) const {
-        return uses_index_ && hooks_.items->knows(reading_key(feed));
+        return uses_index_ && known_.count(reading_key(feed)) > 0;
     }
 
     // The feed goes to the index, which is asked once for all of them after the walk.
@@ -210,23 +213,26 @@ public:
         options.fresh_only = query_.new_only;
         options.match_case = query_.match_case;
         options.limit = kept_limit_;
-        options.feeds.emplace();
-        for (const auto& [name, node] : indexed_)
-            options.feeds->push_back(name);
+        // Searching every feed the store knows needs no look at each item's feed.
+        if (indexed_.size() < known_.size()) {
+            options.feeds.emplace();
+            for (const auto& [name, node] : indexed_)
+                options.feeds->push_back(name);
+        }
         const items::found_candidates found = hooks_.items->find_items(typed_, options);
         index_notice_ = hooks_.items->take_index_notice();
         if (found.index_unusable) {
             read_deferred(tree, feeds_dir);
             return;
         }
-        // The page's candidates by feed, each feed's in the index's order.
+        // The page's items by feed, each feed's in the index's order.
         std::vector<std::string> feeds;
-        std::unordered_map<std::string, std::vector<std::uint64_t>> keys;
-        for (const items::item_candidate& candidate : found.items) {
-            auto& of_feed = keys[candidate.feed];
+        std::unordered_map<std::string, std::vector<item_t>> by_feed;
+        for (items::feed_item& found_item : hooks_.items->items_of(found.items)) {
+            auto& of_feed = by_feed[found_item.feed];
             if (of_feed.empty())
-                feeds.push_back(candidate.feed);
-            of_feed.push_back(candidate.key);
+                feeds.push_back(found_item.feed);
+            of_feed.push_back(std::move(found_item.item.fields));
         }
         size_t added = 0;
         for (const std::string& name : feeds) {
@@ -239,11 +245,11 @@ public:
             date_texts_.clear();
             date_ends_.clear();
             taken_.clear();
-            for (items::stored_item& item : hooks_.items->items_of(name, keys[name])) {
-                date_texts_ += item.fields.date;
+            for (item_t& item : by_feed[name]) {
+                date_texts_ += item.date;
                 date_ends_.push_back(date_texts_.size());
                 taken_.push_back(taken_.size());
-                document.items.push_back(std::move(item.fields));
+                document.items.push_back(std::move(item));
             }
             added += document.items.size();
             feed_title_.reset();
@@ -482,7 +488,8 @@ private:
     items::query_problem problem_ = items::query_problem::none;
     std::vector<std::string> marked_;
     std::string index_notice_;
-    // The feeds left to the index, by their identity in the store.
+    // The feeds the store knows, and those of them left to the index, by their identity.
+    std::unordered_set<std::string> known_;
     std::unordered_map<std::string, platform::node_handle> indexed_;
     // Kept from feed to feed, with the room it grew to.
     channel_t document_;

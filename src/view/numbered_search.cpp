@@ -120,6 +120,7 @@ private:
 // index is not to be used (an empty query, which finds everything, or an index being
 // rebuilt).
 struct indexed_matches {
+    std::unordered_set<std::string> feeds; // every feed the store knows
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> keys;
     std::size_t total = 0;
     std::string problem;
@@ -130,6 +131,9 @@ std::optional<indexed_matches> find_through_index(const platform::tree_view& tre
                                                   const search_hooks& hooks) {
     if (!hooks.items || query.text.empty() || hooks.items->rebuilding_index())
         return std::nullopt;
+    indexed_matches matches;
+    for (std::string& name : hooks.items->feed_names())
+        matches.feeds.insert(std::move(name));
     items::search_options options;
     options.match_case = query.match_case;
     options.limit = channel_t::max_items;
@@ -137,14 +141,13 @@ std::optional<indexed_matches> find_through_index(const platform::tree_view& tre
     tree.for_each([&](platform::tree_node& node) {
         if (!is_searched(node, query, true))
             return;
-        const std::string name = reading_key(*record_of(node));
-        if (hooks.items->knows(name))
-            options.feeds->push_back(name);
+        std::string name = reading_key(*record_of(node));
+        if (matches.feeds.count(name))
+            options.feeds->push_back(std::move(name));
     });
     const items::found_candidates found = hooks.items->find_items(query.text, options);
     if (found.index_unusable)
         return std::nullopt;
-    indexed_matches matches;
     for (const items::item_candidate& candidate : found.items)
         matches.keys[candidate.feed].insert(candidate.key);
     matches.total = found.total;
@@ -173,7 +176,7 @@ numbered_search_result search_news_numbered(rss2html& generator, const platform:
     walk_hooks.keep_going = nullptr;
     for_each_searched_feed(tree, query, true, walk_hooks, [&](platform::tree_node&, feed_t& feed) {
         const std::string address = feed.xmlUrl.is_set() ? feed.xmlUrl.value() : std::string();
-        if (indexed && hooks.items->knows(reading_key(feed))) {
+        if (indexed && indexed->feeds.count(reading_key(feed))) {
             const auto keys = indexed->keys.find(reading_key(feed));
             if (keys != indexed->keys.end()) {
                 search.search_stored(feed, address, keys->second);

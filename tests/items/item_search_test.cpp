@@ -169,8 +169,9 @@ TEST(ItemSearch, OptionsKeepOnlyNewItemsChosenFeedsTheCaseAndOnePage) {
     search_options page;
     page.offset = 2;
     page.limit = 3;
+    // Pages go by the order items were taken in, the last first: a5, a6, a1, a2, a3...
     const auto second = store.find_items("report", page);
-    EXPECT_EQ(ids(store, second), (std::vector<std::string>{"a4", "a3", "a2"}));
+    EXPECT_EQ(ids(store, second), (std::vector<std::string>{"a3", "a2", "a1"}));
     EXPECT_EQ(second.total, 8u);
 
     search_options fresh;
