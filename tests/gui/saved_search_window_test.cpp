@@ -122,12 +122,13 @@ TEST(SavedSearchWindow, ASavedSearchListsWhatItFindsAndItsCountFollowsReading) {
             }
         EXPECT_TRUE(wait_for([&] { return search->text() == "Weather [4/2]"; })) << search->text();
 
-        // "Свойства" edits it as a feed's: a query that finds nothing as it stands is kept,
-        // marked.
+        // Ctrl+P edits it as a feed's properties: a query that finds nothing as it stands is
+        // kept, marked.
+        QApplication::setActiveWindow(&form); // back from the dialogs
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         click_node(form, *search);
-        form.tree_widget()->setFocus();
         name_search_when_asked(form, "Nothing", "-weather");
-        form.action("ShowFeedPropertyAction")->trigger();
+        QTest::keyClick(form.tree_widget(), Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(wait_for([&] { return search->text() == "Nothing"; })) << search->text();
         EXPECT_EQ(search->image(), 24);
         EXPECT_NE(test_support::read_bytes(list).find("orvikSearch=\"-weather\""),
