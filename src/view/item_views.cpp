@@ -101,6 +101,11 @@ bool update_item_views(platform::tree_view& tree, const items::item_store& store
                        const item_finder& finder) {
     bool made = false;
     update_starred_node(tree, store, &made);
+    update_search_nodes(tree, finder);
+    return made;
+}
+
+void update_search_nodes(platform::tree_view& tree, const item_finder& finder) {
     std::vector<platform::tree_node*> searches;
     tree.for_each([&](platform::tree_node& node) {
         if (const feed_t* record = record_of(node); record && is_saved_search(*record))
@@ -109,7 +114,6 @@ bool update_item_views(platform::tree_view& tree, const items::item_store& store
     for (platform::tree_node* node : searches)
         update_search_node(*node, finder);
     // A search inside a folder is not among its sums, so the folders need nothing.
-    return made;
 }
 
 platform::tree_node& add_search_node(platform::tree_view& tree, platform::tree_node* parent,

@@ -40,6 +40,8 @@ platform::tree_node* update_starred_node(platform::tree_view& tree, const items:
                                          bool* made = nullptr);
 // Sets a saved search's count, mark and caption from what `finder` says now.
 void update_search_node(platform::tree_node& node, const item_finder& finder);
+// Every saved search's count taken again.
+void update_search_nodes(platform::tree_view& tree, const item_finder& finder);
 // The starred node's and every saved search's counts taken again. True when the starred
 // node was made now: every other node's place in the tree moved down by one.
 bool update_item_views(platform::tree_view& tree, const items::item_store& store,

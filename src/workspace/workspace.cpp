@@ -95,7 +95,13 @@ void workspace::connect(const workspace_parts& parts) {
     browse_parts browsing = program_.browse_context(lent);
     finder_ = saved_search_finder(*program_.kept_items);
     browsing.finder = &finder_;
-    browsing.item_views_changed = [this] { update_item_views(); };
+    // The starred items' count at once; the searches' at the next tick, once for every mark
+    // made meanwhile: on a large store each takes a while.
+    browsing.item_views_changed = [this] {
+        if (program_.kept_items && update_starred_node_made())
+            viewer_->nodes_added_above(1);
+        searches_stale_ = true;
+    };
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
     viewer_->set_only_unread(program_.values().windows_news_list_only_unread);
@@ -344,6 +350,14 @@ void workspace::tick_reading() {
     // searches find others.
     if (counts_watch_ && counts_watch_->settle())
         update_item_views();
+    else if (std::exchange(searches_stale_, false))
+        update_search_nodes(feed_tree_, finder_);
+}
+
+bool workspace::update_starred_node_made() {
+    bool made = false;
+    update_starred_node(feed_tree_, *program_.kept_items, &made);
+    return made;
 }
 
 platform::tree_node* workspace::save_search(const std::string& query) {

@@ -196,6 +196,8 @@ public:
 
 private:
     bool save_after_run();
+    // The starred items' node counted again; true when it was made now.
+    bool update_starred_node_made();
     friend std::vector<command> make_commands(workspace& space);
 
     void connect_options();
@@ -237,6 +239,8 @@ private:
     std::string sync_failure_shown_;
     std::vector<command> commands_;
     item_finder finder_;
+    // Read marks were made since the saved searches were last counted.
+    bool searches_stale_ = false;
 
     bool offline_ = false;
     bool auto_expand_ = false;
