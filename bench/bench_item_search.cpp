@@ -120,8 +120,10 @@ item_store& big_store() {
             if (kept->opening().health == items::store_health::opened &&
                 kept->count("feed" + std::to_string(feed_count - 1))
                         .value_or(items::item_counts{})
-                        .total == items_per_feed)
+                        .total == items_per_feed) {
+                kept->wait_for_index();
                 return kept;
+            }
         }
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(path + suffix);
@@ -139,6 +141,8 @@ item_store& big_store() {
             }
             made->store_documents(std::move(batch), 1800000000 + first);
         }
+        // The index takes the items in on a thread of its own.
+        made->wait_for_index();
         return made;
     }();
     return *store;

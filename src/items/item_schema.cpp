@@ -49,9 +49,10 @@ CREATE TABLE dropped (
 )sql",
     // 2: the search index over every item's title, description, author and category, in
     // UTF-8 without markup (index_text); it reads the texts through a view of the items and
-    // keeps no copy of them. Triggers keep it in step in every transaction that changes
-    // the items, and it is filled here for the items there are. A search of new items only
-    // finds them by the index of the fresh ones.
+    // keeps no copy of them. It holds the items up to the row in item_index_mark; of those,
+    // the words of items changed or deleted are noted in item_index_pending by triggers, in
+    // the write's transaction, for the index to forget (see search_index.h). A search of new
+    // items only finds them by the index of the fresh ones.
     R"sql(
 CREATE VIEW item_words AS SELECT rowid AS id, index_text(title) AS title,
     index_text(description) AS description, index_text(author) AS author,
@@ -59,27 +60,31 @@ CREATE VIEW item_words AS SELECT rowid AS id, index_text(title) AS title,
 CREATE VIRTUAL TABLE item_index USING fts5(title, description, author, category,
     content = 'item_words', content_rowid = 'id',
     tokenize = 'unicode61 remove_diacritics 2');
-CREATE TRIGGER item_index_added AFTER INSERT ON items BEGIN
-    INSERT INTO item_index (rowid, title, description, author, category) VALUES (new.rowid,
-        index_text(new.title), index_text(new.description), index_text(new.author),
-        index_text(new.category));
-END;
-CREATE TRIGGER item_index_removed AFTER DELETE ON items BEGIN
-    INSERT INTO item_index (item_index, rowid, title, description, author, category) VALUES
-        ('delete', old.rowid, index_text(old.title), index_text(old.description),
+CREATE TABLE item_index_mark (mark INTEGER NOT NULL);
+CREATE TABLE item_index_pending (
+    seq INTEGER PRIMARY KEY,
+    row INTEGER NOT NULL,
+    removed INTEGER NOT NULL,
+    title TEXT, description TEXT, author TEXT, category TEXT
+);
+CREATE INDEX item_index_pending_rows ON item_index_pending (row, seq);
+CREATE TRIGGER item_index_removed AFTER DELETE ON items
+WHEN old.rowid <= (SELECT mark FROM item_index_mark) BEGIN
+    INSERT INTO item_index_pending (row, removed, title, description, author, category) VALUES
+        (old.rowid, 1, index_text(old.title), index_text(old.description),
         index_text(old.author), index_text(old.category));
 END;
 CREATE TRIGGER item_index_changed AFTER UPDATE OF title, description, author, category ON items
-WHEN old.title IS NOT new.title OR old.description IS NOT new.description
-    OR old.author IS NOT new.author OR old.category IS NOT new.category BEGIN
-    INSERT INTO item_index (item_index, rowid, title, description, author, category) VALUES
-        ('delete', old.rowid, index_text(old.title), index_text(old.description),
+WHEN old.rowid <= (SELECT mark FROM item_index_mark) AND (old.title IS NOT new.title
+    OR old.description IS NOT new.description OR old.author IS NOT new.author
+    OR old.category IS NOT new.category) BEGIN
+    INSERT INTO item_index_pending (row, removed, title, description, author, category) VALUES
+        (old.rowid, 1, index_text(old.title), index_text(old.description),
         index_text(old.author), index_text(old.category));
-    INSERT INTO item_index (rowid, title, description, author, category) VALUES (new.rowid,
-        index_text(new.title), index_text(new.description), index_text(new.author),
-        index_text(new.category));
+    INSERT INTO item_index_pending (row, removed) VALUES (new.rowid, 0);
 END;
 INSERT INTO item_index (item_index) VALUES ('rebuild');
+INSERT INTO item_index_mark (mark) SELECT coalesce(max(rowid), 0) FROM items;
 CREATE INDEX items_fresh ON items (feed) WHERE fresh = 1;
 )sql",
     // 3: the starred items found without reading every item: the starred view's node counts

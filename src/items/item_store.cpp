@@ -4,6 +4,7 @@
 #include "content/texts.h"
 #include "core/files.h"
 #include "items/item_schema.h"
+#include "items/search_index.h"
 #include "items/sqlite_handles.h"
 #include "reading/read_state.h"
 
@@ -251,9 +252,7 @@ std::optional<std::int64_t> item_store::feed_id_in(const database& db,
     return id;
 }
 
-item_store::~item_store() {
-    wait_for_index();
-}
+item_store::~item_store() = default;
 
 bool item_store::use_database(database db) {
     db_ = std::make_unique<database>(std::move(db));
@@ -264,6 +263,7 @@ bool item_store::use_database(database db) {
     // halfway: the pages are only taken as they are needed.
     db_->exec("PRAGMA cache_size = -16384");
     statements_ = std::make_unique<statements>(*db_);
+    index_ = std::make_unique<search_index>(*db_, lock_);
     return statements_->upsert && statements_->count;
 }
 
@@ -579,6 +579,7 @@ bool item_store::write_batch(std::vector<feed_document>& batch, std::int64_t now
         write_error_ = result;
         return false;
     }
+    index_->items_changed();
     write_error_ = 0;
     if (outcomes)
         *outcomes = std::move(results);
@@ -640,7 +641,10 @@ bool item_store::adopt_feed(const feed_document& document, const prior_marks& ma
         remember.bind(3, std::int64_t{remembered_read.count(key) > 0});
         run(remember);
     }
-    return !step_failed_ && change.commit() == SQLITE_OK;
+    if (step_failed_ || change.commit() != SQLITE_OK)
+        return false;
+    index_->items_changed();
+    return true;
 }
 
 std::vector<stored_item> item_store::feed_items(const std::string& feed) const {
@@ -793,6 +797,8 @@ bool item_store::run_change(const std::function<bool()>& change) {
         write_error_ = result;
         return false;
     }
+    if (changed)
+        index_->items_changed();
     return changed;
 }
 
@@ -978,80 +984,45 @@ namespace orvik::items {
 found_candidates item_store::find_items(std::string_view text,
                                         const search_options& options) const {
     const parsed_query query = parse_query(text);
-    if (rebuilding_index_ && query.problem == query_problem::none) {
-        found_candidates found;
+    found_candidates found;
+    found.problem = query.problem;
+    if (query.problem != query_problem::none)
+        return found;
+    if (!index_->ready_for_search()) {
         found.index_unusable = true;
         return found;
     }
-    found_candidates found =
-        reading([&](const database& db) { return find_in_index(db, query, options); });
+    found = reading([&](const database& db) { return find_in_index(db, query, options); });
     if (found.index_unusable)
-        rebuild_index();
+        index_->found_damaged();
     return found;
 }
 
 item_counts item_store::match_count(std::string_view text, const search_options& options) const {
     const parsed_query query = parse_query(text);
-    if (rebuilding_index_)
+    if (query.problem != query_problem::none || !index_->ready_for_search())
         return {};
     const index_count count =
         reading([&](const database& db) { return count_in_index(db, query, options); });
     if (count.index_unusable)
-        rebuild_index();
+        index_->found_damaged();
     return {static_cast<int>(count.total), static_cast<int>(count.unread)};
 }
 
 bool item_store::check_search_index() {
-    if (rebuilding_index_)
-        return false;
-    bool sound = false;
-    {
-        std::lock_guard guard(lock_);
-        // The index's own check looks inside it alone: the rows it holds are compared with the
-        // items here.
-        statement strays(*db_, "SELECT (SELECT count(*) FROM item_index_docsize) != (SELECT "
-                               "count(*) FROM items) OR EXISTS (SELECT 1 FROM "
-                               "item_index_docsize WHERE id NOT IN (SELECT rowid FROM items))");
-        sound = db_->exec("INSERT INTO item_index (item_index) VALUES ('integrity-check')") ==
-                    SQLITE_OK &&
-                strays.step() && strays.integer(0) == 0;
-    }
-    if (!sound)
-        rebuild_index();
-    return sound;
+    return index_->check();
 }
 
-void item_store::rebuild_index() const {
-    std::lock_guard guard(rebuild_lock_);
-    if (rebuilding_index_.exchange(true))
-        return;
-    if (rebuild_.joinable())
-        rebuild_.join();
-    index_notice_pending_ = true;
-    rebuild_ = std::thread([this] {
-        {
-            std::lock_guard writing(lock_);
-            transaction change(*db_);
-            if (change.began() &&
-                db_->exec("INSERT INTO item_index (item_index) VALUES ('rebuild')") == SQLITE_OK)
-                change.commit();
-        }
-        rebuilding_index_ = false;
-    });
+bool item_store::rebuilding_index() const {
+    return index_->rebuilding();
 }
 
 void item_store::wait_for_index() const {
-    std::lock_guard guard(rebuild_lock_);
-    if (rebuild_.joinable())
-        rebuild_.join();
+    index_->wait();
 }
 
 std::string item_store::take_index_notice() const {
-    if (!index_notice_pending_.exchange(false))
-        return {};
-    return tr_text("items", "Указатель поиска в хранилище новостей был повреждён и строится "
-                            "заново из сохранённых новостей; пока он строится, поиск идёт без "
-                            "него, медленнее.");
+    return index_->take_notice();
 }
 
 int item_store::forget_unstarred_departed(const std::string& departed) {

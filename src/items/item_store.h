@@ -16,13 +16,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace orvik::items {
 
 class database;
+class search_index;
 class statement;
 
 // The store's file in the program directory.
@@ -225,7 +225,8 @@ public:
 
     // The items a query (windows-1251, see search_query.h) finds through the search index:
     // one page of candidates and how many there are. An index found damaged is rebuilt from
-    // the items in the background; until then index_unusable, and nothing is found.
+    // the items in the background; until then, and while the index has many items yet to
+    // take in (a first start), index_unusable, and nothing is found.
     found_candidates find_items(std::string_view query, const search_options& options = {}) const;
     // How many items the query finds, and of those the unread (the page options aside).
     item_counts match_count(std::string_view query, const search_options& options = {}) const;
@@ -233,8 +234,8 @@ public:
     // while writes wait); a damaged one is rebuilt in the background. True when it was sound.
     bool check_search_index();
     // Whether the index is being rebuilt now.
-    bool rebuilding_index() const { return rebuilding_index_; }
-    // Waits for a rebuild under way to end.
+    bool rebuilding_index() const;
+    // Waits until the index has taken in every change and a rebuild under way has ended.
     void wait_for_index() const;
     // Once after the index was found damaged, the words telling the user (windows-1251); ""
     // otherwise.
@@ -275,12 +276,8 @@ private:
     std::unique_ptr<database> reader_;
     std::unique_ptr<statement> reader_find_feed_;
     std::unique_ptr<statements> statements_;
-    // The index's rebuild, after it was found damaged, on the writing connection.
-    void rebuild_index() const;
-    mutable std::mutex rebuild_lock_;
-    mutable std::thread rebuild_;
-    mutable std::atomic<bool> rebuilding_index_ = false;
-    mutable std::atomic<bool> index_notice_pending_ = false;
+    // Kept in step with the items on the writing connection; stopped before it closes.
+    std::unique_ptr<search_index> index_;
     std::vector<std::vector<feed_document>> queued_;
     int write_error_ = 0;
     bool step_failed_ = false; // a step of the transaction under way failed

@@ -273,6 +273,7 @@ TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
     {
         item_store store(path);
         ASSERT_TRUE(store.store_documents({{"f", {text_item("one", "Harbour lights")}}}, 10));
+        store.wait_for_index();
         auto db = orvik::items::database::open(path, false);
         ASSERT_EQ(db.exec("INSERT INTO item_index (rowid, title, description, author, category) "
                           "VALUES (4242, 'harbour ghost', '', '', '')"),

@@ -117,6 +117,7 @@ TEST_F(IndexedSearch, OptionsAndBadQueriesAnswerAsTheySay) {
 
 TEST_F(IndexedSearch, ADamagedIndexIsToldOnceAndTheFeedsAreReadWithoutIt) {
     add_stored_feed("Port", {stored("1", "Storm hits the harbour", "")});
+    store_.wait_for_index();
     {
         auto db = items::database::open(store_.path(), false);
         ASSERT_EQ(db.exec("INSERT INTO item_index (rowid, title, description, author, category) "
