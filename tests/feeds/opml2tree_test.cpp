@@ -413,9 +413,9 @@ TEST_F(feed_list, a_new_feed_gets_an_identity_no_other_feed_has) {
 
 TEST_F(feed_list, saved_searches_go_through_the_file_as_they_were_and_the_starred_node_never) {
     struct search_case {
-        const char* outline;  // in the body; the saved search is the outline titled "S"
-        const char* query;    // as the program holds it, decoded
-        const char* written;  // the saved search's outline as written back
+        const char* outline; // in the body; the saved search is the outline titled "S"
+        const char* query;   // as the program holds it, decoded
+        const char* written; // the saved search's outline as written back
     };
     const search_case cases[] = {
         {R"(<outline title="S" orvikSearch="weather"/>)", "weather",

@@ -20,8 +20,7 @@ item_t dated_item(const std::string& title, int day) {
     item.id = "urn:" + title;
     item.title = title;
     item.link = "/" + title; // made absolute against its feed's address
-    item.date = std::string(day < 10 ? "0" : "") + std::to_string(day) +
-                " Dec 2026 10:00:00 GMT";
+    item.date = std::string(day < 10 ? "0" : "") + std::to_string(day) + " Dec 2026 10:00:00 GMT";
     return item;
 }
 
@@ -46,11 +45,11 @@ TEST(ItemViews, ListAndCountWhatIsStarredOrFoundNewestFirstWithEachItemsFeed) {
     platform::tree_view tree;
     platform::tree_node& one = add_feed(tree, "one");
     platform::tree_node& two = add_feed(tree, "two");
-    ASSERT_TRUE(store.store_documents(
-        {{"one", {dated_item("rain one", 3), dated_item("sun one", 9)}},
-         {"two", {dated_item("rain two", 5)}},
-         {"gone", {dated_item("rain gone", 7)}}},
-        1000));
+    ASSERT_TRUE(
+        store.store_documents({{"one", {dated_item("rain one", 3), dated_item("sun one", 9)}},
+                               {"two", {dated_item("rain two", 5)}},
+                               {"gone", {dated_item("rain gone", 7)}}},
+                              1000));
     const item_finder finder = saved_search_finder(store);
 
     EXPECT_FALSE(update_item_views(tree, store, finder));
