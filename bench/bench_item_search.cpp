@@ -158,6 +158,22 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The times of two things measured back to back in each round, and their medians.
+struct paired_times {
+    std::vector<double> first, second, ratios;
+    void add(double first_ms, double second_ms) {
+        first.push_back(first_ms);
+        second.push_back(second_ms);
+        ratios.push_back(first_ms / second_ms);
+    }
+    void report(benchmark::State& state, const char* first_name, const char* second_name,
+                const char* ratio_name) const {
+        state.counters[first_name] = median(first);
+        state.counters[second_name] = median(second);
+        state.counters[ratio_name] = median(ratios);
+    }
+};
+
 // Today's scan of the kept items: each feed's (every `feed_step`th) read from the store and
 // searched.
 size_t scan_store(const item_store& store, const std::string& word, int feed_step) {
@@ -197,7 +213,7 @@ void BM_CandidatesAgainstScan(benchmark::State& state) {
         for (int feed = 0; feed < feed_count; feed += 2)
             options.feeds->push_back("feed" + std::to_string(feed));
     }
-    std::vector<double> index_times, scan_times, ratios;
+    paired_times times;
     size_t total = 0, scanned = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
@@ -206,14 +222,9 @@ void BM_CandidatesAgainstScan(benchmark::State& state) {
         total = found.total;
         const auto scan_started = std::chrono::steady_clock::now();
         scanned = scan_store(store, word, filtered ? 2 : 1);
-        const double scan_ms = milliseconds_since(scan_started);
-        index_times.push_back(index_ms);
-        scan_times.push_back(scan_ms);
-        ratios.push_back(index_ms / scan_ms);
+        times.add(index_ms, milliseconds_since(scan_started));
     }
-    state.counters["index_ms"] = median(index_times);
-    state.counters["scan_ms"] = median(scan_times);
-    state.counters["index_over_scan"] = median(ratios);
+    times.report(state, "index_ms", "scan_ms", "index_over_scan");
     state.counters["found"] = static_cast<double>(total);
     state.counters["scan_found"] = static_cast<double>(scanned);
 }
@@ -286,7 +297,7 @@ void BM_PageAgainstTodaysSearch(benchmark::State& state) {
     search_query query;
     query.text = ansi(planted[1]);
     query.page_size = 200;
-    std::vector<double> page_times, document_times, ratios;
+    paired_times times;
     size_t page_items = 0, document_page_items = 0;
     for (auto _ : state) {
         rss2html generator;
@@ -301,15 +312,10 @@ void BM_PageAgainstTodaysSearch(benchmark::State& state) {
         const auto today_started = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
             render_news_search(today, documents.feeds.tree, documents.feeds_dir, query).size());
-        const double documents_ms = milliseconds_since(today_started);
+        times.add(page_ms, milliseconds_since(today_started));
         document_page_items = today.item_count();
-        page_times.push_back(page_ms);
-        document_times.push_back(documents_ms);
-        ratios.push_back(page_ms / documents_ms);
     }
-    state.counters["page_ms"] = median(page_times);
-    state.counters["documents_ms"] = median(document_times);
-    state.counters["page_over_documents"] = median(ratios);
+    times.report(state, "page_ms", "documents_ms", "page_over_documents");
     state.counters["page_items"] = static_cast<double>(page_items);
     state.counters["documents_page_items"] = static_cast<double>(document_page_items);
 }

@@ -170,7 +170,66 @@ bool keep_allowed(const database& db, const search_options& options,
     return sound;
 }
 
-// The matches' rows, taken in last first: those after `offset`, at most `limit` (0: all).
+// The rows at places [begin, end) of the matches in the order newest first: brought last,
+// then in the order they were taken in. `found` is in the index's order, the rows taken in
+// last first; as the time an item was first seen grows with its row, the order sought
+// reverses each run of rows brought at one time. Only the runs around the page's ends are
+// looked up.
+void take_page(const database& db, const std::vector<std::int64_t>& found, std::size_t begin,
+               std::size_t end, std::vector<std::int64_t>& rows) {
+    if (begin >= end)
+        return;
+    statement first_seen(db, "SELECT first_seen FROM items WHERE rowid = ?");
+    std::unordered_map<std::size_t, std::int64_t> seen;
+    const auto seen_at = [&](std::size_t i) {
+        const auto known = seen.find(i);
+        if (known != seen.end())
+            return known->second;
+        first_seen.reset();
+        first_seen.bind(1, found[i]);
+        const std::int64_t value = first_seen.step() ? first_seen.integer(0) : 0;
+        seen.emplace(i, value);
+        return value;
+    };
+    // The run of matches brought at the time of match i: [first, last].
+    const auto run_of = [&](std::size_t i) {
+        const std::int64_t at = seen_at(i);
+        std::size_t low = 0, high = i;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (seen_at(middle) > at)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        const std::size_t first = low;
+        low = i;
+        high = found.size() - 1;
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (seen_at(middle) < at)
+                high = middle - 1;
+            else
+                low = middle;
+        }
+        return std::pair{first, low};
+    };
+    const std::size_t from = run_of(begin).first;
+    const std::size_t to = run_of(end - 1).second;
+    for (std::size_t i = from; i <= to;) {
+        const auto [first, last] = run_of(i);
+        // The run's rows in the order they were taken in.
+        for (std::size_t k = last + 1; k-- > first;) {
+            const std::size_t place = first + (last - k);
+            if (place >= begin && place < end)
+                rows.push_back(found[k]);
+        }
+        i = last + 1;
+    }
+    first_seen.reset();
+}
+
+// The matches' rows, newest first: those after `offset`, at most `limit` (0: all).
 // The index gives the rows; the items are read only for the options that need them.
 bool page_rows(const database& db, const parsed_query& query, const search_options& options,
                std::size_t& total, std::vector<std::int64_t>& rows) {
@@ -194,8 +253,7 @@ bool page_rows(const database& db, const parsed_query& query, const search_optio
     const std::size_t begin = std::min(options.offset, found.size());
     const std::size_t end =
         options.limit ? std::min(found.size(), begin + options.limit) : found.size();
-    rows.assign(found.begin() + static_cast<std::ptrdiff_t>(begin),
-                found.begin() + static_cast<std::ptrdiff_t>(end));
+    take_page(db, found, begin, end, rows);
     return true;
 }
 

@@ -25,8 +25,8 @@ struct search_options {
     // The wanted words and phrases as typed, in their case, in the title, description,
     // author or category.
     bool match_case = false;
-    // Of the candidates, taken into the store last first, those after the first `offset`, at
-    // most `limit` (0: all of them).
+    // Of the candidates, newest first, those after the first `offset`, at most `limit` (0:
+    // all of them).
     std::size_t offset = 0;
     std::size_t limit = 0;
 };

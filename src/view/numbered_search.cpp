@@ -61,31 +61,33 @@ public:
     void search_kept(const feed_t& feed, const std::string& address) {
         if (!hooks_.items)
             return;
-        channel_t kept;
-        for (items::stored_item& stored : hooks_.items->feed_items(reading_key(feed))) {
-            item_t& item = stored.fields;
-            if (stored.in_document || (!matcher_.holds(item.description, "windows-1251") &&
-                                       !matcher_.holds(item.title, "windows-1251")))
-                continue;
-            ++found_;
-            if (hooks_.show_status)
-                hooks_.show_status(1, ansi("Найдено ") + std::to_string(found_));
-            if (result_.items.size() + kept.items.size() >= channel_t::max_items)
-                continue;
-            item.title = "[" + std::to_string(found_) + "] " + item.title;
-            kept.items.push_back(std::move(item));
-        }
-        kept.resolve_links(address);
-        for (item_t& item : kept.items)
-            result_.items.push_back(std::move(item));
+        take_stored(feed, address, [&](const items::stored_item& stored) {
+            return !stored.in_document &&
+                   (matcher_.holds(stored.fields.description, "windows-1251") ||
+                    matcher_.holds(stored.fields.title, "windows-1251"));
+        });
     }
 
-    // The feed's items the index found, in the order the feed's page shows them.
+    // The feed's items the index found.
     void search_stored(const feed_t& feed, const std::string& address,
                        const std::unordered_set<std::uint64_t>& found) {
+        take_stored(feed, address,
+                    [&](const items::stored_item& stored) { return found.count(stored.key) > 0; });
+    }
+
+    // Those found beyond what the page holds are counted.
+    void count_more(std::size_t more) { found_ += static_cast<int>(more); }
+
+    int found() const { return found_; }
+
+private:
+    // The feed's items in the store that `wanted` takes, numbered in the order the feed's
+    // page shows them.
+    template <class Wanted>
+    void take_stored(const feed_t& feed, const std::string& address, Wanted wanted) {
         channel_t taken;
         for (items::stored_item& stored : hooks_.items->feed_items(reading_key(feed))) {
-            if (!found.count(stored.key))
+            if (!wanted(stored))
                 continue;
             ++found_;
             if (hooks_.show_status)
@@ -101,12 +103,6 @@ public:
             result_.items.push_back(std::move(item));
     }
 
-    // Those found beyond what the page holds are counted.
-    void count_more(std::size_t more) { found_ += static_cast<int>(more); }
-
-    int found() const { return found_; }
-
-private:
     search_matcher matcher_;
     const search_hooks& hooks_;
     channel_t& result_;

@@ -169,9 +169,8 @@ TEST(ItemSearch, OptionsKeepOnlyNewItemsChosenFeedsTheCaseAndOnePage) {
     search_options page;
     page.offset = 2;
     page.limit = 3;
-    // Pages go by the order items were taken in, the last first: a5, a6, a1, a2, a3...
     const auto second = store.find_items("report", page);
-    EXPECT_EQ(ids(store, second), (std::vector<std::string>{"a3", "a2", "a1"}));
+    EXPECT_EQ(ids(store, second), (std::vector<std::string>{"a4", "a3", "a2"}));
     EXPECT_EQ(second.total, 8u);
 
     search_options fresh;
@@ -288,6 +287,32 @@ TEST(ItemSearch, ASearchThatMeetsADamagedIndexFindsNothingAndStartsTheRebuild) {
     const auto again = store.find_items("harbour");
     EXPECT_FALSE(again.index_unusable);
     EXPECT_EQ(again.total, 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ItemSearch, ItemsWrittenBeforeTheIndexTookThemInAreFoundAfterARestart) {
+    test_support::temp_dir dir;
+    const std::string path = dir.file("items.db");
+    {
+        item_store store(path);
+        ASSERT_TRUE(store.store_documents({{"f", {text_item("one", "Harbour lights")}}}, 10));
+        store.wait_for_index();
+    }
+    {
+        // As a kill right after a batch's commit leaves it: items beyond the index's mark.
+        auto db = orvik::items::database::open(path, false);
+        ASSERT_EQ(db.exec("INSERT INTO items (feed, key, identity, title, first_seen, last_seen) "
+                          "VALUES (1, 77, 'two', 'Harbour walls', 20, 20)"),
+                  0);
+    }
+    item_store store(path);
+    const auto found = store.find_items("harbour");
+    EXPECT_FALSE(found.index_unusable);
+    EXPECT_EQ(found.total, 2u);
+    EXPECT_TRUE(store.check_search_index());
 }
 
 } // namespace
