@@ -2,9 +2,10 @@
 // holding 1,000,000 items (100 each), as the window does it: every saved search of the tree
 // counted through the store's search index and its node's caption set, with the starred
 // items' node. Before each round a refresh's batch of 300 feeds brought 50 new items each
-// (not timed). Goal: one saved search's count within 100 ms of the refresh's end; the
-// argument is how many saved searches the tree holds; budget_used is the time's share of
-// 100 ms.
+// (not timed). Goal: one saved search's count within 100 ms of the refresh's end. The first
+// argument is how many saved searches the tree holds; the second 0 when the index has taken
+// the batch in first (index_catch_up_ms, the wait for it, apart), 1 when the counts take it in
+// themselves. budget_used is the time's share of 100 ms.
 
 #include "bench_store.h"
 #include "feeds/feed_node.h"
@@ -67,9 +68,11 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
                                    "volcano galaxy"};
     for (int i = 0; i < state.range(0); ++i)
         orvik::add_search_node(tree, nullptr, tree.top_count(), queries[i], queries[i], finder);
-    int round = 3;
+    // Across repetitions too: each round's items are new to the store.
+    static int round = 3;
     long found = 0;
     double milliseconds = 0;
+    double catch_up = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<feed_document> batch;
@@ -77,6 +80,15 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
             batch.push_back(
                 bench_store::bench_document(feed * 33 % 10000, 100 + round * 50, 50, bench_item));
         store.store_documents(batch, ++round);
+        // The index takes a batch in on a thread of its own: during a refresh it keeps up
+        // with the batches, so the counts at its end wait for the last one at most. Waited
+        // for here with the wait timed apart (the arguments' second value 1: counted in).
+        const auto batch_stored = std::chrono::steady_clock::now();
+        if (!state.range(1))
+            store.wait_for_index();
+        catch_up += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              batch_stored)
+                        .count();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         orvik::update_item_views(tree, store, finder);
@@ -86,14 +98,19 @@ void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
         found = orvik::record_of(*tree.top(0))->folder_count;
     }
     state.counters["weather_matches"] = static_cast<double>(found);
-    state.counters["budget_used"] = milliseconds / 100.0 / static_cast<double>(state.iterations());
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["budget_used"] = milliseconds / 100.0 / rounds;
+    if (!state.range(1))
+        state.counters["index_catch_up_ms"] = catch_up / rounds;
 }
 
 } // namespace
 
 BENCHMARK(BM_SavedSearchCountsAfterARefreshOfAMillionItems)
-    ->Arg(1)
-    ->Arg(5)
+    ->Args({1, 0})
+    ->Args({5, 0})
+    ->Args({1, 1})
+    ->Args({5, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
