@@ -84,17 +84,20 @@ platform::tree_node* update_starred_node(platform::tree_view& tree, const items:
     return node;
 }
 
-void update_search_node(platform::tree_node& node, const item_finder& finder) {
+bool update_search_node(platform::tree_node& node, const item_finder& finder) {
     feed_t* record = record_of(node);
     if (!record || !is_saved_search(*record))
-        return;
+        return true;
     found_count found;
     if (finder.count)
         found = finder.count(decode_entities(record->orvikSearch.value()));
+    if (found.unknown)
+        return false;
     record->search_broken = found.broken;
     // The tool tip tells why.
     record->status = found.broken ? found.problem : std::string();
     show_counts(node, *record, found.counts);
+    return true;
 }
 
 bool update_item_views(platform::tree_view& tree, const items::item_store& store,
@@ -105,15 +108,17 @@ bool update_item_views(platform::tree_view& tree, const items::item_store& store
     return made;
 }
 
-void update_search_nodes(platform::tree_view& tree, const item_finder& finder) {
+bool update_search_nodes(platform::tree_view& tree, const item_finder& finder) {
     std::vector<platform::tree_node*> searches;
     tree.for_each([&](platform::tree_node& node) {
         if (const feed_t* record = record_of(node); record && is_saved_search(*record))
             searches.push_back(&node);
     });
+    bool counted = true;
     for (platform::tree_node* node : searches)
-        update_search_node(*node, finder);
+        counted = update_search_node(*node, finder) && counted;
     // A search inside a folder is not among its sums, so the folders need nothing.
+    return counted;
 }
 
 platform::tree_node& add_search_node(platform::tree_view& tree, platform::tree_node* parent,

@@ -24,6 +24,8 @@ struct found_count {
     items::item_counts counts;
     bool broken = false;
     std::string problem; // why it is broken, in the user's words
+    // The index cannot be asked now (rebuilt, or far behind the items): the count shown stays.
+    bool unknown = false;
 };
 // The lookups a saved search runs on the store; the query as typed (windows-1251).
 struct item_finder {
@@ -38,10 +40,11 @@ platform::tree_node* starred_node(const platform::tree_view& tree);
 // or null.
 platform::tree_node* update_starred_node(platform::tree_view& tree, const items::item_store& store,
                                          bool* made = nullptr);
-// Sets a saved search's count, mark and caption from what `finder` says now.
-void update_search_node(platform::tree_node& node, const item_finder& finder);
-// Every saved search's count taken again.
-void update_search_nodes(platform::tree_view& tree, const item_finder& finder);
+// Sets a saved search's count, mark and caption from what `finder` says now; false when it
+// could not be counted now and was left as it was.
+bool update_search_node(platform::tree_node& node, const item_finder& finder);
+// Every saved search's count taken again; false when one of them could not be counted now.
+bool update_search_nodes(platform::tree_view& tree, const item_finder& finder);
 // The starred node's and every saved search's counts taken again. True when the starred
 // node was made now: every other node's place in the tree moved down by one.
 bool update_item_views(platform::tree_view& tree, const items::item_store& store,

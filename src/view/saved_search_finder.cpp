@@ -30,10 +30,17 @@ item_finder saved_search_finder(const items::item_store& store) {
         found_count count;
         const items::query_problem problem = items::parse_query(query).problem;
         count.broken = problem != items::query_problem::none;
-        if (count.broken)
+        if (count.broken) {
             count.problem = items::query_problem_text(problem);
-        else
-            count.counts = store.match_count(query);
+            return count;
+        }
+        count.counts = store.match_count(query);
+        // Nothing found may also mean the index could not be asked.
+        if (count.counts.total == 0) {
+            items::search_options one;
+            one.limit = 1;
+            count.unknown = store.find_items(query, one).index_unusable;
+        }
         return count;
     };
     return finder;

@@ -351,7 +351,7 @@ void workspace::tick_reading() {
     if (counts_watch_ && counts_watch_->settle())
         update_item_views();
     else if (std::exchange(searches_stale_, false))
-        update_search_nodes(feed_tree_, finder_);
+        searches_stale_ = !update_search_nodes(feed_tree_, finder_);
 }
 
 bool workspace::update_starred_node_made() {
@@ -366,6 +366,8 @@ platform::tree_node* workspace::save_search(const std::string& query) {
         return nullptr;
     platform::tree_node& node = add_search_node(feed_tree_, nullptr, feed_tree_.top_count(),
                                                 fields->name, fields->query, finder_);
+    // Counted again at the next tick should the index not answer now.
+    searches_stale_ = true;
     proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
     save_if_modified(program_.feed_list);
     feed_tree_.select(&node);
@@ -385,7 +387,7 @@ bool workspace::edit_saved_search() {
         return false;
     record->title = escape_xml(fields->name);
     record->orvikSearch = escape_xml(fields->query);
-    update_search_node(*node, finder_);
+    searches_stale_ = !update_search_node(*node, finder_) || searches_stale_;
     proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
     save_if_modified(program_.feed_list);
     // Shown anew with what the query finds now.
@@ -394,9 +396,12 @@ bool workspace::edit_saved_search() {
 }
 
 void workspace::update_item_views() {
-    if (program_.kept_items &&
-        orvik::update_item_views(feed_tree_, *program_.kept_items, finder_) && viewer_)
+    if (!program_.kept_items)
+        return;
+    if (update_starred_node_made() && viewer_)
         viewer_->nodes_added_above(1);
+    // A search the index cannot answer yet is counted again at the next tick.
+    searches_stale_ = !update_search_nodes(feed_tree_, finder_);
 }
 
 void workspace::prepare_exit() {
