@@ -188,15 +188,15 @@ size_t scan_store(const item_store& store, const std::string& word, int feed_ste
     return found;
 }
 
-// The words asked for: the planted ones, and beginnings of two and three letters that
-// begin a fifth and a hundredth of the vocabulary's Russian words.
+// The words asked for: the planted ones, beginnings of two and three letters that begin a
+// fifth and a hundredth of the vocabulary's Russian words, and one letter.
 struct bench_query {
     const char* name;
     const char* word;
 };
 const bench_query bench_queries[] = {
     {"rare", planted[0]},  {"common", planted[1]}, {"frequent", planted[2]},
-    {"beginning_2", "ка"}, {"beginning_3", "кан"},
+    {"beginning_2", "ка"}, {"beginning_3", "кан"}, {"one_letter", "к"},
 };
 
 void BM_CandidatesAgainstScan(benchmark::State& state) {
@@ -229,7 +229,7 @@ void BM_CandidatesAgainstScan(benchmark::State& state) {
     state.counters["scan_found"] = static_cast<double>(scanned);
 }
 BENCHMARK(BM_CandidatesAgainstScan)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0}})
     ->Args({1, 1})
     ->Args({2, 1})
     ->Iterations(7)

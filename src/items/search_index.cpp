@@ -4,17 +4,24 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace orvik::items {
 
 namespace {
 
 // Items taken in at a time: the writer lock is held meanwhile (about 2 µs an item).
 constexpr std::size_t rows_a_step = 20000;
-// A search takes in at most this many items before it runs.
-constexpr std::size_t rows_before_search = 50000;
+// A search takes in at most this many items before it runs (about half a second).
+constexpr std::size_t rows_before_search = 200000;
+// The thread starts once the writes have paused this long: during a refresh it would
+// contend with the batches for the file.
+constexpr std::chrono::milliseconds quiet{250};
 
 // The noted words leave the index (a row's first note has what the index holds of it), and
-// the noted rows there are now come in with their words now.
+// the noted rows there are now come in with their words now. Rows deleted at the top are
+// given again to the next items: the mark comes down to the last row there is, so that
+// those items are taken in as new ones.
 constexpr const char* apply_notes = R"sql(
 INSERT INTO item_index (item_index, rowid, title, description, author, category)
     SELECT 'delete', row, title, description, author, category FROM item_index_pending AS p
@@ -23,6 +30,7 @@ INSERT INTO item_index (rowid, title, description, author, category)
     SELECT id, title, description, author, category FROM item_words
     WHERE id IN (SELECT row FROM item_index_pending);
 DELETE FROM item_index_pending;
+UPDATE item_index_mark SET mark = min(mark, (SELECT coalesce(max(rowid), 0) FROM items));
 )sql";
 
 // How many notes the index has yet to take in, and how many items.
@@ -46,6 +54,10 @@ search_index::~search_index() {
     {
         std::lock_guard guard(lock_);
         stop_ = true;
+        // The step under way rolls back: what it was taking in is taken in by the next run,
+        // rather than holding up the program's end.
+        if (busy_)
+            sqlite3_interrupt(db_.get());
     }
     wake_.notify_all();
     thread_.join();
@@ -70,9 +82,11 @@ void search_index::run() {
     std::unique_lock guard(lock_);
     for (;;) {
         wake_.wait(guard, [&] { return work_ || stop_; });
+        do
+            work_ = false;
+        while (wake_.wait_for(guard, quiet, [&] { return work_ || stop_; }) && !stop_);
         if (stop_)
             return;
-        work_ = false;
         busy_ = true;
         guard.unlock();
         if (rebuild_wanted_) {
@@ -101,6 +115,13 @@ bool search_index::catch_up(std::size_t rows) {
     const auto [notes, items] = behind(db_);
     if (notes == 0 && items == 0)
         return false;
+    // A step lost in a crash is taken again from the notes and the mark, which the items'
+    // own commits keep: it need not wait for the disk. The log keeps the file whole.
+    db_.exec("PRAGMA synchronous = NORMAL");
+    struct durable_again {
+        database& db;
+        ~durable_again() { db.exec("PRAGMA synchronous = FULL"); }
+    } restore{db_};
     transaction change(db_);
     if (!change.began() || (notes > 0 && db_.exec(apply_notes) != SQLITE_OK))
         return false;

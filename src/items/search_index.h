@@ -2,10 +2,10 @@
 // Keeps the item store's search index in step with its items. A write notes in its own
 // transaction what the index must forget (the words of items changed or deleted); items are
 // added to the index by their rows beyond the index's mark. Both are taken in by a thread of
-// its own after each write, in transactions of their own, so that a refresh's batch pays
-// nothing for the index; a search first takes in what is left when that is little. A kill
-// loses nothing: the notes and the mark are in the file. A damaged index is rebuilt from
-// the items on that thread, and told once.
+// its own once the writes pause, in transactions of their own, so that a refresh pays
+// almost nothing for the index; a search first takes in what is left when that is not too
+// much. A kill loses nothing: the notes and the mark are in the file. A damaged index is
+// rebuilt from the items on that thread, and told once.
 
 #include "items/sqlite_handles.h"
 
