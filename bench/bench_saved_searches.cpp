@@ -60,6 +60,10 @@ const std::string& million_item_store() {
 
 void BM_SavedSearchCountsAfterARefreshOfAMillionItems(benchmark::State& state) {
     item_store store(million_item_store());
+    // A store just made is taken into the index on its thread first: a search asking wakes
+    // the thread.
+    store.match_count("weather");
+    store.wait_for_index();
     const orvik::item_finder finder = orvik::saved_search_finder(store);
     platform::tree_view tree;
     // A word in one item of 27, two words, a phrase, a word with a minus, and a rare pair: the
