@@ -4,6 +4,7 @@
 // feed's counts, as the tree shows them at start; and one feed's items with 2,000 kept, as its
 // first screen reads them.
 
+#include "bench_store.h"
 #include "items/item_store.h"
 #include "items/store_marks.h"
 #include "reading/read_state.h"
@@ -17,6 +18,9 @@
 
 namespace {
 
+using bench_store::remove_store;
+using bench_store::removed_at_exit;
+using bench_store::scratch_path;
 using orvik::items::feed_document;
 using orvik::items::item_store;
 
@@ -33,21 +37,7 @@ orvik::item_t bench_item(int feed, int n) {
 
 // Items first..first+count-1 of a feed, newest first.
 feed_document bench_document(int feed, int first, int count) {
-    feed_document document{"feed" + std::to_string(feed), {}};
-    for (int n = first + count - 1; n >= first; --n)
-        document.items.push_back(bench_item(feed, n));
-    return document;
-}
-
-std::string scratch_path(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            ("orvik-bench-" + std::to_string(::getpid()) + "-" + name))
-        .string();
-}
-
-void remove_store(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((path + suffix).c_str());
+    return bench_store::bench_document(feed, first, count, bench_item);
 }
 
 void BM_RefreshBatchOf300FeedsOf50Items(benchmark::State& state) {
@@ -69,29 +59,11 @@ BENCHMARK(BM_RefreshBatchOf300FeedsOf50Items)->Unit(benchmark::kMillisecond);
 
 // A store of 10,000 feeds, each with 50 items in its document and 50 kept; made once and
 // removed at the end.
-struct removed_at_exit {
-    std::string path;
-    ~removed_at_exit() {
-        if (!path.empty())
-            remove_store(path);
-    }
-};
-
 const std::string& million_item_store() {
     static removed_at_exit made_store;
     static const std::string path = [] {
         const std::string made = scratch_path("million.db");
-        remove_store(made);
-        item_store store(made);
-        for (int first = 0; first < 10000; first += 500) {
-            std::vector<feed_document> old_batch, new_batch;
-            for (int feed = first; feed < first + 500; ++feed) {
-                old_batch.push_back(bench_document(feed, 0, 50));
-                new_batch.push_back(bench_document(feed, 50, 50));
-            }
-            store.store_documents(old_batch, 1);
-            store.store_documents(new_batch, 2);
-        }
+        bench_store::make_million_item_store(made, bench_item);
         made_store.path = made;
         return made;
     }();

@@ -1412,6 +1412,10 @@ The server redirects to </translation>
         <source>Не удалось запомнить выбранный список каналов для следующего запуска.</source>
         <translation>Could not remember the chosen feed list for the next start.</translation>
     </message>
+    <message>
+        <source>Сохранить помеченные записи</source>
+        <translation>Keep the starred items</translation>
+    </message>
 </context>
 <context>
     <name>net</name>
@@ -2109,6 +2113,18 @@ are read again</translation>
         <source>Совпадений на странице:</source>
         <translation>Matches per page:</translation>
     </message>
+    <message>
+        <source>Папка поиска</source>
+        <translation>Search folder</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Сохранить как папку...</source>
+        <translation>Save as folder...</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
@@ -2475,6 +2491,13 @@ A second copy was not started: two copies would overwrite each other&apos;s feed
     <message>
         <source>Сервер принял, но не применил звёздочки: </source>
         <translation>The server took but did not apply stars: </translation>
+    </message>
+</context>
+<context>
+    <name>tree</name>
+    <message>
+        <source>Помеченные</source>
+        <translation>Starred</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,7 @@ class TDebugForm;
 class THighlightForm;
 class TLinksForm;
 class TOptionsForm;
+class TSavedSearchForm;
 class TSearchForm;
 class TAttentionForm;
 class TExtractFeedForm;
@@ -119,6 +120,7 @@ public:
     TAttentionForm* attention_form() const { return AttentionForm; }
     TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
     TSearchForm* search_form() const { return SearchForm; }
+    TSavedSearchForm* saved_search_form() const { return SavedSearchForm; }
     THighlightForm* highlight_form() const { return HighlightForm; }
     TOptionsForm* options_form() const { return OptionsForm; }
     // A marked search is running and has not been told to stop.
@@ -179,6 +181,7 @@ public:
     void find_in_page() override;
     orvik::find_bar* page_find_bar() const { return FindBar; }
     std::optional<search_query> ask_search(std::optional<bool> selection) override;
+    std::optional<saved_search_fields> ask_saved_search(const saved_search_fields& fields) override;
     void run_with_input_held(bool& running, const std::function<void()>& work) override;
     void process_events(bool user_input) override;
     void apply_shell_settings() override;
@@ -314,6 +317,7 @@ private:
     TAttentionForm* AttentionForm = nullptr;
     TImportFeedForm* ImportFeedForm = nullptr;
     TSearchForm* SearchForm = nullptr;
+    TSavedSearchForm* SavedSearchForm = nullptr;
     THighlightForm* HighlightForm = nullptr;
     TOptionsForm* OptionsForm = nullptr;
 };

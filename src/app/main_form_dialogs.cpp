@@ -13,6 +13,7 @@
 #include "app/links_form.h"
 #include "app/main_form.h"
 #include "app/options_form.h"
+#include "app/saved_search_form.h"
 #include "app/search_form.h"
 #include "app/window_scale.h"
 
@@ -104,6 +105,7 @@ void TMainForm::build_dialogs() {
         *desktop_, [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },
         [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
     SearchForm = new TSearchForm(this);
+    SavedSearchForm = new TSavedSearchForm(this);
     HighlightForm =
         new THighlightForm([this](int days) { workspace_->highlight_updated(days); }, this);
     OptionsForm =
@@ -128,6 +130,10 @@ void TMainForm::show_import_dialog() {
 
 std::optional<search_query> TMainForm::ask_search(std::optional<bool> selection) {
     return SearchForm->ask(selection);
+}
+
+std::optional<saved_search_fields> TMainForm::ask_saved_search(const saved_search_fields& fields) {
+    return SavedSearchForm->ask(fields);
 }
 
 void TMainForm::run_with_input_held(bool& running, const std::function<void()>& work) {

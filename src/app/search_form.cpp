@@ -42,6 +42,12 @@ TSearchForm::TSearchForm(QWidget* parent)
     Button2 = new QPushButton(qt_text("search", "Отмена"));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    SaveButton = new QPushButton(qt_text("search", "Сохранить как папку..."));
+    SaveButton->setObjectName("SaveSearchButton");
+    connect(SaveButton, &QPushButton::clicked, this, [this] {
+        save_wanted_ = true;
+        accept();
+    });
 
     auto* label = new QLabel(qt_text("search", "Найти:"));
     label->setBuddy(ComboBox1);
@@ -59,6 +65,7 @@ TSearchForm::TSearchForm(QWidget* parent)
     page_row->addStretch();
     layout->addLayout(page_row, 4, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveButton);
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
@@ -84,9 +91,12 @@ std::optional<search_query> TSearchForm::ask(std::optional<bool> selection_wante
     if (selection_wanted)
         CheckBox3->setChecked(*selection_wanted);
     ComboBox1->setFocus();
+    save_wanted_ = false;
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    return query();
+    search_query asked = query();
+    asked.save_as_folder = save_wanted_;
+    return asked;
 }
 
 } // namespace orvik

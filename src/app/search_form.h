@@ -22,7 +22,7 @@ public:
 
     // Shows the dialog modally; `selection_wanted` (more than one node selected, or a
     // folder) sets "Искать только в выделенных каналах" first when a node is selected.
-    // The query when "Найти" was pressed.
+    // The query when "Найти" was pressed, or "Сохранить как папку..." (save_as_folder).
     std::optional<search_query> ask(std::optional<bool> selection_wanted);
     // The query as the dialog holds it now.
     search_query query() const;
@@ -37,6 +37,11 @@ public:
     QSpinBox* PageSizeEdit = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+    // Closes the dialog to keep the query as a saved search.
+    QPushButton* SaveButton = nullptr;
+
+private:
+    bool save_wanted_ = false;
 };
 
 } // namespace orvik

@@ -23,6 +23,7 @@ class rss2html;
 class rss2list;
 
 class opml2tree;
+struct item_finder;
 namespace items {
 class item_store;
 }
@@ -40,6 +41,11 @@ struct browse_parts {
     read_state* reading = nullptr;      // the read marks; null keeps none
     // The items kept after they left their feeds, shown after the document's own; null: none.
     items::item_store* items = nullptr; // also keeps the stars
+    // What saved searches find; null: they find nothing.
+    const item_finder* finder = nullptr;
+    // Stars or read marks changed: the nodes listing starred and found items count again.
+    // Null: nobody.
+    std::function<void()> item_views_changed;
     lock_ref<thread_pool> pool{nullptr, nullptr};
     std::string program_dir; // ends in "/"
     feed_paths paths;

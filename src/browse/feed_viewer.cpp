@@ -482,6 +482,13 @@ void feed_viewer::reset_view_markers() {
     parts_.list->set_tag(-1);
 }
 
+void feed_viewer::nodes_added_above(int count) {
+    if (view_marker() >= 0)
+        set_view_marker(view_marker() + count);
+    if (parts_.list->tag() >= 0)
+        parts_.list->set_tag(parts_.list->tag() + count);
+}
+
 void feed_viewer::show_remade_page() {
     platform::tree_node* node = parts_.tree->selected();
     feed_t* feed = node ? record_of(*node) : nullptr;
@@ -549,17 +556,27 @@ void feed_viewer::show_read_marks(platform::tree_node& node, const feed_t& feed)
 void feed_viewer::mark_read(platform::list_item& row, platform::tree_node& shown) {
     row.set_image(with_mark(row.image(), item_mark::read));
     const std::intptr_t number = row.data();
+    const auto& items = parts_.news_list_filler->channel().items;
+    const bool in_list = number >= 1 && static_cast<std::size_t>(number) <= items.size();
     platform::tree_node* feed_node = item_feed_node(shown, number);
-    if (!feed_node)
+    if (!feed_node) {
+        // A starred item whose feed left the list: only the store has it.
+        if (parts_.items && in_list &&
+            parts_.items->set_read(item_key(*record_of(shown), number),
+                                   identity_key(items[static_cast<std::size_t>(number) - 1].id)))
+            item_views_changed();
         return;
+    }
     platform::tree_node& node = *feed_node;
     if (parts_.reading) {
         const feed_t* feed = record_of(node);
-        const auto& items = parts_.news_list_filler->channel().items;
-        if (feed && number >= 1 && static_cast<std::size_t>(number) <= items.size() &&
-            parts_.reading->set_read(item_key(*record_of(shown), number),
-                                     identity_key(items[static_cast<std::size_t>(number) - 1].id)))
+        if (feed && in_list &&
+            parts_.reading->set_read(
+                item_key(*record_of(shown), number),
+                identity_key(items[static_cast<std::size_t>(number) - 1].id))) {
             show_unread_count(node, *parts_.reading);
+            item_views_changed();
+        }
     }
     if (feed_state_of(node) != feed_state::new_items)
         return;
@@ -655,13 +672,24 @@ void feed_viewer::toggle_stars(const std::vector<platform::list_item*>& chosen) 
     std::map<std::string, std::vector<std::uint64_t>> by_feed;
     for (const auto& [row, identity] : rows)
         by_feed[item_key(*feed, row->data())].push_back(identity);
-    for (const auto& [key, identities] : by_feed)
+    for (const auto& [key, identities] : by_feed) {
         parts_.items->set_starred_items(key, identities, !all_starred);
+        // Kept only for their stars: their feed left the list.
+        if (all_starred && items::is_departed(key))
+            parts_.items->forget_unstarred_departed(key);
+    }
     for (const auto& [row, identity] : rows)
         row->set_image(
             news_row_images(image_mark(row->image()),
                             parts_.items->starred(item_key(*feed, row->data()), identity))
                 .image);
+    if (!rows.empty())
+        item_views_changed();
+}
+
+void feed_viewer::item_views_changed() {
+    if (parts_.item_views_changed)
+        parts_.item_views_changed();
 }
 
 void feed_viewer::mark_selected_feed_read() {
@@ -713,6 +741,7 @@ void feed_viewer::marks_changed(long changed) {
 void feed_viewer::after_marking(long marked, bool refill) {
     if (marked <= 0)
         return;
+    item_views_changed();
     platform::tree_node* node = parts_.tree->selected();
     if (const feed_t* feed = node ? record_of(*node) : nullptr;
         feed && (is_feed(feed) || showing_folder()) && list_shows(*node)) {

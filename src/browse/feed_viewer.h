@@ -51,6 +51,9 @@ public:
     void show_stored_page(platform::tree_node& node);
     // The next display of any node navigates and fills again.
     void reset_view_markers();
+    // `count` nodes were put above every other at the top of the tree: what the list and
+    // the page show keeps its marker.
+    void nodes_added_above(int count);
     // A folder on display, none of its rows picked, is shown anew with its feeds' items as
     // they are stored now (a refresh ended); a picked row stays where the user is reading.
     void show_folder_again();
@@ -137,6 +140,7 @@ public:
 
 private:
     void toggle_stars(const std::vector<platform::list_item*>& rows);
+    void item_views_changed();
     // Follow the selection of the tree (after the window let it settle) and the list, and
     // forget rows and nodes that go.
     struct tree_watch : platform::tree_observer {

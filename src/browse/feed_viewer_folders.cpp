@@ -6,6 +6,7 @@
 #include "feeds/feed_node.h"
 #include "reading/reading_marks.h"
 #include "view/folder_items.h"
+#include "view/item_views.h"
 #include "view/page_generator.h"
 #include "view/rss2html.h"
 #include "view/rss2list.h"
@@ -90,18 +91,27 @@ void feed_viewer::show_folder(platform::tree_node& node, const feed_t& folder) {
     cancel_filling();
     parts_.list->clear();
     folder_items items;
+    const bool view = is_item_view(folder);
     try {
-        items = collect_folder_items(node, parts_.paths);
+        if (!view)
+            items = collect_folder_items(node, parts_.paths);
+        else if (parts_.items)
+            items = collect_view_items(*parts_.tree, folder, *parts_.items,
+                                       parts_.finder ? *parts_.finder : item_finder{});
     } catch (const std::exception&) {
         items = {};
     }
     if (items.channel.empty()) {
+        // No folder_keys_: the list shows no folder's items now.
+        folder_feed_nodes_.clear();
+        folder_keys_.clear();
         tabs_.WriteHtmlToView(*parts_.main_view,
                               placeholder_page(placeholder::folder, *folder.title,
                                                *parts_.page_generator, *parts_.page_style));
         return;
     }
-    if (parts_.reading) {
+    // A view's items come from the store, which has the marks of every one of them.
+    if (parts_.reading && !view) {
         // Documents stored before the marks were kept: what each holds is its feed's last.
         read_state& store = *parts_.reading;
         std::set<std::string> adopted;

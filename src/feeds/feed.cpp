@@ -58,6 +58,7 @@ constexpr own_attribute own_attributes[] = {
     {"movedOn", &feed_t::movedOn},
     {"movedSeen", &feed_t::movedSeen},
     {"movedTo", &feed_t::movedTo},
+    {"orvikSearch", &feed_t::orvikSearch},
     {"password", &feed_t::password},
     {"retryAfter", &feed_t::retryAfter},
     {"state", &feed_t::state},
@@ -196,6 +197,9 @@ void feed_t::write(orvik::xml::node& outline, const secret_store& secrets) const
     write_attribute(outline, "movedOn", movedOn);
     write_attribute(outline, "feedId", feedId);
     write_attribute(outline, "keep", keep);
+    // Even blank: the node stays a saved search, marked, rather than turning into a folder.
+    if (orvikSearch.is_set())
+        outline.set_attr({"orvikSearch", orvikSearch.value()});
     for (const orvik::xml::attribute& kept : kept_attributes)
         outline.set_attr(kept);
 }
@@ -233,6 +237,7 @@ feed_t feed_t::stored_copy() const {
     copy.movedOn = movedOn;
     copy.feedId = feedId;
     copy.keep = keep;
+    copy.orvikSearch = orvikSearch;
     copy.kept_attributes = kept_attributes;
     copy.stored_password_ = stored_password_;
     return copy;
@@ -251,6 +256,14 @@ void feed_t::write_password(orvik::xml::node& outline, const secret_store& secre
 
 bool is_folder(const feed_t& record) {
     return !record.xmlUrl.has_content();
+}
+
+bool is_saved_search(const feed_t& record) {
+    return record.orvikSearch.is_set() && is_folder(record);
+}
+
+bool is_item_view(const feed_t& record) {
+    return record.starred_view || is_saved_search(record);
 }
 
 bool is_paused(const feed_t& record) {

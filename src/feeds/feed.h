@@ -117,6 +117,15 @@ public:
     // How long the feed's items are kept after they leave it ("usual", "everything",
     // "days:N", "items:N"); unset: as the settings say for every feed.
     nullable_string keep;
+    // A saved search (the query as typed, escaped as the other values): the node lists the
+    // items of every feed it finds. It has no address, so readers that do not know the
+    // attribute take it for an empty folder and keep the attribute.
+    nullable_string orvikSearch;
+    // Not stored. The node of every starred item, at the top of the tree.
+    bool starred_view = false;
+    // Not stored. A saved search whose query finds nothing as it stands (blank, only
+    // excluded words, too long): kept and shown marked.
+    bool search_broken = false;
     // The outline's attributes the program has no use for (another reader's htmlUrl,
     // language, version...), written back after its own as they were read; prefixed ones
     // ("fz:quickMode") are not kept.
@@ -135,6 +144,10 @@ private:
 
 // True when the record has no address.
 bool is_folder(const feed_t& record);
+// A saved search, or the starred items' node: a node listing items of other feeds, with no
+// feeds below it. Both count as folders for what has no address.
+bool is_saved_search(const feed_t& record);
+bool is_item_view(const feed_t& record);
 // True when the user paused the feed's downloads.
 bool is_paused(const feed_t& record);
 

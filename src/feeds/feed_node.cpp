@@ -53,7 +53,8 @@ bool sum_children(const platform::tree_node& folder, feed_t& record) {
     bool known = false;
     for (size_t i = 0; i < folder.child_count(); ++i) {
         const feed_t* child = record_of(*folder.child(i));
-        if (!child)
+        // A view's items are those of feeds counted where they are.
+        if (!child || is_item_view(*child))
             continue;
         if (is_folder(*child)) {
             count += child->folder_count;
@@ -117,7 +118,7 @@ void refresh_all_counts(platform::tree_view& tree) {
         feed_t* record = record_of(**node);
         if (!record)
             continue;
-        if (is_folder(*record))
+        if (is_folder(*record) && !is_item_view(*record))
             sum_children(**node, *record);
         std::string caption = node_caption(*record, record->marked);
         if (caption != (*node)->text())

@@ -6,7 +6,25 @@
 
 namespace orvik {
 
+item_view_look view_node_look(item_view_kind kind, bool broken, long unread) {
+    int image = tree_image::starred_items;
+    if (kind == item_view_kind::search)
+        image = broken ? tree_image::broken_search : tree_image::saved_search;
+    return {{image, image}, unread > 0};
+}
+
+namespace {
+
+item_view_look view_look_of(const feed_t& record) {
+    return view_node_look(record.starred_view ? item_view_kind::starred : item_view_kind::search,
+                          record.search_broken, record.unread);
+}
+
+} // namespace
+
 tree_images feed_tree_images(const feed_t& record) {
+    if (is_item_view(record))
+        return view_look_of(record).images;
     if (is_folder(record)) {
         if (record.expanded == "true")
             return {tree_image::folder_open, tree_image::folder_open_selected};
@@ -37,6 +55,11 @@ platform::node_look feed_node_look(const platform::tree_node& node) {
     const feed_t* record = record_of(node);
     if (!record)
         return look;
+    if (is_item_view(*record)) {
+        look.bold = view_look_of(*record).bold;
+        look.highlight = node.selected();
+        return look;
+    }
     const bool folder = is_folder(*record);
     look.bold = folder;
     if (!folder && node.selected()) {
@@ -60,6 +83,8 @@ std::string feed_node_tip(const platform::tree_node& node) {
     if (!record)
         return node.text();
     std::string tip = node.text();
+    if (is_saved_search(*record))
+        return record->search_broken && !record->status.empty() ? tip + "\n" + record->status : tip;
     if (record->download_state == feed_state::failed && !record->status.empty())
         tip += "\n" + record->status;
     return tip + health_tip(*record);

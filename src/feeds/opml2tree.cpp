@@ -343,8 +343,9 @@ opml2tree::stored_list opml2tree::copy_for_writing() const {
         list.groups.push_back(group->to_element());
     list.outlines.reserve(tree_->size());
     std::vector<const platform::tree_node*> pending;
+    // The starred items' node is the program's own, not the list's.
     for (size_t i = tree_->top_count(); i-- > 0;)
-        if (record_of(*tree_->top(i)))
+        if (const feed_t* record = record_of(*tree_->top(i)); record && !record->starred_view)
             pending.push_back(tree_->top(i));
     while (!pending.empty()) {
         const platform::tree_node* node = pending.back();

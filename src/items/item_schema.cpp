@@ -113,6 +113,11 @@ END;
 INSERT INTO item_index_mark (mark) VALUES (0);
 CREATE INDEX items_fresh ON items (feed) WHERE fresh = 1;
 )sql",
+    // 7: the starred items found without reading every item: the starred view's node counts
+    // them after every read mark.
+    R"sql(
+CREATE INDEX items_starred ON items(last_seen) WHERE starred = 1;
+)sql",
 };
 
 } // namespace

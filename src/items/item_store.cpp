@@ -1182,6 +1182,45 @@ bool item_store::rename_feed(const std::string& from, const std::string& to) {
         true);
 }
 
+std::string departed_name(const std::string& feed, std::int64_t now) {
+    // A slash is in no file name, and so in no identity.
+    return "departed/" + feed + "/" + std::to_string(now);
+}
+
+bool is_departed(std::string_view feed) {
+    return feed.starts_with("departed/");
+}
+
+int item_store::set_starred_apart(const std::string& feed, const std::string& departed) {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return 0;
+    int moved = 0;
+    const bool written = run_change(
+        [&] {
+            const std::int64_t to = ensure_feed(departed).first;
+            statement move(*db_, "UPDATE items SET feed = ?2, in_document = 0, fresh = 0 "
+                                 "WHERE feed = ?1 AND starred = 1");
+            move.bind(1, *id).bind(2, to);
+            run(move);
+            moved = sqlite3_changes(db_->get());
+            return moved > 0;
+        },
+        true);
+    return written ? moved : 0;
+}
+
+int item_store::starred_count(const std::string& feed) const {
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(feed);
+    if (!id)
+        return 0;
+    statement count(*db_, "SELECT count(*) FROM items WHERE feed = ? AND starred = 1");
+    count.bind(1, *id);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
 } // namespace orvik::items
 
 namespace orvik::items {
@@ -1228,6 +1267,30 @@ void item_store::wait_for_index() const {
 
 std::string item_store::take_index_notice() const {
     return index_->take_notice();
+}
+
+int item_store::forget_unstarred_departed(const std::string& departed) {
+    if (!is_departed(departed))
+        return 0;
+    std::lock_guard guard(lock_);
+    const auto id = feed_id(departed);
+    if (!id)
+        return 0;
+    int gone = 0;
+    const bool written = run_change(
+        [&] {
+            statement drop(*db_, "DELETE FROM items WHERE feed = ? AND starred = 0");
+            drop.bind(1, *id);
+            run(drop);
+            gone = sqlite3_changes(db_->get());
+            statement empty(*db_, "DELETE FROM feeds WHERE id = ?1 AND NOT EXISTS "
+                                  "(SELECT 1 FROM items WHERE feed = ?1)");
+            empty.bind(1, *id);
+            run(empty);
+            return gone > 0;
+        },
+        true);
+    return written ? gone : 0;
 }
 
 } // namespace orvik::items

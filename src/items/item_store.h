@@ -139,6 +139,12 @@ struct prior_marks {
     std::vector<std::uint64_t> remembered_read;
 };
 
+// A name for the starred items of `feed` once it left the list, `now` in seconds since 1970;
+// no feed identity has its form.
+std::string departed_name(const std::string& feed, std::int64_t now);
+// Whether a store's feed name is one departed_name gave.
+bool is_departed(std::string_view feed);
+
 class item_store {
 public:
     // No feed keeps more items than this, whatever the retention rules say: the oldest not
@@ -244,6 +250,15 @@ public:
     bool forget_feed(const std::string& feed);
     // Moves the feed's items to another identity (unknown until then).
     bool rename_feed(const std::string& from, const std::string& to);
+    // Moves the feed's starred items, in one transaction, to `departed`, a name no feed of
+    // the list has (departed_name), where they stay among starred_items and count in no
+    // feed. Returns how many went; the feed itself is left as it is.
+    int set_starred_apart(const std::string& feed, const std::string& departed);
+    // How many of the feed's items are starred.
+    int starred_count(const std::string& feed) const;
+    // Of a departed feed, the items no longer starred go, and the feed with the last of
+    // them: nothing shows them any more. Returns how many went.
+    int forget_unstarred_departed(const std::string& departed);
 
     // The read marks file (read.dat) and the store: a start reads the marks back only when
     // they may differ. The marks' version changes with every write to them; nothing while

@@ -12,6 +12,7 @@
 #include "reading/reading_marks.h"
 #include "view/highlight_feeds.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <strings.h>
@@ -24,6 +25,11 @@ const std::vector<platform::file_filter>& feed_list_filters() {
     static const std::vector<platform::file_filter> filters = {
         {"*.opml", "*.opml"}, {"*.xml", "*.xml"}, {"*.*", "*"}};
     return filters;
+}
+
+// A folder a feed can go into: not a node listing other feeds' items.
+bool holds_feeds(const platform::tree_node& node) {
+    return is_folder_node(node) && !is_item_view(*record_of(node));
 }
 
 std::string folder_title(const platform::tree_node& node) {
@@ -119,7 +125,7 @@ platform::tree_node* feed_list_commands::add_feed(const std::string& title,
 void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
     form_.folders.assign(1, std::string());
     parts_.tree->for_each([&](platform::tree_node& node) {
-        if (is_folder_node(node))
+        if (holds_feeds(node))
             form_.folders.push_back(folder_title(node));
     });
     candidate = nullptr;
@@ -127,9 +133,9 @@ void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
     platform::tree_node* selected = parts_.tree->selected();
     if (!selected)
         return;
-    if (is_folder_node(*selected))
+    if (holds_feeds(*selected))
         candidate = selected;
-    else if (selected->parent() && is_folder_node(*selected->parent()))
+    else if (selected->parent() && holds_feeds(*selected->parent()))
         candidate = selected->parent();
     if (candidate)
         form_.folder = folder_title(*candidate);
@@ -138,7 +144,7 @@ void feed_list_commands::fill_folders(platform::tree_node*& candidate) {
 platform::tree_node* feed_list_commands::find_folder(const std::string& title) const {
     platform::tree_node* found = nullptr;
     parts_.tree->for_each([&](platform::tree_node& node) {
-        if (!found && is_folder_node(node) && folder_title(node) == title)
+        if (!found && holds_feeds(node) && folder_title(node) == title)
             found = &node;
     });
     return found;
@@ -285,7 +291,8 @@ platform::tree_node* feed_list_commands::insert_via_dialog() {
 bool feed_list_commands::show_properties() {
     platform::tree_node* node = parts_.tree->selected();
     feed_t* record = node ? record_of(*node) : nullptr;
-    if (!record)
+    // A saved search has a dialog of its own; the starred items' node has nothing to set.
+    if (!record || is_item_view(*record))
         return false;
     clear_feed_fields();
     if (is_folder(*record))
@@ -293,8 +300,8 @@ bool feed_list_commands::show_properties() {
     form_.caption = tr_text("manage", "Свойства канала");
     platform::tree_node* candidate = nullptr;
     fill_folders(candidate);
-    form_.folder = node->parent() && is_folder_node(*node->parent()) ? folder_title(*node->parent())
-                                                                     : std::string();
+    form_.folder = node->parent() && holds_feeds(*node->parent()) ? folder_title(*node->parent())
+                                                                  : std::string();
     form_.title = decode_entities(record->title.value());
     if (record->xmlUrl.is_set())
         form_.address = decode_entities(record->xmlUrl.value());
@@ -456,15 +463,29 @@ void add_successors(platform::tree_node& node, std::vector<platform::node_handle
 
 bool feed_list_commands::delete_selected() {
     std::vector<platform::tree_node*> chosen = parts_.tree->selection_roots();
-    std::erase_if(chosen, [](const platform::tree_node* node) { return !record_of(*node); });
+    // The starred items' node is the program's, not the list's.
+    std::erase_if(chosen, [](const platform::tree_node* node) {
+        const feed_t* record = record_of(*node);
+        return !record || record->starred_view;
+    });
     if (chosen.empty())
         return false;
     std::string question = delete_question(chosen);
     if (parts_.delete_note)
         question += parts_.delete_note();
-    if (parts_.desktop->message_box(
-            question, tr_text("manage", "Подтверждение"), platform::message_buttons::ok_cancel,
-            platform::message_icon::question) != platform::message_result::ok)
+    // Starred items may outlive their feed, when the user wants them to.
+    bool keep_starred = starred_below(chosen) > 0;
+    const bool asked_about_stars = keep_starred;
+    const auto answer =
+        asked_about_stars
+            ? parts_.desktop->message_box_with_check(
+                  question, tr_text("manage", "Подтверждение"),
+                  platform::message_buttons::ok_cancel, platform::message_icon::question,
+                  tr_text("manage", "Сохранить помеченные записи"), keep_starred)
+            : parts_.desktop->message_box(question, tr_text("manage", "Подтверждение"),
+                                          platform::message_buttons::ok_cancel,
+                                          platform::message_icon::question);
+    if (answer != platform::message_result::ok)
         return false;
     // A worker holds the node it downloads until it is done.
     for (platform::tree_node* node : chosen)
@@ -481,7 +502,7 @@ bool feed_list_commands::delete_selected() {
         add_successors(**node, successors);
     std::vector<std::string> deleted;
     for (platform::tree_node* node : chosen)
-        delete_node(*node, deleted);
+        delete_node(*node, deleted, keep_starred);
     if (!parts_.tree->selected())
         for (const platform::node_handle handle : successors)
             if (platform::tree_node* left = parts_.tree->find(handle)) {
@@ -494,7 +515,20 @@ bool feed_list_commands::delete_selected() {
     return true;
 }
 
-void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted) {
+int feed_list_commands::starred_below(const std::vector<platform::tree_node*>& nodes) const {
+    if (!parts_.items)
+        return 0;
+    int starred = 0;
+    for (platform::tree_node* node : nodes)
+        for (const platform::tree_node* each = node; each && (each == node || each->is_below(node));
+             each = each->next())
+            if (const feed_t* record = record_of(*each); record && !is_folder(*record))
+                starred += parts_.items->starred_count(reading_key(*record));
+    return starred;
+}
+
+void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std::string>& deleted,
+                                     bool keep_starred) {
     feed_t* record = record_of(node);
     const auto each_below = [&node](const auto& work) {
         work(node);
@@ -513,6 +547,17 @@ void feed_list_commands::delete_node(platform::tree_node& node, std::vector<std:
     if (record->xmlUrl.is_set() && !record->xmlUrl.value().empty()) {
         std::remove(parts_.paths.document_path(*record).c_str());
         std::remove(parts_.paths.page_path(*record).c_str());
+    }
+    // Set apart before the feed's items go: they stay among the starred, in no feed.
+    if (parts_.items && keep_starred) {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        each_below([&](const platform::tree_node& each) {
+            if (const feed_t* gone = record_of(each); gone && !is_folder(*gone))
+                parts_.items->set_starred_apart(reading_key(*gone),
+                                                items::departed_name(reading_key(*gone), now));
+        });
     }
     // A feed added later under the same file name starts with nothing read.
     if (parts_.reading)

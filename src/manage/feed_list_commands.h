@@ -112,7 +112,11 @@ private:
     void set_interval_below(platform::tree_node& node, const std::string& interval);
     bool busy_below(platform::tree_node& node);
     // Deletes the node and its subtree; the addresses of the feeds it took join `deleted`.
-    void delete_node(platform::tree_node& node, std::vector<std::string>& deleted);
+    // `keep_starred`: the starred items of its feeds are set apart first (set_starred_apart).
+    void delete_node(platform::tree_node& node, std::vector<std::string>& deleted,
+                     bool keep_starred);
+    // How many items of the feeds of `nodes` and below them are starred.
+    int starred_below(const std::vector<platform::tree_node*>& nodes) const;
     void save_after_insert();
     void status(int panel, const std::string& text);
 

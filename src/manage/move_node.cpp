@@ -10,7 +10,14 @@ bool move_node(platform::tree_node* target, platform::tree_node* node) {
         return true;
     if (target == node || target == node->parent() || target->is_below(node))
         return false;
+    // The starred items' node stays at the top, alone; a view holds no nodes.
+    const feed_t* moved = record_of(*node);
+    const feed_t* onto = record_of(*target);
+    if ((moved && moved->starred_view) || (onto && onto->starred_view))
+        return false;
     platform::tree_view& tree = node->tree();
+    if (onto && is_item_view(*onto))
+        return tree.move(*node, target->parent(), target->index() + 1);
     if (is_folder_node(*target))
         return tree.move(*node, target, target->child_count());
     return tree.move(*node, target->parent(), target->index());

@@ -25,6 +25,16 @@ public:
 
     virtual message_result message_box(const std::string& text, const std::string& caption,
                                        message_buttons buttons, message_icon icon) = 0;
+    // As message_box, with a check box of `check_text` under the text: `checked` is how it
+    // starts and how the user left it. Without one of its own, the box alone.
+    virtual message_result message_box_with_check(const std::string& text,
+                                                  const std::string& caption,
+                                                  message_buttons buttons, message_icon icon,
+                                                  const std::string& check_text, bool& checked) {
+        (void)check_text;
+        (void)checked;
+        return message_box(text, caption, buttons, icon);
+    }
 
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::string> open_file_dialog(const std::string& caption,

@@ -97,7 +97,8 @@ std::size_t add_feeds_until(platform::tree_view& tree, const std::vector<new_fee
     std::map<std::string, platform::tree_node*> folders;
     for (size_t i = 0; i < tree.top_count(); ++i) {
         platform::tree_node* top = tree.top(i);
-        if (const feed_t* record = record_of(*top); record && is_folder(*record))
+        if (const feed_t* record = record_of(*top);
+            record && is_folder(*record) && !is_item_view(*record))
             folders.emplace(record->title.value(), top);
     }
     std::unordered_set<std::string> taken;

@@ -42,6 +42,8 @@ struct search_query {
     // after passing over the `skip` newest.
     std::size_t page_size = default_search_page_size;
     std::size_t skip = 0;
+    // The dialog was left to keep the query as a saved search, not to run it now.
+    bool save_as_folder = false;
 };
 
 struct search_hooks {

@@ -118,9 +118,9 @@ std::vector<command> make_commands(workspace& space) {
          "",
          img::none,
          {{tree_menu, 200}},
-         [&feeds, &viewer, &tree] {
+         [&space, &feeds, &viewer, &tree] {
              // The tab, the window title and a folder's page show the new name.
-             if (feeds.show_properties())
+             if (space.edit_saved_search() || feeds.show_properties())
                  viewer.show_node(tree.selected(), false);
          }},
         {"DeleteFeedAction",

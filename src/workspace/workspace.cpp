@@ -34,6 +34,7 @@
 #include "view/highlight_feeds.h"
 #include "view/news_search.h"
 #include "view/page_generator.h"
+#include "view/saved_search_finder.h"
 #include "view/updated_feeds.h"
 #include "workspace/workspace_window.h"
 
@@ -91,7 +92,16 @@ void workspace::connect(const workspace_parts& parts) {
     lent.desktop = parts.desktop;
     lent.defer = parts.defer;
     lent.dispatcher = parts.dispatcher;
-    const browse_parts browsing = program_.browse_context(lent);
+    browse_parts browsing = program_.browse_context(lent);
+    finder_ = saved_search_finder(*program_.kept_items);
+    browsing.finder = &finder_;
+    // The starred items' count at once; the searches' at the next tick, once for every mark
+    // made meanwhile: on a large store each takes a while.
+    browsing.item_views_changed = [this] {
+        if (program_.kept_items && update_starred_node_made())
+            viewer_->nodes_added_above(1);
+        searches_stale_ = true;
+    };
     tabs_ = std::make_unique<page_tabs>(browsing);
     viewer_ = std::make_unique<feed_viewer>(browsing, *tabs_);
     viewer_->set_only_unread(program_.values().windows_news_list_only_unread);
@@ -105,7 +115,10 @@ void workspace::connect(const workspace_parts& parts) {
     downloads_->set_log(&program_.log);
     downloads_->set_notices([this] { return program_.values().notifications_enabled; });
     // The server learns what a refresh brought and what was read meanwhile.
-    downloads_->set_after_run([this] { synchronize(); });
+    downloads_->set_after_run([this] {
+        update_item_views();
+        synchronize();
+    });
     if (parts.dispatcher)
         program_.connect_downloads(*parts.dispatcher, downloads_.get());
 
@@ -144,6 +157,8 @@ void workspace::connect(const workspace_parts& parts) {
                    : std::string();
     };
     managing.feeds_deleted = [this](const std::vector<std::string>& addresses) {
+        // Their starred items went, or stayed apart.
+        update_item_views();
         if (!program_.values().sync_enabled)
             return;
         for (const std::string& address : addresses)
@@ -239,6 +254,7 @@ void workspace::open_lists(const std::vector<std::string>& arguments) {
             parts_.window->set_status_panel(0, "");
     });
     counts_watch_ = std::make_unique<unread_counts_watch>(feed_tree_, program_.reading);
+    update_item_views();
     list_saver_ = std::make_unique<list_autosave>(program_.feed_list);
     list_saver_->keep_place_in(program_.core.program_dir + tree_place_file_name);
     for (const std::string& notice : damage_notices(program_))
@@ -333,8 +349,62 @@ void workspace::tick_reading() {
         downloads_->tick(std::chrono::steady_clock::now());
     if (sync_again_ && !sync_->running())
         synchronize();
-    if (counts_watch_)
-        counts_watch_->settle();
+    // Feeds came, went or a list was opened: the starred node may be missing, and the
+    // searches find others.
+    if (counts_watch_ && counts_watch_->settle())
+        update_item_views();
+    else if (std::exchange(searches_stale_, false))
+        searches_stale_ = !update_search_nodes(feed_tree_, finder_);
+}
+
+bool workspace::update_starred_node_made() {
+    bool made = false;
+    update_starred_node(feed_tree_, *program_.kept_items, &made);
+    return made;
+}
+
+platform::tree_node* workspace::save_search(const std::string& query) {
+    const auto fields = parts_.window->ask_saved_search({query, query});
+    if (!fields || fields->name.empty())
+        return nullptr;
+    platform::tree_node& node = add_search_node(feed_tree_, nullptr, feed_tree_.top_count(),
+                                                fields->name, fields->query, finder_);
+    // Counted again at the next tick should the index not answer now.
+    searches_stale_ = true;
+    proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
+    save_if_modified(program_.feed_list);
+    feed_tree_.select(&node);
+    return &node;
+}
+
+bool workspace::edit_saved_search() {
+    platform::tree_node* node = feed_tree_.selected();
+    feed_t* record = node ? record_of(*node) : nullptr;
+    if (!record || !is_saved_search(*record))
+        return false;
+    const saved_search_fields before{decode_entities(record->title.value()),
+                                     decode_entities(record->orvikSearch.value())};
+    const auto fields = parts_.window->ask_saved_search(before);
+    if (!fields || fields->name.empty() ||
+        (fields->name == before.name && fields->query == before.query))
+        return false;
+    record->title = escape_xml(fields->name);
+    record->orvikSearch = escape_xml(fields->query);
+    searches_stale_ = !update_search_node(*node, finder_) || searches_stale_;
+    proxy_lock_ptr<opml2tree>(program_.feed_list)->set_modified();
+    save_if_modified(program_.feed_list);
+    // Shown anew with what the query finds now.
+    viewer_->reset_view_markers();
+    return true;
+}
+
+void workspace::update_item_views() {
+    if (!program_.kept_items)
+        return;
+    if (update_starred_node_made() && viewer_)
+        viewer_->nodes_added_above(1);
+    // A search the index cannot answer yet is counted again at the next tick.
+    searches_stale_ = !update_search_nodes(feed_tree_, finder_);
 }
 
 void workspace::prepare_exit() {
@@ -660,6 +730,10 @@ void workspace::search(bool numbered) {
     const auto query = window.ask_search(selection);
     if (!query)
         return;
+    if (query->save_as_folder) {
+        save_search(query->text);
+        return;
+    }
     if (!numbered) {
         last_search_ = query;
         show_search_results(*query);

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "platform/list_view.h"
 #include "platform/tree_view.h"
+#include "view/item_views.h"
 #include "view/news_search.h"
 #include "workspace/commands.h"
 #include "workspace/feed_lookup.h"
@@ -183,8 +184,20 @@ public:
     // Stops a running marked search; true when one was running.
     bool stop_search();
 
+    // The starred items' node (made when the first item is starred) and the saved searches
+    // counted again.
+    void update_item_views();
+    // Asks a name for the query (the query itself first) and adds a saved search of it at
+    // the end of the tree, selected; the list is saved. The node, or null when cancelled.
+    platform::tree_node* save_search(const std::string& query);
+    // The saved search selected: its name and query edited in the dialog. False when none
+    // is selected or nothing changed.
+    bool edit_saved_search();
+
 private:
     bool save_after_run();
+    // The starred items' node counted again; true when it was made now.
+    bool update_starred_node_made();
     friend std::vector<command> make_commands(workspace& space);
 
     void connect_options();
@@ -225,6 +238,9 @@ private:
     // The failure the last sync left in the status bar, cleared by one that works.
     std::string sync_failure_shown_;
     std::vector<command> commands_;
+    item_finder finder_;
+    // Read marks were made since the saved searches were last counted.
+    bool searches_stale_ = false;
 
     bool offline_ = false;
     bool auto_expand_ = false;

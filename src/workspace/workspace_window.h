@@ -21,6 +21,12 @@ struct chosen_font {
     std::int32_t color = 0;
 };
 
+// A saved search as its dialog edits it (windows-1251).
+struct saved_search_fields {
+    std::string name;
+    std::string query;
+};
+
 class workspace_window : public reading_window {
 public:
     // The windows and dialogs of the window's own.
@@ -35,6 +41,10 @@ public:
     // The search dialog; `selection` preset to searching the selection, or unset when
     // nothing is selected. Nothing when the user cancelled.
     virtual std::optional<search_query> ask_search(std::optional<bool> selection) = 0;
+    // The saved search dialog with `fields` filled in; what the user left there, nothing
+    // when cancelled.
+    virtual std::optional<saved_search_fields>
+    ask_saved_search(const saved_search_fields& fields) = 0;
     // Runs `work` with the user's input held back; Escape or closing the window set
     // `running` to false.
     virtual void run_with_input_held(bool& running, const std::function<void()>& work) = 0;

@@ -155,6 +155,10 @@ public:
         search_offers.push_back(selection);
         return search_answer;
     }
+    std::optional<orvik::saved_search_fields>
+    ask_saved_search(const orvik::saved_search_fields& fields) override {
+        return saved_search_answer ? saved_search_answer : std::optional(fields);
+    }
     // Runs the work at once; `while_held` stands for the user's keys before it runs.
     void run_with_input_held(bool& running, const std::function<void()>& work) override {
         if (while_held)
@@ -178,6 +182,7 @@ public:
     std::vector<std::string> shown;
     std::vector<std::optional<bool>> search_offers;
     std::optional<orvik::search_query> search_answer;
+    std::optional<orvik::saved_search_fields> saved_search_answer;
     std::function<void(bool& running)> while_held;
     int events_processed = 0;
     int user_input_allowed = 0;

@@ -89,6 +89,49 @@ TEST(feed_tree_images, come_from_the_record_alone) {
     }
 }
 
+TEST(view_node_look, images_and_weight_come_from_the_kind_and_the_count) {
+    using orvik::item_view_kind;
+    struct view_case {
+        item_view_kind kind;
+        bool broken;
+        long unread;
+        int image;
+        bool bold;
+    };
+    const view_case cases[] = {
+        {item_view_kind::starred, false, 0, 22, false},
+        {item_view_kind::starred, false, 3, 22, true},
+        {item_view_kind::starred, true, 3, 22, true},    // only a search can be broken
+        {item_view_kind::starred, false, -1, 22, false}, // not counted yet
+        {item_view_kind::search, false, 0, 23, false},
+        {item_view_kind::search, false, 1, 23, true},
+        {item_view_kind::search, true, 0, 24, false},
+    };
+    for (const auto& c : cases) {
+        const auto look = orvik::view_node_look(c.kind, c.broken, c.unread);
+        EXPECT_EQ(look, (orvik::item_view_look{{c.image, c.image}, c.bold}))
+            << static_cast<int>(c.kind) << " " << c.broken << " " << c.unread;
+    }
+    // The records' nodes draw through it, whatever their other fields say.
+    platform::tree_view tree;
+    auto starred = std::make_unique<orvik::feed_t>();
+    starred->starred_view = true;
+    starred->unread = 2;
+    starred->expanded = "true";
+    platform::tree_node& starred_node = tree.add(nullptr, "s", std::move(starred));
+    orvik::apply_image(starred_node);
+    EXPECT_EQ(starred_node.image(), 22);
+    EXPECT_TRUE(orvik::feed_node_look(starred_node).bold);
+    auto search = std::make_unique<orvik::feed_t>();
+    search->orvikSearch = "";
+    search->search_broken = true;
+    platform::tree_node& search_node = tree.add(nullptr, "q", std::move(search));
+    orvik::apply_image(search_node);
+    EXPECT_EQ(search_node.selected_image(), 24);
+    tree.select(&search_node);
+    EXPECT_TRUE(orvik::feed_node_look(search_node).highlight);
+}
+
 TEST(feed_node_tip, adds_the_reason_to_a_failed_feed) {
     struct tip_case {
         const char* url; // null: a folder

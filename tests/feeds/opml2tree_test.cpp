@@ -1,4 +1,5 @@
 #include "content/ansi.h"
+#include "content/entities.h"
 #include "core/secret_store.h"
 #include "feeds/feed_node.h"
 #include "feeds/feed_paths.h"
@@ -408,4 +409,57 @@ TEST_F(feed_list, a_new_feed_gets_an_identity_no_other_feed_has) {
     EXPECT_EQ(record_of(*node("A"))->feedId.value(), "127.0.0.1_a");
     EXPECT_NE(feed_identity(*record_of(added)), "127.0.0.1_a");
     EXPECT_TRUE(record_of(added)->feedId.has_content());
+}
+
+TEST_F(feed_list, saved_searches_go_through_the_file_as_they_were_and_the_starred_node_never) {
+    struct search_case {
+        const char* outline; // in the body; the saved search is the outline titled "S"
+        const char* query;   // as the program holds it, decoded
+        const char* written; // the saved search's outline as written back
+    };
+    const search_case cases[] = {
+        {R"(<outline title="S" orvikSearch="weather"/>)", "weather",
+         R"(<outline title="S" text="S" orvikSearch="weather" />)"},
+        // Inside a folder, and an open folder.
+        {R"(<outline title="F" expanded="true"><outline title="S" orvikSearch="a b"/></outline>)",
+         "a b", R"(<outline title="S" text="S" orvikSearch="a b" />)"},
+        // Blank: still a search (marked broken), not a folder.
+        {R"(<outline title="S" orvikSearch=""/>)", "",
+         R"(<outline title="S" text="S" orvikSearch="" />)"},
+        // Quotes, a minus and markup characters, escaped in the file.
+        {R"(<outline title="S" orvikSearch="&quot;a b&quot; -c &amp; &lt;d&gt;"/>)",
+         "\"a b\" -c & <d>",
+         R"(<outline title="S" text="S" orvikSearch="&quot;a b&quot; -c &amp; &lt;d&gt;" />)"},
+        // Another reader's attributes beside it are kept.
+        {R"(<outline title="S" orvikSearch="x" other="1"/>)", "x",
+         R"(<outline title="S" text="S" orvikSearch="x" other="1" />)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outline);
+        const std::string path = dir.file("searches.opml");
+        test_support::write_bytes(path, std::string("<?xml version=\"1.0\"?><opml version=\"1.0\">"
+                                                    "<head/><body>") +
+                                            c.outline + "</body></opml>");
+        ASSERT_TRUE(open(path));
+        tree_node* search = node("S");
+        ASSERT_NE(search, nullptr);
+        const feed_t& record = *orvik::record_of(*search);
+        EXPECT_TRUE(orvik::is_saved_search(record));
+        EXPECT_TRUE(orvik::is_item_view(record));
+        EXPECT_EQ(orvik::decode_entities(record.orvikSearch.value()), c.query);
+        // The program's own node at the top stays out of the file.
+        auto starred = std::make_unique<feed_t>();
+        starred->starred_view = true;
+        starred->title = "Starred";
+        tree.insert(nullptr, 0, "Starred", std::move(starred));
+        const std::string saved = save_and_read();
+        EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("Starred"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("type=\"rss\""), std::string::npos) << saved;
+        // And read again as it was.
+        ASSERT_TRUE(open(dir.file("saved.opml")));
+        ASSERT_NE(node("S"), nullptr);
+        EXPECT_EQ(orvik::decode_entities(orvik::record_of(*node("S"))->orvikSearch.value()),
+                  c.query);
+    }
 }

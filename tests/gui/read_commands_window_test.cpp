@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "test_support.h"
 #include "view/rss2list.h"
+#include "window_steps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,16 +37,6 @@ constexpr const char* address_one = "http://127.0.0.1:1/one.xml";
 constexpr const char* address_two = "http://127.0.0.1:1/two.xml";
 constexpr const char* address_three = "http://127.0.0.1:1/three.xml";
 
-std::string feed_text(const std::string& name) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel>"
-                       "<title>" +
-                       name + "</title><link>http://127.0.0.1:1/</link>";
-    for (int i = 1; i <= 3; ++i)
-        text += "<item><title>" + name + " story " + std::to_string(i) +
-                "</title><link>http://127.0.0.1:1/" + name + std::to_string(i) + "</link></item>";
-    return text + "</channel></rss>";
-}
-
 class ReadCommandsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,9 +52,9 @@ protected:
                 address_three + "\"/></body></opml>");
         std::filesystem::create_directories(home.file("rss"));
         test_support::write_bytes(home.file("rss/" + document_file_name(address_one)),
-                                  feed_text("one"));
+                                  gui_test::three_item_feed("one"));
         test_support::write_bytes(home.file("rss/" + document_file_name(address_two)),
-                                  feed_text("two"));
+                                  gui_test::three_item_feed("two"));
     }
     void TearDown() override { ::unsetenv("ORVIK_HOME"); }
 
@@ -231,7 +222,7 @@ TEST_F(ReadCommandsWindow, ARefreshWithNewItemsEndsWithOneNoticeWhileTheWindowIs
     httplib::Server server;
     const int port = server.bind_to_any_port("127.0.0.1");
     server.Get(R"(/(\w+)\.xml)", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(feed_text(request.matches[1]), "application/rss+xml");
+        response.set_content(gui_test::three_item_feed(request.matches[1]), "application/rss+xml");
     });
     std::thread serving([&] { server.listen_after_bind(); });
     const auto address = [&](const char* name) {

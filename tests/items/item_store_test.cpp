@@ -650,4 +650,45 @@ TEST(ItemStore, ServerItemsComeInAsKeptItemsBesideWhatTheFeedHasOrHad) {
     EXPECT_EQ(store.add_server_items("unknown", {incoming(8)}, 50), 0);
 }
 
+TEST(ItemStore, StarredItemsSetApartOutliveTheirFeedInNoFeedUntilUnstarred) {
+    test_support::temp_dir dir;
+    item_store store(dir.file("items.db"));
+    ASSERT_TRUE(store.store_documents({latest("feed-a", 1, 4), latest("feed-b", 1, 2)}, 1000));
+    store.set_starred_items("feed-a", {key_of(2), key_of(3)});
+    store.set_read("feed-a", key_of(3));
+    EXPECT_EQ(store.starred_count("feed-a"), 2);
+
+    const std::string departed = orvik::items::departed_name("feed-a", 2000);
+    EXPECT_TRUE(orvik::items::is_departed(departed));
+    EXPECT_FALSE(orvik::items::is_departed("feed-a"));
+    EXPECT_EQ(store.set_starred_apart("feed-a", departed), 2);
+    ASSERT_TRUE(store.forget_feed("feed-a"));
+    EXPECT_FALSE(store.knows("feed-a"));
+    // Still starred, with their marks, in a place no feed of the list is; found as before.
+    const auto starred = store.starred_items();
+    ASSERT_EQ(starred.size(), 2u);
+    for (const auto& each : starred) {
+        EXPECT_EQ(each.feed, departed);
+        EXPECT_FALSE(each.item.in_document);
+    }
+    EXPECT_EQ(store.starred_count().total, 2);
+    EXPECT_EQ(store.starred_count().unread, 1);
+    EXPECT_EQ(store.count("feed-b")->total, 2);
+    EXPECT_EQ(store.match_count("Item").total, 4);
+    // A feed added again under the name starts empty.
+    ASSERT_TRUE(store.store_documents({latest("feed-a", 1, 1)}, 3000));
+    EXPECT_EQ(store.count("feed-a")->total, 1);
+    EXPECT_FALSE(store.starred("feed-a", key_of(1)));
+
+    // Unstarred, they go for good, and the place with the last of them.
+    store.set_starred_items(departed, {key_of(2)}, false);
+    EXPECT_EQ(store.forget_unstarred_departed(departed), 1);
+    EXPECT_EQ(store.starred_items().size(), 1u);
+    EXPECT_EQ(store.forget_unstarred_departed("feed-b"), 0) << "only a departed feed";
+    store.set_starred_items(departed, {key_of(3)}, false);
+    EXPECT_EQ(store.forget_unstarred_departed(departed), 1);
+    EXPECT_FALSE(store.knows(departed));
+    EXPECT_EQ(store.match_count("Item").total, 3) << "the index in step";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "content/entities.h"
 #include "feeds/feed_tree_look.h"
 #include "manage/list_autosave.h"
+#include "manage/move_node.h"
 #include "manage_fixture.h"
 
 #include <filesystem>
@@ -735,6 +736,53 @@ TEST_F(ManageTest, OpeningAnotherReadersListAsksAndWritesItOnlyAfterAChangeInIts
           "title=\"Один\" text=\"Один\" xmlUrl=\"http://127.0.0.1:1/one\" count=\"0\" ",
           "htmlUrl=\"http://127.0.0.1:1/\" language=\"ru\" type=\"rss\""})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManageTest, NodesListingOtherFeedsItemsHoldNoFeedsAndTheStarredOneStaysOnTop) {
+    auto starred = std::make_unique<feed_t>();
+    starred->starred_view = true;
+    starred->title = "Starred";
+    tree.insert(nullptr, 0, "Starred", std::move(starred));
+    auto search = std::make_unique<feed_t>();
+    search->title = "Search";
+    search->orvikSearch = "weather";
+    tree.add(nullptr, "Search", std::move(search));
+
+    // Neither is offered as a folder for a new feed, nor takes one when selected.
+    for (const char* selected : {"Starred", "Search"}) {
+        SCOPED_TRACE(selected);
+        tree.select(find(selected));
+        dialog.shown.clear();
+        dialog.answers = {type("New", "http://new.example/rss")};
+        feed_list_commands commands(parts());
+        platform::tree_node* added = commands.new_feed();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(dialog.shown[0].folders, (std::vector<std::string>{"", "News", "Empty"}));
+        EXPECT_EQ(dialog.shown[0].folder, "");
+        EXPECT_EQ(added->parent(), nullptr);
+        // Nor have the feed dialog's properties.
+        tree.select(find(selected));
+        dialog.shown.clear();
+        EXPECT_FALSE(commands.show_properties());
+        EXPECT_TRUE(dialog.shown.empty());
+        tree.remove(*added);
+    }
+    // Dropped onto, they take the node beside them; the starred node does not move, nor
+    // does anything go before it.
+    EXPECT_TRUE(move_node(find("Search"), find("Gamma")));
+    EXPECT_EQ(find("Gamma")->index(), find("Search")->index() + 1);
+    EXPECT_EQ(find("Gamma")->parent(), nullptr);
+    EXPECT_FALSE(move_node(find("Starred"), find("Alpha")));
+    EXPECT_FALSE(move_node(find("Gamma"), find("Starred")));
+    EXPECT_EQ(tree.top(0), find("Starred"));
+    // The list file keeps the search and not the starred node.
+    list.set_modified();
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(saved_outline(), "0:News 1:News/Alpha 2:News/Beta 3:Empty 4:Search 5:Gamma ");
 }
 
 } // namespace

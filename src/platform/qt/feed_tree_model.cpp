@@ -17,7 +17,7 @@ namespace platform::qt {
 namespace {
 
 // Every index the tree's images use.
-constexpr int tree_images[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 20, 21};
+constexpr int tree_images[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 20, 21, 22, 23, 24};
 
 } // namespace
 

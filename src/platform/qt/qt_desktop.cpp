@@ -3,6 +3,7 @@
 #include "platform/qt/qt_text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -30,9 +31,10 @@ std::optional<std::string> chosen(const QString& path) {
 
 } // namespace
 
-message_result qt_desktop::message_box(const std::string& text, const std::string& caption,
-                                       message_buttons buttons, message_icon icon) {
-    QMessageBox box(parent_);
+namespace {
+
+void set_up_box(QMessageBox& box, const std::string& text, const std::string& caption,
+                message_buttons buttons, message_icon icon) {
     box.setWindowTitle(to_qt(caption));
     box.setText(to_qt(text));
     switch (icon) {
@@ -66,7 +68,10 @@ message_result qt_desktop::message_box(const std::string& text, const std::strin
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+}
+
+message_result result_of(int answer) {
+    switch (answer) {
     case QMessageBox::Ok:
         return message_result::ok;
     case QMessageBox::Yes:
@@ -76,6 +81,29 @@ message_result qt_desktop::message_box(const std::string& text, const std::strin
     default:
         return message_result::cancel;
     }
+}
+
+} // namespace
+
+message_result qt_desktop::message_box(const std::string& text, const std::string& caption,
+                                       message_buttons buttons, message_icon icon) {
+    QMessageBox box(parent_);
+    set_up_box(box, text, caption, buttons, icon);
+    return result_of(box.exec());
+}
+
+message_result qt_desktop::message_box_with_check(const std::string& text,
+                                                  const std::string& caption,
+                                                  message_buttons buttons, message_icon icon,
+                                                  const std::string& check_text, bool& checked) {
+    QMessageBox box(parent_);
+    set_up_box(box, text, caption, buttons, icon);
+    auto* check = new QCheckBox(to_qt(check_text), &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    const message_result answer = result_of(box.exec());
+    checked = check->isChecked();
+    return answer;
 }
 
 std::optional<std::string> qt_desktop::open_file_dialog(const std::string& caption,

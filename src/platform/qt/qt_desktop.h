@@ -14,6 +14,9 @@ public:
 
     message_result message_box(const std::string& text, const std::string& caption,
                                message_buttons buttons, message_icon icon) override;
+    message_result message_box_with_check(const std::string& text, const std::string& caption,
+                                          message_buttons buttons, message_icon icon,
+                                          const std::string& check_text, bool& checked) override;
     std::optional<std::string> open_file_dialog(const std::string& caption,
                                                 const std::vector<file_filter>& filters,
                                                 const std::string& initial_path) override;
