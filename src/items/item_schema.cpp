@@ -118,6 +118,16 @@ CREATE INDEX items_fresh ON items (feed) WHERE fresh = 1;
     R"sql(
 CREATE INDEX items_starred ON items(last_seen) WHERE starred = 1;
 )sql",
+    // 8: the unread items' rows in order, apart from their texts: a saved search's unread
+    // count looks each match up there, in a few pages, rather than in the items.
+    R"sql(
+CREATE INDEX items_unread ON items(read) WHERE read = 0;
+)sql",
+    // 9: the search index merges its segments only when told (search_index.h): a search
+    // taking in the last batch itself pays for that batch alone.
+    R"sql(
+INSERT INTO item_index (item_index, rank) VALUES ('automerge', 0);
+)sql",
 };
 
 } // namespace

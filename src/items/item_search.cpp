@@ -292,11 +292,34 @@ found_candidates find_in_index(const database& db, const parsed_query& query,
     return found;
 }
 
+namespace {
+
+// Of every feed, in any case: the total from the index alone, the unread through the
+// index of the unread rows, never reading the items.
+std::optional<index_count> count_everywhere(const database& db, const parsed_query& query) {
+    statement count(db, "SELECT count(*), count(items.read) FROM item_index LEFT JOIN items "
+                        "INDEXED BY items_unread ON items.read = 0 AND items.rowid = "
+                        "item_index.rowid WHERE item_index MATCH ?");
+    if (!count)
+        return std::nullopt;
+    count.bind(1, query.expression);
+    if (!count.step())
+        return std::nullopt;
+    return index_count{static_cast<std::size_t>(count.integer(0)),
+                       static_cast<std::size_t>(count.integer(1))};
+}
+
+} // namespace
+
 index_count count_in_index(const database& db, const parsed_query& query,
                            const search_options& options) {
     index_count count;
     if (query.problem != query_problem::none)
         return count;
+    if (!options.feeds && !options.fresh_only && !options.match_case) {
+        const auto everywhere = count_everywhere(db, query);
+        return everywhere ? *everywhere : index_count{0, 0, true};
+    }
     const feed_filter feeds = options.feeds ? read_feeds(db, options) : feed_filter{};
     const bool read_through = walk_matches(db, query, options, feeds, [&](const match_row& row) {
         ++count.total;

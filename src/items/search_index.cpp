@@ -17,6 +17,8 @@ constexpr std::size_t rows_before_search = 200000;
 // The thread starts once the writes have paused this long: during a refresh it would
 // contend with the batches for the file.
 constexpr std::chrono::milliseconds quiet{250};
+// Pages of the index's segments merged at a time, the writer lock held (a few ms).
+constexpr int pages_a_merge = 200;
 
 // The noted words leave the index (a row's first note has what the index holds of it), and
 // the noted rows there are now come in with their words now. Rows deleted at the top are
@@ -41,6 +43,22 @@ std::pair<std::size_t, std::size_t> behind(const database& db) {
         return {0, 0};
     return {static_cast<std::size_t>(count.integer(0)), static_cast<std::size_t>(count.integer(1))};
 }
+
+// While it lives, the writer's commits do not wait for the disk. For the index's own steps:
+// one lost in a crash is taken again from the notes and the mark, which the items' own
+// commits keep, and a merge lost is merged again. The log keeps the file whole.
+class not_waiting_for_disk {
+public:
+    explicit not_waiting_for_disk(database& db) : db_(db) {
+        db_.exec("PRAGMA synchronous = NORMAL");
+    }
+    ~not_waiting_for_disk() { db_.exec("PRAGMA synchronous = FULL"); }
+    not_waiting_for_disk(const not_waiting_for_disk&) = delete;
+    not_waiting_for_disk& operator=(const not_waiting_for_disk&) = delete;
+
+private:
+    database& db_;
+};
 
 } // namespace
 
@@ -105,6 +123,16 @@ void search_index::run() {
             if (stop_)
                 more = false;
         }
+        more = true;
+        while (more) {
+            {
+                std::lock_guard writing(writer_lock_);
+                more = merge_step();
+            }
+            std::lock_guard stopping(lock_);
+            if (stop_)
+                more = false;
+        }
         guard.lock();
         busy_ = false;
         idle_.notify_all();
@@ -115,13 +143,7 @@ bool search_index::catch_up(std::size_t rows) {
     const auto [notes, items] = behind(db_);
     if (notes == 0 && items == 0)
         return false;
-    // A step lost in a crash is taken again from the notes and the mark, which the items'
-    // own commits keep: it need not wait for the disk. The log keeps the file whole.
-    db_.exec("PRAGMA synchronous = NORMAL");
-    struct durable_again {
-        database& db;
-        ~durable_again() { db.exec("PRAGMA synchronous = FULL"); }
-    } restore{db_};
+    const not_waiting_for_disk relaxed(db_);
     transaction change(db_);
     if (!change.began() || (notes > 0 && db_.exec(apply_notes) != SQLITE_OK))
         return false;
@@ -146,6 +168,16 @@ bool search_index::catch_up(std::size_t rows) {
             return false;
     }
     return change.commit() == SQLITE_OK && taken == rows;
+}
+
+bool search_index::merge_step() {
+    const not_waiting_for_disk relaxed(db_);
+    const auto before = sqlite3_total_changes64(db_.get());
+    statement merge(db_, "INSERT INTO item_index (item_index, rank) VALUES ('merge', ?)");
+    merge.bind(1, static_cast<std::int64_t>(pages_a_merge));
+    merge.step();
+    // Fewer than two rows written: nothing was left to merge.
+    return !merge.failed() && sqlite3_total_changes64(db_.get()) - before >= 2;
 }
 
 void search_index::rebuild() {

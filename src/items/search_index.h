@@ -4,8 +4,10 @@
 // added to the index by their rows beyond the index's mark. Both are taken in by a thread of
 // its own once the writes pause, in transactions of their own, so that a refresh pays
 // almost nothing for the index; a search first takes in what is left when that is not too
-// much. A kill loses nothing: the notes and the mark are in the file. A damaged index is
-// rebuilt from the items on that thread, and told once.
+// much. The index's segments are merged on that thread too, once it has taken everything
+// in, so that a search taking in the last batch pays for that batch alone. A kill loses nothing:
+// the notes and the mark are in the file. A damaged index is rebuilt from the items on that thread,
+// and told once.
 
 #include "items/sqlite_handles.h"
 
@@ -47,6 +49,8 @@ private:
     // One step, in a transaction of its own, writer lock held: the notes, then at most
     // `rows` items beyond the mark. True when more items are left.
     bool catch_up(std::size_t rows);
+    // Merges some of the index's segments, writer lock held. True when more are left.
+    bool merge_step();
     void rebuild();
 
     database& db_;
