@@ -102,7 +102,8 @@ public:
     platform::tree_view& links_tree() { return workspace_->links_tree(); }
     orvik::saved_links& links() { return workspace_->links(); }
     TLinksForm* links_form() const { return LinksForm.get(); }
-    // The dialogs below are made on their first use.
+    // Dialogs are made on their first use (the getters make them too), except the
+    // discovery choice and the attention list, which cost next to nothing.
     TDebugForm* debug_form();
     TAboutForm* about_form() const { return AboutForm; }
     platform::list_view& news_list() { return workspace_->news_list(); }
@@ -116,14 +117,14 @@ public:
     // An action by its object name ("MTRefreshAllFeedsAction"), or null.
     QAction* action(const QString& name) const;
     orvik::feed_list_commands& feed_commands() { return workspace_->feed_commands(); }
-    TFeedForm* feed_form() const { return FeedForm; }
+    TFeedForm* feed_form();
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     TAttentionForm* attention_form() const { return AttentionForm; }
     TImportFeedForm* import_feed_form();
     TSearchForm* search_form();
     TSavedSearchForm* saved_search_form();
     THighlightForm* highlight_form();
-    TOptionsForm* options_form() const { return OptionsForm; }
+    TOptionsForm* options_form();
     // A marked search is running and has not been told to stop.
     bool search_running() const { return workspace_->search_running(); }
     // How long the tree's selection must settle before the node is shown.
@@ -323,6 +324,8 @@ private:
     TSavedSearchForm* SavedSearchForm = nullptr;
     THighlightForm* HighlightForm = nullptr;
     TOptionsForm* OptionsForm = nullptr;
+    std::unique_ptr<feed_dialog> feed_dialog_;
+    std::unique_ptr<options_dialog> options_dialog_;
 };
 
 } // namespace orvik

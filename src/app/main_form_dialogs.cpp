@@ -6,6 +6,7 @@
 #include "app/about_form.h"
 #include "app/attention_form.h"
 #include "app/debug_form.h"
+#include "app/dialogs_on_use.h"
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
 #include "app/highlight_form.h"
@@ -98,13 +99,10 @@ std::string dropped_text(const QMimeData& data) {
 
 // The dialogs the workspace's parts ask through; made before the parts.
 void TMainForm::build_dialogs() {
-    FeedForm = new TFeedForm(this);
+    feed_dialog_ = std::make_unique<feed_dialog_on_use>([this] { return feed_form(); });
     ExtractFeedForm = new TExtractFeedForm(this);
     AttentionForm = new TAttentionForm(this);
-    OptionsForm =
-        new TOptionsForm(program_.core.css_dir, program_.core.templates_dir, nullptr, this);
-    OptionsForm->set_font_commands([this] { action("ChangeTreeFontAction")->trigger(); },
-                                   [this] { action("ChangeListFontAction")->trigger(); });
+    options_dialog_ = std::make_unique<options_dialog_on_use>([this] { return options_form(); });
     // The help's pages link to each other.
     platform::qt::qt_web_view::set_own_pages_dir(platform::qt::to_qt(workspace_->help_dir()));
 
@@ -116,8 +114,29 @@ void TMainForm::build_dialogs() {
     installEventFilter(this);
 }
 
-// The dialogs of rarer commands are made on their first use: the first sight of the window
+// The dialogs are made on their first use: the first sight of the window
 // does not wait for them.
+TFeedForm* TMainForm::feed_form() {
+    if (!FeedForm) {
+        FeedForm = new TFeedForm(this);
+        FeedForm->enable_lookups(
+            [this](const std::string& address, std::function<void(const looked_up_feed&)> done) {
+                return workspace_->look_up_feed(address, std::move(done));
+            });
+    }
+    return FeedForm;
+}
+
+TOptionsForm* TMainForm::options_form() {
+    if (!OptionsForm) {
+        OptionsForm =
+            new TOptionsForm(program_.core.css_dir, program_.core.templates_dir, nullptr, this);
+        OptionsForm->set_font_commands([this] { action("ChangeTreeFontAction")->trigger(); },
+                                       [this] { action("ChangeListFontAction")->trigger(); });
+    }
+    return OptionsForm;
+}
+
 TImportFeedForm* TMainForm::import_feed_form() {
     if (!ImportFeedForm)
         ImportFeedForm = new TImportFeedForm(
