@@ -3,7 +3,8 @@
 //   bench_window startup [FEEDS]
 //                          process start to a usable window with 1,000 (or FEEDS) feeds in
 //                          folders of 50 (the first feed's page shown; the web engine's first
-//                          start included), and the window process's resident memory then;
+//                          start included, the benchmark's writing of its scratch files left
+//                          out), and the window process's resident memory then;
 //                          ORVIK_BENCH_KEEP_PAGE=DIR keeps the pages (html/, css/) there
 //   bench_window startup_kept [FEEDS] [KEPT]
 //                          a start on 10,000 (or FEEDS) feeds, each with 100 (or KEPT) items
@@ -199,18 +200,23 @@ void fill_store(const std::string& path, const std::string& server, int feeds, i
 // holding that many items for each feed that left its document (made before: the time is the
 // session's start to the first page shown) and the memory of all the program's processes too.
 int startup(int feeds, std::optional<int> kept = std::nullopt) {
+    // The scratch files are the benchmark's setting, not the program's start: the time
+    // spent writing them is left out (a bare view has none to write).
+    const auto writing = clock_type::now();
     scratch_home home;
     const std::string server = "http://127.0.0.1:9";
     write_list(home.path + "/feeds.opml", server, feeds);
     store_documents(home.path, server, 1);
     if (kept && *kept > 0)
         fill_store(home.path + "/items.db", server, feeds, *kept);
-    const double written = ms_since(process_start);
-    const auto start = kept ? clock_type::now() : process_start;
+    const double written = ms_since(writing);
+    const auto start = kept ? clock_type::now()
+                            : process_start + std::chrono::duration_cast<clock_type::duration>(
+                                                  clock_type::now() - writing);
     orvik::session program(orvik::find_program_dir());
-    const double session_ready = ms_since(process_start);
+    const double session_ready = ms_since(start);
     TMainForm form(program, {QString::fromStdString(home.path + "/feeds.opml")});
-    const double form_built = ms_since(process_start);
+    const double form_built = ms_since(start);
     bool shown = false;
     QObject::connect(form.main_view(), &QWebEngineView::loadFinished, [&] { shown = true; });
     form.show();
@@ -233,8 +239,8 @@ int startup(int feeds, std::optional<int> kept = std::nullopt) {
     const std::string name = "startup_" + std::to_string(feeds) + "_feeds" +
                              (kept ? "_" + std::to_string(*kept) + "_kept" : "");
     std::printf("%s %.1f ms (tree: %zu nodes, next events %lld ms)\n%s_resident %ld KB\n"
-                "startup_phases: files written %.1f ms, program parts %.1f ms, window built "
-                "%.1f ms, first page %.1f ms\n",
+                "startup_phases: files written in %.1f ms (left out), program parts %.1f ms, "
+                "window built %.1f ms, first page %.1f ms\n",
                 name.c_str(), usable, form.feed_tree().size(), answer.elapsed(), name.c_str(),
                 resident_kb(), written, session_ready, form_built, usable);
     if (kept)

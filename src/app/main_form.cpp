@@ -88,19 +88,15 @@ void TMainForm::connect_program() {
     parts.desktop = desktop_.get();
     parts.dispatcher = dispatcher_.get();
     parts.scheduler_timer = Timer1.get();
-    parts.feed_form = FeedForm;
+    parts.feed_form = feed_dialog_.get();
     parts.link_form = ExtractFeedForm;
     parts.attention_form = AttentionForm;
-    parts.options_form = OptionsForm;
+    parts.options_form = options_dialog_.get();
     parts.defer = [this](std::function<void()> work) {
         pending_selection_ = std::move(work);
         selection_timer_->start(selection_delay_);
     };
     workspace_->connect(parts);
-    FeedForm->enable_lookups(
-        [this](const std::string& address, std::function<void(const looked_up_feed&)> done) {
-            return workspace_->look_up_feed(address, std::move(done));
-        });
 
     connect_news_list();
     connect_tabs();

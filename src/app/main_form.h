@@ -102,7 +102,9 @@ public:
     platform::tree_view& links_tree() { return workspace_->links_tree(); }
     orvik::saved_links& links() { return workspace_->links(); }
     TLinksForm* links_form() const { return LinksForm.get(); }
-    TDebugForm* debug_form() const { return DebugForm; }
+    // Dialogs are made on their first use (the getters make them too), except the
+    // discovery choice and the attention list, which cost next to nothing.
+    TDebugForm* debug_form();
     TAboutForm* about_form() const { return AboutForm; }
     platform::list_view& news_list() { return workspace_->news_list(); }
     QTreeView* tree_widget() const { return TreeView1; }
@@ -115,14 +117,14 @@ public:
     // An action by its object name ("MTRefreshAllFeedsAction"), or null.
     QAction* action(const QString& name) const;
     orvik::feed_list_commands& feed_commands() { return workspace_->feed_commands(); }
-    TFeedForm* feed_form() const { return FeedForm; }
+    TFeedForm* feed_form();
     TExtractFeedForm* extract_feed_form() const { return ExtractFeedForm; }
     TAttentionForm* attention_form() const { return AttentionForm; }
-    TImportFeedForm* import_feed_form() const { return ImportFeedForm; }
-    TSearchForm* search_form() const { return SearchForm; }
-    TSavedSearchForm* saved_search_form() const { return SavedSearchForm; }
-    THighlightForm* highlight_form() const { return HighlightForm; }
-    TOptionsForm* options_form() const { return OptionsForm; }
+    TImportFeedForm* import_feed_form();
+    TSearchForm* search_form();
+    TSavedSearchForm* saved_search_form();
+    THighlightForm* highlight_form();
+    TOptionsForm* options_form();
     // A marked search is running and has not been told to stop.
     bool search_running() const { return workspace_->search_running(); }
     // How long the tree's selection must settle before the node is shown.
@@ -179,7 +181,8 @@ public:
     void show_import_dialog() override;
     void show_highlight_dialog() override;
     void find_in_page() override;
-    orvik::find_bar* page_find_bar() const { return FindBar; }
+    // Made when first opened.
+    orvik::find_bar* page_find_bar();
     std::optional<search_query> ask_search(std::optional<bool> selection) override;
     std::optional<saved_search_fields> ask_saved_search(const saved_search_fields& fields) override;
     void run_with_input_held(bool& running, const std::function<void()>& work) override;
@@ -268,6 +271,7 @@ private:
     QSplitter* Splitter1 = nullptr; // tree | pages
     QTreeView* TreeView1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    QWidget* Pages = nullptr;           // the tabs over the find bar
     orvik::find_bar* FindBar = nullptr; // under the tabs
     QSplitter* Splitter2 = nullptr;     // news list over the main view
     QTreeView* ListView1 = nullptr;
@@ -320,6 +324,8 @@ private:
     TSavedSearchForm* SavedSearchForm = nullptr;
     THighlightForm* HighlightForm = nullptr;
     TOptionsForm* OptionsForm = nullptr;
+    std::unique_ptr<feed_dialog> feed_dialog_;
+    std::unique_ptr<options_dialog> options_dialog_;
 };
 
 } // namespace orvik

@@ -6,6 +6,7 @@
 #include "app/about_form.h"
 #include "app/attention_form.h"
 #include "app/debug_form.h"
+#include "app/dialogs_on_use.h"
 #include "app/extract_feed_form.h"
 #include "app/feed_form.h"
 #include "app/highlight_form.h"
@@ -98,21 +99,10 @@ std::string dropped_text(const QMimeData& data) {
 
 // The dialogs the workspace's parts ask through; made before the parts.
 void TMainForm::build_dialogs() {
-    FeedForm = new TFeedForm(this);
+    feed_dialog_ = std::make_unique<feed_dialog_on_use>([this] { return feed_form(); });
     ExtractFeedForm = new TExtractFeedForm(this);
     AttentionForm = new TAttentionForm(this);
-    ImportFeedForm = new TImportFeedForm(
-        *desktop_, [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },
-        [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
-    SearchForm = new TSearchForm(this);
-    SavedSearchForm = new TSavedSearchForm(this);
-    HighlightForm =
-        new THighlightForm([this](int days) { workspace_->highlight_updated(days); }, this);
-    OptionsForm =
-        new TOptionsForm(program_.core.css_dir, program_.core.templates_dir, nullptr, this);
-    OptionsForm->set_font_commands([this] { action("ChangeTreeFontAction")->trigger(); },
-                                   [this] { action("ChangeListFontAction")->trigger(); });
-    DebugForm = new TDebugForm(program_.log, this);
+    options_dialog_ = std::make_unique<options_dialog_on_use>([this] { return options_form(); });
     // The help's pages link to each other.
     platform::qt::qt_web_view::set_own_pages_dir(platform::qt::to_qt(workspace_->help_dir()));
 
@@ -124,16 +114,73 @@ void TMainForm::build_dialogs() {
     installEventFilter(this);
 }
 
+// The dialogs are made on their first use: the first sight of the window
+// does not wait for them.
+TFeedForm* TMainForm::feed_form() {
+    if (!FeedForm) {
+        FeedForm = new TFeedForm(this);
+        FeedForm->enable_lookups(
+            [this](const std::string& address, std::function<void(const looked_up_feed&)> done) {
+                return workspace_->look_up_feed(address, std::move(done));
+            });
+    }
+    return FeedForm;
+}
+
+TOptionsForm* TMainForm::options_form() {
+    if (!OptionsForm) {
+        OptionsForm =
+            new TOptionsForm(program_.core.css_dir, program_.core.templates_dir, nullptr, this);
+        OptionsForm->set_font_commands([this] { action("ChangeTreeFontAction")->trigger(); },
+                                       [this] { action("ChangeListFontAction")->trigger(); });
+    }
+    return OptionsForm;
+}
+
+TImportFeedForm* TMainForm::import_feed_form() {
+    if (!ImportFeedForm)
+        ImportFeedForm = new TImportFeedForm(
+            *desktop_,
+            [this] { ImportFeedForm->import().insert_selected(feed_commands(), *desktop_); },
+            [this] { ImportFeedForm->import().insert_all(program_.feed_list); }, this);
+    return ImportFeedForm;
+}
+
+TSearchForm* TMainForm::search_form() {
+    if (!SearchForm)
+        SearchForm = new TSearchForm(this);
+    return SearchForm;
+}
+
+TSavedSearchForm* TMainForm::saved_search_form() {
+    if (!SavedSearchForm)
+        SavedSearchForm = new TSavedSearchForm(this);
+    return SavedSearchForm;
+}
+
+THighlightForm* TMainForm::highlight_form() {
+    if (!HighlightForm)
+        HighlightForm =
+            new THighlightForm([this](int days) { workspace_->highlight_updated(days); }, this);
+    return HighlightForm;
+}
+
+TDebugForm* TMainForm::debug_form() {
+    if (!DebugForm)
+        DebugForm = new TDebugForm(program_.log, this);
+    return DebugForm;
+}
+
 void TMainForm::show_import_dialog() {
-    ImportFeedForm->show_like(*TreeView1);
+    import_feed_form()->show_like(*TreeView1);
 }
 
 std::optional<search_query> TMainForm::ask_search(std::optional<bool> selection) {
-    return SearchForm->ask(selection);
+    return search_form()->ask(selection);
 }
 
 std::optional<saved_search_fields> TMainForm::ask_saved_search(const saved_search_fields& fields) {
-    return SavedSearchForm->ask(fields);
+    return saved_search_form()->ask(fields);
 }
 
 void TMainForm::run_with_input_held(bool& running, const std::function<void()>& work) {
@@ -147,14 +194,14 @@ void TMainForm::process_events(bool user_input) {
 }
 
 void TMainForm::show_highlight_dialog() {
-    HighlightForm->show_centred();
+    highlight_form()->show_centred();
 }
 
 void TMainForm::show_log_window() {
     // The colours of the tree and the list, which a template may have made dark.
     const QPalette& colors = TreeView1->palette();
-    DebugForm->show_over_owner(TreeView1->font(), colors.color(QPalette::Base),
-                               colors.color(QPalette::Text));
+    debug_form()->show_over_owner(TreeView1->font(), colors.color(QPalette::Base),
+                                  colors.color(QPalette::Text));
 }
 
 void TMainForm::show_links_window() {

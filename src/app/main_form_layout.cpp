@@ -53,21 +53,15 @@ void TMainForm::build_window() {
     TreeView1->viewport()->installEventFilter(this);
     build_feed_tree_view();
     // The tabs over the find bar, which serves whichever tab is active.
-    auto* pages = new QWidget(Splitter1);
-    auto* pages_layout = new QVBoxLayout(pages);
+    Pages = new QWidget(Splitter1);
+    auto* pages_layout = new QVBoxLayout(Pages);
     pages_layout->setContentsMargins(0, 0, 0, 0);
     pages_layout->setSpacing(0);
-    PageControl1 = new QTabWidget(pages);
+    PageControl1 = new QTabWidget(Pages);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setDocumentMode(true);
     PageControl1->tabBar()->installEventFilter(this);
     pages_layout->addWidget(PageControl1, 1);
-    FindBar = new find_bar(
-        [this]() -> QWebEngineView* {
-            return dynamic_cast<platform::qt::qt_web_view*>(tab_view(active_tab()));
-        },
-        pages);
-    pages_layout->addWidget(FindBar);
 
     Splitter2 = new QSplitter(Qt::Vertical);
     Splitter2->setChildrenCollapsible(false);
@@ -100,7 +94,20 @@ void TMainForm::build_window() {
 }
 
 void TMainForm::find_in_page() {
-    FindBar->open();
+    page_find_bar()->open();
+}
+
+// Few starts use it: made when first opened, it keeps the first sight of the window short.
+find_bar* TMainForm::page_find_bar() {
+    if (!FindBar) {
+        FindBar = new find_bar(
+            [this]() -> QWebEngineView* {
+                return dynamic_cast<platform::qt::qt_web_view*>(tab_view(active_tab()));
+            },
+            Pages);
+        Pages->layout()->addWidget(FindBar);
+    }
+    return FindBar;
 }
 
 void TMainForm::build_feed_tree_view() {
