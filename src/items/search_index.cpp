@@ -100,12 +100,16 @@ void search_index::run() {
     std::unique_lock guard(lock_);
     for (;;) {
         wake_.wait(guard, [&] { return work_ || stop_; });
+        // Busy from the first change on: a wait() during the quiet pause waits for the work.
+        busy_ = true;
         do
             work_ = false;
         while (wake_.wait_for(guard, quiet, [&] { return work_ || stop_; }) && !stop_);
-        if (stop_)
+        if (stop_) {
+            busy_ = false;
+            idle_.notify_all();
             return;
-        busy_ = true;
+        }
         guard.unlock();
         if (rebuild_wanted_) {
             rebuilding_ = true;
