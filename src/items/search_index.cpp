@@ -74,7 +74,7 @@ search_index::~search_index() {
         stop_ = true;
         // The step under way rolls back: what it was taking in is taken in by the next run,
         // rather than holding up the program's end.
-        if (busy_)
+        if (stepping_)
             sqlite3_interrupt(db_.get());
     }
     wake_.notify_all();
@@ -110,6 +110,7 @@ void search_index::run() {
             idle_.notify_all();
             return;
         }
+        stepping_ = true;
         guard.unlock();
         if (rebuild_wanted_) {
             rebuilding_ = true;
@@ -138,6 +139,7 @@ void search_index::run() {
                 more = false;
         }
         guard.lock();
+        stepping_ = false;
         busy_ = false;
         idle_.notify_all();
     }

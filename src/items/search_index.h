@@ -59,7 +59,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     bool work_ = false;
-    bool busy_ = false;
+    bool busy_ = false;     // from the first change told of until the work is done
+    bool stepping_ = false; // writing: the only time an end may interrupt the connection
     bool stop_ = false;
     std::atomic<bool> rebuild_wanted_ = false;
     std::atomic<bool> rebuilding_ = false;
